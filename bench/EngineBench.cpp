@@ -1,0 +1,64 @@
+// Speed of the largest jobs the generator pages allow, and of one default password.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include "AppSettings.h"
+#include "engine/NumberJob.h"
+#include "engine/PasswordJob.h"
+
+namespace {
+
+class SilentHost final : public JobHost {
+public:
+    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return true; }
+    void setProgressRange(std::int32_t) override {}
+    void setProgressPosition(std::int32_t) override {}
+    bool stopRequested() override { return false; }
+};
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void passwords(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
+    AppSettings settings;
+    settings.setDefaults();
+    settings.passwordCount = count;
+    settings.passwordLength = length;
+    settings.excludeDuplicatePasswords = duplicates;
+    settings.excludeDuplicateCharacters = duplicates;
+    const PasswordJobOptions options = PasswordJobOptions::from(settings);
+    SecureRandom source;
+    SilentHost host;
+    for (auto _ : state) benchmark::DoNotOptimize(runPasswordJob(options, source, host));
+    state.counters["chars/s"] =
+        benchmark::Counter(static_cast<double>(count) * length, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
+    AppSettings settings;
+    settings.setDefaults();
+    settings.numberMode = 0;
+    settings.numberCount = count;
+    settings.numberDigits = digits;
+    settings.excludeDuplicateNumbers = duplicates;
+    settings.excludeDuplicateDigits = duplicates;
+    const NumberJobOptions options = NumberJobOptions::from(settings);
+    SecureRandom source;
+    SilentHost host;
+    for (auto _ : state) benchmark::DoNotOptimize(runNumberJob(options, source, host));
+}
+
+}  // namespace
+
+// The peak stays meaningful when the largest job is measured first, in a fresh process.
+BENCHMARK_CAPTURE(passwords, largest_plain, 99999, 1024, false)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(passwords, largest_no_duplicates, 99999, 1024, true)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(numbers, largest_no_duplicates, 99999, 1024, true)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The data files hold Windows-1252 text; the terminal wants UTF-8.
+std::string windows1252ToUtf8(std::string_view text);
+
+// A job's text (every value followed by CR LF) as terminal lines: values end in "\n", bytes
+// above 0x7F are converted from Windows-1252 to UTF-8.
+std::string jobTextToLines(std::string_view jobText);

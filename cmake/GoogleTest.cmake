@@ -1,0 +1,10 @@
+# GoogleTest is built from Debian's sources so that every toolchain (clang, sanitizers, mingw)
+# links a copy compiled with its own flags.
+set(TOKENWERK_GTEST_SOURCE "/usr/src/googletest" CACHE PATH "GoogleTest source tree")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+if(NOT TARGET gtest)
+    add_subdirectory(${TOKENWERK_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+endif()
+include(GoogleTest)

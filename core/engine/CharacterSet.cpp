@@ -1,0 +1,37 @@
+#include "engine/CharacterSet.h"
+
+#include <algorithm>
+
+std::size_t CharacterSet::usableCount() const {
+    if (charCount <= 0) return 0;
+    return std::min<std::size_t>(static_cast<std::size_t>(charCount), codes.size());
+}
+
+namespace {
+
+CharacterSet makeSet(const char* name, std::int32_t minCount, std::vector<std::int32_t> codes) {
+    CharacterSet set;
+    set.name = name;
+    set.minCount = minCount;
+    set.charCount = static_cast<std::int32_t>(codes.size());
+    set.selected = 1;
+    set.codes = std::move(codes);
+    return set;
+}
+
+std::vector<std::int32_t> codeRange(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> codes;
+    for (std::int32_t c = first; c <= last; ++c) codes.push_back(c);
+    return codes;
+}
+
+}  // namespace
+
+std::vector<CharacterSet> defaultCharacterSets() {
+    return {
+        makeSet("Upper Case Letters", 3, codeRange('A', 'Z')),
+        makeSet("Lower Case Letters", 3, codeRange('a', 'z')),
+        makeSet("Digits", 3, codeRange('0', '9')),
+        makeSet("Special symbols", 1, {'!', '#', '$', '(', ')', '*', '+', ',', '-', '.', '=', '_'}),
+    };
+}

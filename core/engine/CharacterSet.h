@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One characters set: the codes a password may draw from, and how many of them every
+// password must hold. Codes are bytes 1..255 of the user's ANSI code page.
+struct CharacterSet {
+    std::string name;
+    std::int32_t minCount = 0;
+    std::int32_t charCount = 0;  // kept equal to codes.size() by every editor
+    std::uint8_t selected = 0;   // takes part in generation only when exactly 1
+    std::vector<std::int32_t> codes;
+
+    bool isSelected() const { return selected == 1; }
+    // The codes the generator reads: the first charCount entries, never more than exist.
+    std::size_t usableCount() const;
+
+    bool operator==(const CharacterSet&) const = default;
+};
+
+// The four sets every new installation starts with.
+std::vector<CharacterSet> defaultCharacterSets();

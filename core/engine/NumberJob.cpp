@@ -1,0 +1,131 @@
+#include "engine/NumberJob.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/ProducedSet.h"
+
+NumberJobOptions NumberJobOptions::from(const AppSettings& settings) {
+    NumberJobOptions options;
+    options.rangeMode = settings.numberMode == 1;
+    options.lowerLimit = settings.lowerLimit;
+    options.upperLimit = settings.upperLimit;
+    options.numberDigits = settings.numberDigits;
+    options.numberCount = settings.numberCount;
+    options.excludeDuplicateNumbers = settings.excludeDuplicateNumbers == 1;
+    options.excludeDuplicateDigits = settings.excludeDuplicateDigits == 1;
+    return options;
+}
+
+namespace {
+
+constexpr int kRetryAttempts = 50;
+
+template <class Source>
+class NumberBuilder {
+public:
+    NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host)
+        : options_(options), source_(source), host_(host), produced_(outputText_) {}
+
+    std::string run() {
+        const std::int32_t total = options_.numberCount;
+        host_.setProgressRange(total);
+        host_.setProgressPosition(0);
+        if (options_.rangeMode && options_.lowerLimit >= options_.upperLimit) {
+            host_.showMessageBox("Warning", "", kWrongNumberRangeWarning, kNoticeIcon);
+        } else {
+            generate(total);
+        }
+        host_.setProgressPosition(total);
+        return std::move(outputText_);
+    }
+
+private:
+    void generate(std::int32_t total) {
+        const std::size_t widest = options_.rangeMode ? 11 : static_cast<std::size_t>(std::max(options_.numberDigits, 1));
+        outputText_.reserve(static_cast<std::size_t>(std::max(total, 0)) * (widest + 2));
+        bool questionAsked = false;
+        for (std::int32_t n = 0; n < total; ++n) {
+            makeNumber();
+            host_.setProgressPosition(n);
+            if (host_.stopRequested()) return;
+            if (options_.excludeDuplicateNumbers && !isNewNumber()) {
+                bool isNew = false;
+                for (int attempt = 0; attempt < kRetryAttempts && !isNew; ++attempt) {
+                    makeNumber();
+                    if (host_.stopRequested()) return;
+                    isNew = isNewNumber();
+                }
+                if (!isNew && !questionAsked) {
+                    questionAsked = true;
+                    if (!host_.askYesNo("Warning", "", kDuplicateNumbersQuestion, kQuestionIcon)) return;
+                }
+            }
+            emit();
+        }
+    }
+
+    void makeNumber() {
+        if (options_.rangeMode) makeRangeNumber();
+        else if (options_.excludeDuplicateDigits) makeLengthNumberExclusive();
+        else makeLengthNumber();
+    }
+
+    void makeRangeNumber() {
+        // Computed in 64 bits: limits from a hand-edited settings file may span more than 32 bits hold.
+        const std::int64_t span = static_cast<std::int64_t>(options_.upperLimit) - options_.lowerLimit + 1;
+        const std::int64_t value = std::min<std::int64_t>(source_.scaled(span) + options_.lowerLimit, options_.upperLimit);
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        numberText_.assign(buffer, end);
+    }
+
+    // First digit 1..9, then digits 0..9.
+    void makeLengthNumber() {
+        numberText_.clear();
+        numberText_.push_back(static_cast<char>('1' + source_.scaledClamped(9)));
+        while (static_cast<std::int32_t>(numberText_.size()) < options_.numberDigits)
+            numberText_.push_back(static_cast<char>('0' + source_.scaledClamped(10)));
+    }
+
+    // Each digit is drawn from the nine digits that differ from the one before it.
+    void makeLengthNumberExclusive() {
+        numberText_.clear();
+        std::int32_t previous = 1 + source_.scaledClamped(9);
+        numberText_.push_back(static_cast<char>('0' + previous));
+        while (static_cast<std::int32_t>(numberText_.size()) < options_.numberDigits) {
+            const std::int32_t b = source_.scaledClamped(9);
+            previous = b < previous ? b : b + 1;
+            numberText_.push_back(static_cast<char>('0' + previous));
+        }
+    }
+
+    bool isNewNumber() const { return !produced_.contains(numberText_); }
+
+    void emit() {
+        const std::size_t offset = outputText_.size();
+        outputText_.append(numberText_);
+        if (options_.excludeDuplicateNumbers) produced_.add(offset, static_cast<std::int32_t>(numberText_.size()));
+        outputText_.append("\r\n");
+    }
+
+    const NumberJobOptions& options_;
+    Source& source_;
+    JobHost& host_;
+    std::string outputText_;
+    ProducedSet produced_;
+    std::string numberText_;
+};
+
+template <class Source>
+std::string runWith(const NumberJobOptions& options, Source& source, JobHost& host) {
+    return NumberBuilder<Source>(options, source, host).run();
+}
+
+}  // namespace
+
+std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host) {
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host);
+    return runWith(options, source, host);
+}

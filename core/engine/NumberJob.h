@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "AppSettings.h"
+#include "engine/JobHost.h"
+#include "engine/RandomSource.h"
+
+// What a number job reads, copied when the job starts.
+struct NumberJobOptions {
+    bool rangeMode = true;  // numberMode 1; any other value is length mode
+    std::int32_t lowerLimit = 0;
+    std::int32_t upperLimit = 2147483646;
+    std::int32_t numberDigits = 6;
+    std::int32_t numberCount = 1;
+    bool excludeDuplicateNumbers = false;
+    bool excludeDuplicateDigits = false;
+
+    static NumberJobOptions from(const AppSettings& settings);
+};
+
+inline constexpr const char* kWrongNumberRangeWarning = "Wrong number range";
+inline constexpr const char* kDuplicateNumbersQuestion =
+    "According to selected settings some of numbers will be duplicate. Do you want to continue?";
+
+// Runs a whole number job and returns its text: every number followed by CR LF.
+std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host);

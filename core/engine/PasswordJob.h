@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AppSettings.h"
+#include "engine/CharacterSet.h"
+#include "engine/JobHost.h"
+#include "engine/RandomSource.h"
+
+// What a password job reads, copied when the job starts so that edits made while it runs
+// cannot change it.
+struct PasswordJobOptions {
+    std::int32_t passwordLength = 12;
+    std::int32_t passwordCount = 1;
+    bool excludeDuplicatePasswords = false;
+    bool excludeDuplicateCharacters = false;
+    std::vector<CharacterSet> characterSets;
+
+    static PasswordJobOptions from(const AppSettings& settings);
+};
+
+inline constexpr const char* kPasswordTooShortWarning =
+    "Password length is not enough to generate password(s) according to 'Password Generator Settings'.";
+inline constexpr const char* kNoSetSelectedWarning =
+    "Password can't be generated, as no characters sets are selected.";
+inline constexpr const char* kDuplicatePasswordsQuestion =
+    "According to selected settings some of passwords will be duplicate. Do you want to continue?";
+inline constexpr const char* kDuplicatePasswordsOrCharactersQuestion =
+    "According to selected settings some of passwords or characters will be duplicate. Do you want to continue?";
+
+// Runs a whole password job and returns its text: every password followed by CR LF. After a
+// warning the text is empty; after a stop or a No it holds the passwords produced so far. The
+// last progress position reported is the total.
+std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host);

@@ -1,0 +1,355 @@
+#include "engine/PasswordJob.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "ScriptedHost.h"
+
+namespace {
+
+CharacterSet makeSet(std::string name, std::int32_t minCount, std::string codes, std::uint8_t selected = 1) {
+    CharacterSet set;
+    set.name = std::move(name);
+    set.minCount = minCount;
+    set.selected = selected;
+    for (unsigned char c : codes) set.codes.push_back(c);
+    set.charCount = static_cast<std::int32_t>(set.codes.size());
+    return set;
+}
+
+PasswordJobOptions defaultOptions() {
+    AppSettings settings;
+    settings.setDefaults();
+    return PasswordJobOptions::from(settings);
+}
+
+std::string runSeeded(const PasswordJobOptions& options, std::int32_t seed, ScriptedHost& host) {
+    RandomSource source;
+    source.seed(seed);
+    return runPasswordJob(options, source, host);
+}
+
+// The algorithm read literally, with plain lists and erasing: the reference the fast job must match.
+std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t seed) {
+    RandomSource r;
+    r.seed(seed);
+    std::vector<std::int32_t> pool;
+    std::vector<const CharacterSet*> sets;
+    for (const CharacterSet& s : o.characterSets) {
+        if (s.selected != 1) continue;
+        sets.push_back(&s);
+        pool.insert(pool.end(), s.codes.begin(), s.codes.begin() + s.charCount);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::int32_t> shuffled;
+        while (!pool.empty()) {
+            const std::int32_t k = r.scaledModulo(static_cast<std::int32_t>(pool.size()));
+            shuffled.push_back(pool[static_cast<std::size_t>(k)]);
+            pool.erase(pool.begin() + k);
+        }
+        pool = shuffled;
+    }
+    const auto L = static_cast<std::size_t>(o.passwordLength);
+    auto build = [&]() {
+        std::vector<std::int32_t> pw(L, ' ');
+        std::vector<std::int32_t> free;
+        for (std::size_t i = 0; i < L; ++i) free.push_back(static_cast<std::int32_t>(i));
+        if (!o.excludeDuplicateCharacters) {
+            for (const CharacterSet* s : sets)
+                for (int i = 0; i < s->minCount; ++i) {
+                    const std::int32_t code = s->codes[static_cast<std::size_t>(r.scaledModulo(s->charCount))];
+                    const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
+                    pw[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])] = code;
+                    free.erase(free.begin() + k);
+                }
+            for (std::size_t left = free.size(); left > 0; --left) {
+                const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
+                const std::int32_t code = pool[static_cast<std::size_t>(r.scaled(static_cast<std::int64_t>(pool.size())))];
+                pw[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])] = code;
+                free.erase(free.begin() + k);
+            }
+        } else {
+            std::map<std::int32_t, std::int32_t> placed;
+            for (const CharacterSet* s : sets) {
+                std::map<std::int32_t, std::int32_t> mine;
+                for (int i = 0; i < s->minCount; ++i) {
+                    std::vector<std::int32_t> cands(s->codes.begin(), s->codes.begin() + s->charCount);
+                    const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
+                    const std::int32_t e = free[static_cast<std::size_t>(k)];
+                    std::int32_t removed = -1;
+                    if (mine.count(e - 1)) {
+                        removed = mine[e - 1];
+                        cands.erase(std::find(cands.begin(), cands.end(), removed));
+                    }
+                    if (mine.count(e + 1) && mine[e + 1] != removed)
+                        cands.erase(std::find(cands.begin(), cands.end(), mine[e + 1]));
+                    const std::int32_t c = cands[static_cast<std::size_t>(r.scaledClamped(static_cast<std::int32_t>(cands.size())))];
+                    pw[static_cast<std::size_t>(e)] = c;
+                    mine[e] = placed[e] = c;
+                    free.erase(free.begin() + k);
+                }
+            }
+            for (std::int32_t e : free) {
+                std::vector<std::int32_t> cands = pool;
+                std::int32_t removed = -1;
+                if (placed.count(e - 1)) {
+                    removed = placed[e - 1];
+                    cands.erase(std::find(cands.begin(), cands.end(), removed));
+                }
+                if (placed.count(e + 1) && placed[e + 1] != removed)
+                    cands.erase(std::find(cands.begin(), cands.end(), placed[e + 1]));
+                const std::int32_t c = cands[static_cast<std::size_t>(r.scaledClamped(static_cast<std::int32_t>(cands.size())))];
+                pw[static_cast<std::size_t>(e)] = placed[e] = c;
+            }
+        }
+        return std::string(pw.begin(), pw.end());
+    };
+    std::vector<std::string> out;
+    for (std::int32_t n = 0; n < o.passwordCount; ++n) {
+        std::string p = build();
+        if (o.excludeDuplicatePasswords && std::count(out.begin(), out.end(), p))
+            for (int i = 0; i < 50; ++i) {
+                p = build();
+                if (!std::count(out.begin(), out.end(), p)) break;
+            }
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PasswordJob, FixedSeedsGiveTheAlgorithmsExactPasswords) {
+    // Worked through by hand (and by a separate script) from the algorithm's steps.
+    struct Case {
+        const char* label;
+        PasswordJobOptions options;
+        std::int32_t seed;
+        std::vector<std::string> expected;
+    };
+    PasswordJobOptions digits;
+    digits.characterSets = {makeSet("Digits", 1, "0123456789")};
+    digits.passwordLength = 1;
+    digits.passwordCount = 5;
+    PasswordJobOptions plain = defaultOptions();
+    plain.passwordCount = 3;
+    PasswordJobOptions exclusive = plain;
+    exclusive.excludeDuplicateCharacters = true;
+
+    for (const Case& c : {Case{"digits", digits, 1, {"2", "7", "3", "1", "4"}},
+                          Case{"defaults", plain, 1, {"Ptnl=9G69bHM", "67L=uY7I7auT", "$Vl81rQgX9vM"}},
+                          Case{"neighbours", exclusive, 42, {"bMWEy8L2!q1R", "5fv84.PNiHoW", "ZK1$dx05enJ1"}}}) {
+        ScriptedHost host;
+        EXPECT_EQ(splitLines(runSeeded(c.options, c.seed, host)), c.expected) << c.label;
+        EXPECT_TRUE(host.boxes.empty()) << c.label;
+    }
+}
+
+TEST(PasswordJob, MatchesTheLiteralAlgorithmAcrossOptionsAndSeeds) {
+    std::vector<PasswordJobOptions> variants;
+    for (bool neighbours : {false, true})
+        for (bool duplicates : {false, true})
+            for (std::int32_t length : {10, 12, 40, 257}) {
+                PasswordJobOptions o = defaultOptions();
+                o.passwordLength = length;
+                o.passwordCount = 25;
+                o.excludeDuplicateCharacters = neighbours;
+                o.excludeDuplicatePasswords = duplicates;
+                variants.push_back(o);
+            }
+    PasswordJobOptions small;  // few codes, so neighbour exclusion and duplicates both bite
+    small.characterSets = {makeSet("AB", 2, "AB"), makeSet("xyz", 1, "xyz"), makeSet("off", 4, "QRS", 0),
+                           makeSet("digit", 0, "7")};
+    small.passwordLength = 6;
+    small.passwordCount = 40;
+    small.excludeDuplicateCharacters = true;
+    small.excludeDuplicatePasswords = true;
+    variants.push_back(small);
+    small.excludeDuplicateCharacters = false;
+    variants.push_back(small);
+
+    for (std::size_t v = 0; v < variants.size(); ++v)
+        for (std::int32_t seed : {1, 2, 999, 123456}) {
+            ScriptedHost host;
+            host.answers = {true};
+            const auto lines = splitLines(runSeeded(variants[v], seed, host));
+            EXPECT_EQ(lines, referenceJob(variants[v], seed)) << "variant " << v << " seed " << seed;
+        }
+}
+
+TEST(PasswordJob, EveryPasswordHoldsEachSetsMinimum) {
+    for (bool neighbours : {false, true}) {
+        PasswordJobOptions o = defaultOptions();
+        o.passwordCount = 300;
+        o.excludeDuplicateCharacters = neighbours;
+        ScriptedHost host;
+        SecureRandom source;
+        const auto lines = splitLines(runPasswordJob(o, source, host));
+        ASSERT_EQ(lines.size(), 300u);
+        for (const std::string& p : lines) {
+            ASSERT_EQ(p.size(), 12u) << p;
+            const auto count = [&](auto pred) { return std::count_if(p.begin(), p.end(), pred); };
+            EXPECT_GE(count([](unsigned char c) { return std::isupper(c); }), 3) << p;
+            EXPECT_GE(count([](unsigned char c) { return std::islower(c); }), 3) << p;
+            EXPECT_GE(count([](unsigned char c) { return std::isdigit(c); }), 3) << p;
+            EXPECT_GE(count([](char c) { return std::string("!#$()*+,-.=_").find(c) != std::string::npos; }), 1) << p;
+        }
+    }
+}
+
+TEST(PasswordJob, NeighbourExclusionNeverRepeatsACharacterNextToItself) {
+    // Two letters only: without the rule, repeats would be everywhere.
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("ab", 3, "ab"), makeSet("cd", 0, "cd")};
+    o.passwordLength = 30;
+    o.passwordCount = 200;
+    o.excludeDuplicateCharacters = true;
+    for (std::int32_t seed : {1, 5, 77}) {
+        ScriptedHost host;
+        for (const std::string& p : splitLines(runSeeded(o, seed, host)))
+            for (std::size_t i = 1; i < p.size(); ++i) ASSERT_NE(p[i], p[i - 1]) << p;
+    }
+}
+
+TEST(PasswordJob, WhenTheRuleLeavesNoCandidateThePositionStillGetsACharacter) {
+    // One code, two required: the second mandatory copy may land beside the first.
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("x", 2, "x")};
+    o.passwordLength = 2;
+    o.passwordCount = 3;
+    o.excludeDuplicateCharacters = true;
+    ScriptedHost host;
+    EXPECT_EQ(splitLines(runSeeded(o, 3, host)), (std::vector<std::string>{"xx", "xx", "xx"}));
+}
+
+TEST(PasswordJob, ACodeSharedByTwoSetsIsExcludedInAllItsCopies) {
+    // "a" stands in the pool twice; next to an "a" neither copy may be drawn.
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("ab", 0, "ab"), makeSet("a", 0, "a")};
+    o.passwordLength = 50;
+    o.passwordCount = 50;
+    o.excludeDuplicateCharacters = true;
+    ScriptedHost host;
+    for (const std::string& p : splitLines(runSeeded(o, 11, host))) {
+        ASSERT_EQ(p.size(), 50u);
+        EXPECT_EQ(p.find("aa"), std::string::npos) << p;
+    }
+}
+
+TEST(PasswordJob, WarningsGiveAnEmptyResult) {
+    struct Case {
+        const char* label;
+        std::vector<CharacterSet> sets;
+        std::int32_t length;
+        const char* text;
+    };
+    std::vector<CharacterSet> thirteen = defaultOptions().characterSets;
+    thirteen[3].minCount = 4;
+    std::vector<CharacterSet> unselected = defaultOptions().characterSets;
+    for (CharacterSet& s : unselected) s.selected = 2;  // only exactly 1 counts as selected
+    for (const Case& c : {Case{"minimums exceed length", thirteen, 12, kPasswordTooShortWarning},
+                          Case{"nothing selected", unselected, 12, kNoSetSelectedWarning},
+                          Case{"no sets at all", {}, 12, kNoSetSelectedWarning}}) {
+        PasswordJobOptions o;
+        o.characterSets = c.sets;
+        o.passwordLength = c.length;
+        o.passwordCount = 5;
+        ScriptedHost host;
+        EXPECT_EQ(runSeeded(o, 1, host), "") << c.label;
+        ASSERT_EQ(host.boxes.size(), 1u) << c.label;
+        EXPECT_EQ(host.boxes[0].text, c.text);
+        EXPECT_EQ(host.boxes[0].caption, "Warning");
+        EXPECT_EQ(host.boxes[0].frameTitle, "");
+        EXPECT_EQ(host.boxes[0].icon, 201);
+        EXPECT_FALSE(host.boxes[0].question);
+        EXPECT_EQ(host.positions.back(), 5) << "the bar ends full";
+    }
+}
+
+TEST(PasswordJob, SetsWithoutMinimumOnlyFeedThePool) {
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("digits", 0, "0123456789"), makeSet("off", 3, "ABC", 0)};
+    o.passwordLength = 12;
+    o.passwordCount = 1;
+    ScriptedHost host;
+    const auto lines = splitLines(runSeeded(o, 4, host));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].find_first_not_of("0123456789"), std::string::npos) << lines[0];
+    EXPECT_TRUE(host.boxes.empty());
+}
+
+TEST(PasswordJob, LengthEqualToTheMinimumsIsFilledByTheMandatoryCharactersAlone) {
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("A", 2, "A"), makeSet("b", 1, "b"), makeSet("pool only", 0, "z")};
+    o.passwordLength = 3;
+    o.passwordCount = 20;
+    ScriptedHost host;
+    for (const std::string& p : splitLines(runSeeded(o, 8, host))) {
+        EXPECT_EQ(std::count(p.begin(), p.end(), 'A'), 2) << p;
+        EXPECT_EQ(std::count(p.begin(), p.end(), 'b'), 1) << p;
+    }
+}
+
+TEST(PasswordJob, TheDuplicateQuestionComesOnceAndItsAnswerDecides) {
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("Digits", 1, "0123456789")};
+    o.passwordLength = 1;
+    o.passwordCount = 20;
+    o.excludeDuplicatePasswords = true;
+
+    ScriptedHost yes;
+    yes.answers = {true};
+    const auto all = splitLines(runSeeded(o, 1, yes));
+    EXPECT_EQ(all.size(), 20u);
+    EXPECT_EQ(yes.questionCount(), 1);
+    EXPECT_EQ(yes.boxes[0].text, kDuplicatePasswordsQuestion);
+    EXPECT_EQ(yes.boxes[0].icon, 202);
+    // Before the question every digit was new.
+    const std::set<std::string> distinct(all.begin(), all.begin() + 10);
+    EXPECT_EQ(distinct.size(), 10u);
+
+    ScriptedHost no;
+    const auto some = splitLines(runSeeded(o, 1, no));
+    EXPECT_EQ(no.questionCount(), 1);
+    EXPECT_LE(some.size(), 10u);
+    EXPECT_EQ(std::set<std::string>(some.begin(), some.end()).size(), some.size());
+
+    o.excludeDuplicateCharacters = true;
+    ScriptedHost neighbours;
+    runSeeded(o, 1, neighbours);
+    ASSERT_EQ(neighbours.questionCount(), 1);
+    EXPECT_EQ(neighbours.boxes[0].text, kDuplicatePasswordsOrCharactersQuestion);
+}
+
+TEST(PasswordJob, AStopKeepsThePasswordsProducedSoFar) {
+    PasswordJobOptions o = defaultOptions();
+    o.passwordCount = 10;
+    ScriptedHost host;
+    host.stopAtPosition = 4;
+    const auto lines = splitLines(runSeeded(o, 1, host));
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(host.range, 10);
+    EXPECT_EQ(host.positions.back(), 10);
+}
+
+TEST(PasswordJob, EveryPasswordEndsWithCrLfTheLastIncluded) {
+    PasswordJobOptions o = defaultOptions();
+    o.passwordCount = 3;
+    ScriptedHost host;
+    const std::string text = runSeeded(o, 9, host);
+    ASSERT_EQ(text.size(), 3u * 14u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(text.substr(i * 14 + 12, 2), "\r\n");
+}
+
+TEST(PasswordJob, EditsAfterTheStartDoNotReachTheJob) {
+    AppSettings settings;
+    settings.setDefaults();
+    const PasswordJobOptions options = PasswordJobOptions::from(settings);
+    settings.characterSets.clear();
+    settings.passwordLength = 3;
+    ScriptedHost host;
+    EXPECT_EQ(splitLines(runSeeded(options, 1, host)).at(0).size(), 12u);
+}

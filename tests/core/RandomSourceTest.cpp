@@ -1,0 +1,125 @@
+#include "engine/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+TEST(RandomSource, ReproducesThePublishedSequenceAfterSeedOne) {
+    RandomSource source;
+    source.seed(1);
+    const std::int32_t states[] = {1297131554, 17103983, 1426780792, 2111429773, 1142766270};
+    const double values[] = {0.6040239492431283, 0.007964662741869688, 0.6643965803086758, 0.9832111061550677,
+                             0.5321420123800635};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(source.next(), values[i]) << "draw " << i;
+        EXPECT_EQ(source.state(), states[i]) << "draw " << i;
+    }
+}
+
+TEST(RandomSource, UnseededAndNonPositiveSeedsBehaveAsSeedOne) {
+    RandomSource reference;
+    reference.seed(1);
+    const double expected = reference.next();
+
+    RandomSource unseeded;
+    EXPECT_EQ(unseeded.state(), -1);
+    EXPECT_DOUBLE_EQ(unseeded.next(), expected);
+
+    for (std::int32_t seed : {0, -5, -2147483647 - 1}) {
+        RandomSource source;
+        source.seed(seed);
+        EXPECT_DOUBLE_EQ(source.next(), expected) << "seed " << seed;
+    }
+}
+
+TEST(RandomSource, TickCountsWrapModulo2To31) {
+    RandomSource fromTicks, fromFive;
+    fromTicks.seedFromTicks(2147483648u + 5u);
+    fromFive.seed(5);
+    EXPECT_EQ(fromTicks.state(), 5);
+    EXPECT_DOUBLE_EQ(fromTicks.next(), fromFive.next());
+}
+
+TEST(RandomSource, IndexRulesFollowTheirDefinitions) {
+    RandomSource source;
+    source.seed(1);
+    EXPECT_EQ(source.scaledModulo(26), 6);  // trunc(0.6040... * 32767) = 19792, 19792 mod 26
+
+    RandomSource a, b;
+    a.seed(77);
+    b.seed(77);
+    for (int i = 0; i < 1000; ++i) {
+        const double x = b.next();
+        const std::int32_t n = 1 + i % 300;
+        switch (i % 3) {
+            case 0: EXPECT_EQ(a.scaledModulo(n), static_cast<std::int32_t>(x * 32767.0) % n); break;
+            case 1: EXPECT_EQ(a.scaledClamped(n), std::min(static_cast<std::int32_t>(x * n), n - 1)); break;
+            case 2: EXPECT_EQ(a.scaled(n), static_cast<std::int64_t>(x * n)); break;
+        }
+    }
+}
+
+TEST(RandomSource, MatchesTheWordLengthFormulationOfTheRecurrence) {
+    // The generator as first written: 32-bit wrapping product, then folding back into 0..2^31-1.
+    RandomSource source;
+    source.seed(123456789);
+    std::int32_t state = 123456789;
+    for (int i = 0; i < 100000; ++i) {
+        auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(843314861) * static_cast<std::uint32_t>(state));
+        if (y > 1693666955) y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) - 2147483648u);
+        y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) + 453816693u);
+        if (y < 0) y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) + 2147483648u);
+        state = y;
+        const double value = source.next();
+        ASSERT_EQ(source.state(), state) << "draw " << i;
+        ASSERT_LT(value, 1.0);
+    }
+}
+
+// Chi-square against uniform over n cells; fails only with probability about 1e-6 for a fair source.
+double chiSquare(const std::vector<int>& counts, int draws) {
+    const double expected = static_cast<double>(draws) / static_cast<double>(counts.size());
+    double sum = 0;
+    for (int c : counts) sum += (c - expected) * (c - expected) / expected;
+    return sum;
+}
+
+TEST(SecureRandom, IndexRulesStayInRangeAndAreUniform) {
+    SecureRandom source;
+    struct Case {
+        const char* rule;
+        std::int32_t n;
+        double limit;  // chi-square value at p = 1e-6 for n - 1 degrees of freedom
+    };
+    for (const Case& c : {Case{"clamped", 10, 46.5}, Case{"clamped", 74, 146.0}, Case{"modulo", 26, 75.0},
+                          Case{"clamped", 1000, 1227.0}, Case{"scaled", 129, 220.0}}) {
+        std::vector<int> counts(static_cast<std::size_t>(c.n), 0);
+        const int draws = c.n * 60;
+        for (int i = 0; i < draws; ++i) {
+            std::int64_t k = std::string(c.rule) == "modulo"    ? source.scaledModulo(c.n)
+                             : std::string(c.rule) == "scaled" ? source.scaled(c.n)
+                                                                : source.scaledClamped(c.n);
+            ASSERT_GE(k, 0);
+            ASSERT_LT(k, c.n);
+            ++counts[static_cast<std::size_t>(k)];
+        }
+        EXPECT_LT(chiSquare(counts, draws), c.limit) << c.rule << " n=" << c.n;
+    }
+}
+
+TEST(SecureRandom, ModuloRuleKeepsItsRangeAndLargeRangesWork) {
+    SecureRandom source;
+    for (int i = 0; i < 2000; ++i) {
+        const std::int32_t k = source.scaledModulo(100000);
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, 32767);
+        const std::int64_t big = source.scaled(4294967296ll * 3);
+        ASSERT_GE(big, 0);
+        ASSERT_LT(big, 4294967296ll * 3);
+        const double x = source.next();
+        ASSERT_GE(x, 0.0);
+        ASSERT_LT(x, 1.0);
+    }
+    EXPECT_EQ(source.scaledClamped(1), 0);
+}
