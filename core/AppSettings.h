@@ -83,6 +83,9 @@ struct AppSettings {
     std::int32_t passwordPromptPurpose = 0;  // 0 access password, 1 stored-passwords password
 
     bool settingsFileMissing = false;
+    // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.
+    bool settingsFileUnread = false;
+    bool formsFileUnread = false;
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
 

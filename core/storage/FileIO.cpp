@@ -106,3 +106,8 @@ std::filesystem::path keepAside(const std::filesystem::path& path) {
     std::filesystem::copy_file(path, backup, error);
     return error ? std::filesystem::path{} : backup;
 }
+
+bool keepAsideBeforeReplacing(const std::filesystem::path& path) {
+    std::error_code error;
+    return !std::filesystem::exists(path, error) || !keepAside(path).empty();
+}

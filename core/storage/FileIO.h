@@ -28,3 +28,6 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
 // Keeps a file that could not be read as NAME.bak-YYYYMMDD-HHMMSS beside it, before anything
 // replaces it. Returns the new path, or an empty path when there was nothing to keep or it failed.
 std::filesystem::path keepAside(const std::filesystem::path& path);
+
+// keepAside for a file about to be replaced: true when there is nothing to keep or it was kept.
+bool keepAsideBeforeReplacing(const std::filesystem::path& path);

@@ -1,0 +1,68 @@
+#include "storage/ImportExport.h"
+
+#include <filesystem>
+#include <string>
+
+#include "storage/StoredPasswordsFile.h"
+
+namespace {
+
+std::string_view trimSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::filesystem::path toPath(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+}  // namespace
+
+ImportLayout importLayoutForChoice(int choice) {
+    return choice == 2 || choice == 5 ? ImportLayout::Headerless : ImportLayout::WithHeader;
+}
+
+bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
+    if (lockState != 1) return false;
+    prompt.showMessageBox("ATTENTION!", "", kUnlockFirstMessage, kNoticeIcon);
+    return true;
+}
+
+bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, ImportLayout layout,
+                               UserPrompt& prompt) {
+    const std::string_view path = trimSpaces(rawPath);
+    if (path.empty()) {
+        prompt.showMessageBox("Warning", "", kEmptyImportPathMessage, kNoticeIcon);
+        return false;
+    }
+    const std::int32_t oldCount = settings.storedPasswordCount;
+    const bool loaded = layout == ImportLayout::Headerless
+                            ? importVersion1StoredPasswords(settings, toPath(path), prompt)
+                            : loadPlainStoredPasswords(settings, toPath(path), kImportLoad, prompt);
+    if (!loaded) {
+        settings.storedPasswordCount = oldCount;
+        return false;
+    }
+    settings.storedPasswordCount = oldCount + settings.storedPasswordCount;
+    return true;
+}
+
+bool isReservedExportPath(std::string_view path) {
+    for (std::string_view name : {std::string_view("settings.dat"), std::string_view("forms.dat")}) {
+        const std::size_t at = path.find(name, 1);
+        if (at != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+bool exportStoredPasswordsTo(AppSettings& settings, std::string_view rawPath, UserPrompt& prompt) {
+    const std::string_view path = trimSpaces(rawPath);
+    if (path.empty()) {
+        prompt.showMessageBox("Warning", "", kEmptyExportPathMessage, kNoticeIcon);
+        return false;
+    }
+    if (isReservedExportPath(path)) {
+        prompt.showMessageBox("Warning", "", kReservedExportPathMessage, kNoticeIcon);
+        return false;
+    }
+    return savePlainStoredPasswords(settings, toPath(path), prompt);
+}

@@ -1,0 +1,88 @@
+#include "storage/Passwords.h"
+
+#include "storage/Sha256.h"
+
+namespace {
+
+// Compares two digests without stopping at the first difference.
+bool sameDigest(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+std::string derive(std::string_view passwordDigest, std::string_view salt, std::int32_t seed) {
+    return sha256Hex(mixAndShuffle(passwordDigest, sha256Hex(salt), seed));
+}
+
+}  // namespace
+
+void setAccessPassword(AppSettings& settings, std::string_view password) {
+    settings.accessPasswordHash = sha256Hex(password);
+}
+
+bool checkAccessPassword(const AppSettings& settings, std::string_view password) {
+    return sameDigest(sha256Hex(password), settings.accessPasswordHash);
+}
+
+std::string makeSalt(IndexSource& source) {
+    std::string salt;
+    for (int i = 0; i < 2; ++i) {
+        salt += static_cast<char>('0' + source.scaledModulo(10));
+        salt += static_cast<char>('A' + source.scaledModulo(26));
+        salt += static_cast<char>('a' + source.scaledModulo(26));
+    }
+    return salt;
+}
+
+std::string mixAndShuffle(std::string_view first, std::string_view second, std::int32_t seed) {
+    RandomSource source;
+    source.seed(seed);
+    std::string mixed;
+    for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
+        if (i < first.size()) mixed += first[i];
+        if (i < second.size()) mixed += second[i];
+    }
+    std::string result;
+    result.reserve(mixed.size());
+    while (!mixed.empty()) {
+        const auto i = static_cast<std::size_t>(source.scaledModulo(static_cast<std::int32_t>(mixed.size())));
+        result += mixed[i];
+        mixed.erase(i, 1);
+    }
+    return result;
+}
+
+void establishEncryption(AppSettings& settings, std::string_view password, IndexSource& source) {
+    settings.verifierSalt = makeSalt(source);
+    settings.keySalt = makeSalt(source);
+    settings.ivSalt = makeSalt(source);
+    const std::string digest = sha256Hex(password);
+    settings.verifierSeed = static_cast<std::int32_t>(source.scaled(32768));
+    settings.encryptionVerifier = derive(digest, settings.verifierSalt, settings.verifierSeed);
+    settings.keySeed = static_cast<std::int32_t>(source.scaled(32768));
+    settings.storedPasswordsKey = derive(digest, settings.keySalt, settings.keySeed);
+    settings.ivSeed = static_cast<std::int32_t>(source.scaled(32768));
+    settings.storedPasswordsIv = derive(digest, settings.ivSalt, settings.ivSeed);
+    settings.storageMode = 1;
+}
+
+void establishEncryption(AppSettings& settings, std::string_view password) {
+    SecureRandom source;
+    establishEncryption(settings, password, source);
+}
+
+void deriveStoredPasswordsKeys(AppSettings& settings, std::string_view password) {
+    const std::string digest = sha256Hex(password);
+    settings.storedPasswordsKey = derive(digest, settings.keySalt, settings.keySeed);
+    settings.storedPasswordsIv = derive(digest, settings.ivSalt, settings.ivSeed);
+}
+
+bool checkStoredPasswordsPassword(AppSettings& settings, std::string_view password) {
+    if (settings.encryptionVerifier.empty()) return false;
+    const std::string verifier = derive(sha256Hex(password), settings.verifierSalt, settings.verifierSeed);
+    if (!sameDigest(verifier, settings.encryptionVerifier)) return false;
+    deriveStoredPasswordsKeys(settings, password);
+    return true;
+}

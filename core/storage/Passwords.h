@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "AppSettings.h"
+#include "engine/RandomSource.h"
+
+// The access password is kept only as its SHA-256 digest; the stored-passwords password only as
+// salts, seeds and a verifier, from which the cipher key and vector are derived again on unlock.
+
+void setAccessPassword(AppSettings& settings, std::string_view password);
+bool checkAccessPassword(const AppSettings& settings, std::string_view password);
+
+// Six characters: digit, capital, small, digit, capital, small.
+std::string makeSalt(IndexSource& source);
+
+// Interleaves the two texts character by character and draws the characters out of the result
+// one by one with the exact generator seeded with `seed` (an instance of its own, so no other draw
+// can come in between): the stored verifier, key and vector depend on this exact sequence.
+std::string mixAndShuffle(std::string_view first, std::string_view second, std::int32_t seed);
+
+// New salts, seeds, verifier, key and vector for `password`; storageMode becomes 1. Salts and
+// seeds come from `source`, which is the secure generator everywhere but in tests.
+void establishEncryption(AppSettings& settings, std::string_view password, IndexSource& source);
+void establishEncryption(AppSettings& settings, std::string_view password);
+
+// The key and vector from the stored salts and seeds.
+void deriveStoredPasswordsKeys(AppSettings& settings, std::string_view password);
+
+// True when `password` matches the stored verifier; the key and vector are then derived.
+bool checkStoredPasswordsPassword(AppSettings& settings, std::string_view password);

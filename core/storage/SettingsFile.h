@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "AppSettings.h"
+#include "UserPrompt.h"
+
+inline constexpr std::string_view kSettingsHeader = "QuillbrookTokenwerk settings.dat 3.1";
+inline constexpr const char* kWrongSettingsMessage = "Wrong settings.dat";
+
+std::filesystem::path settingsFilePath(const AppSettings& settings);
+
+// Fills `settings` from installFolder/settings.dat. No file: the defaults, settingsFileMissing set,
+// false. A file that cannot be opened, has another header or does not hold the whole layout is
+// reported, left on disk to be kept aside by the next save, and the fields keep the values they
+// had (constructed values at start-up); false.
+bool loadSettings(AppSettings& settings, UserPrompt& prompt);
+
+// Writes installFolder/settings.dat from `settings` (atomically; a file that could not be read is
+// first kept aside as settings.dat.bak-...). Clears settingsFileMissing on success.
+bool saveSettings(AppSettings& settings, UserPrompt& prompt);
+
+// The file's bytes for `settings`; refreshes every set's charCount from its codes first.
+std::string serializeSettings(AppSettings& settings);
+
+enum class SettingsParse { Ok, WrongHeader, Damaged };
+// Reads the file's bytes into `settings`, which is changed only when the whole layout was read.
+SettingsParse parseSettings(std::string_view bytes, AppSettings& settings);

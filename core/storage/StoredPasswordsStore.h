@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "AppSettings.h"
+#include "UserPrompt.h"
+
+inline constexpr std::int32_t kLocked = 1;
+inline constexpr std::int32_t kUnlocked = -1;
+
+inline constexpr const char* kLockNeedsEncryptionMessage =
+    "To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!";
+inline constexpr const char* kLockEmptyListMessage = "'Stored Passwords' list is empty";
+
+// The stored passwords list's place on disk and its lock: which format forms.dat is written in
+// (settings.storageMode) and whether the list is in memory (lockState). The program's main window
+// drives it; its password dialog does the checking.
+class StoredPasswordsStore {
+public:
+    explicit StoredPasswordsStore(AppSettings& settings) : settings_(settings) {}
+
+    std::int32_t lockState() const { return lockState_; }
+    bool isLocked() const { return lockState_ == kLocked; }
+
+    // Right after the settings were loaded: an encrypted list starts locked and empty, a plain one
+    // is loaded at once. True when a list was loaded.
+    bool start(UserPrompt& prompt);
+
+    // Saves the settings, then the list (never the encrypted list while it is locked: the empty
+    // list in memory would replace the records on disk). True when everything was written.
+    bool saveAll(UserPrompt& prompt);
+
+    enum class LockOutcome { Locked, EncryptionOff, ListEmpty, SaveFailed };
+    // Saves and empties the list. A failed save leaves it unlocked and in memory.
+    LockOutcome lock(UserPrompt& prompt);
+
+    // After the password dialog accepted the stored-passwords password (the key and vector are in
+    // memory): loads the encrypted list.
+    void unlockLoaded(UserPrompt& prompt);
+
+private:
+    void clearList();
+
+    AppSettings& settings_;
+    std::int32_t lockState_ = kUnlocked;
+};

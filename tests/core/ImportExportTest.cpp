@@ -1,0 +1,109 @@
+#include "storage/ImportExport.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordingPrompt.h"
+#include "TempFolder.h"
+#include "storage/StoredPasswordsFile.h"
+
+namespace {
+
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+    Installation() {
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+    }
+    void add(int count, const std::string& prefix) {
+        for (int i = 0; i < count; ++i)
+            appendStoredPasswords(settings, {{prefix + std::to_string(i), "p", "u"}});
+        settings.storedPasswordCount += count;
+    }
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+};
+
+}  // namespace
+
+TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
+    Installation source;
+    source.add(3, "new");
+    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, "  " + source.path("three.dat") + " ", source.prompt));
+
+    Installation target;
+    target.add(5, "old");
+    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader, target.prompt));
+    EXPECT_EQ(target.settings.storedPasswordCount, 8);
+    ASSERT_EQ(target.settings.nameLoginList.size(), 8u);
+    EXPECT_EQ(target.settings.nameLoginList[5], "new0");
+    EXPECT_EQ(target.settings.nameLoginList[7], "new2");
+    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader, target.prompt));
+    EXPECT_EQ(target.settings.storedPasswordCount, 11);
+}
+
+TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
+    Installation install;
+    install.add(2, "r");
+    ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("export.dat"), install.prompt));
+    install.folder.write("old.dat", install.folder.read("export.dat").substr(35));
+
+    EXPECT_EQ(importLayoutForChoice(1), ImportLayout::WithHeader);
+    EXPECT_EQ(importLayoutForChoice(2), ImportLayout::Headerless);
+    EXPECT_EQ(importLayoutForChoice(5), ImportLayout::Headerless);
+    EXPECT_EQ(importLayoutForChoice(6), ImportLayout::WithHeader);
+
+    struct Case {
+        const char* file;
+        ImportLayout layout;
+        bool ok;
+    };
+    for (const Case& c : {Case{"export.dat", ImportLayout::Headerless, false}, Case{"old.dat", ImportLayout::WithHeader, false},
+                          Case{"old.dat", ImportLayout::Headerless, true}}) {
+        Installation target;
+        target.add(1, "mine");
+        EXPECT_EQ(importStoredPasswordsFrom(target.settings, install.path(c.file), c.layout, target.prompt), c.ok) << c.file;
+        EXPECT_EQ(target.settings.storedPasswordCount, c.ok ? 3 : 1) << c.file;
+        EXPECT_EQ(target.settings.nameLoginList.size(), c.ok ? 3u : 1u) << c.file;
+        if (!c.ok) EXPECT_EQ(target.prompt.boxes.at(0).text, kWrongFormatMessage);
+    }
+}
+
+TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter) {
+    struct Case {
+        const char* path;
+        bool reserved;
+    };
+    for (const Case& c : {Case{"C:\\data\\mysettings.dat", true}, Case{"/tmp/forms.dat.bak", true},
+                          Case{"C:\\FORMS.DAT", false}, Case{"settings.dat", false}, Case{"xforms.dat", true},
+                          Case{"backup.dat", false}}) {
+        EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
+    }
+    Installation install;
+    EXPECT_FALSE(exportStoredPasswordsTo(install.settings, install.path("my forms.dat"), install.prompt));
+    EXPECT_EQ(install.prompt.boxes.at(0).text, kReservedExportPathMessage);
+    EXPECT_FALSE(std::filesystem::exists(install.folder / "my forms.dat"));
+}
+
+TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
+    Installation install;
+    EXPECT_FALSE(importStoredPasswordsFrom(install.settings, "   ", ImportLayout::WithHeader, install.prompt));
+    EXPECT_FALSE(exportStoredPasswordsTo(install.settings, "", install.prompt));
+    EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
+    EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));
+    ASSERT_EQ(install.prompt.boxes.size(), 3u);
+    EXPECT_EQ(install.prompt.boxes[0].text, kEmptyImportPathMessage);
+    EXPECT_EQ(install.prompt.boxes[0].caption, "Warning");
+    EXPECT_EQ(install.prompt.boxes[1].text, kEmptyExportPathMessage);
+    EXPECT_EQ(install.prompt.boxes[2].text, kUnlockFirstMessage);
+    EXPECT_EQ(install.prompt.boxes[2].caption, "ATTENTION!");
+}
+
+TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
+    Installation install;
+    install.settings.encryptStoredPasswords = 1;
+    install.settings.storageMode = 1;
+    install.add(2, "secret");
+    ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));
+    EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));
+}

@@ -1,0 +1,172 @@
+#include "storage/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordingPrompt.h"
+#include "TempFolder.h"
+
+namespace {
+
+std::string setRecord(const std::string& name, std::int32_t minCount, const std::string& codes) {
+    std::string bytes = lestr(name) + le32(minCount) + le32(static_cast<std::int32_t>(codes.size())) + '\x01';
+    for (unsigned char c : codes) bytes += le32(c);
+    return bytes;
+}
+
+// The file a fresh installation writes, field by field.
+std::string defaultSettingsFile() {
+    std::string b = std::string("QuillbrookTokenwerk settings.dat 3.1") + '\0';
+    for (std::int32_t v : {20, 20, 600, 450, 1, 180}) b += le32(v);
+    b += std::string("\x01\x00\x00", 3);
+    b += lestr("");                                     // access password hash
+    b += '\0' + le32(0);                                // reserved
+    b += le32(0x00470003) + le32(0) + le32(0);          // hot keys
+    b += le32(1000) + le32(9) + "\x01\x01\x01";         // reserved
+    b += le32(12) + "\x01\x01\x01" + le32(0);           // password length, reserved
+    b += '\0';                                          // encryption off
+    b += lestr("") + lestr("") + lestr("") + lestr("");  // salts and verifier
+    b += le32(0) + le32(0) + le32(0);                   // seeds
+    b += le32(4);
+    b += setRecord("Upper Case Letters", 3, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    b += setRecord("Lower Case Letters", 3, "abcdefghijklmnopqrstuvwxyz");
+    b += setRecord("Digits", 3, "0123456789");
+    b += setRecord("Special symbols", 1, "!#$()*+,-.=_");
+    b += le32(4) + std::string(4, '\0');
+    b += le32(0) + le32(2147483646) + le32(0) + le32(6);
+    return b;
+}
+
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+    Installation() { settings.installFolder = folder.path(); }
+};
+
+}  // namespace
+
+TEST(SettingsFile, DefaultsAreWrittenInTheFileLayout) {
+    Installation install;
+    install.settings.setDefaults();
+    ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+    EXPECT_EQ(install.folder.read("settings.dat"), defaultSettingsFile());
+    EXPECT_EQ(defaultSettingsFile().size(), 569u);
+    EXPECT_TRUE(install.prompt.boxes.empty());
+}
+
+TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
+    Installation first;
+    std::string file = defaultSettingsFile();
+    // Non-default values in every kind of field, reserved ones included.
+    AppSettings edited;
+    ASSERT_EQ(parseSettings(file, edited), SettingsParse::Ok);
+    edited.accessPasswordHash = std::string(64, 'A');
+    edited.reservedFlag1 = 7;
+    edited.reservedInt2 = -3;
+    edited.encryptStoredPasswords = 1;
+    edited.verifierSalt = "1Aa2Bb";
+    edited.ivSeed = 32767;
+    edited.characterSets.push_back({"Mine", 2, 0, 0, {200, 201}});
+    edited.excludeDuplicateNumbers = 1;
+    edited.numberDigits = 1024;
+    file = serializeSettings(edited);
+    EXPECT_EQ(edited.characterSets.back().charCount, 2);
+
+    first.folder.write("settings.dat", file);
+    ASSERT_TRUE(loadSettings(first.settings, first.prompt));
+    EXPECT_EQ(first.settings.accessPasswordHash.size(), 64u);
+    EXPECT_EQ(first.settings.setCount, 5);
+    EXPECT_EQ(first.settings.characterSets.back().codes, (std::vector<std::int32_t>{200, 201}));
+    ASSERT_TRUE(saveSettings(first.settings, first.prompt));
+    EXPECT_EQ(first.folder.read("settings.dat"), file);
+    EXPECT_TRUE(first.folder.filesStartingWith("settings.dat.").empty()) << "a readable file is not kept aside";
+}
+
+TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
+    Installation install;
+    EXPECT_FALSE(loadSettings(install.settings, install.prompt));
+    EXPECT_TRUE(install.settings.settingsFileMissing);
+    EXPECT_EQ(install.settings.passwordLength, 12);
+    EXPECT_EQ(install.settings.characterSets.size(), 4u);
+    EXPECT_TRUE(install.prompt.boxes.empty());
+    ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+    EXPECT_FALSE(install.settings.settingsFileMissing);
+}
+
+TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {
+    Installation install;
+    install.settings.setDefaults();
+    install.settings.characterSets[2].codes.clear();
+    install.settings.characterSets[2].charCount = 10;
+    const std::string bytes = serializeSettings(install.settings);
+    EXPECT_NE(bytes.find(lestr("Digits") + le32(3) + le32(0) + '\x01' + lestr("Special symbols")), std::string::npos);
+}
+
+TEST(SettingsFile, FlagsHeldInWholeNumbersLoadOnlyTheirLowByte) {
+    AppSettings settings;
+    settings.encryptStoredPasswords = 0x100;  // not a stored value: only the low byte is replaced
+    std::string file = defaultSettingsFile();
+    ASSERT_EQ(parseSettings(file, settings), SettingsParse::Ok);
+    EXPECT_EQ(settings.encryptStoredPasswords, 0x100);
+}
+
+TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
+    std::string changedLetter = defaultSettingsFile();
+    changedLetter[0] = 'q';  // case matters
+    struct Case {
+        const char* label;
+        std::string bytes;
+    };
+    const std::string full = defaultSettingsFile();
+    for (const Case& c : {Case{"empty", ""}, Case{"header only, no zero", full.substr(0, 36)},
+                          Case{"shorter than the header", full.substr(0, 20)}, Case{"changed letter", changedLetter},
+                          Case{"cut in the sets", full.substr(0, 300)}, Case{"last field cut", full.substr(0, 567)}}) {
+        Installation install;
+        install.folder.write("settings.dat", c.bytes);
+        EXPECT_FALSE(loadSettings(install.settings, install.prompt)) << c.label;
+        ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
+        EXPECT_EQ(install.prompt.boxes[0].text, "Wrong settings.dat");
+        EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
+        EXPECT_EQ(install.prompt.boxes[0].icon, 201);
+        // The fields keep their constructed values.
+        EXPECT_EQ(install.settings.passwordLength, 0) << c.label;
+        EXPECT_TRUE(install.settings.characterSets.empty()) << c.label;
+        EXPECT_FALSE(install.settings.settingsFileMissing);
+
+        install.settings.setDefaults();
+        ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+        const auto kept = install.folder.filesStartingWith("settings.dat.bak-");
+        ASSERT_EQ(kept.size(), 1u) << c.label;
+        EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
+        // Once replaced by a readable file, later saves keep nothing more aside.
+        ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+        EXPECT_EQ(install.folder.filesStartingWith("settings.dat.bak-").size(), 1u);
+    }
+}
+
+TEST(SettingsFile, HostileCountsAndTruncationNeverReadPastTheEnd) {
+    const std::string full = defaultSettingsFile();
+    for (std::size_t length = 0; length < full.size(); ++length) {
+        AppSettings settings;
+        EXPECT_NE(parseSettings(full.substr(0, length), settings), SettingsParse::Ok) << length;
+    }
+    const std::size_t setCountAt = full.find(le32(4) + lestr("Upper Case Letters"));
+    ASSERT_NE(setCountAt, std::string::npos);
+    for (std::int32_t hostile : {-1, 2147483647, 5}) {
+        std::string bytes = full;
+        bytes.replace(setCountAt, 4, le32(hostile));
+        AppSettings settings;
+        EXPECT_EQ(parseSettings(bytes, settings), SettingsParse::Damaged) << hostile;
+    }
+    const std::size_t charCountAt = setCountAt + 4 + 4 + 18 + 4;
+    for (std::int32_t hostile : {-26, 1000000000}) {
+        std::string bytes = full;
+        bytes.replace(charCountAt, 4, le32(hostile));
+        AppSettings settings;
+        EXPECT_EQ(parseSettings(bytes, settings), SettingsParse::Damaged) << hostile;
+    }
+    std::string longName = full;
+    longName.replace(setCountAt + 4, 4, le32(2000000000));
+    AppSettings settings;
+    EXPECT_EQ(parseSettings(longName, settings), SettingsParse::Damaged);
+}

@@ -1,0 +1,213 @@
+#include "storage/StoredPasswordsFile.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordingPrompt.h"
+#include "TempFolder.h"
+#include "storage/CipherFile.h"
+
+namespace {
+
+const std::string kKey = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
+const std::string kIv = "1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050403020100";
+
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+    Installation() {
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+        settings.storedPasswordsKey = kKey;
+        settings.storedPasswordsIv = kIv;
+    }
+    void add(std::vector<StoredPassword> records) {
+        appendStoredPasswords(settings, records);
+        settings.storedPasswordCount = static_cast<std::int32_t>(settings.nameLoginList.size());
+    }
+    std::string decryptedForms() {
+        CipherFile cipher;
+        cipher.keyHex = kKey;
+        cipher.ivHex = kIv;
+        EXPECT_TRUE(cipher.decryptFromFile(folder / "forms.dat", prompt));
+        return cipher.plainText;
+    }
+};
+
+std::string plainFile(const std::vector<StoredPassword>& records) {
+    std::string bytes = std::string(kFormsHeader) + le32(static_cast<std::int32_t>(records.size()));
+    for (const StoredPassword& r : records) bytes += lestr(r.nameLogin) + lestr(r.password) + lestr(r.url);
+    return bytes;
+}
+
+// Settings of a second program run on the same folder, with the key in memory.
+AppSettings readerOf(const TempFolder& folder) {
+    AppSettings settings;
+    settings.installFolder = folder.path();
+    settings.storedPasswordsKey = kKey;
+    settings.storedPasswordsIv = kIv;
+    return settings;
+}
+
+const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
+
+}  // namespace
+
+TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
+    Installation install;
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    EXPECT_EQ(install.folder.read("forms.dat"), std::string(kFormsHeader) + le32(0));
+
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_EQ(install.folder.read("forms.dat").size(), 32u);
+    EXPECT_EQ(install.decryptedForms(), "0," + std::string(30, ' '));
+}
+
+TEST(StoredPasswordsFile, RecordsInBothFormats) {
+    Installation install;
+    install.add(kTwo);
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
+
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_EQ(install.decryptedForms(), "2,a,b,c,d,,f," + std::string(19, ' '));
+
+    AppSettings reader = readerOf(install.folder);
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
+    EXPECT_EQ(storedPasswords(reader), kTwo);
+    EXPECT_EQ(reader.storedPasswordCount, 2);
+}
+
+TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
+    Installation writer;
+    writer.add({{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
+    ASSERT_TRUE(savePlainStoredPasswords(writer.settings, writer.settings.formsFilePath, writer.prompt));
+
+    Installation reader;
+    reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
+    ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad, reader.prompt));
+    EXPECT_EQ(storedPasswords(reader.settings), storedPasswords(writer.settings));
+    EXPECT_EQ(reader.settings.storedPasswordCount, 3);
+    EXPECT_TRUE(reader.prompt.boxes.empty());
+}
+
+TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
+    Installation install;
+    const std::vector<StoredPassword> tricky = {
+        {"smith, john", "a,b,,c", ","}, {"\x01quoted\x01", "x\x01,y", "plain"}, {"", "end,", "\x01"}};
+    install.add(tricky);
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    AppSettings reader = readerOf(install.folder);
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
+    EXPECT_EQ(storedPasswords(reader), tricky);
+}
+
+TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm) {
+    std::vector<StoredPassword> records;
+    ASSERT_TRUE(decodeStoredPasswordsText("2,a,b,c,d,,f,   ", records));
+    EXPECT_EQ(records, kTwo);
+    // Fields that merely contain quotes of the usual kind are left as they are.
+    AppSettings settings;
+    appendStoredPasswords(settings, {{"\"q\"", "it's", "x"}});
+    EXPECT_EQ(encodeStoredPasswordsText(settings), "1,\"q\",it's,x,");
+}
+
+TEST(StoredPasswordsFile, DamagedTextIsRefused) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::size_t records;
+    };
+    for (const Case& c : {Case{"", true, 0}, Case{"   ", true, 0}, Case{"0,", true, 0}, Case{"x,", true, 0},
+                          Case{" +1,a,b,c,", true, 1}, Case{"2,a,b,c,", false, 0}, Case{"-1,", false, 0},
+                          Case{"999999999999,a,b,c,", false, 0}, Case{"1,a,b", false, 0}}) {
+        std::vector<StoredPassword> records;
+        EXPECT_EQ(decodeStoredPasswordsText(c.text, records), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(records.size(), c.records) << c.text;
+    }
+}
+
+TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
+    std::string changed = plainFile(kTwo);
+    changed[3] = 'q';
+    struct Case {
+        const char* label;
+        std::string bytes;
+        int mode;  // 0 start-up, 1 import, 2 headerless import
+        const char* message;
+    };
+    for (const Case& c : {Case{"start-up, header changed", changed, 0, kCorruptedFormsMessage},
+                          Case{"import, header changed", changed, 1, kWrongFormatMessage},
+                          Case{"headerless import of a file with header", plainFile(kTwo), 2, kWrongFormatMessage},
+                          Case{"import of a headerless file", plainFile(kTwo).substr(35), 1, kWrongFormatMessage},
+                          Case{"cut short", plainFile(kTwo).substr(0, 50), 1, kCorruptedFormsMessage},
+                          Case{"count beyond the file", std::string(kFormsHeader) + le32(1000000), 0,
+                               kCorruptedFormsMessage},
+                          Case{"negative count", std::string(kFormsHeader) + le32(-4), 1, kCorruptedFormsMessage},
+                          Case{"headerless, negative string length", le32(1) + le32(-1), 2, kCorruptedFormsMessage}}) {
+        Installation install;
+        install.add({{"kept", "as", "it was"}});
+        install.folder.write("in.dat", c.bytes);
+        const auto path = install.folder / "in.dat";
+        const bool loaded = c.mode == 2 ? importVersion1StoredPasswords(install.settings, path, install.prompt)
+                                        : loadPlainStoredPasswords(install.settings, path, c.mode, install.prompt);
+        EXPECT_FALSE(loaded) << c.label;
+        ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
+        EXPECT_EQ(install.prompt.boxes[0].text, c.message) << c.label;
+        EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
+        EXPECT_EQ(install.settings.nameLoginList.size(), 1u) << c.label << ": nothing appended";
+    }
+}
+
+TEST(StoredPasswordsFile, TruncatedFilesAtEveryLengthAreRefused) {
+    const std::string full = plainFile({{"name", "password", "url"}, {"n2", "p2", "u2"}});
+    for (std::size_t length = 36; length < full.size(); ++length) {
+        std::vector<StoredPassword> records;
+        EXPECT_FALSE(decodePlainRecords(std::string_view(full).substr(35, length - 35), records)) << length;
+    }
+}
+
+TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
+    struct Case {
+        const char* label;
+        bool settingsMissing;
+        std::string bytes;
+    };
+    std::string corrupt = plainFile(kTwo);
+    corrupt[0] = '!';
+    for (const Case& c : {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
+        Installation install;
+        install.settings.settingsFileMissing = c.settingsMissing;
+        install.folder.write("forms.dat", c.bytes);
+        EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
+                                              install.prompt));
+        EXPECT_TRUE(install.settings.nameLoginList.empty()) << c.label;
+        EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
+
+        ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+        const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
+        ASSERT_EQ(kept.size(), 1u) << c.label;
+        EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
+        EXPECT_FALSE(install.settings.formsFileUnread);
+    }
+}
+
+TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
+    Installation install;
+    install.folder.write("forms.dat", plainFile(kTwo));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_TRUE(install.settings.formsFileUnread);
+    ASSERT_EQ(install.prompt.boxes.size(), 1u);
+    EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage);
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u);
+}
+
+TEST(StoredPasswordsFile, MissingFilesAreNoError) {
+    Installation install;
+    EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad, install.prompt));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
+    EXPECT_TRUE(install.prompt.boxes.empty());
+    EXPECT_FALSE(install.settings.formsFileUnread);
+}

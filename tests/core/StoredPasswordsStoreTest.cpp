@@ -1,0 +1,123 @@
+#include "storage/StoredPasswordsStore.h"
+
+#include <gtest/gtest.h>
+
+#include "RecordingPrompt.h"
+#include "TempFolder.h"
+#include "storage/Passwords.h"
+#include "storage/SettingsFile.h"
+#include "storage/StoredPasswordsFile.h"
+
+namespace {
+
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+    StoredPasswordsStore store{settings};
+
+    Installation() {
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+        settings.setDefaults();
+    }
+    void add(const std::string& name) {
+        appendStoredPasswords(settings, {{name, "pw-" + name, "http://" + name}});
+        ++settings.storedPasswordCount;
+    }
+    void encrypt(const std::string& password) {
+        settings.encryptStoredPasswords = 1;
+        establishEncryption(settings, password);
+    }
+    // A second run of the program on the same folder.
+    AppSettings restart() {
+        AppSettings next;
+        next.installFolder = folder.path();
+        next.formsFilePath = folder / "forms.dat";
+        RecordingPrompt quiet;
+        EXPECT_TRUE(loadSettings(next, quiet));
+        return next;
+    }
+};
+
+}  // namespace
+
+TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
+    Installation first;
+    first.add("alice");
+    ASSERT_TRUE(first.store.saveAll(first.prompt));
+
+    AppSettings next = first.restart();
+    StoredPasswordsStore store(next);
+    EXPECT_TRUE(store.start(first.prompt));
+    EXPECT_EQ(store.lockState(), kUnlocked);
+    EXPECT_EQ(next.storageMode, kUnlocked);
+    EXPECT_EQ(next.nameLoginList, std::vector<std::string>{"alice"});
+}
+
+TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
+    Installation first;
+    first.encrypt("pass phrase");
+    first.add("alice");
+    first.add("bob, jr.");
+    ASSERT_TRUE(first.store.saveAll(first.prompt));
+    EXPECT_EQ(first.folder.read("forms.dat").size() % 32, 0u);
+
+    AppSettings next = first.restart();
+    StoredPasswordsStore store(next);
+    EXPECT_FALSE(store.start(first.prompt));
+    EXPECT_TRUE(store.isLocked());
+    EXPECT_EQ(next.storedPasswordCount, 0);
+
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "pass phrase"));
+    store.unlockLoaded(first.prompt);
+    EXPECT_FALSE(store.isLocked());
+    EXPECT_EQ(next.nameLoginList, (std::vector<std::string>{"alice", "bob, jr."}));
+    EXPECT_EQ(next.storedPasswordCount, 2);
+}
+
+TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
+    Installation install;
+    install.add("alice");
+    EXPECT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::EncryptionOff);
+    ASSERT_EQ(install.prompt.boxes.size(), 1u);
+    EXPECT_EQ(install.prompt.boxes[0].text, kLockNeedsEncryptionMessage);
+    EXPECT_EQ(install.prompt.boxes[0].caption, "Quillbrook Tokenwerk");
+
+    Installation empty;
+    empty.encrypt("x");
+    EXPECT_EQ(empty.store.lock(empty.prompt), StoredPasswordsStore::LockOutcome::ListEmpty);
+    EXPECT_EQ(empty.prompt.boxes.at(0).text, kLockEmptyListMessage);
+    EXPECT_FALSE(empty.store.isLocked());
+}
+
+TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
+    Installation install;
+    install.encrypt("pw");
+    install.add("alice");
+    ASSERT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::Locked);
+    EXPECT_TRUE(install.store.isLocked());
+    EXPECT_TRUE(install.settings.nameLoginList.empty());
+    EXPECT_EQ(install.settings.storedPasswordCount, 0);
+    const std::string onDisk = install.folder.read("forms.dat");
+    ASSERT_EQ(onDisk.size(), 32u);
+
+    // Saving while locked must not replace the records with the empty list in memory.
+    ASSERT_TRUE(install.store.saveAll(install.prompt));
+    EXPECT_EQ(install.folder.read("forms.dat"), onDisk);
+
+    install.store.unlockLoaded(install.prompt);  // the key stayed in memory
+    EXPECT_EQ(install.settings.nameLoginList, std::vector<std::string>{"alice"});
+}
+
+TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
+    Installation install;
+    install.encrypt("pw");
+    install.add("alice");
+    std::filesystem::create_directory(install.folder / "forms.dat");  // cannot be replaced by a file
+    EXPECT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::SaveFailed);
+    EXPECT_FALSE(install.store.isLocked());
+    EXPECT_EQ(install.settings.nameLoginList, std::vector<std::string>{"alice"});
+    ASSERT_FALSE(install.prompt.boxes.empty());
+    EXPECT_EQ(install.prompt.boxes.back().text.rfind("File open error ", 0), 0u);
+}
