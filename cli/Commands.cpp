@@ -1,201 +1,28 @@
 #include "Commands.h"
 
-#include <filesystem>
 #include <iostream>
-#include <memory>
-#include <optional>
 
-#include "AppSettings.h"
-#include "CliPrompt.h"
-#include "CommandLine.h"
-#include "TextOutput.h"
-#include "engine/NumberJob.h"
-#include "engine/PasswordJob.h"
-#include "engine/RandomSource.h"
+#include "CliCommands.h"
 
 namespace {
 
 constexpr const char* kToolHelp =
     "Usage: tokenwerk COMMAND [OPTION]...\n"
-    "Generate passwords and random numbers with Quillbrook Tokenwerk's settings.\n"
+    "Generate passwords and random numbers with Quillbrook Tokenwerk's settings, and manage its\n"
+    "stored passwords.\n"
     "\n"
     "Commands:\n"
     "  passwords   generate passwords from the selected character sets\n"
     "  numbers     generate random numbers in a range or of a given length\n"
+    "  stored      list, export or import the stored passwords of a folder\n"
     "\n"
     "Run 'tokenwerk COMMAND --help' for a command's options.\n"
     "\n"
-    "Exit status: 0 success, 1 a warning or a declined question, 2 bad arguments.\n";
-
-constexpr const char* kPasswordsHelp =
-    "Usage: tokenwerk passwords [OPTION]...\n"
-    "Print passwords, one per line, drawn from the operating system's secure random generator.\n"
-    "Settings and character sets come from DIR/settings.dat when it exists, else the defaults;\n"
-    "options change them for this run only and nothing is written.\n"
-    "\n"
-    "  --folder DIR                   folder holding settings.dat (default: current folder)\n"
-    "  --count N                      number of passwords, 1..99999 (default 1)\n"
-    "  --length N                     characters per password, 1..1024\n"
-    "  --exclude-duplicate-passwords  never print the same password twice\n"
-    "  --exclude-duplicate-characters no character equal to a neighbour already placed\n"
-    "  --yes                          answer Yes when duplicates cannot be avoided (default No)\n"
-    "  --insecure-seed S              FOR TESTING ONLY: draw from the predictable generator seeded\n"
-    "                                 with S (0..2147483647); never use it for real passwords\n"
-    "  -h, --help                     show this help\n";
-
-constexpr const char* kNumbersHelp =
-    "Usage: tokenwerk numbers (--range LOW HIGH | --digits N) [OPTION]...\n"
-    "Print random numbers, one per line, drawn from the operating system's secure random generator.\n"
-    "Settings come from DIR/settings.dat when it exists, else the defaults; nothing is written.\n"
-    "\n"
-    "  --folder DIR                  folder holding settings.dat (default: current folder)\n"
-    "  --range LOW HIGH              numbers from LOW (0..2147483645) to HIGH (1..2147483646)\n"
-    "  --digits N                    numbers of exactly N digits (1..1024), no leading zero\n"
-    "  --count N                     number of numbers, 1..99999 (default 1)\n"
-    "  --exclude-duplicate-numbers   never print the same number twice\n"
-    "  --exclude-duplicate-digits    no digit equal to the digit before it (with --digits)\n"
-    "  --yes                         answer Yes when duplicates cannot be avoided (default No)\n"
-    "  --insecure-seed S             FOR TESTING ONLY: draw from the predictable generator seeded\n"
-    "                                with S (0..2147483647); never use it for real numbers\n"
-    "  -h, --help                    show this help\n";
-
-struct CommonOptions {
-    std::filesystem::path folder = ".";
-    bool answerYes = false;
-    std::optional<std::int32_t> insecureSeed;
-};
-
-// Options every generating command accepts; true when `option` was one of them.
-bool takeCommonOption(const std::string& option, ArgumentCursor& args, CommonOptions& common) {
-    if (option == "--folder") {
-        if (auto dir = args.value(option)) common.folder = *dir;
-    } else if (option == "--yes") {
-        common.answerYes = true;
-    } else if (option == "--insecure-seed") {
-        if (auto seed = args.integer(option, 0, 2147483647)) common.insecureSeed = static_cast<std::int32_t>(*seed);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-AppSettings loadFolderSettings(const CommonOptions& common) {
-    AppSettings settings;
-    settings.installFolder = common.folder;
-    settings.setDefaults();
-    return settings;
-}
-
-std::unique_ptr<IndexSource> makeSource(const CommonOptions& common) {
-    if (!common.insecureSeed) return std::make_unique<SecureRandom>();
-    auto exact = std::make_unique<RandomSource>();
-    exact->seed(*common.insecureSeed);
-    return exact;
-}
-
-int usageError(std::ostream& err, const std::string& message, const char* command) {
-    err << "tokenwerk: " << message << "\nTry 'tokenwerk " << command << " --help'.\n";
-    return kExitUsage;
-}
-
-int finishJob(const std::string& text, const CliPrompt& prompt, std::ostream& out) {
-    out << jobTextToLines(text);
-    out.flush();
-    return prompt.troubled() ? kExitWarning : kExitOk;
-}
-
-int runPasswords(ArgumentCursor args, std::ostream& out, std::ostream& err) {
-    CommonOptions common;
-    std::optional<std::int32_t> count, length;
-    bool noDuplicatePasswords = false, noDuplicateCharacters = false;
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kPasswordsHelp;
-            return kExitOk;
-        }
-        if (takeCommonOption(option, args, common)) continue;
-        if (option == "--count") {
-            if (auto n = args.integer(option, 1, 99999)) count = static_cast<std::int32_t>(*n);
-        } else if (option == "--length") {
-            if (auto n = args.integer(option, 1, 1024)) length = static_cast<std::int32_t>(*n);
-        } else if (option == "--exclude-duplicate-passwords") {
-            noDuplicatePasswords = true;
-        } else if (option == "--exclude-duplicate-characters") {
-            noDuplicateCharacters = true;
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (!args.error().empty()) return usageError(err, args.error(), "passwords");
-
-    AppSettings settings = loadFolderSettings(common);
-    if (count) settings.passwordCount = *count;
-    if (length) settings.passwordLength = *length;
-    if (noDuplicatePasswords) settings.excludeDuplicatePasswords = 1;
-    if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
-
-    CliPrompt prompt(err, common.answerYes);
-    auto source = makeSource(common);
-    const std::string text = runPasswordJob(PasswordJobOptions::from(settings), *source, prompt);
-    return finishJob(text, prompt, out);
-}
-
-int runNumbers(ArgumentCursor args, std::ostream& out, std::ostream& err) {
-    CommonOptions common;
-    std::optional<std::int32_t> count, digits, low, high;
-    bool noDuplicateNumbers = false, noDuplicateDigits = false;
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kNumbersHelp;
-            return kExitOk;
-        }
-        if (takeCommonOption(option, args, common)) continue;
-        if (option == "--count") {
-            if (auto n = args.integer(option, 1, 99999)) count = static_cast<std::int32_t>(*n);
-        } else if (option == "--range") {
-            const auto lowValue = args.integer("--range LOW", 0, 2147483645);
-            const auto highValue = lowValue ? args.integer("--range HIGH", 1, 2147483646) : std::nullopt;
-            if (lowValue && highValue) {
-                low = static_cast<std::int32_t>(*lowValue);
-                high = static_cast<std::int32_t>(*highValue);
-            }
-        } else if (option == "--digits") {
-            if (auto n = args.integer(option, 1, 1024)) digits = static_cast<std::int32_t>(*n);
-        } else if (option == "--exclude-duplicate-numbers") {
-            noDuplicateNumbers = true;
-        } else if (option == "--exclude-duplicate-digits") {
-            noDuplicateDigits = true;
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (args.error().empty() && low.has_value() == digits.has_value())
-        args.fail("give exactly one of --range LOW HIGH and --digits N");
-    if (!args.error().empty()) return usageError(err, args.error(), "numbers");
-
-    AppSettings settings = loadFolderSettings(common);
-    settings.numberMode = low ? 1 : 0;
-    if (low) {
-        settings.lowerLimit = *low;
-        settings.upperLimit = *high;
-    } else {
-        settings.numberDigits = *digits;
-    }
-    if (count) settings.numberCount = *count;
-    if (noDuplicateNumbers) settings.excludeDuplicateNumbers = 1;
-    if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
-
-    CliPrompt prompt(err, common.answerYes);
-    auto source = makeSource(common);
-    const std::string text = runNumberJob(NumberJobOptions::from(settings), *source, prompt);
-    return finishJob(text, prompt, out);
-}
+    "Exit status: 0 success, 1 a warning, a failure or a declined question, 2 bad arguments.\n";
 
 }  // namespace
 
-int runTokenwerk(const std::vector<std::string>& args, std::istream&, std::ostream& out, std::ostream& err) {
+int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         err << kToolHelp;
         return kExitUsage;
@@ -206,8 +33,9 @@ int runTokenwerk(const std::vector<std::string>& args, std::istream&, std::ostre
         out << kToolHelp;
         return kExitOk;
     }
-    if (command == "passwords") return runPasswords(std::move(rest), out, err);
-    if (command == "numbers") return runNumbers(std::move(rest), out, err);
+    if (command == "passwords") return runPasswordsCommand(std::move(rest), out, err);
+    if (command == "numbers") return runNumbersCommand(std::move(rest), out, err);
+    if (command == "stored") return runStoredCommand(std::move(rest), in, out, err);
     err << "tokenwerk: unknown command '" << command << "'\nTry 'tokenwerk --help'.\n";
     return kExitUsage;
 }

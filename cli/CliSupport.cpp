@@ -1,0 +1,17 @@
+#include "CliSupport.h"
+
+#include "Commands.h"
+#include "storage/SettingsFile.h"
+
+int usageError(std::ostream& err, const std::string& message, const char* command) {
+    err << "tokenwerk: " << message << "\nTry 'tokenwerk " << command << " --help'.\n";
+    return kExitUsage;
+}
+
+std::optional<AppSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
+    AppSettings settings;
+    settings.installFolder = folder;
+    settings.formsFilePath = folder / "forms.dat";
+    if (!loadSettings(settings, prompt) && !settings.settingsFileMissing) return std::nullopt;
+    return settings;
+}

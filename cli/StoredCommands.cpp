@@ -1,0 +1,176 @@
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "CliCommands.h"
+#include "CliPrompt.h"
+#include "CliSupport.h"
+#include "Commands.h"
+#include "PasswordInput.h"
+#include "TextOutput.h"
+#include "storage/ImportExport.h"
+#include "storage/Passwords.h"
+#include "storage/StoredPasswordsFile.h"
+#include "storage/StoredPasswordsStore.h"
+
+namespace {
+
+constexpr const char* kStoredHelp =
+    "Usage: tokenwerk stored list [--json] [OPTION]...\n"
+    "       tokenwerk stored export FILE [OPTION]...\n"
+    "       tokenwerk stored import FILE [--older-layout] [OPTION]...\n"
+    "List, export or import the stored passwords kept in DIR/forms.dat (with DIR/settings.dat).\n"
+    "When the list is encrypted, its password is asked on the terminal without echo.\n"
+    "\n"
+    "  list              print number, name or login, password and address, tab-separated\n"
+    "  --json            list as a JSON array of {number, name, password, url}\n"
+    "  export FILE       write every record to FILE in the plain layout (never encrypted)\n"
+    "  import FILE       append the records of FILE (plain layout with header) and save forms.dat\n"
+    "                    in the folder's current format\n"
+    "  --older-layout    FILE is in the older layout without header\n"
+    "  --folder DIR      the installation folder (default: current folder)\n"
+    "  --password-stdin  read the password from the first line of standard input\n"
+    "  -h, --help        show this help\n";
+
+enum class Action { List, Export, Import };
+
+struct StoredOptions {
+    Action action = Action::List;
+    std::string file;
+    std::filesystem::path folder = ".";
+    bool json = false;
+    bool olderLayout = false;
+    bool passwordFromStdin = false;
+};
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : windows1252ToUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+void printList(const AppSettings& settings, bool json, std::ostream& out) {
+    const auto records = storedPasswords(settings);
+    if (json) {
+        out << '[';
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            out << (i ? ", " : "") << "{\"number\":" << i + 1 << ",\"name\":" << jsonString(records[i].nameLogin)
+                << ",\"password\":" << jsonString(records[i].password) << ",\"url\":" << jsonString(records[i].url)
+                << '}';
+        }
+        out << "]\n";
+        return;
+    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out << i + 1 << '\t' << windows1252ToUtf8(records[i].nameLogin) << '\t' << windows1252ToUtf8(records[i].password)
+            << '\t' << windows1252ToUtf8(records[i].url) << '\n';
+}
+
+std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostream& out, bool& helpShown) {
+    StoredOptions options;
+    if (args.done()) {
+        args.fail("give an action: list, export FILE or import FILE");
+        return std::nullopt;
+    }
+    const std::string action = args.take();
+    if (action == "-h" || action == "--help") {
+        out << kStoredHelp;
+        helpShown = true;
+        return std::nullopt;
+    }
+    if (action == "list") {
+        options.action = Action::List;
+    } else if (action == "export" || action == "import") {
+        options.action = action == "export" ? Action::Export : Action::Import;
+        if (auto file = args.value(action)) options.file = *file;
+    } else {
+        args.fail("unknown action '" + action + "'");
+    }
+    while (!args.done() && args.error().empty()) {
+        const std::string option = args.take();
+        if (option == "-h" || option == "--help") {
+            out << kStoredHelp;
+            helpShown = true;
+            return std::nullopt;
+        } else if (option == "--folder") {
+            if (auto dir = args.value(option)) options.folder = *dir;
+        } else if (option == "--password-stdin") {
+            options.passwordFromStdin = true;
+        } else if (option == "--json" && options.action == Action::List) {
+            options.json = true;
+        } else if (option == "--older-layout" && options.action == Action::Import) {
+            options.olderLayout = true;
+        } else {
+            args.fail("unknown option '" + option + "'");
+        }
+    }
+    if (!args.error().empty()) return std::nullopt;
+    return options;
+}
+
+}  // namespace
+
+int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, std::ostream& err) {
+    bool helpShown = false;
+    const auto options = parseStoredOptions(args, out, helpShown);
+    if (helpShown) return kExitOk;
+    if (!options) return usageError(err, args.error(), "stored");
+
+    CliPrompt prompt(err, false);
+    auto loaded = loadFolderSettings(options->folder, prompt);
+    if (!loaded) return kExitWarning;
+    AppSettings& settings = *loaded;
+    StoredPasswordsStore store(settings);
+    store.start(prompt);
+    if (store.isLocked()) {
+        const auto password = readPassword(in, options->passwordFromStdin, err);
+        if (!password) {
+            err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal or give "
+                   "--password-stdin\n";
+            return kExitUsage;
+        }
+        if (!checkStoredPasswordsPassword(settings, *password)) {
+            err << "tokenwerk: Wrong password.\n";
+            return kExitWarning;
+        }
+        store.unlockLoaded(prompt);
+    }
+    if (settings.formsFileUnread) {
+        err << "tokenwerk: " << (options->folder / "forms.dat").string()
+            << " was not read (no settings.dat beside it, or it is damaged)\n";
+        return kExitWarning;
+    }
+    if (prompt.troubled()) return kExitWarning;
+
+    switch (options->action) {
+        case Action::List:
+            printList(settings, options->json, out);
+            return kExitOk;
+        case Action::Export:
+            return exportStoredPasswordsTo(settings, options->file, prompt) ? kExitOk : kExitWarning;
+        case Action::Import: {
+            const ImportLayout layout = options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
+            if (!importStoredPasswordsFrom(settings, options->file, layout, prompt)) return kExitWarning;
+            const bool saved = settings.storageMode == kLocked
+                                   ? saveEncryptedStoredPasswords(settings, prompt)
+                                   : savePlainStoredPasswords(settings, settings.formsFilePath, prompt);
+            if (!saved) return kExitWarning;
+            err << "tokenwerk: imported; the list holds " << settings.storedPasswordCount << " records\n";
+            return kExitOk;
+        }
+    }
+    return kExitOk;
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "Commands.h"
+#include "RecordingPrompt.h"
+#include "TempFolder.h"
+#include "storage/Passwords.h"
+#include "storage/SettingsFile.h"
+#include "storage/StoredPasswordsFile.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result run(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int code = runTokenwerk(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// An installation folder as the program leaves it.
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+
+    explicit Installation(const std::string& password = "") {
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+        settings.setDefaults();
+        if (!password.empty()) {
+            settings.encryptStoredPasswords = 1;
+            establishEncryption(settings, password);
+        }
+        appendStoredPasswords(settings, {{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
+        settings.storedPasswordCount = 2;
+        save();
+    }
+    void save() {
+        EXPECT_TRUE(saveSettings(settings, prompt));
+        EXPECT_TRUE(settings.storageMode == 1 ? saveEncryptedStoredPasswords(settings, prompt)
+                                              : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
+    }
+    std::string dir() const { return folder.path().string(); }
+};
+
+const char* kExpectedJson =
+    "[{\"number\":1,\"name\":\"alice\",\"password\":\"s3cret,pw\",\"url\":\"https://example.org/\"}, "
+    "{\"number\":2,\"name\":\"caf\xC3\xA9\",\"password\":\"\\\"q\\\"\",\"url\":\"\"}]\n";
+
+}  // namespace
+
+TEST(CliStored, ListsAPlainFolder) {
+    Installation install;
+    const Result json = run({"stored", "list", "--folder", install.dir(), "--json"});
+    EXPECT_EQ(json.code, 0) << json.err;
+    EXPECT_EQ(json.out, kExpectedJson);
+
+    const Result text = run({"stored", "list", "--folder", install.dir()});
+    EXPECT_EQ(text.out, "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n");
+}
+
+TEST(CliStored, AnEncryptedFolderNeedsItsPassword) {
+    Installation install("correct horse");
+    const std::string before = install.folder.read("forms.dat");
+
+    const Result ok = run({"stored", "list", "--folder", install.dir(), "--json", "--password-stdin"}, "correct horse\n");
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.out, kExpectedJson);
+
+    const Result wrong = run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "wrong\n");
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.out.empty());
+    EXPECT_NE(wrong.err.find("Wrong password."), std::string::npos);
+
+    const Result import =
+        run({"stored", "import", install.dir() + "/none.dat", "--folder", install.dir(), "--password-stdin"}, "nope\n");
+    EXPECT_EQ(import.code, 1);
+    EXPECT_EQ(install.folder.read("forms.dat"), before) << "a wrong password touches no file";
+}
+
+TEST(CliStored, ExportThenImportRoundTripsInTheFoldersFormat) {
+    for (const std::string password : {"", "pw"}) {
+        Installation install(password);
+        const std::string file = install.dir() + "/export.dat";
+        const std::string input = password + "\n";
+        const Result exported = run({"stored", "export", file, "--folder", install.dir(), "--password-stdin"}, input);
+        ASSERT_EQ(exported.code, 0) << exported.err;
+        EXPECT_EQ(install.folder.read("export.dat").substr(0, 35), std::string(kFormsHeader));
+
+        const Result imported = run({"stored", "import", file, "--folder", install.dir(), "--password-stdin"}, input);
+        ASSERT_EQ(imported.code, 0) << imported.err;
+        const std::string forms = install.folder.read("forms.dat");
+        EXPECT_EQ(forms.substr(0, 35) == std::string(kFormsHeader), password.empty()) << "format kept: " << password;
+
+        const Result listed = run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, input);
+        EXPECT_EQ(listed.code, 0);
+        EXPECT_NE(listed.out.find("4\tcaf"), std::string::npos) << listed.out;
+    }
+}
+
+TEST(CliStored, ImportRefusalsAndOlderLayout) {
+    Installation install;
+    install.folder.write("old.dat", le32(1) + lestr("n") + lestr("p") + lestr("u"));
+    const std::string old = install.dir() + "/old.dat";
+
+    const Result refused = run({"stored", "import", old, "--folder", install.dir()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("File format doesn't match selected program version."), std::string::npos);
+
+    const Result accepted = run({"stored", "import", old, "--older-layout", "--folder", install.dir()});
+    EXPECT_EQ(accepted.code, 0) << accepted.err;
+    EXPECT_NE(run({"stored", "list", "--folder", install.dir()}).out.find("3\tn\tp\tu\n"), std::string::npos);
+
+    const Result reserved = run({"stored", "export", install.dir() + "/forms.dat", "--folder", install.dir()});
+    EXPECT_EQ(reserved.code, 1);
+    EXPECT_NE(reserved.err.find("This file name is reserved"), std::string::npos);
+}
+
+TEST(CliStored, DamagedFoldersAndBadArguments) {
+    Installation damaged;
+    damaged.folder.write("settings.dat", "not a settings file");
+    const Result wrongSettings = run({"stored", "list", "--folder", damaged.dir()});
+    EXPECT_EQ(wrongSettings.code, 1);
+    EXPECT_NE(wrongSettings.err.find("Wrong settings.dat"), std::string::npos);
+
+    Installation noSettings;
+    std::filesystem::remove(noSettings.folder / "settings.dat");
+    const Result unread = run({"stored", "list", "--folder", noSettings.dir()});
+    EXPECT_EQ(unread.code, 1);
+    EXPECT_NE(unread.err.find("was not read"), std::string::npos);
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"stored"}, {"stored", "shred"}, {"stored", "export"}, {"stored", "list", "--older-layout"}}) {
+        EXPECT_EQ(run(args).code, 2);
+    }
+    EXPECT_EQ(run({"stored", "--help"}).code, 0);
+}
+
+TEST(CliGenerate, SettingsComeFromTheFolder) {
+    Installation install;
+    install.settings.passwordLength = 20;
+    install.settings.numberDigits = 9;
+    install.save();
+    const Result r = run({"passwords", "--folder", install.dir(), "--count", "2"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.size(), 2u * 21u);
+
+    install.folder.write("settings.dat", "garbage");
+    const Result wrong = run({"passwords", "--folder", install.dir()});
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.out.empty());
+}
+
+TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
+    // The built program itself, as a script would call it.
+    const std::string tool = TOKENWERK_CLI_PATH;
+    EXPECT_EQ(std::system((tool + " passwords --count 2 >/dev/null").c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((tool + " numbers --range 7 7 >/dev/null 2>&1").c_str())), 1);
+    EXPECT_EQ(WEXITSTATUS(std::system((tool + " passwords --length 0 >/dev/null 2>&1").c_str())), 2);
+}
