@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "UserPrompt.h"
+
+// A text kept encrypted on disk with Rijndael (256-bit block, 256-bit key). The key and the IV are
+// given as hex text. Each 32-byte block is encrypted alone as C = E_K(P XOR IV) with the same IV for
+// every block; the last block is padded with spaces. That is the file format, kept for existing files.
+class CipherFile {
+  public:
+    static constexpr int kBlockBytes = 32;
+
+    // Only 256 and 256 are supported; other sizes fail like a bad key or IV.
+    std::int32_t blockBits = 256;
+    std::int32_t keyBits = 256;
+    // The first keyBits/4 and blockBits/4 hex digits are used; more are ignored.
+    std::string keyHex;
+    std::string ivHex;
+    std::string plainText;
+
+    // Writes plainText encrypted to `path`, replacing the file atomically. Reports a failure to
+    // `prompt` and returns false, leaving any old file in place.
+    bool encryptToFile(const std::filesystem::path& path, UserPrompt& prompt);
+
+    // Replaces plainText with the decrypted text of `path`: each block up to its first zero byte.
+    // A wrong key is not detected and gives meaningless text.
+    bool decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt);
+};
