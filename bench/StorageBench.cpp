@@ -1,0 +1,67 @@
+// Saving and loading a large encrypted list, and setting up encryption.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "UserPrompt.h"
+#include "storage/Passwords.h"
+#include "storage/StoredPasswordsFile.h"
+
+namespace {
+
+class SilentPrompt final : public UserPrompt {
+public:
+    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return false; }
+};
+
+struct EncryptedFolder {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tokenwerk-storage-bench";
+    AppSettings settings;
+    SilentPrompt prompt;
+
+    explicit EncryptedFolder(int records) {
+        std::filesystem::create_directories(folder);
+        settings.installFolder = folder;
+        establishEncryption(settings, "benchmark password");
+        for (int i = 0; i < records; ++i) {
+            const std::string tag = std::to_string(i);
+            appendStoredPasswords(settings, {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
+                                              std::string(40 - tag.size(), 'u') + tag}});
+        }
+        settings.storedPasswordCount = records;
+    }
+    ~EncryptedFolder() { std::filesystem::remove_all(folder); }
+};
+
+void saveTenThousandEncrypted(benchmark::State& state) {
+    EncryptedFolder bench(10000);
+    for (auto _ : state)
+        if (!saveEncryptedStoredPasswords(bench.settings, bench.prompt)) state.SkipWithError("save failed");
+}
+
+void loadTenThousandEncrypted(benchmark::State& state) {
+    EncryptedFolder bench(10000);
+    saveEncryptedStoredPasswords(bench.settings, bench.prompt);
+    AppSettings reader = bench.settings;
+    for (auto _ : state) {
+        reader.nameLoginList.clear();
+        reader.passwordList.clear();
+        reader.urlList.clear();
+        if (!loadEncryptedStoredPasswords(reader, bench.prompt) || reader.storedPasswordCount != 10000)
+            state.SkipWithError("load failed");
+    }
+}
+
+void establishEncryptionOnce(benchmark::State& state) {
+    AppSettings settings;
+    for (auto _ : state) establishEncryption(settings, "a new password");
+}
+
+}  // namespace
+
+BENCHMARK(saveTenThousandEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK(loadTenThousandEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK(establishEncryptionOnce)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,16 @@
+// settings.dat reader: any bytes are read or refused, never read past, never over-allocated.
+#include <cstddef>
+#include <cstdint>
+
+#include "storage/SettingsFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    AppSettings settings;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (parseSettings(bytes, settings) == SettingsParse::Ok) {
+        // What was read is written back in the same layout (sets with their own code counts).
+        AppSettings again;
+        if (parseSettings(serializeSettings(settings), again) != SettingsParse::Ok) __builtin_trap();
+    }
+    return 0;
+}
