@@ -23,8 +23,10 @@ int causeOf(int error) {
         case EISDIR: return 5;
         case EBUSY:
         case ETXTBSY: return 11;
-        case ENOSPC:
+        case ENOSPC: return 13;
+#ifdef EDQUOT
         case EDQUOT: return 13;
+#endif
         default: return 1;
     }
 }

@@ -158,6 +158,7 @@ TEST(CliGenerate, SettingsComeFromTheFolder) {
     EXPECT_TRUE(wrong.out.empty());
 }
 
+#if !defined(_WIN32)
 TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
     // The built program itself, as a script would call it.
     const std::string tool = TOKENWERK_CLI_PATH;
@@ -165,3 +166,4 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
     EXPECT_EQ(WEXITSTATUS(std::system((tool + " numbers --range 7 7 >/dev/null 2>&1").c_str())), 1);
     EXPECT_EQ(WEXITSTATUS(std::system((tool + " passwords --length 0 >/dev/null 2>&1").c_str())), 2);
 }
+#endif
