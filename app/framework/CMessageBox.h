@@ -1,0 +1,14 @@
+#pragma once
+
+#include "framework/BoxLayout.h"
+
+// The notice box: the message in a frame and one "Ok" button.
+class CMessageBox : public BoxLayout {
+public:
+    static constexpr int kTemplate = 103;
+    CMessageBox(std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId)
+        : BoxLayout(kTemplate, std::move(caption), std::move(frameTitle), std::move(text), iconId) {}
+
+protected:
+    void placeButtons(int textHeight) override;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Base of every dialog and page: built from a resource template, `this` bound at WM_INITDIALOG,
+// messages cracked into small handlers. Modal and modeless dialogs differ only in how they close.
+class Dialog {
+public:
+    explicit Dialog(int templateId) : templateId_(templateId) {}
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+    // A modeless window still open is destroyed with its object.
+    virtual ~Dialog();
+
+    INT_PTR showModal(HWND parent);
+    HWND createModeless(HWND parent);
+    // Ends a modal dialog with `result`, destroys a modeless one.
+    void close(INT_PTR result);
+
+    HWND hwnd() const { return hwnd_; }
+    bool exists() const { return hwnd_ != nullptr && IsWindow(hwnd_); }
+    HWND item(int id) const { return GetDlgItem(hwnd_, id); }
+    int templateId() const { return templateId_; }
+
+    // Windows whose keyboard navigation the message loop runs (IsDialogMessage): every modeless
+    // dialog open, and the main window.
+    static const std::vector<HWND>& keyboardTargets();
+    static void addKeyboardTarget(HWND hwnd);
+    static void removeKeyboardTarget(HWND hwnd);
+
+protected:
+    virtual BOOL onInitDialog() { return TRUE; }
+    // True when the command was handled.
+    virtual bool onCommand(int id, int code, HWND control);
+    // True when handled; `result` is the notification's answer.
+    virtual bool onNotify(NMHDR& header, LRESULT& result);
+    virtual void onOk() { close(IDOK); }
+    virtual void onCancel() { close(IDCANCEL); }
+    // Every message; returns what a dialog procedure returns (FALSE: not handled).
+    virtual INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::wstring itemText(int id) const;
+    void setItemText(int id, const std::wstring& text) const { SetDlgItemTextW(hwnd_, id, text.c_str()); }
+    void enableItem(int id, bool enabled) const { EnableWindow(item(id), enabled ? TRUE : FALSE); }
+    void showItem(int id, bool shown) const { ShowWindow(item(id), shown ? SW_SHOW : SW_HIDE); }
+    bool isChecked(int id) const { return IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
+    void setChecked(int id, bool checked) const { CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+
+private:
+    static INT_PTR CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    int templateId_;
+    HWND hwnd_ = nullptr;
+    bool modal_ = false;
+};

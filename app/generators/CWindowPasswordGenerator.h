@@ -1,0 +1,13 @@
+#pragma once
+
+#include "framework/Page.h"
+
+// The password generator page.
+class CWindowPasswordGenerator : public Page {
+public:
+    static constexpr int kTemplate = 100;
+    CWindowPasswordGenerator() : Page(kTemplate, kGeneratorPageWidth, kGeneratorPageHeight) {}
+
+    // The progress dialog of the job this page started, while it runs.
+    virtual HWND progressWindow() const { return nullptr; }
+};

@@ -1,0 +1,103 @@
+#include "shell/MainToolbar.h"
+
+#include <string>
+
+#include "shell/AppMessages.h"
+
+namespace {
+
+constexpr int kImageWidth = 40;
+constexpr int kImageHeight = 32;
+// Pictures in image-list order; 31 is the blank picture of the gaps.
+constexpr int kBitmaps[] = {96, 24, 31, 93, 31, 26, 25};
+// Text indices of the toolbar's string list.
+constexpr const wchar_t kTexts[] = L"Tools\0Help\0Separator\0Lock\0Separator\0Save\0Exit\0Unlock\0";
+constexpr int kLockText = 3;
+constexpr int kUnlockText = 7;
+constexpr int kLockButtonIndex = 3;
+constexpr int kCommandButtons[] = {kCommandTools, kCommandHelp, kCommandSave, kCommandLockUnlock, kCommandExit};
+
+TBBUTTON button(int image, int command, BYTE state, INT_PTR text) {
+    TBBUTTON b{};
+    b.iBitmap = image;
+    b.idCommand = command;
+    b.fsState = state;
+    b.fsStyle = BTNS_BUTTON;
+    b.iString = text;
+    return b;
+}
+
+}  // namespace
+
+void MainToolbar::create(HWND parent) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    images_.reset(ImageList_Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 9, 0));
+    for (int id : kBitmaps) {
+        BitmapHandle picture(static_cast<HBITMAP>(
+            LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, kImageWidth, kImageHeight, LR_DEFAULTCOLOR)));
+        ImageList_AddMasked(images_.get(), picture.get(), RGB(0, 0, 255));
+    }
+    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), instance, nullptr);
+    SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
+    SendMessageW(toolbar_, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(kTexts));
+    const TBBUTTON buttons[] = {
+        button(0, kCommandTools, TBSTATE_ENABLED, 0),
+        button(1, kCommandHelp, TBSTATE_ENABLED, 1),
+        button(I_IMAGENONE, kCommandGap, TBSTATE_INDETERMINATE, -1),
+        button(3, kCommandLockUnlock, TBSTATE_ENABLED, kLockText),
+        button(I_IMAGENONE, kCommandGap, TBSTATE_INDETERMINATE, -1),
+        button(5, kCommandSave, TBSTATE_ENABLED, 5),
+        button(6, kCommandExit, TBSTATE_ENABLED, 6),
+    };
+    SendMessageW(toolbar_, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
+    press(kCommandTools);
+}
+
+void MainToolbar::releaseAll() {
+    for (int command : kCommandButtons) SendMessageW(toolbar_, TB_CHECKBUTTON, command, FALSE);
+}
+
+void MainToolbar::press(int command) {
+    releaseAll();
+    SendMessageW(toolbar_, TB_CHECKBUTTON, command, TRUE);
+}
+
+bool MainToolbar::isPressed(int command) const {
+    return SendMessageW(toolbar_, TB_ISBUTTONCHECKED, command, 0) != 0;
+}
+
+void MainToolbar::showLockText(bool locked) {
+    TBBUTTON current{};
+    SendMessageW(toolbar_, TB_GETBUTTON, kLockButtonIndex, reinterpret_cast<LPARAM>(&current));
+    SendMessageW(toolbar_, TB_DELETEBUTTON, kLockButtonIndex, 0);
+    current.iString = locked ? kUnlockText : kLockText;
+    SendMessageW(toolbar_, TB_INSERTBUTTONW, kLockButtonIndex, reinterpret_cast<LPARAM>(&current));
+}
+
+std::wstring MainToolbar::buttonText(int index) const {
+    TBBUTTON current{};
+    SendMessageW(toolbar_, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&current));
+    wchar_t text[64] = {};
+    SendMessageW(toolbar_, TB_GETSTRINGW, MAKEWPARAM(std::size(text), current.iString), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+LRESULT MainToolbar::onCustomDraw(NMTBCUSTOMDRAW& draw) const {
+    if (draw.nmcd.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+    RECT client{};
+    GetClientRect(toolbar_, &client);
+    RECT line{client.left, client.bottom - 4, client.right + 1, client.bottom - 2};
+    // Shadow on the top and left edges, highlight on the bottom and right: an etched line.
+    BrushHandle shadow(CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)));
+    BrushHandle highlight(CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    RECT top{line.left, line.top, line.right, line.top + 1}, left{line.left, line.top, line.left + 1, line.bottom};
+    RECT bottom{line.left, line.bottom - 1, line.right, line.bottom}, right{line.right - 1, line.top, line.right, line.bottom};
+    FillRect(draw.nmcd.hdc, &top, shadow.get());
+    FillRect(draw.nmcd.hdc, &left, shadow.get());
+    FillRect(draw.nmcd.hdc, &bottom, highlight.get());
+    FillRect(draw.nmcd.hdc, &right, highlight.get());
+    return CDRF_DODEFAULT;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "framework/Handles.h"
+
+// The main window's toolbar: Tools, Help, Lock/Unlock, Save and Exit with their pictures. Which
+// button looks pressed is decided by the program, never by the click itself.
+class MainToolbar {
+public:
+    void create(HWND parent);
+    HWND hwnd() const { return toolbar_; }
+
+    // Releases every command button, then presses `command`.
+    void press(int command);
+    // Releases every command button.
+    void releaseAll();
+    bool isPressed(int command) const;
+    // "Unlock" while the stored passwords are locked, "Lock" otherwise.
+    void showLockText(bool locked);
+    std::wstring buttonText(int index) const;
+
+    // The etched line under the buttons, drawn when the toolbar starts painting.
+    LRESULT onCustomDraw(NMTBCUSTOMDRAW& draw) const;
+
+private:
+    HWND toolbar_ = nullptr;
+    ImageListHandle images_;
+};

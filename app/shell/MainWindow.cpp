@@ -1,0 +1,192 @@
+#include "shell/MainWindow.h"
+
+#include "framework/MessageBoxes.h"
+#include "shell/AppMessages.h"
+#include "shell/Globals.h"
+#include "storage/SettingsFile.h"
+#include "storage/StoredPasswordsFile.h"
+
+namespace {
+constexpr int kSplitterWidth = 3;
+constexpr int kSplitterRangeMin = 190;
+}  // namespace
+
+MainWindow::MainWindow(AppSettings& settings) : settings_(settings), store_(settings) { setMainWindow(this); }
+
+MainWindow::~MainWindow() {
+    if (mainWindow() == this) setMainWindow(nullptr);
+}
+
+HWND MainWindow::createWindow() {
+    return create(0, kTitle, WS_OVERLAPPEDWINDOW, RECT{0, 0, 0, 0}, nullptr, 0);
+}
+
+int MainWindow::initialize() {
+    settings_.settingsFileMissing = false;
+    WindowPrompt prompt(hwnd());
+    loadSettings(settings_, prompt);
+    // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
+    settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
+
+    toolbar_.create(hwnd());
+    pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
+
+    const std::pair<int, Page*> pages[] = {
+        {kPageAbout, &aboutPage_},         {kPageSettings, &settingsPage_},
+        {kPageHelp, &helpPage_},           {kPageStoredPasswords, &storedPasswordsPage_},
+        {kPageRules, &rulesPage_},         {kPagePasswordGenerator, &passwordPage_},
+        {kPageNumberGenerator, &numberPage_}, {kPageImportExport, &importExportPage_},
+    };
+    for (const auto& [id, page] : pages) {
+        page->createModeless(pageHost_.hwnd());
+        pageMap_[id] = page;
+    }
+
+    store_.start(prompt);
+    toolbar_.showLockText(store_.isLocked());
+    if (!store_.isLocked()) storedPasswordsPage_.refresh();
+
+    navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
+    navigation_.initialize(hwnd());
+    splitter_.create(WS_CHILD | WS_VISIBLE, RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + kSplitterWidth, 10},
+                     hwnd(), kSplitterBarId);
+    splitter_.setOrientation(SplitterBar::kVertical);
+    switchPage(kPageSettings);
+    SetFocus(navigation_.hwnd());
+
+    SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
+                 settings_.windowHeight, SWP_NOZORDER);
+    ShowWindow(hwnd(), settings_.windowShowCommand);
+    return 1;
+}
+
+Page* MainWindow::page(int pageId) const {
+    const auto found = pageMap_.find(pageId);
+    return found == pageMap_.end() ? nullptr : found->second;
+}
+
+LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAGE_SWITCH: return switchPage(static_cast<int>(wParam));
+        case WM_SPLITTER_MOVED:
+            splitterMoved(static_cast<int>(lParam));
+            return 0;
+        case WM_SIZE:
+            layout(LOWORD(lParam));
+            break;
+        case WM_GETMINMAXINFO:
+            minimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
+            break;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE && unappliedChangesCheck()) ShowWindow(hwnd(), SW_HIDE);
+            break;
+        case WM_COMMAND:
+            if (onCommand(LOWORD(wParam))) return 0;
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->hwndFrom == toolbar_.hwnd() && header->code == NM_CUSTOMDRAW)
+                return toolbar_.onCustomDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
+            break;
+        }
+        case WM_ENDSESSION: {
+            const LRESULT result = defaultProcessing(message, wParam, lParam);
+            exitProgram(false);
+            return result;
+        }
+        case WM_DESTROY:
+            // The main window going away ends the message loop.
+            PostQuitMessage(0);
+            break;
+        default: break;
+    }
+    return defaultProcessing(message, wParam, lParam);
+}
+
+LRESULT MainWindow::switchPage(int pageId) {
+    if (pageId == kPageNone) return 1;
+    requestedPage_ = pageId;
+    if (!unappliedChangesCheck()) return 1;
+    if (Page* shown = page(currentPage_)) ShowWindow(shown->hwnd(), SW_HIDE);
+    if (Page* next = page(requestedPage_)) {
+        ShowWindow(next->hwnd(), SW_SHOWNOACTIVATE);
+        pageMinWidth_ = next->pageMinWidth;
+        pageMinHeight_ = next->pageMinHeight;
+    }
+    currentPage_ = requestedPage_;
+    // Moving the window onto its own rectangle applies the (new) minimum size and lays it out.
+    RECT window{};
+    GetWindowRect(hwnd(), &window);
+    if (!IsIconic(hwnd())) {
+        MoveWindow(hwnd(), window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
+    }
+    fitCurrentPage();
+    updateSplitterRange();
+    return 0;
+}
+
+void MainWindow::layout(int clientWidth) {
+    if (!IsWindow(toolbar_.hwnd()) || !splitter_.exists() || !navigation_.exists() || !pageHost_.exists()) return;
+    if (!IsWindowVisible(hwnd()) || IsIconic(hwnd())) return;
+    MoveWindow(toolbar_.hwnd(), 0, 0, clientWidth, 0, TRUE);
+    RECT client{}, bar{}, toolbarRect{};
+    GetClientRect(hwnd(), &client);
+    GetWindowRect(toolbar_.hwnd(), &toolbarRect);
+    const int top = toolbarRect.bottom - toolbarRect.top;
+    const int height = client.bottom - top;
+    GetWindowRect(splitter_.hwnd(), &bar);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
+    const int x = bar.left > clientWidth - 6 ? clientWidth - 6 : bar.left;
+    MoveWindow(navigation_.hwnd(), 0, top, x, height, TRUE);
+    MoveWindow(splitter_.hwnd(), x, top, kSplitterWidth, height, TRUE);
+    InvalidateRect(splitter_.hwnd(), nullptr, TRUE);
+    MoveWindow(pageHost_.hwnd(), x + kSplitterWidth, top, clientWidth - x - kSplitterWidth, height, TRUE);
+    fitCurrentPage();
+    updateSplitterRange();
+}
+
+void MainWindow::fitCurrentPage() {
+    Page* shown = page(currentPage_);
+    if (!shown || !pageHost_.exists()) return;
+    RECT host{};
+    GetClientRect(pageHost_.hwnd(), &host);
+    MoveWindow(shown->hwnd(), 0, 0, host.right, host.bottom, TRUE);
+}
+
+void MainWindow::updateSplitterRange() {
+    if (!splitter_.exists()) return;
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int maximum = client.right - pageMinWidth_ - kSplitterWidth;
+    splitter_.setRange(kSplitterRangeMin, maximum < 5 ? 5 : maximum);
+}
+
+void MainWindow::minimumSize(MINMAXINFO& info) const {
+    int width = pageMinWidth_;
+    if (navigation_.exists()) {
+        RECT panel{};
+        GetWindowRect(navigation_.hwnd(), &panel);
+        width += panel.right - panel.left + 12;
+    }
+    int height = pageMinHeight_;
+    if (toolbar_.hwnd() && IsWindow(toolbar_.hwnd())) {
+        RECT bar{};
+        GetWindowRect(toolbar_.hwnd(), &bar);
+        height += bar.bottom - bar.top;
+    }
+    info.ptMinTrackSize.x = width;
+    info.ptMinTrackSize.y = height;
+}
+
+void MainWindow::splitterMoved(int distance) {
+    RECT panel{}, host{};
+    GetWindowRect(navigation_.hwnd(), &panel);
+    GetWindowRect(pageHost_.hwnd(), &host);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&panel), 2);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&host), 2);
+    panel.right += distance;
+    host.left += distance;
+    MoveWindow(navigation_.hwnd(), panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top, TRUE);
+    MoveWindow(pageHost_.hwnd(), host.left, host.top, host.right - host.left, host.bottom - host.top, TRUE);
+    fitCurrentPage();
+}

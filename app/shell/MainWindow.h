@@ -1,0 +1,97 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "AppSettings.h"
+#include "editors/CWindowPasswordGeneratorRules.h"
+#include "editors/CWindowStoredPasswords.h"
+#include "framework/Window.h"
+#include "generators/CWindowNumberGenerator.h"
+#include "generators/CWindowPasswordGenerator.h"
+#include "shell/CWindowHelp.h"
+#include "shell/CWindowHelpAbout.h"
+#include "shell/CWindowLeftPanel.h"
+#include "shell/CWindowRightPanel.h"
+#include "shell/MainToolbar.h"
+#include "shell/SplitterBar.h"
+#include "storage/CWindowImportExport.h"
+#include "storage/CWindowProxySettings.h"
+#include "storage/StoredPasswordsStore.h"
+
+// The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
+// switches pages, keeps its minimum size in step with the page shown, runs the toolbar commands,
+// hides instead of closing, and saves everything on the way out.
+class MainWindow : public Window {
+public:
+    static constexpr const wchar_t* kTitle = L"Quillbrook Tokenwerk";
+
+    explicit MainWindow(AppSettings& settings);
+    ~MainWindow() override;
+
+    // Creates the window itself (hidden, no size yet).
+    HWND createWindow();
+    // Loads the settings and the stored passwords, builds the children and shows the window as it
+    // was left. Always 1.
+    int initialize();
+
+    int currentPage() const { return currentPage_; }
+    int pageMinWidth() const { return pageMinWidth_; }
+    int pageMinHeight() const { return pageMinHeight_; }
+    Page* page(int pageId) const;
+    StoredPasswordsStore& store() { return store_; }
+    MainToolbar& toolbar() { return toolbar_; }
+    CWindowLeftPanel& navigationPanel() { return navigation_; }
+    SplitterBar& splitterBar() { return splitter_; }
+    HWND pageHost() const { return pageHost_.hwnd(); }
+    CWindowProxySettings& settingsPage() { return settingsPage_; }
+    CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
+    CWindowNumberGenerator& numberPage() { return numberPage_; }
+
+protected:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Layout.
+    LRESULT switchPage(int pageId);
+    void layout(int clientWidth);
+    void fitCurrentPage();
+    void updateSplitterRange();
+    void minimumSize(MINMAXINFO& info) const;
+    void splitterMoved(int distance);
+
+    // Commands.
+    bool onCommand(int command);
+    bool unappliedChangesCheck();
+    void showTools();
+    void showHelpPages(int pageId);
+    void lockOrUnlock();
+    void save();
+    void openMainWindow();
+    void exitProgram(bool askFirst);
+    bool confirmExitDuringJob();
+    void recordPlacement();
+
+    AppSettings& settings_;
+    StoredPasswordsStore store_;
+    MainToolbar toolbar_;
+    SplitterBar splitter_;
+    CWindowLeftPanel navigation_;
+    CWindowRightPanel pageHost_;
+
+    CWindowHelpAbout aboutPage_;
+    CWindowProxySettings settingsPage_;
+    CWindowHelp helpPage_;
+    CWindowStoredPasswords storedPasswordsPage_;
+    CWindowPasswordGeneratorRules rulesPage_;
+    CWindowPasswordGenerator passwordPage_;
+    CWindowNumberGenerator numberPage_;
+    CWindowImportExport importExportPage_;
+    std::map<int, Page*> pageMap_;
+
+    int pageMinWidth_ = 450;
+    int pageMinHeight_ = 450;
+    int currentPage_ = 0;
+    int requestedPage_ = 0;
+    bool exiting_ = false;
+};

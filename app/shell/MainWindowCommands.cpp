@@ -1,0 +1,174 @@
+// The main window's commands: toolbar, tray menu and the exit sequence.
+#include "framework/MessageBoxes.h"
+#include "shell/AppMessages.h"
+#include "shell/MainWindow.h"
+#include "storage/CCheckPassword.h"
+#include "storage/SettingsFile.h"
+
+namespace {
+constexpr int kCommandLockFromTray = 64;
+constexpr int kCommandAbout = 300;
+constexpr int kCommandHelpFromTray = 301;
+constexpr int kCommandExitFromTray = 303;
+constexpr int kCommandOpenMainWindow = 306;
+constexpr int kRefreshTimer = 1;
+constexpr const wchar_t* kAppCaption = L"Quillbrook Tokenwerk";
+}  // namespace
+
+bool MainWindow::onCommand(int command) {
+    switch (command) {
+        case kCommandTools: showTools(); return true;
+        case kCommandHelp:
+            if (unappliedChangesCheck()) {
+                toolbar_.press(kCommandHelp);
+                navigation_.rebuild(CWindowLeftPanel::kModeHelp);
+            }
+            return true;
+        case kCommandLockUnlock:
+        case kCommandLockFromTray: lockOrUnlock(); return true;
+        case kCommandSave: save(); return true;
+        case kCommandExit:
+        case kCommandExitFromTray: exitProgram(true); return true;
+        case kCommandImported:
+            storedPasswordsPage_.refresh();
+            navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
+            return true;
+        case kCommandAbout: showHelpPages(kPageAbout); return true;
+        case kCommandHelpFromTray: showHelpPages(kPageHelp); return true;
+        case kCommandOpenMainWindow: openMainWindow(); return true;
+        default: return false;
+    }
+}
+
+bool MainWindow::unappliedChangesCheck() {
+    if (!settingsPage_.hasUnappliedChanges) return true;
+    if (!askYesNo(hwnd(), L"Warning", L"", L"You didn't apply any changes. Do you want to reset them?")) return false;
+    settingsPage_.resetToStoredValues();
+    return true;
+}
+
+void MainWindow::showTools() {
+    if (!unappliedChangesCheck()) return;
+    toolbar_.press(kCommandTools);
+    navigation_.rebuild(CWindowLeftPanel::kModeTools);
+}
+
+void MainWindow::showHelpPages(int pageId) {
+    if (!unappliedChangesCheck()) return;
+    openMainWindow();
+    toolbar_.press(kCommandHelp);
+    navigation_.rebuild(CWindowLeftPanel::kModeHelp);
+    navigation_.select(pageId);
+}
+
+void MainWindow::lockOrUnlock() {
+    if (!unappliedChangesCheck()) return;
+    const bool unlocked = !store_.isLocked();
+    WindowPrompt prompt(hwnd());
+    if (unlocked && !settings_.encryptStoredPasswords) {
+        showMessageBox(hwnd(), kAppCaption, L"", L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!");
+    } else if (unlocked && settings_.storedPasswordCount <= 0) {
+        showMessageBox(hwnd(), kAppCaption, L"", L"'Stored Passwords' list is empty");
+    } else {
+        toolbar_.press(kCommandLockUnlock);
+        if (unlocked) {
+            if (store_.lock(prompt) == StoredPasswordsStore::LockOutcome::Locked) {
+                toolbar_.showLockText(true);
+                toolbar_.press(kCommandTools);
+                settingsPage_.updateUnlockControls();
+            }
+        } else {
+            settings_.passwordPromptPurpose = 1;
+            CCheckPassword dialog(settings_);
+            if (dialog.showModal(hwnd()) == IDOK) {
+                store_.unlockLoaded(prompt);
+                toolbar_.showLockText(false);
+                toolbar_.press(kCommandTools);
+                settingsPage_.updateUnlockControls();
+            }
+            settings_.passwordPromptPurpose = 0;
+        }
+        navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
+        storedPasswordsPage_.refresh();
+    }
+    RedrawWindow(toolbar_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void MainWindow::save() {
+    if (!unappliedChangesCheck()) return;
+    toolbar_.press(kCommandSave);
+    WindowPrompt prompt(hwnd());
+    store_.saveAll(prompt);
+    showMessageBox(hwnd(), kAppCaption, L"", L"All settings have been saved.");
+    toolbar_.releaseAll();
+}
+
+void MainWindow::openMainWindow() {
+    const bool hidden = !IsWindowVisible(hwnd());
+    if (settings_.protectWithPassword && hidden) {
+        CCheckPassword dialog(settings_);
+        if (dialog.showModal(hwnd()) != IDOK) {
+            settings_.windowShowCommand = 0;
+            return;
+        }
+        if (settings_.windowShowCommand == 0) settings_.windowShowCommand = 1;
+    }
+    const int show = (IsIconic(hwnd()) || hidden) && !settings_.protectWithPassword ? SW_SHOWNORMAL
+                                                                                    : settings_.windowShowCommand;
+    ShowWindow(hwnd(), show);
+    SetForegroundWindow(hwnd());
+}
+
+bool MainWindow::confirmExitDuringJob() {
+    struct RunningJob {
+        int kind;
+        HWND progress;
+        const wchar_t* caption;
+        const wchar_t* text;
+    };
+    const RunningJob jobs[] = {
+        {1, passwordPage_.progressWindow(), L"Password Generator", L"Password generation is going. Do you really want to exit?"},
+        {2, numberPage_.progressWindow(), L"Number generator", L"Number generation is going. Do you really want to exit?"},
+    };
+    for (const RunningJob& job : jobs) {
+        if (settings_.runningJob != job.kind) continue;
+        // The job waits while the question is open, and goes on (or stops) after it.
+        SendMessageW(job.progress, WM_GENERATION_SUSPEND, 0, 0);
+        const bool exit = askYesNo(hwnd(), job.caption, L"", job.text);
+        SendMessageW(job.progress, WM_GENERATION_RESUME, 0, 0);
+        if (!exit) return false;
+        SendMessageW(job.progress, WM_GENERATION_STOP, 0, 0);
+    }
+    return true;
+}
+
+void MainWindow::exitProgram(bool askFirst) {
+    if (exiting_) return;
+    if (askFirst && !unappliedChangesCheck()) return;
+    KillTimer(hwnd(), kRefreshTimer);
+    if (!confirmExitDuringJob()) return;
+    exiting_ = true;
+    recordPlacement();
+    pageMap_.clear();
+    WindowPrompt prompt(hwnd());
+    store_.saveAll(prompt);
+    // Gives a stopped worker time to notice the stop before the windows go.
+    Sleep(500);
+    DestroyWindow(hwnd());
+}
+
+void MainWindow::recordPlacement() {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(hwnd(), &placement);
+    const RECT& normal = placement.rcNormalPosition;
+    settings_.windowLeft = normal.left;
+    settings_.windowTop = normal.top;
+    settings_.windowWidth = normal.right - normal.left;
+    settings_.windowHeight = normal.bottom - normal.top;
+    settings_.windowShowCommand = IsWindowVisible(hwnd()) ? static_cast<std::int32_t>(placement.showCmd) : 0;
+    RECT bar{};
+    GetWindowRect(splitter_.hwnd(), &bar);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
+    settings_.leftPanelWidth = bar.left;
+}

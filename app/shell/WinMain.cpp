@@ -1,0 +1,9 @@
+#include <windows.h>
+
+#include "shell/Application.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    Application application(Application::portableFolderFromCommandLine(GetCommandLineW()));
+    application.InitInstance();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#include "storage/CCheckPassword.h"
+
+#include "framework/MessageBoxes.h"
+#include "framework/Text.h"
+#include "storage/Passwords.h"
+
+bool CCheckPassword::dialogOpen_ = false;
+
+CCheckPassword::~CCheckPassword() { release(); }
+
+BOOL CCheckPassword::onInitDialog() {
+    if (dialogOpen_) {
+        close(IDCANCEL);
+        return TRUE;
+    }
+    dialogOpen_ = true;
+    ownsOpenFlag_ = true;
+    return TRUE;
+}
+
+void CCheckPassword::onOk() {
+    std::string password = narrow(itemText(kPasswordEditId));
+    if (password.empty()) {
+        showMessageBox(hwnd(), L"Error", L"", L"Please enter password.");
+        return;
+    }
+    const bool accepted = accepts(password);
+    // The typed password is not kept in memory longer than the check needs.
+    std::fill(password.begin(), password.end(), '\0');
+    if (accepted) {
+        release();
+        close(IDOK);
+        return;
+    }
+    showMessageBox(hwnd(), L"Error", L"", L"Wrong password.");
+    setItemText(kPasswordEditId, L"");
+    SetFocus(hwnd());
+}
+
+void CCheckPassword::onCancel() {
+    release();
+    close(IDCANCEL);
+}
+
+bool CCheckPassword::accepts(const std::string& password) {
+    if (settings_.passwordPromptPurpose == 0) return checkAccessPassword(settings_, password);
+    if (settings_.passwordPromptPurpose == 1) return checkStoredPasswordsPassword(settings_, password);
+    return false;
+}
+
+void CCheckPassword::release() {
+    if (ownsOpenFlag_) dialogOpen_ = false;
+    ownsOpenFlag_ = false;
+}

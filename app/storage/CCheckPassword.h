@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "framework/Dialog.h"
+
+// "Enter password": checks the access password (passwordPromptPurpose 0) or the stored-passwords
+// password (1, which also derives the key and vector). At most one is open at a time: a second
+// request ends as cancelled at once.
+class CCheckPassword : public Dialog {
+public:
+    static constexpr int kTemplate = 140;
+    static constexpr int kPasswordEditId = 1055;
+
+    explicit CCheckPassword(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
+    ~CCheckPassword() override;
+
+    static bool passwordDialogOpen() { return dialogOpen_; }
+
+protected:
+    BOOL onInitDialog() override;
+    void onOk() override;
+    void onCancel() override;
+
+private:
+    bool accepts(const std::string& password);
+    void release();
+
+    AppSettings& settings_;
+    bool ownsOpenFlag_ = false;
+    static bool dialogOpen_;
+};

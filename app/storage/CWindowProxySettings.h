@@ -1,0 +1,18 @@
+#pragma once
+
+#include "framework/Page.h"
+
+// The Settings page. Its options take effect only at Apply; until then the main window asks before
+// anything else happens.
+class CWindowProxySettings : public Page {
+public:
+    static constexpr int kTemplate = 107;
+    CWindowProxySettings() : Page(kTemplate, kPageWidth, kPageHeight) {}
+
+    bool hasUnappliedChanges = false;
+
+    // Puts the stored values back into the controls; clears hasUnappliedChanges.
+    virtual void resetToStoredValues() { hasUnappliedChanges = false; }
+    // Shows or hides the "Unlock" controls after a lock or an unlock.
+    virtual void updateUnlockControls() {}
+};
