@@ -100,8 +100,9 @@ inline void answerDialog(HWND dialog, int editId, const std::wstring& text, int 
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
 }
 
+// The text of any window, also one of another process (WM_GETTEXT is carried across).
 inline std::wstring windowText(HWND window) {
     wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
     return text;
 }

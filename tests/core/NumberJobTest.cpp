@@ -73,8 +73,9 @@ TEST(NumberJob, ModesKeepTheirShape) {
             ASSERT_EQ(n.size(), 6u);
             EXPECT_NE(n[0], '0');
             EXPECT_EQ(n.find_first_not_of("0123456789"), std::string::npos);
-            if (exclusive)
+            if (exclusive) {
                 for (std::size_t i = 1; i < n.size(); ++i) EXPECT_NE(n[i], n[i - 1]) << n;
+            }
         }
     }
 }

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "ProgramWindow.h"
+#include "shell/AppMessages.h"
+#include "storage/CCheckPassword.h"
+#include "storage/Passwords.h"
+
+namespace {
+
+constexpr int kPasswordEdit = 1055;
+
+// A folder whose stored passwords are encrypted with "open sesame".
+void prepareEncrypted(ProgramWindow& program) {
+    program.prepare([](AppSettings& s) {
+        s.encryptStoredPasswords = 1;
+        establishEncryption(s, "open sesame");
+        appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
+        s.storedPasswordCount = 2;
+    });
+}
+
+}  // namespace
+
+TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
+    ProgramWindow program;
+    prepareEncrypted(program);
+    MainWindow& window = program.start();
+    EXPECT_TRUE(window.store().isLocked());
+    EXPECT_EQ(program.settings().storedPasswordCount, 0);
+    EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
+
+    std::wstring afterWrongAnswer = L"not read";
+    WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
+        SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        afterWrongAnswer = windowText(GetDlgItem(dialog, kPasswordEdit));
+        answerDialog(dialog, kPasswordEdit, L"open sesame", IDOK);
+    });
+    program.command(kCommandLockUnlock);
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
+    EXPECT_EQ(afterWrongAnswer, L"") << "a wrong password is cleared";
+    EXPECT_FALSE(window.store().isLocked());
+    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
+    EXPECT_TRUE(window.toolbar().isPressed(kCommandTools));
+    EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeStoredPasswords);
+    EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
+    EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
+}
+
+TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
+    ProgramWindow program;
+    prepareEncrypted(program);
+    MainWindow& window = program.start();
+    WhenDialogOpens answer(L"Enter password", [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
+    program.command(kCommandLockUnlock);
+    ASSERT_FALSE(window.store().isLocked());
+    appendStoredPasswords(program.settings(), {{"carol", "pw3", ""}});
+    ++program.settings().storedPasswordCount;
+
+    program.command(64);  // Lock/Unlock from the tray menu
+    EXPECT_TRUE(window.store().isLocked());
+    EXPECT_TRUE(program.settings().nameLoginList.empty());
+    EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
+    const std::string forms = program.folder.read("forms.dat");
+    EXPECT_EQ(forms.size() % 32, 0u);
+    EXPECT_EQ(forms.find("carol"), std::string::npos) << "written encrypted";
+
+    // The locked list reads back with all three records.
+    AppSettings reader;
+    reader.installFolder = program.folder.path();
+    RecordingPromptForTests quiet;
+    ASSERT_TRUE(loadSettings(reader, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
+    EXPECT_EQ(reader.storedPasswordCount, 3);
+}
+
+TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
+    ProgramWindow program;
+    prepareEncrypted(program);
+    MainWindow& window = program.start();
+    WhenDialogOpens cancel(L"Enter password", [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); });
+    program.command(kCommandLockUnlock);
+    EXPECT_EQ(cancel.timesSeen, 1);
+    EXPECT_TRUE(window.store().isLocked());
+    EXPECT_TRUE(window.toolbar().isPressed(kCommandLockUnlock));
+    EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
+}
+
+TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    program.command(kCommandLockUnlock);
+    ASSERT_EQ(program.boxes.texts(),
+              std::vector<std::wstring>{L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!"});
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Quillbrook Tokenwerk");
+    EXPECT_FALSE(window.store().isLocked());
+
+    program.settings().encryptStoredPasswords = 1;
+    program.command(kCommandLockUnlock);
+    EXPECT_EQ(program.boxes.texts().back(), L"'Stored Passwords' list is empty");
+    EXPECT_FALSE(window.store().isLocked());
+}
+
+TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
+    ProgramWindow program;
+    program.settings().protectWithPassword = 1;
+    setAccessPassword(program.settings(), "door");
+    INT_PTR nested = -1;
+    WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
+        CCheckPassword second(program.settings());
+        nested = second.showModal(nullptr);
+        answerDialog(dialog, kPasswordEdit, L"door", IDOK);
+    });
+    CCheckPassword dialog(program.settings());
+    EXPECT_EQ(dialog.showModal(nullptr), IDOK);
+    EXPECT_EQ(nested, IDCANCEL);
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});
+    EXPECT_FALSE(CCheckPassword::passwordDialogOpen());
+}

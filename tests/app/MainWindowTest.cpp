@@ -1,0 +1,214 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "ProgramWindow.h"
+#include "shell/AppMessages.h"
+
+namespace {
+
+RECT clientRectOf(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void drag(HWND bar, int fromX, int toX) {
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(fromX, 5));
+    SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(static_cast<short>(toX)), 5));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(static_cast<short>(toX)), 5));
+}
+
+std::wstring treeItems(HWND tree) {
+    std::wstring all;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+        wchar_t text[64] = {};
+        TVITEMW data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = 64;
+        TreeView_GetItem(tree, &data);
+        all += std::wstring(all.empty() ? L"" : L"|") + text;
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    EXPECT_EQ(windowText(window.hwnd()), L"Quillbrook Tokenwerk");
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+    EXPECT_EQ(window.currentPage(), kPageSettings);
+    EXPECT_TRUE(IsWindowVisible(window.page(kPageSettings)->hwnd()));
+    EXPECT_FALSE(IsWindowVisible(window.page(kPagePasswordGenerator)->hwnd()));
+    EXPECT_EQ(treeItems(window.navigationPanel().tree()),
+              L"Settings|Password Keeper|Password Generator Settings|Password Generator|Random Number Generator|"
+              L"Import/Export");
+    EXPECT_EQ(window.navigationPanel().selectedPage(), kPageSettings);
+    EXPECT_TRUE(window.toolbar().isPressed(kCommandTools));
+    EXPECT_TRUE(program.settings().settingsFileMissing) << "a first run works on defaults";
+}
+
+TEST(MainWindow, ChoosingAnItemSwitchesThePage) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    for (int id : {kPageStoredPasswords, kPageRules, kPagePasswordGenerator, kPageNumberGenerator, kPageImportExport,
+                   kPageSettings}) {
+        window.navigationPanel().select(id);
+        EXPECT_EQ(window.currentPage(), id);
+        for (int other : {kPageSettings, kPageStoredPasswords, kPageRules, kPagePasswordGenerator,
+                          kPageNumberGenerator, kPageImportExport, kPageHelp, kPageAbout})
+            EXPECT_EQ(IsWindowVisible(window.page(other)->hwnd()) != 0, other == id) << id << " / " << other;
+        RECT host{}, page{};
+        GetClientRect(window.pageHost(), &host);
+        GetWindowRect(window.page(id)->hwnd(), &page);
+        EXPECT_EQ(page.right - page.left, host.right) << "the page fills the host";
+    }
+    EXPECT_EQ(program.switchTo(0), 1);
+    EXPECT_EQ(window.currentPage(), kPageSettings);
+}
+
+TEST(MainWindow, UnappliedSettingsAreResetOnlyWhenTheUserSaysSo) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    window.settingsPage().hasUnappliedChanges = true;
+
+    program.boxes.answers = {false};
+    window.navigationPanel().select(kPageStoredPasswords);
+    EXPECT_EQ(window.currentPage(), kPageSettings);
+    EXPECT_EQ(window.navigationPanel().selectedPage(), kPageSettings) << "the tree keeps its selection";
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(program.boxes.boxes[0].text, L"You didn't apply any changes. Do you want to reset them?");
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
+    EXPECT_TRUE(program.boxes.boxes[0].question);
+
+    // The close box asks the same; No leaves the window shown.
+    program.boxes.answers = {false};
+    SendMessageW(window.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+
+    program.boxes.answers = {true};
+    window.navigationPanel().select(kPageStoredPasswords);
+    EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
+    EXPECT_FALSE(window.settingsPage().hasUnappliedChanges);
+}
+
+TEST(MainWindow, TheCloseBoxOnlyHides) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    SendMessageW(window.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    pumpMessages(20);
+    EXPECT_TRUE(IsWindow(window.hwnd()));
+    EXPECT_FALSE(IsWindowVisible(window.hwnd()));
+}
+
+TEST(MainWindow, AGeneratorPageEnlargesAWindowTooSmallAndTheWindowNeverShrinksBack) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    SetWindowPos(window.hwnd(), nullptr, 10, 10, 400, 300, SWP_NOZORDER);  // the minimum applies at once
+    const SIZE settingsMinimum = program.windowSize();
+    RECT panel{}, toolbar{};
+    GetWindowRect(window.navigationPanel().hwnd(), &panel);
+    GetWindowRect(window.toolbar().hwnd(), &toolbar);
+    EXPECT_EQ(settingsMinimum.cx, 470 + (panel.right - panel.left) + 12);
+    EXPECT_EQ(settingsMinimum.cy, 400 + (toolbar.bottom - toolbar.top));
+
+    program.switchTo(kPagePasswordGenerator);
+    const SIZE generatorSize = program.windowSize();
+    EXPECT_EQ(window.pageMinWidth(), 500);
+    EXPECT_EQ(window.pageMinHeight(), 430);
+    EXPECT_EQ(generatorSize.cx, 500 + (panel.right - panel.left) + 12);
+    EXPECT_EQ(generatorSize.cy, 430 + (toolbar.bottom - toolbar.top));
+
+    program.switchTo(kPageSettings);
+    EXPECT_EQ(program.windowSize().cx, generatorSize.cx);
+    EXPECT_EQ(program.windowSize().cy, generatorSize.cy);
+}
+
+TEST(MainWindow, TheSplitterBarMovesWithinItsRange) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    SetWindowPos(window.hwnd(), nullptr, 0, 0, 900, 600, SWP_NOZORDER);
+    const HWND bar = window.splitterBar().hwnd();
+    RECT client{};
+    GetClientRect(window.hwnd(), &client);
+    EXPECT_EQ(window.splitterBar().rangeMin(), 190);
+    EXPECT_EQ(window.splitterBar().rangeMax(), client.right - 470 - 3);
+
+    // Released without moving: nothing changes.
+    const RECT before = clientRectOf(window.hwnd(), bar);
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 5));
+    SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(1, 5));
+    EXPECT_EQ(clientRectOf(window.hwnd(), bar).left, before.left);
+
+    drag(bar, 1, -500);  // far to the left stops at 190
+    RECT now = clientRectOf(window.hwnd(), bar);
+    EXPECT_EQ(now.left + (now.right - now.left) / 2, 190);
+    RECT panel = clientRectOf(window.hwnd(), window.navigationPanel().hwnd());
+    RECT host = clientRectOf(window.hwnd(), window.pageHost());
+    EXPECT_EQ(panel.right, now.left);
+    EXPECT_EQ(host.left, now.left + 3);
+
+    drag(bar, 1, 2000);  // far to the right stops the page width and the bar before the edge
+    now = clientRectOf(window.hwnd(), bar);
+    EXPECT_EQ(now.left + (now.right - now.left) / 2, client.right - 470 - 3);
+    host = clientRectOf(window.hwnd(), window.pageHost());
+    EXPECT_EQ(host.left, now.left + 3);
+}
+
+TEST(MainWindow, SaveWritesBothFilesAndReleasesTheButtons) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    program.command(kCommandSave);
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"All settings have been saved."});
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Quillbrook Tokenwerk");
+    for (int command : {kCommandTools, kCommandHelp, kCommandLockUnlock, kCommandSave, kCommandExit})
+        EXPECT_FALSE(window.toolbar().isPressed(command)) << command;
+    EXPECT_TRUE(std::filesystem::exists(program.folder / "settings.dat"));
+    EXPECT_TRUE(std::filesystem::exists(program.folder / "forms.dat"));
+    EXPECT_FALSE(program.settings().settingsFileMissing);
+}
+
+TEST(MainWindow, HelpAndToolsRebuildTheNavigation) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    program.command(kCommandHelp);
+    EXPECT_EQ(treeItems(window.navigationPanel().tree()), L"Help|About");
+    EXPECT_EQ(window.currentPage(), kPageHelp);
+    EXPECT_TRUE(window.toolbar().isPressed(kCommandHelp));
+    program.command(300);  // About from the tray menu
+    EXPECT_EQ(window.currentPage(), kPageAbout);
+    program.command(kCommandTools);
+    EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeTools);
+    EXPECT_EQ(window.currentPage(), kPageSettings);
+    EXPECT_NE(treeItems(window.navigationPanel().tree()).find(L"Password Generator Rules"), std::wstring::npos);
+}
+
+TEST(MainWindow, PageSwitchesLeakNoHandles) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    const auto count = [] {
+        DWORD handles = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &handles);
+        return std::array<DWORD, 3>{GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                                    GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), handles};
+    };
+    const int pages[] = {kPageStoredPasswords, kPagePasswordGenerator, kPageNumberGenerator, kPageSettings};
+    for (int id : pages) program.switchTo(id);  // warm up
+    const auto before = count();
+    for (int i = 0; i < 100; ++i) window.navigationPanel().select(pages[i % 4]);
+    pumpMessages(20);
+    const auto after = count();
+    EXPECT_EQ(after[0], before[0]) << "GDI objects";
+    EXPECT_EQ(after[1], before[1]) << "USER objects";
+    EXPECT_EQ(after[2], before[2]) << "kernel handles";
+}
