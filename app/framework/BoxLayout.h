@@ -6,12 +6,13 @@
 
 #include "framework/Dialog.h"
 #include "framework/Handles.h"
+#include "resource.h"
 
 // What the notice box and the question box share: caption, small icon, a framed text area that
 // sizes the box to the message, one-line messages centred.
 class BoxLayout : public Dialog {
 public:
-    static constexpr int kTextAreaId = 151;
+    static constexpr int kTextAreaId = IDC_MESSAGE_TEXT;
 
 protected:
     BoxLayout(int templateId, std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "framework/BoxLayout.h"
+#include "resource.h"
 
 // The question box: "Yes" ends it with IDOK; "No" (the default button), Esc and the close box with
 // IDCANCEL.
 class CAnswerBox : public BoxLayout {
 public:
-    static constexpr int kTemplate = 101;
+    static constexpr int kTemplate = IDD_ANSWER_BOX;
     CAnswerBox(std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId)
         : BoxLayout(kTemplate, std::move(caption), std::move(frameTitle), std::move(text), iconId) {}
 

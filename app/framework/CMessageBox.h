@@ -1,11 +1,12 @@
 #pragma once
 
 #include "framework/BoxLayout.h"
+#include "resource.h"
 
 // The notice box: the message in a frame and one "Ok" button.
 class CMessageBox : public BoxLayout {
 public:
-    static constexpr int kTemplate = 103;
+    static constexpr int kTemplate = IDD_MESSAGE_BOX;
     CMessageBox(std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId)
         : BoxLayout(kTemplate, std::move(caption), std::move(frameTitle), std::move(text), iconId) {}
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "resource.h"
+
 // Private window messages between the program's windows.
 inline constexpr UINT WM_TRAY_CALLBACK = 10001;        // the notification-area icon
 inline constexpr UINT WM_SPLITTER_MOVED = 10002;       // lParam: horizontal move in pixels
@@ -11,15 +13,19 @@ inline constexpr UINT WM_GENERATION_STOP = 10037;
 inline constexpr UINT WM_GENERATION_SUSPEND = 10038;
 inline constexpr UINT WM_GENERATION_RESUME = 10039;
 
-// Toolbar commands of the main window.
-inline constexpr int kCommandTools = 2000;
-inline constexpr int kCommandHelp = 2001;
-inline constexpr int kCommandGap = 2002;
-inline constexpr int kCommandLockUnlock = 2003;
-inline constexpr int kCommandSave = 2004;
-inline constexpr int kCommandExit = 2006;
-// Sent by the Import/Export page after an import.
-inline constexpr int kCommandImported = 299;
+// Commands of the main window: toolbar, tray menu, pages.
+inline constexpr int kCommandTools = IDM_TOOLBAR_TOOLS;
+inline constexpr int kCommandHelp = IDM_TOOLBAR_HELP;
+inline constexpr int kCommandGap = IDM_TOOLBAR_GAP;
+inline constexpr int kCommandLockUnlock = IDM_TOOLBAR_LOCK;
+inline constexpr int kCommandSave = IDM_TOOLBAR_SAVE;
+inline constexpr int kCommandExit = IDM_TOOLBAR_EXIT;
+inline constexpr int kCommandImported = IDM_IMPORT_DONE;
+inline constexpr int kCommandLockFromTray = IDM_LOCK_UNLOCK;
+inline constexpr int kCommandAbout = IDM_ABOUT;
+inline constexpr int kCommandHelpFromTray = IDM_HELP;
+inline constexpr int kCommandExitFromTray = IDM_EXIT;
+inline constexpr int kCommandOpenMainWindow = IDM_OPEN_MAIN_WINDOW;
 
 // Control ids of the main window's children.
 inline constexpr int kToolbarId = 152;

@@ -9,6 +9,7 @@
 #include "framework/Handles.h"
 #include "framework/MessageBoxes.h"
 #include "framework/Text.h"
+#include "resource.h"
 #include "shell/Globals.h"
 #include "shell/MainWindow.h"
 #include "storage/CCheckPassword.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kApplicationIcon = 200;
+constexpr int kApplicationIcon = IDI_APP;
 
 std::filesystem::path& helpFile() {
     static std::filesystem::path path;

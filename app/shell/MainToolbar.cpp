@@ -9,7 +9,8 @@ namespace {
 constexpr int kImageWidth = 40;
 constexpr int kImageHeight = 32;
 // Pictures in image-list order; 31 is the blank picture of the gaps.
-constexpr int kBitmaps[] = {96, 24, 31, 93, 31, 26, 25};
+constexpr int kBitmaps[] = {IDB_TOOLBAR_TOOLS, IDB_TOOLBAR_HELP, IDB_TOOLBAR_GAP, IDB_TOOLBAR_LOCK,
+                            IDB_TOOLBAR_GAP,   IDB_TOOLBAR_SAVE, IDB_TOOLBAR_EXIT};
 // Text indices of the toolbar's string list.
 constexpr const wchar_t kTexts[] = L"Tools\0Help\0Separator\0Lock\0Separator\0Save\0Exit\0Unlock\0";
 constexpr int kLockText = 3;

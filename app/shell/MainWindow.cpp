@@ -57,6 +57,9 @@ int MainWindow::initialize() {
     SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
                  settings_.windowHeight, SWP_NOZORDER);
     ShowWindow(hwnd(), settings_.windowShowCommand);
+    // Only now has the navigation panel its width, so only now does the minimum size count in full:
+    // a saved size below it (the first run's default among them) would cut the page off.
+    applyMinimumSize();
     return 1;
 }
 
@@ -114,15 +117,18 @@ LRESULT MainWindow::switchPage(int pageId) {
         pageMinHeight_ = next->pageMinHeight;
     }
     currentPage_ = requestedPage_;
-    // Moving the window onto its own rectangle applies the (new) minimum size and lays it out.
-    RECT window{};
-    GetWindowRect(hwnd(), &window);
-    if (!IsIconic(hwnd())) {
-        MoveWindow(hwnd(), window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
-    }
+    applyMinimumSize();
     fitCurrentPage();
     updateSplitterRange();
     return 0;
+}
+
+// Moving the window onto its own rectangle applies the (new) minimum size and lays it out.
+void MainWindow::applyMinimumSize() {
+    if (IsIconic(hwnd())) return;
+    RECT window{};
+    GetWindowRect(hwnd(), &window);
+    MoveWindow(hwnd(), window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
 }
 
 void MainWindow::layout(int clientWidth) {

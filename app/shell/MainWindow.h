@@ -54,6 +54,7 @@ protected:
 private:
     // Layout.
     LRESULT switchPage(int pageId);
+    void applyMinimumSize();
     void layout(int clientWidth);
     void fitCurrentPage();
     void updateSplitterRange();

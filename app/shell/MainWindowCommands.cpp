@@ -6,11 +6,6 @@
 #include "storage/SettingsFile.h"
 
 namespace {
-constexpr int kCommandLockFromTray = 64;
-constexpr int kCommandAbout = 300;
-constexpr int kCommandHelpFromTray = 301;
-constexpr int kCommandExitFromTray = 303;
-constexpr int kCommandOpenMainWindow = 306;
 constexpr int kRefreshTimer = 1;
 constexpr const wchar_t* kAppCaption = L"Quillbrook Tokenwerk";
 }  // namespace

@@ -2,14 +2,15 @@
 
 #include "AppSettings.h"
 #include "framework/Dialog.h"
+#include "resource.h"
 
 // "Enter password": checks the access password (passwordPromptPurpose 0) or the stored-passwords
 // password (1, which also derives the key and vector). At most one is open at a time: a second
 // request ends as cancelled at once.
 class CCheckPassword : public Dialog {
 public:
-    static constexpr int kTemplate = 140;
-    static constexpr int kPasswordEditId = 1055;
+    static constexpr int kTemplate = IDD_ENTER_PASSWORD;
+    static constexpr int kPasswordEditId = IDC_ENTER_PASSWORD_EDIT;
 
     explicit CCheckPassword(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
     ~CCheckPassword() override;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "framework/Page.h"
+#include "resource.h"
 
 // The Settings page. Its options take effect only at Apply; until then the main window asks before
 // anything else happens.
 class CWindowProxySettings : public Page {
 public:
-    static constexpr int kTemplate = 107;
+    static constexpr int kTemplate = IDD_SETTINGS;
     CWindowProxySettings() : Page(kTemplate, kPageWidth, kPageHeight) {}
 
     bool hasUnappliedChanges = false;

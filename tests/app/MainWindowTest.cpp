@@ -56,6 +56,9 @@ TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
     EXPECT_EQ(window.navigationPanel().selectedPage(), kPageSettings);
     EXPECT_TRUE(window.toolbar().isPressed(kCommandTools));
     EXPECT_TRUE(program.settings().settingsFileMissing) << "a first run works on defaults";
+    RECT panel{};
+    GetWindowRect(window.navigationPanel().hwnd(), &panel);
+    EXPECT_GE(program.windowSize().cx, 470 + (panel.right - panel.left) + 12) << "the default size grows to fit the page";
 }
 
 TEST(MainWindow, ChoosingAnItemSwitchesThePage) {
