@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/JobOutput.h"
 #include "engine/ProducedSet.h"
 
 NumberJobOptions NumberJobOptions::from(const AppSettings& settings) {
@@ -43,7 +44,7 @@ public:
 private:
     void generate(std::int32_t total) {
         const std::size_t widest = options_.rangeMode ? 11 : static_cast<std::size_t>(std::max(options_.numberDigits, 1));
-        outputText_.reserve(static_cast<std::size_t>(std::max(total, 0)) * (widest + 2));
+        reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) * (widest + 2));
         bool questionAsked = false;
         for (std::int32_t n = 0; n < total; ++n) {
             makeNumber();

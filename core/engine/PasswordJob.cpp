@@ -1,9 +1,10 @@
 #include "engine/PasswordJob.h"
 
 #include <algorithm>
-#include <array>
 
+#include "engine/CandidateList.h"
 #include "engine/FreePositions.h"
+#include "engine/JobOutput.h"
 #include "engine/ProducedSet.h"
 
 PasswordJobOptions PasswordJobOptions::from(const AppSettings& settings) {
@@ -19,65 +20,6 @@ PasswordJobOptions PasswordJobOptions::from(const AppSettings& settings) {
 namespace {
 
 constexpr int kRebuildAttempts = 50;
-
-// An ordered list of codes to draw one from, some codes left out. Codes are compared as the
-// bytes they stand for. A code may stand in the list more than once (two selected sets that share
-// a code both add it to the pool); leaving a code out then leaves out every entry that holds it,
-// so a neighbour's character is never repeated through its second copy.
-class CandidateList {
-public:
-    CandidateList() = default;
-    explicit CandidateList(std::vector<std::int32_t> codes) : codes_(std::move(codes)) {
-        for (std::size_t i = 0; i < codes_.size(); ++i) indicesOf_[byteOf(codes_[i])].push_back(static_cast<std::int32_t>(i));
-    }
-    std::int32_t size() const { return static_cast<std::int32_t>(codes_.size()); }
-    std::int32_t at(std::int32_t index) const { return codes_[static_cast<std::size_t>(index)]; }
-    const std::vector<std::int32_t>& codes() const { return codes_; }
-
-    // One draw, scaled-clamped over the candidates left once the codes `left` and `right`
-    // (-1: none) are taken out. When nothing is left, the draw is made over the whole list: the
-    // position must still get a character, and the nearest thing to the rule is any of them.
-    template <class Source>
-    std::int32_t drawExcluding(Source& source, std::int32_t left, std::int32_t right) const {
-        std::array<std::int32_t, 2> excluded{left < 0 ? -1 : byteOf(left), right < 0 ? -1 : byteOf(right)};
-        if (excluded[1] == excluded[0]) excluded[1] = -1;
-        const std::vector<std::int32_t>* removed[2] = {nullptr, nullptr};
-        std::int32_t removedCount = 0;
-        for (int i = 0; i < 2; ++i) {
-            if (excluded[static_cast<std::size_t>(i)] < 0) continue;
-            removed[i] = &indicesOf_[static_cast<std::size_t>(excluded[static_cast<std::size_t>(i)])];
-            removedCount += static_cast<std::int32_t>(removed[i]->size());
-        }
-        const std::int32_t left_ = size() - removedCount;
-        if (left_ <= 0) return at(source.scaledClamped(size()));
-        std::int32_t index = source.scaledClamped(left_);
-        if (removedCount == 0) return at(index);
-        // Walk the removed indices in ascending order, stepping over each that lies at or before.
-        std::size_t a = 0, b = 0;
-        const std::vector<std::int32_t> none;
-        const std::vector<std::int32_t>& ra = removed[0] ? *removed[0] : none;
-        const std::vector<std::int32_t>& rb = removed[1] ? *removed[1] : none;
-        for (;;) {
-            std::int32_t next;
-            if (a < ra.size() && (b >= rb.size() || ra[a] < rb[b])) {
-                next = ra[a++];
-            } else if (b < rb.size()) {
-                next = rb[b++];
-            } else {
-                break;
-            }
-            if (next <= index) ++index;
-            else break;
-        }
-        return at(index);
-    }
-
-    static std::int32_t byteOf(std::int32_t code) { return code & 0xFF; }
-
-private:
-    std::vector<std::int32_t> codes_;
-    std::array<std::vector<std::int32_t>, 256> indicesOf_;
-};
 
 template <class Source>
 class PasswordBuilder {
@@ -137,7 +79,8 @@ private:
         length_ = std::max(options_.passwordLength, 0);
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
         owner_.assign(static_cast<std::size_t>(length_), -1);
-        outputText_.reserve(static_cast<std::size_t>(std::max(total, 0)) * (static_cast<std::size_t>(length_) + 2));
+        reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) *
+                                          (static_cast<std::size_t>(length_) + 2));
         bool questionAsked = false;
 
         for (std::int32_t n = 0; n < total; ++n) {
@@ -176,14 +119,18 @@ private:
     }
 
     // Reorders the pool: each step moves a randomly chosen remaining entry to the end of a new list.
+    // Taking the k-th remaining entry is what FreePositions does, without the list's quadratic erasing.
     void shufflePool() {
-        std::vector<std::int32_t> shuffled;
-        shuffled.reserve(pool_.size());
-        while (!pool_.empty()) {
-            const std::int32_t k = source_.scaledModulo(static_cast<std::int32_t>(pool_.size()));
-            shuffled.push_back(pool_[static_cast<std::size_t>(k)]);
-            pool_.erase(pool_.begin() + k);
-        }
+        const auto count = static_cast<std::int32_t>(pool_.size());
+        ranks_.resize(pool_.size());
+        positions_.resize(pool_.size());
+        for (std::int32_t i = 0; i < count; ++i)
+            ranks_[static_cast<std::size_t>(i)] = source_.scaledModulo(count - i);
+        freePositions_.reset(count);
+        freePositions_.takeEach(ranks_.data(), count, positions_.data());
+        std::vector<std::int32_t> shuffled(pool_.size());
+        for (std::size_t i = 0; i < shuffled.size(); ++i)
+            shuffled[i] = pool_[static_cast<std::size_t>(positions_[i])];
         pool_ = std::move(shuffled);
     }
 
@@ -203,13 +150,22 @@ private:
         }
     }
 
+    // The draws come first, in the algorithm's order (a position, then its code), and do not depend
+    // on the positions: so all of them are made before the free positions are taken in one series.
     void fillFromPool() {
+        const std::int32_t count = freePositions_.size();
         const auto poolSize = static_cast<std::int64_t>(pool_.size());
-        for (std::int32_t left = freePositions_.size(); left > 0; --left) {
-            const std::int32_t k = source_.scaledClamped(freePositions_.size());
-            const std::int32_t code = pool_[static_cast<std::size_t>(source_.scaled(poolSize))];
-            passwordCodes_[static_cast<std::size_t>(freePositions_.takeAt(k))] = code;
+        ranks_.resize(static_cast<std::size_t>(count));
+        drawnCodes_.resize(static_cast<std::size_t>(count));
+        positions_.resize(static_cast<std::size_t>(count));
+        for (std::int32_t i = 0; i < count; ++i) {
+            ranks_[static_cast<std::size_t>(i)] = source_.scaledClamped(count - i);
+            drawnCodes_[static_cast<std::size_t>(i)] =
+                pool_[static_cast<std::size_t>(source_.scaled(poolSize))];
         }
+        freePositions_.takeEach(ranks_.data(), count, positions_.data());
+        for (std::size_t i = 0; i < positions_.size(); ++i)
+            passwordCodes_[static_cast<std::size_t>(positions_[i])] = drawnCodes_[i];
     }
 
     // Mandatory characters that differ from the characters their own set put next to them.
@@ -250,7 +206,11 @@ private:
 
     std::string_view passwordText() {
         text_.resize(passwordCodes_.size());
-        for (std::size_t i = 0; i < passwordCodes_.size(); ++i) text_[i] = static_cast<char>(passwordCodes_[i]);
+        // Through plain pointers: a char store may alias anything, which would keep the compiler
+        // from vectorizing a loop over the containers themselves.
+        const std::int32_t* codes = passwordCodes_.data();
+        char* text = text_.data();
+        for (std::size_t i = 0; i < text_.size(); ++i) text[i] = static_cast<char>(codes[i]);
         return text_;
     }
 
@@ -274,6 +234,7 @@ private:
     std::vector<std::int32_t> passwordCodes_;
     std::vector<std::int32_t> owner_;  // which mandatory set placed each position, -1 none
     FreePositions freePositions_;
+    std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
     std::string text_;
     std::int32_t length_ = 0;
 };

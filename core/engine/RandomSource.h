@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // What generation code draws from: a fraction in [0, 1) and three ways of turning draws into an
 // index. Generation code calls only the index rules, so the same code runs on either source.
@@ -56,57 +57,76 @@ private:
 };
 
 // Draws from the operating system's cryptographically secure generator, buffered; the index
-// rules are unbiased (rejection sampling) and use as few random bytes as the range needs.
+// rules are unbiased (rejection sampling). A large job draws once or twice per character, so the
+// common path is inlined and nearly free of branches that depend on the random values: on the
+// processors measured a mispredicted branch costs more than the system generator takes for the
+// extra byte that avoids it. So a range reads one byte only where that throws away at most 2% of
+// draws (digits: 256 mod 9 = 4), and two bytes otherwise (74 codes: 0.05% instead of 13%).
 class SecureRandom final : public IndexSource {
 public:
     double next() override;
     std::int32_t scaledModulo(std::int32_t n) override { return scaledClamped(n < 32767 ? n : 32767); }
-    std::int32_t scaledClamped(std::int32_t n) override {
+    [[gnu::always_inline]] std::int32_t scaledClamped(std::int32_t n) override {
         return n <= 1 ? 0 : static_cast<std::int32_t>(uniform(static_cast<std::uint64_t>(n)));
     }
-    std::int64_t scaled(std::int64_t n) override {
+    [[gnu::always_inline]] std::int64_t scaled(std::int64_t n) override {
         return n <= 1 ? 0 : static_cast<std::int64_t>(uniform(static_cast<std::uint64_t>(n)));
     }
-    // Uniform in 0..n-1, n >= 2.
-    std::uint64_t uniform(std::uint64_t n) {
-        if (n <= 0x100) return uniformFromBytes<1>(n);
-        if (n <= 0x10000) return uniformFromBytes<2>(n);
-        if (n <= 0x100000000ull) return uniformFromBytes<4>(n);
-        return uniformFromBytes<8>(n);
+    // Uniform in 0..n-1, n >= 2, by Lemire's multiply-and-shift with rejection: x * n >> 8k for
+    // k random bytes x, unless the low 8k bits of the product fall below 2^8k mod n.
+    [[gnu::always_inline]] std::uint64_t uniform(std::uint64_t n) {
+        if (n <= 0x100 && kByteThresholds[n] <= kFewByteRejections) {
+            const std::uint64_t threshold = kByteThresholds[n];
+            std::uint64_t product = takeByte() * n;
+            while ((product & 0xFF) < threshold) [[unlikely]]
+                product = takeByte() * n;
+            return product >> 8;
+        }
+        if (n > 0x10000) [[unlikely]]
+            return uniformFromWords(n);
+        // A low half below n (at most n in 65536 draws) is the only case that needs the exact bound,
+        // and so a division.
+        const std::uint64_t product = takeTwoBytes() * n;
+        if ((product & 0xFFFF) < n) [[unlikely]]
+            return redrawFromTwoBytes(n, product);
+        return product >> 16;
     }
 
 private:
-    // Lemire's multiply-and-shift with rejection: unbiased, and a division only in the rare case
-    // that the low part falls into the short first interval.
-    template <int Bytes>
-    std::uint64_t uniformFromBytes(std::uint64_t n) {
-        if constexpr (Bytes == 8) {
-            const std::uint64_t excess = (0 - n) % n;
-            for (;;) {
-                const std::uint64_t value = take<8>();
-                if (value <= ~0ull - excess) return value % n;
-            }
-        } else {
-            constexpr int kBits = 8 * Bytes;
-            constexpr std::uint64_t kMask = (1ull << kBits) - 1;
-            std::uint64_t product = take<Bytes>() * n;
-            if ((product & kMask) < n) {
-                const std::uint64_t threshold = (kMask + 1) % n;
-                while ((product & kMask) < threshold) product = take<Bytes>() * n;
-            }
-            return product >> kBits;
-        }
+    std::uint64_t redrawFromTwoBytes(std::uint64_t n, std::uint64_t product);
+    // Ranges above 65536: Lemire's method on 32 bits, or rejection on 64.
+    std::uint64_t uniformFromWords(std::uint64_t n);
+
+    static constexpr std::uint32_t kFewByteRejections = 5;  // of 256
+    static constexpr std::array<std::uint8_t, 257> kByteThresholds = [] {
+        std::array<std::uint8_t, 257> thresholds{};
+        for (unsigned n = 1; n <= 256; ++n) thresholds[n] = static_cast<std::uint8_t>(256 % n);
+        return thresholds;
+    }();
+
+    [[gnu::always_inline]] std::uint64_t takeByte() {
+        if (pos_ + 1 > end_) [[unlikely]]
+            refill();
+        return buffer_[pos_++];
     }
-    template <int Bytes>
-    std::uint64_t take() {
-        if (pos_ + Bytes > buffer_.size()) refill();
-        std::uint64_t value = 0;
-        for (int i = 0; i < Bytes; ++i) value = (value << 8) | buffer_[pos_ + i];
-        pos_ += Bytes;
+    [[gnu::always_inline]] std::uint64_t takeTwoBytes() {
+        if (pos_ + 2 > end_) [[unlikely]]
+            refill();
+        std::uint16_t value;
+        std::memcpy(&value, buffer_.data() + pos_, sizeof value);
+        pos_ += 2;
         return value;
     }
+    std::uint64_t takeFourBytes();
+    std::uint64_t takeEightBytes();
+    // Starts the buffer afresh; the few bytes left unread are dropped.
     void refill();
 
-    std::array<std::uint8_t, 8192> buffer_{};
-    std::size_t pos_ = buffer_.size();
+    // A job that needs a few bytes should not wait for a full buffer: each refill asks the system
+    // for twice as much as the last, up to the whole buffer, where a system call's fixed cost is lost.
+    static constexpr std::size_t kBufferSize = 65536;
+    static constexpr std::size_t kFirstFill = 256;
+    std::array<std::uint8_t, kBufferSize> buffer_{};
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;  // the bytes in buffer_[pos_, end_) are unread
 };

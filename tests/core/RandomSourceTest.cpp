@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 TEST(RandomSource, ReproducesThePublishedSequenceAfterSeedOne) {
@@ -87,22 +88,28 @@ double chiSquare(const std::vector<int>& counts, int draws) {
 
 TEST(SecureRandom, IndexRulesStayInRangeAndAreUniform) {
     SecureRandom source;
+    // Ranges on each path: one byte (9, 2, 256), two bytes (10, 26, 74, 129, 1000, 65536), four
+    // bytes (65537, 10^9). Ranges above 4096 are counted in 64 cells of nearly equal size.
     struct Case {
         const char* rule;
-        std::int32_t n;
-        double limit;  // chi-square value at p = 1e-6 for n - 1 degrees of freedom
+        std::int64_t n;
+        double limit;  // chi-square value at p = 1e-6 for cells - 1 degrees of freedom
     };
     for (const Case& c : {Case{"clamped", 10, 46.5}, Case{"clamped", 74, 146.0}, Case{"modulo", 26, 75.0},
-                          Case{"clamped", 1000, 1227.0}, Case{"scaled", 129, 220.0}}) {
-        std::vector<int> counts(static_cast<std::size_t>(c.n), 0);
-        const int draws = c.n * 60;
+                          Case{"clamped", 1000, 1227.0}, Case{"scaled", 129, 220.0}, Case{"clamped", 9, 44.0},
+                          Case{"clamped", 2, 24.0}, Case{"scaled", 256, 378.0}, Case{"scaled", 65536, 132.0},
+                          Case{"scaled", 65537, 132.0}, Case{"scaled", 1000000000, 132.0}}) {
+        const std::int64_t cells = c.n <= 4096 ? c.n : 64;
+        std::vector<int> counts(static_cast<std::size_t>(cells), 0);
+        const int draws = static_cast<int>(cells) * 60;
         for (int i = 0; i < draws; ++i) {
-            std::int64_t k = std::string(c.rule) == "modulo"    ? source.scaledModulo(c.n)
+            const auto n32 = static_cast<std::int32_t>(c.n);
+            std::int64_t k = std::string(c.rule) == "modulo"    ? source.scaledModulo(n32)
                              : std::string(c.rule) == "scaled" ? source.scaled(c.n)
-                                                                : source.scaledClamped(c.n);
+                                                                : source.scaledClamped(n32);
             ASSERT_GE(k, 0);
             ASSERT_LT(k, c.n);
-            ++counts[static_cast<std::size_t>(k)];
+            ++counts[static_cast<std::size_t>(k * cells / c.n)];
         }
         EXPECT_LT(chiSquare(counts, draws), c.limit) << c.rule << " n=" << c.n;
     }
