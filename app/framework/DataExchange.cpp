@@ -30,27 +30,21 @@ private:
 std::int32_t readIntegerBox(HWND box) {
     const std::wstring text = windowText(box);
     const wchar_t* start = text.c_str();
-    while (*start == L' ') ++start;
     wchar_t* end = nullptr;
     errno = 0;
+    // Like reading a number with scanf: leading blanks and a sign, then digits; what follows them
+    // is ignored. A value past 32 bits is taken as the nearest one that fits.
     const long long value = std::wcstoll(start, &end, 10);
-    while (end && *end == L' ') ++end;
-    const bool number = end != start && end && *end == L'\0' && errno == 0 && value >= INT32_MIN && value <= INT32_MAX;
-    if (!number) {
+    if (end == start) {
         SetWindowTextW(box, L"0");
         return 0;
     }
+    if (errno == ERANGE || value > INT32_MAX) return value < 0 ? INT32_MIN : INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
     return static_cast<std::int32_t>(value);
 }
 
 void writeIntegerBox(HWND box, std::int32_t value) { SetWindowTextW(box, std::to_wstring(value).c_str()); }
-
-std::int32_t clampIntegerBox(HWND box, std::int32_t low, std::int32_t high) {
-    const std::int32_t value = readIntegerBox(box);
-    const std::int32_t kept = value < low ? low : value > high ? high : value;
-    if (kept != value) writeIntegerBox(box, kept);
-    return kept;
-}
 
 void DataExchange::integer(int id, std::int32_t& member) {
     bindings_.push_back({id, [id, &member](HWND dialog) { writeIntegerBox(GetDlgItem(dialog, id), member); },

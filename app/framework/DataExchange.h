@@ -32,10 +32,7 @@ private:
     bool inTransfer_ = false;
 };
 
-// Reads an integer box: a signed decimal number; a box whose text is not one is set to "0" and
-// read as 0.
+// Reads an integer box as a signed decimal number; a box whose text does not start with one is
+// set to "0" and read as 0.
 std::int32_t readIntegerBox(HWND box);
 void writeIntegerBox(HWND box, std::int32_t value);
-
-// Keeps an integer box within [low, high] (called when it loses the focus); returns the value kept.
-std::int32_t clampIntegerBox(HWND box, std::int32_t low, std::int32_t high);

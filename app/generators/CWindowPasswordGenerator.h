@@ -1,14 +1,28 @@
 #pragma once
 
-#include "framework/Page.h"
+#include "generators/GeneratorPage.h"
 #include "resource.h"
 
-// The password generator page.
-class CWindowPasswordGenerator : public Page {
+// The password generator page: length, count and the two duplicate options, which take effect
+// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear.
+class CWindowPasswordGenerator : public GeneratorPage {
 public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
-    CWindowPasswordGenerator() : Page(kTemplate, kGeneratorPageWidth, kGeneratorPageHeight) {}
+    explicit CWindowPasswordGenerator(AppSettings& settings);
 
-    // The progress dialog of the job this page started, while it runs.
-    virtual HWND progressWindow() const { return nullptr; }
+    // The "Generate and Copy" of the button, the tray menu and the hot key.
+    void generateAndCopy();
+    void startGeneration();
+
+protected:
+    BOOL onInitDialog() override;
+    bool onCommand(int id, int code, HWND control) override;
+
+private:
+    void storeChangedValues();
+
+    std::int32_t countValue = 1;
+    std::int32_t lengthValue = 12;
+    std::int32_t excludePasswordsValue = 0;
+    std::int32_t excludeCharactersValue = 0;
 };

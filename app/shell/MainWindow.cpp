@@ -11,7 +11,10 @@ constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
 }  // namespace
 
-MainWindow::MainWindow(AppSettings& settings) : settings_(settings), store_(settings) { setMainWindow(this); }
+MainWindow::MainWindow(AppSettings& settings)
+    : settings_(settings), store_(settings), passwordPage_(settings), numberPage_(settings) {
+    setMainWindow(this);
+}
 
 MainWindow::~MainWindow() {
     if (mainWindow() == this) setMainWindow(nullptr);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/GenerationWorker.h"
+#include "engine/NumberJob.h"
+
+// The worker of a number job; the options are copied when the job is created.
+class CNumberThread : public GenerationWorker {
+public:
+    explicit CNumberThread(const AppSettings& settings) : options_(NumberJobOptions::from(settings)) {}
+
+protected:
+    std::string runJob(IndexSource& source) override { return runNumberJob(options_, source, *this); }
+
+private:
+    const NumberJobOptions options_;
+};

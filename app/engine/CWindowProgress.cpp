@@ -1,0 +1,95 @@
+#include "engine/CWindowProgress.h"
+
+#include "engine/CNumberThread.h"
+#include "engine/CPasswordThread.h"
+#include "framework/MessageBoxes.h"
+#include "generators/GeneratorPage.h"
+#include "shell/AppMessages.h"
+
+CWindowProgress::~CWindowProgress() {
+    if (worker_) {
+        worker_->requestStop();
+        worker_->join();
+    }
+}
+
+bool CWindowProgress::startJob(GeneratorPage& requester) {
+    requester_ = &requester;
+    return createModeless(nullptr) != nullptr;
+}
+
+BOOL CWindowProgress::onInitDialog() {
+    GeneratorPage::enableGenerationControlsOfAll(false);
+    enableItem(IDC_PROGRESS_CANCEL, true);
+    if (settings_.requestedJob == 1) {
+        worker_ = std::make_unique<CPasswordThread>(settings_);
+        settings_.runningJob = 1;
+    } else {
+        worker_ = std::make_unique<CNumberThread>(settings_);
+        settings_.runningJob = 2;
+    }
+    worker_->progressDialog = hwnd();
+    worker_->progressBar = item(IDC_PROGRESS_BAR);
+    if (!worker_->start()) {
+        // No thread: end as a job that produced nothing would.
+        PostMessageW(hwnd(), WM_GENERATION_FINISHED, 0, 0);
+    }
+    return TRUE;
+}
+
+bool CWindowProgress::onCommand(int id, int code, HWND) {
+    if (id == IDC_PROGRESS_CANCEL && code == BN_CLICKED) {
+        confirmCancel();
+        return true;
+    }
+    return false;
+}
+
+INT_PTR CWindowProgress::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GENERATION_FINISHED: finish(); return TRUE;
+        case WM_GENERATION_STOP:
+            if (worker_) worker_->requestStop();
+            return TRUE;
+        case WM_GENERATION_SUSPEND:
+            if (worker_) worker_->pause();
+            return TRUE;
+        case WM_GENERATION_RESUME:
+            if (worker_) worker_->resume();
+            return TRUE;
+        default: return Dialog::onMessage(message, wParam, lParam);
+    }
+}
+
+// Cancel, Esc and the close box: the job waits while the question is open.
+void CWindowProgress::confirmCancel() {
+    if (!worker_ || questionOpen_) return;
+    worker_->pause();
+    questionOpen_ = true;
+    const bool stop = askYesNo(hwnd(), L"Warning", L"", L"Do you want to stop the process?");
+    questionOpen_ = false;
+    if (stop) worker_->requestStop();
+    worker_->resume();
+    // A job that had passed its last check before the pause ended meanwhile.
+    if (finishPending_) finish();
+}
+
+// The end of every job, on the interface thread: the output becomes the shared result, the job
+// flags are cleared, the controls come back, the page shows (and maybe copies) the result.
+void CWindowProgress::finish() {
+    if (!worker_) return;
+    if (questionOpen_) {
+        finishPending_ = true;
+        return;
+    }
+    finishPending_ = false;
+    worker_->join();
+    settings_.resultText = worker_->takeOutput();
+    settings_.requestedJob = 0;
+    settings_.runningJob = 0;
+    worker_.reset();
+    GeneratorPage::enableGenerationControlsOfAll(true);
+    GeneratorPage* page = requester_;
+    close(0);
+    if (page) page->onGenerationFinished();
+}
