@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/SystemRandom.h"
 
 double SecureRandom::next() {
     // 53 random bits: every double in [0, 1) with that spacing is equally likely.
@@ -50,7 +49,7 @@ std::uint64_t SecureRandom::takeEightBytes() {
 
 void SecureRandom::refill() {
     const std::size_t wanted = std::min(kBufferSize, std::max(kFirstFill, 2 * end_));
-    fillSystemRandom(buffer_.data(), wanted);
+    stream_.fill(buffer_.data(), wanted);
     pos_ = 0;
     end_ = wanted;
 }

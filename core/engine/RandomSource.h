@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ChaCha20Stream.h"
+
 // What generation code draws from: a fraction in [0, 1) and three ways of turning draws into an
 // index. Generation code calls only the index rules, so the same code runs on either source.
 class IndexSource {
@@ -56,8 +58,8 @@ private:
     std::int32_t state_ = -1;  // -1: never seeded
 };
 
-// Draws from the operating system's cryptographically secure generator, buffered; the index
-// rules are unbiased (rejection sampling). A large job draws once or twice per character, so the
+// Draws from a ChaCha20 keystream keyed from the operating system's cryptographically secure
+// generator (see ChaCha20Stream), buffered; the index rules are unbiased (rejection sampling). A large job draws once or twice per character, so the
 // common path is inlined and nearly free of branches that depend on the random values: on the
 // processors measured a mispredicted branch costs more than the system generator takes for the
 // extra byte that avoids it. So a range reads one byte only where that throws away at most 2% of
@@ -129,4 +131,5 @@ private:
     std::array<std::uint8_t, kBufferSize> buffer_{};
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the bytes in buffer_[pos_, end_) are unread
+    ChaCha20Stream stream_;
 };

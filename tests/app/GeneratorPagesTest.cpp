@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "ProgramWindow.h"
+#include "resource.h"
+#include "shell/AppMessages.h"
+
+namespace {
+
+void click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))); }
+
+// Types into a box and leaves it, as the user would.
+void typeAndLeave(HWND dialog, int id, const wchar_t* text) {
+    SetDlgItemTextW(dialog, id, text);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool jobDone(const ProgramWindow& program) {
+    return program.settings().runningJob == 0 && program.settings().requestedJob == 0 &&
+           !program.window->passwordPage().progressWindow() && !program.window->numberPage().progressWindow();
+}
+
+void waitForJob(const ProgramWindow& program, DWORD milliseconds = 30000) {
+    const DWORD end = GetTickCount() + milliseconds;
+    while (!jobDone(program) && static_cast<LONG>(GetTickCount() - end) < 0) pumpMessages(10);
+    ASSERT_TRUE(jobDone(program)) << "the job did not end";
+}
+
+void emptyClipboard() {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// The clipboard's 8-bit text, or "<none>".
+std::string clipboardText() {
+    if (!OpenClipboard(nullptr)) return "<unavailable>";
+    std::string text = "<none>";
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
+// Shown on its page, whether or not the page itself is the one in view.
+bool shownOnPage(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+const int kPasswordControls[] = {IDC_PASSGEN_GENERATE, IDC_PASSGEN_GENERATE_AND_COPY, IDC_PASSGEN_COPY, IDC_PASSGEN_COUNT,
+                                 IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL, IDC_PASSGEN_EXCLUDE_PASSWORDS,
+                                 IDC_PASSGEN_EXCLUDE_CHARACTERS};
+const int kNumberControls[] = {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY, IDC_NUMGEN_COUNT,
+                               IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_RANGE_MODE, IDC_NUMGEN_LENGTH_MODE,
+                               IDC_NUMGEN_EXCLUDE_NUMBERS};
+
+struct Pages : ProgramWindow {
+    HWND passwords = nullptr, numbers = nullptr;
+    Pages() {
+        start();
+        passwords = window->passwordPage().hwnd();
+        numbers = window->numberPage().hwnd();
+    }
+};
+
+}  // namespace
+
+TEST(GeneratorPages, AJobDisablesTheControlsOfBothPagesUntilItEnds) {
+    struct Case {
+        const char* label;
+        std::function<void(Pages&)> prepare;
+        bool passwords;
+    };
+    const Case cases[] = {
+        {"password job", [](Pages& p) { p.settings().passwordCount = 20000; p.settings().passwordLength = 32; }, true},
+        {"number job", [](Pages& p) { p.settings().numberCount = 20000; }, false},
+        {"password job ending in a warning", [](Pages& p) { p.settings().passwordLength = 3; }, true},
+        {"number job ending in a warning", [](Pages& p) { p.settings().lowerLimit = 9; p.settings().upperLimit = 9; }, false},
+    };
+    for (const Case& c : cases) {
+        Pages program;
+        c.prepare(program);
+        click(c.passwords ? program.passwords : program.numbers, c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
+        HWND progress = c.passwords ? program.window->passwordPage().progressWindow()
+                                    : program.window->numberPage().progressWindow();
+        ASSERT_NE(progress, nullptr) << c.label;
+        SendMessageW(progress, WM_GENERATION_SUSPEND, 0, 0);
+        for (int id : kPasswordControls) EXPECT_FALSE(enabled(program.passwords, id)) << c.label << " " << id;
+        for (int id : kNumberControls) EXPECT_FALSE(enabled(program.numbers, id)) << c.label << " " << id;
+        EXPECT_TRUE(enabled(program.passwords, IDC_PASSGEN_CLEAR)) << "Clear stays usable";
+        EXPECT_EQ(shownOnPage(program.passwords, IDC_PASSGEN_RESULT), !c.passwords)
+            << "the password result box is hidden during its job";
+        SendMessageW(progress, WM_GENERATION_RESUME, 0, 0);
+        waitForJob(program);
+        for (int id : kPasswordControls) EXPECT_TRUE(enabled(program.passwords, id)) << c.label << " " << id;
+        for (int id : kNumberControls) EXPECT_TRUE(enabled(program.numbers, id)) << c.label << " " << id;
+        EXPECT_TRUE(shownOnPage(program.passwords, IDC_PASSGEN_RESULT));
+    }
+}
+
+TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
+    for (bool stop : {false, true}) {
+        Pages program;
+        // A stopped job ends long before the largest one could; a job that goes on is kept small.
+        const std::size_t count = stop ? 99999 : 5000;
+        program.settings().passwordCount = static_cast<std::int32_t>(count);
+        program.settings().passwordLength = stop ? 1024 : 64;
+        program.boxes.answers = {stop};
+        click(program.passwords, IDC_PASSGEN_GENERATE);
+        const HWND progress = program.window->passwordPage().progressWindow();
+        ASSERT_NE(progress, nullptr);
+        click(progress, IDC_PROGRESS_CANCEL);
+        waitForJob(program);
+        ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
+        EXPECT_EQ(program.boxes.boxes[0].parent, progress);
+        const std::size_t lines = std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n');
+        if (stop) EXPECT_LT(lines, count);
+        else EXPECT_EQ(lines, count);
+        EXPECT_EQ(program.window->passwordPage().resultBoxText(), program.settings().resultText);
+    }
+}
+
+TEST(GeneratorPages, BoxesKeepTheirRangesWhenTheyLoseTheFocus) {
+    Pages program;
+    struct Case {
+        HWND Pages::*page;
+        int id;
+        const wchar_t* typed;
+        const wchar_t* kept;
+        std::int32_t AppSettings::*field;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"0", L"1", &AppSettings::passwordLength, 1},
+        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"", L"1", &AppSettings::passwordLength, 1},
+        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"5000", L"1024", &AppSettings::passwordLength, 1024},
+        {&Pages::passwords, IDC_PASSGEN_COUNT, L"123456", L"99999", &AppSettings::passwordCount, 99999},
+        {&Pages::passwords, IDC_PASSGEN_COUNT, L"42", L"42", &AppSettings::passwordCount, 42},
+        {&Pages::numbers, IDC_NUMGEN_UPPER, L"0", L"1", &AppSettings::upperLimit, 1},
+        {&Pages::numbers, IDC_NUMGEN_LOWER, L"", L"0", &AppSettings::lowerLimit, 0},
+        {&Pages::numbers, IDC_NUMGEN_LOWER, L"2147483646", L"2147483645", &AppSettings::lowerLimit, 2147483645},
+        {&Pages::numbers, IDC_NUMGEN_COUNT, L"0", L"1", &AppSettings::numberCount, 1},
+    };
+    for (const Case& c : cases) {
+        const HWND page = program.*c.page;
+        typeAndLeave(page, c.id, c.typed);
+        EXPECT_EQ(windowText(GetDlgItem(page, c.id)), c.kept) << c.typed;
+        EXPECT_EQ(program.settings().*c.field, c.stored) << c.typed;
+    }
+}
+
+TEST(GeneratorPages, TheNumberPageStartsInRangeModeAndSwitches) {
+    Pages program;
+    const HWND page = program.numbers;
+    const auto shown = [&](int id) { return shownOnPage(page, id); };
+    EXPECT_EQ(program.settings().numberMode, 1);
+    EXPECT_EQ(windowText(GetDlgItem(page, IDC_NUMGEN_LOWER)), L"0");
+    EXPECT_EQ(windowText(GetDlgItem(page, IDC_NUMGEN_UPPER)), L"2147483646");
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_NUMGEN_RANGE_MODE), BST_CHECKED);
+    for (int id : {IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_RANGE_DASH, IDC_NUMGEN_EXCLUDE_NUMBERS})
+        EXPECT_TRUE(shown(id)) << id;
+    for (int id : {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS}) EXPECT_FALSE(shown(id)) << id;
+
+    click(page, IDC_NUMGEN_LENGTH_MODE);
+    EXPECT_EQ(program.settings().numberMode, 0);
+    EXPECT_EQ(IsDlgButtonChecked(page, IDC_NUMGEN_LENGTH_MODE), BST_CHECKED);
+    for (int id : {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS, IDC_NUMGEN_EXCLUDE_NUMBERS})
+        EXPECT_TRUE(shown(id)) << id;
+    for (int id : {IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_RANGE_DASH}) EXPECT_FALSE(shown(id)) << id;
+
+    click(page, IDC_NUMGEN_RANGE_MODE);
+    EXPECT_EQ(program.settings().numberMode, 1);
+    EXPECT_TRUE(shown(IDC_NUMGEN_LOWER));
+}
+
+TEST(GeneratorPages, OnlyGenerateAndCopyPutsTheResultOnTheClipboard) {
+    Pages program;
+    program.settings().passwordCount = 3;
+    emptyClipboard();
+    click(program.passwords, IDC_PASSGEN_GENERATE);
+    waitForJob(program);
+    EXPECT_EQ(clipboardText(), "<none>");
+    EXPECT_EQ(std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'), 3);
+
+    click(program.passwords, IDC_PASSGEN_GENERATE_AND_COPY);
+    waitForJob(program);
+    EXPECT_EQ(clipboardText(), program.settings().resultText);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")));
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")));
+    CloseClipboard();
+
+    emptyClipboard();
+    click(program.passwords, IDC_PASSGEN_GENERATE);
+    waitForJob(program);
+    EXPECT_EQ(clipboardText(), "<none>") << "a later plain Generate does not copy";
+
+    program.settings().numberCount = 2;
+    click(program.numbers, IDC_NUMGEN_GENERATE_AND_COPY);
+    waitForJob(program);
+    EXPECT_EQ(clipboardText(), program.settings().resultText);
+}
+
+TEST(GeneratorPages, ClearEmptiesTheSharedResult) {
+    Pages program;
+    click(program.numbers, IDC_NUMGEN_GENERATE);
+    waitForJob(program);
+    ASSERT_FALSE(program.settings().resultText.empty());
+    click(program.numbers, IDC_NUMGEN_CLEAR);
+    EXPECT_TRUE(program.settings().resultText.empty());
+    EXPECT_EQ(windowText(GetDlgItem(program.numbers, IDC_NUMGEN_RESULT)), L"");
+    emptyClipboard();
+    click(program.numbers, IDC_NUMGEN_COPY);
+    EXPECT_EQ(clipboardText(), "") << "Copy after Clear places an empty text";
+}
+
+TEST(GeneratorPages, ASecondStartWhileAJobRunsIsDropped) {
+    Pages program;
+    program.settings().passwordCount = 20000;
+    program.settings().passwordLength = 32;
+    click(program.passwords, IDC_PASSGEN_GENERATE);
+    const HWND progress = program.window->passwordPage().progressWindow();
+    ASSERT_NE(progress, nullptr);
+    SendMessageW(progress, WM_GENERATION_SUSPEND, 0, 0);
+    program.window->passwordPage().generateAndCopy();
+    program.window->numberPage().startGeneration();
+    EXPECT_EQ(program.window->passwordPage().progressWindow(), progress);
+    EXPECT_EQ(program.window->numberPage().progressWindow(), nullptr);
+    EXPECT_FALSE(shownOnPage(program.passwords, IDC_PASSGEN_RESULT));
+    SendMessageW(progress, WM_GENERATION_RESUME, 0, 0);
+    waitForJob(program);
+}
+
+TEST(GeneratorPages, ExitWhileAJobRunsAsksFirst) {
+    for (bool exit : {false, true}) {
+        Pages program;
+        program.settings().numberCount = 20000;
+        program.settings().numberMode = 0;
+        program.settings().numberDigits = 64;
+        click(program.numbers, IDC_NUMGEN_GENERATE);
+        ASSERT_NE(program.window->numberPage().progressWindow(), nullptr);
+        program.boxes.answers = {exit};
+        program.command(kCommandExit);
+        ASSERT_FALSE(program.boxes.boxes.empty());
+        EXPECT_EQ(program.boxes.boxes[0].text, L"Number generation is going. Do you really want to exit?");
+        EXPECT_EQ(program.boxes.boxes[0].caption, L"Number generator");
+        if (exit) {
+            EXPECT_FALSE(IsWindow(program.hwnd()));
+        } else {
+            EXPECT_TRUE(IsWindow(program.hwnd()));
+            waitForJob(program);
+            EXPECT_EQ(std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'), 20000)
+                << "after No the job goes on to its end";
+        }
+    }
+}
