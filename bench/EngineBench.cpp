@@ -60,5 +60,7 @@ BENCHMARK_CAPTURE(passwords, largest_plain, 99999, 1024, false)->Unit(benchmark:
 BENCHMARK_CAPTURE(passwords, largest_no_duplicates, 99999, 1024, true)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(numbers, largest_no_duplicates, 99999, 1024, true)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Longer than the bitmap holds: the free positions fall back to the Fenwick tree.
+BENCHMARK_CAPTURE(passwords, beyond_the_bitmap, 2000, 4096, false)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

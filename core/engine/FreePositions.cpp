@@ -59,15 +59,44 @@ void takeEachFromBitmap(std::uint64_t* words, std::int16_t* before, const std::i
 #endif
 }
 
-using BitmapTakes = void (*)(std::uint64_t*, std::int16_t*, const std::int32_t*, std::int32_t, std::int32_t*);
+// Longer passwords: a Fenwick tree over the words' free counts finds the word, then the same
+// select finds the bit; the tree is 64 times smaller than one over positions, so the descent is
+// six steps shorter.
+template <std::uint32_t (*selectInWord)(std::uint64_t, std::uint32_t)>
+void takeEachFromTree(std::uint64_t* words, std::int32_t* tree, std::int32_t span, const std::int32_t* ranks,
+                      std::int32_t count, std::int32_t* positions) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t word = 0;  // the words before the answer's
+        std::int32_t remaining = ranks[i] + 1;
+        for (std::int32_t step = span; step > 0; step >>= 1) {
+            // Masks, not a branch: which way the descent goes is as random as k.
+            const std::int32_t below = tree[word + step];
+            const std::int32_t advance = -static_cast<std::int32_t>(below < remaining);
+            word += step & advance;
+            remaining -= below & advance;
+        }
+        for (std::int32_t node = word + 1; node <= span; node += node & -node) --tree[node];
+        const std::uint32_t bit = selectInWord(words[word], static_cast<std::uint32_t>(remaining - 1));
+        words[word] &= ~(std::uint64_t{1} << bit);
+        positions[i] = word * 64 + static_cast<std::int32_t>(bit);
+    }
+}
+
+struct Takes {
+    void (*fromBitmap)(std::uint64_t*, std::int16_t*, const std::int32_t*, std::int32_t, std::int32_t*);
+    void (*fromTree)(std::uint64_t*, std::int32_t*, std::int32_t, const std::int32_t*, std::int32_t,
+                     std::int32_t*);
+};
 
 // Chosen once, on first use, for the processor this runs on.
-BitmapTakes bitmapTakes() {
-    static const BitmapTakes chosen = [] {
+const Takes& takes() {
+    static const Takes chosen = [] {
 #if defined(TOKENWERK_BIT_DEPOSIT)
-        if (bitselect::hasFastBitDeposit()) return takeEachFromBitmap<bitselect::inWordByDeposit>;
+        if (bitselect::hasFastBitDeposit())
+            return Takes{takeEachFromBitmap<bitselect::inWordByDeposit>,
+                         takeEachFromTree<bitselect::inWordByDeposit>};
 #endif
-        return takeEachFromBitmap<bitselect::inWord>;
+        return Takes{takeEachFromBitmap<bitselect::inWord>, takeEachFromTree<bitselect::inWord>};
     }();
     return chosen;
 }
@@ -87,15 +116,15 @@ void FreePositions::reset(std::int32_t n) {
         span_ = 0;
         allFreeTree_.clear();
         if (n > kBitmapLimit) {
+            const auto wordCount = static_cast<std::int32_t>(allFreeWords_.size());
             span_ = 1;
-            while (span_ < n) span_ <<= 1;
-            // Node i counts the free positions in (i - lowbit(i), i], 1-based; positions past n are never
-            // free.
+            while (span_ < wordCount) span_ <<= 1;
+            // Node i counts the free positions in words (i - lowbit(i), i], 1-based.
             allFreeTree_.assign(static_cast<std::size_t>(span_) + 1, 0);
-            for (std::int32_t i = 1; i <= span_; ++i) {
-                const std::int32_t low = i - (i & -i);
-                allFreeTree_[static_cast<std::size_t>(i)] = std::max(0, std::min(i, n) - low);
-            }
+            for (std::int32_t i = 1; i <= span_; ++i)
+                for (std::int32_t w = i - (i & -i); w < std::min(i, wordCount); ++w)
+                    allFreeTree_[static_cast<std::size_t>(i)] +=
+                        std::popcount(allFreeWords_[static_cast<std::size_t>(w)]);
         }
     }
     words_ = allFreeWords_;
@@ -105,24 +134,7 @@ void FreePositions::reset(std::int32_t n) {
 }
 
 void FreePositions::takeEach(const std::int32_t* ranks, std::int32_t count, std::int32_t* positions) {
-    if (length_ <= kBitmapLimit) bitmapTakes()(words_.data(), before_, ranks, count, positions);
-    else takeEachFromTree(ranks, count, positions);
+    if (length_ <= kBitmapLimit) takes().fromBitmap(words_.data(), before_, ranks, count, positions);
+    else takes().fromTree(words_.data(), tree_.data(), span_, ranks, count, positions);
     size_ -= count;
-}
-
-void FreePositions::takeEachFromTree(const std::int32_t* ranks, std::int32_t count, std::int32_t* positions) {
-    std::int32_t* tree = tree_.data();
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::int32_t position = 0;  // 1-based tree index of the last entry before the answer
-        std::int32_t remaining = ranks[i] + 1;
-        for (std::int32_t step = span_; step > 0; step >>= 1) {
-            const std::int32_t below = tree[position + step];
-            const bool advance = below < remaining;
-            position += advance ? step : 0;
-            remaining -= advance ? below : 0;
-        }
-        for (std::int32_t node = position + 1; node <= span_; node += node & -node) --tree[node];
-        words_[static_cast<std::size_t>(position) >> 6] &= ~(1ull << (position & 63));
-        positions[i] = position;
-    }
 }
