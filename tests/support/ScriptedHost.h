@@ -1,36 +1,31 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "RecordingPrompt.h"
 #include "engine/JobHost.h"
 
-// A job host that records every box and answers questions from a script (No once it runs out).
+// A job host that records every box and answers questions from a script (No once it runs out),
+// with a progress bar that remembers what it was told and a stop that can be requested ahead.
 class ScriptedHost : public JobHost {
-public:
-    struct Box {
-        std::string caption, frameTitle, text;
-        int icon;
-        bool question;
-    };
+    RecordingPrompt prompt_;
 
-    std::vector<Box> boxes;
-    std::deque<bool> answers;
+public:
+    using Box = RecordingPrompt::Box;
+
+    std::vector<Box>& boxes = prompt_.boxes;
+    std::deque<bool>& answers = prompt_.answers;
     std::vector<std::int32_t> positions;
     std::int32_t range = -1;
     // Stop once the progress position reaches this value (-1: never).
     std::int32_t stopAtPosition = -1;
 
     void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override {
-        boxes.push_back({std::string(caption), std::string(frameTitle), std::string(text), icon, false});
+        prompt_.showMessageBox(caption, frameTitle, text, icon);
     }
     bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override {
-        boxes.push_back({std::string(caption), std::string(frameTitle), std::string(text), icon, true});
-        if (answers.empty()) return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
+        return prompt_.askYesNo(caption, frameTitle, text, icon);
     }
     void setProgressRange(std::int32_t total) override { range = total; }
     void setProgressPosition(std::int32_t position) override { positions.push_back(position); }
@@ -40,12 +35,12 @@ public:
 
     int questionCount() const {
         int count = 0;
-        for (const Box& box : boxes) count += box.question ? 1 : 0;
+        for (const Box& box : prompt_.boxes) count += box.question ? 1 : 0;
         return count;
     }
 };
 
-// Splits a job's text at CR LF; fails the caller's expectations if the text does not end with one.
+// Splits a job's text at CR LF; a text that does not end with one shows as "<unterminated>...".
 inline std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
