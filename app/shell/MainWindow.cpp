@@ -2,7 +2,9 @@
 
 #include "framework/MessageBoxes.h"
 #include "shell/AppMessages.h"
+#include "shell/Application.h"
 #include "shell/Globals.h"
+#include "shell/HotKey.h"
 #include "storage/SettingsFile.h"
 #include "storage/StoredPasswordsFile.h"
 
@@ -56,6 +58,7 @@ int MainWindow::initialize() {
     splitter_.setOrientation(SplitterBar::kVertical);
     switchPage(kPageSettings);
     SetFocus(navigation_.hwnd());
+    startTrayAndHotKey();
 
     SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
                  settings_.windowHeight, SWP_NOZORDER);
@@ -64,6 +67,28 @@ int MainWindow::initialize() {
     // a saved size below it (the first run's default among them) would cut the page off.
     applyMinimumSize();
     return 1;
+}
+
+// In this order: the hot key, the owner-drawn popup, the icon, its refresh timer, the hook library.
+void MainWindow::startTrayAndHotKey() {
+    registerHotKey(hwnd(), kGenerateHotKeyId, settings_.generateHotKey);
+    trayMenu_.build();
+    trayIcon_.add(hwnd());
+    SetTimer(hwnd(), kRefreshTimer, kRefreshPeriod, nullptr);
+    if (hookLibrary_.load(Application::executableFolder())) hookLibrary_.setHook(hwnd());
+}
+
+LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
+    if (iconId != TrayIcon::kId) return 0;
+    switch (mouseMessage) {
+        case WM_LBUTTONDBLCLK:
+            SetForegroundWindow(hwnd());
+            onCommand(kCommandOpenMainWindow);
+            break;
+        case WM_RBUTTONDOWN: trayMenu_.show(hwnd()); break;
+        default: break;
+    }
+    return 0;
 }
 
 Page* MainWindow::page(int pageId) const {
@@ -95,16 +120,37 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return toolbar_.onCustomDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
             break;
         }
+        case WM_TRAY_CALLBACK: return onTrayCallback(wParam, lParam);
+        case WM_HOTKEY:
+            // Other ids (the Settings page may register some) do nothing here.
+            if (wParam == kGenerateHotKeyId) onCommand(IDM_GENERATE_AND_COPY);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kRefreshTimer) trayIcon_.refresh();
+            break;
+        case WM_MEASUREITEM:
+            if (trayMenu_.measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+            break;
+        case WM_DRAWITEM:
+            if (trayMenu_.draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+            break;
         case WM_ENDSESSION: {
             const LRESULT result = defaultProcessing(message, wParam, lParam);
             exitProgram(false);
             return result;
         }
         case WM_DESTROY:
+            // Also when the window goes without the exit sequence: nothing stays behind in the
+            // notification area or holds the hot key.
+            removeTray();
+            releaseHotKeyAndHook();
             // The main window going away ends the message loop.
             PostQuitMessage(0);
             break;
-        default: break;
+        default:
+            // Explorer restarted: the new notification area does not know the icon yet.
+            if (message == taskbarCreated_ && taskbarCreated_ != 0 && !exiting_) trayIcon_.add(hwnd());
+            break;
     }
     return defaultProcessing(message, wParam, lParam);
 }

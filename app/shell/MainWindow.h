@@ -13,8 +13,11 @@
 #include "shell/CWindowHelpAbout.h"
 #include "shell/CWindowLeftPanel.h"
 #include "shell/CWindowRightPanel.h"
+#include "shell/HookLibrary.h"
 #include "shell/MainToolbar.h"
 #include "shell/SplitterBar.h"
+#include "shell/TrayIcon.h"
+#include "shell/TrayMenu.h"
 #include "storage/CWindowImportExport.h"
 #include "storage/CWindowProxySettings.h"
 #include "storage/StoredPasswordsStore.h"
@@ -25,6 +28,9 @@
 class MainWindow : public Window {
 public:
     static constexpr const wchar_t* kTitle = L"Quillbrook Tokenwerk";
+    // Refreshes the tray icon every second.
+    static constexpr UINT_PTR kRefreshTimer = 1;
+    static constexpr UINT kRefreshPeriod = 1000;
 
     explicit MainWindow(AppSettings& settings);
     ~MainWindow() override;
@@ -47,6 +53,9 @@ public:
     CWindowProxySettings& settingsPage() { return settingsPage_; }
     CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
     CWindowNumberGenerator& numberPage() { return numberPage_; }
+    TrayMenu& trayMenu() { return trayMenu_; }
+    TrayIcon& trayIcon() { return trayIcon_; }
+    const HookLibrary& hookLibrary() const { return hookLibrary_; }
 
 protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -61,6 +70,13 @@ private:
     void minimumSize(MINMAXINFO& info) const;
     void splitterMoved(int distance);
 
+    // Notification area, hot key and hook library.
+    void startTrayAndHotKey();
+    LRESULT onTrayCallback(WPARAM iconId, LPARAM mouseMessage);
+    void removeTray();
+    void releaseHotKeyAndHook();
+    void askAccessPasswordThenRedrawToolbar();
+
     // Commands.
     bool onCommand(int command);
     bool unappliedChangesCheck();
@@ -74,6 +90,11 @@ private:
     void recordPlacement();
 
     AppSettings& settings_;
+    TrayMenu trayMenu_;
+    TrayIcon trayIcon_;
+    HookLibrary hookLibrary_;
+    // Sent to every top-level window when the taskbar (and its notification area) is created anew.
+    const UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     StoredPasswordsStore store_;
     MainToolbar toolbar_;
     SplitterBar splitter_;

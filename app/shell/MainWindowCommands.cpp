@@ -1,12 +1,12 @@
 // The main window's commands: toolbar, tray menu and the exit sequence.
 #include "framework/MessageBoxes.h"
 #include "shell/AppMessages.h"
+#include "shell/HotKey.h"
 #include "shell/MainWindow.h"
 #include "storage/CCheckPassword.h"
 #include "storage/SettingsFile.h"
 
 namespace {
-constexpr int kRefreshTimer = 1;
 constexpr const wchar_t* kAppCaption = L"Quillbrook Tokenwerk";
 }  // namespace
 
@@ -31,6 +31,10 @@ bool MainWindow::onCommand(int command) {
         case kCommandAbout: showHelpPages(kPageAbout); return true;
         case kCommandHelpFromTray: showHelpPages(kPageHelp); return true;
         case kCommandOpenMainWindow: openMainWindow(); return true;
+        // The tray's Generate and Copy and the hot key: the main window stays as it is.
+        case IDM_GENERATE_AND_COPY: passwordPage_.generateAndCopy(); return true;
+        case IDM_REFRESH_TRAY: trayIcon_.refresh(); return true;
+        case IDM_SHOW_CHECKED: askAccessPasswordThenRedrawToolbar(); return true;
         default: return false;
     }
 }
@@ -98,6 +102,15 @@ void MainWindow::save() {
     toolbar_.releaseAll();
 }
 
+// Command 307, for the hook library: a hidden, protected window asks the access password first.
+void MainWindow::askAccessPasswordThenRedrawToolbar() {
+    if (settings_.protectWithPassword && !IsWindowVisible(hwnd())) {
+        CCheckPassword dialog(settings_);
+        if (dialog.showModal(hwnd()) != IDOK) return;
+    }
+    RedrawWindow(toolbar_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 void MainWindow::openMainWindow() {
     const bool hidden = !IsWindowVisible(hwnd());
     if (settings_.protectWithPassword && hidden) {
@@ -143,7 +156,9 @@ void MainWindow::exitProgram(bool askFirst) {
     KillTimer(hwnd(), kRefreshTimer);
     if (!confirmExitDuringJob()) return;
     exiting_ = true;
+    removeTray();
     recordPlacement();
+    releaseHotKeyAndHook();
     pageMap_.clear();
     WindowPrompt prompt(hwnd());
     store_.saveAll(prompt);
@@ -166,4 +181,15 @@ void MainWindow::recordPlacement() {
     GetWindowRect(splitter_.hwnd(), &bar);
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
     settings_.leftPanelWidth = bar.left;
+}
+
+void MainWindow::removeTray() {
+    trayIcon_.remove();
+    trayMenu_.destroy();
+}
+
+void MainWindow::releaseHotKeyAndHook() {
+    unregisterHotKey(hwnd(), kGenerateHotKeyId);
+    hookLibrary_.unHook();
+    hookLibrary_.release();
 }

@@ -1,0 +1,64 @@
+#include "shell/TrayIcon.h"
+
+#include <versionhelpers.h>
+
+#include <cwchar>
+#include <iterator>
+
+#include "resource.h"
+#include "shell/AppMessages.h"
+
+TrayIcon::TrayIcon() {
+    const int resource = iconResource(IsWindowsXPOrGreater());
+    icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
+                                              IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+}
+
+int TrayIcon::iconResource(bool ntFiveOneOrLater) {
+    return ntFiveOneOrLater ? IDI_TRAY : IDI_TRAY_16_COLORS;
+}
+
+NOTIFYICONDATAW TrayIcon::baseData() const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = owner_;
+    data.uID = kId;
+    return data;
+}
+
+NOTIFYICONDATAW TrayIcon::addData() const {
+    NOTIFYICONDATAW data = baseData();
+    data.uFlags = NIF_MESSAGE | NIF_ICON;
+    data.uCallbackMessage = WM_TRAY_CALLBACK;
+    data.hIcon = icon_.get();
+    return data;
+}
+
+NOTIFYICONDATAW TrayIcon::refreshData() const {
+    NOTIFYICONDATAW data = baseData();
+    data.uFlags = NIF_ICON | NIF_TIP;
+    data.hIcon = icon_.get();
+    wcsncpy(data.szTip, kTip, std::size(data.szTip) - 1);
+    return data;
+}
+
+bool TrayIcon::add(HWND owner) {
+    owner_ = owner;
+    NOTIFYICONDATAW data = addData();
+    const bool added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    refresh();
+    return added;
+}
+
+bool TrayIcon::refresh() const {
+    if (!owner_) return false;
+    NOTIFYICONDATAW data = refreshData();
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+bool TrayIcon::remove() {
+    if (!owner_) return false;
+    NOTIFYICONDATAW data = baseData();
+    owner_ = nullptr;
+    return Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+}

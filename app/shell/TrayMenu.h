@@ -1,0 +1,89 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Handles.h"
+
+// One record per item of the tray popup, attached to the item as its item data.
+struct MenuItemData {
+    bool isTitle = false;     // the title strip at the top
+    std::wstring text;        // read from the menu resource by position; empty for the title strip
+    bool hasPicture = false;  // a picture is drawn beside the text (every command item)
+    int pictureId = 0;        // bitmap resource of the picture, 0 when none
+    bool isSeparator = false;
+};
+
+// Sizes in pixels, fixed when the popup is built.
+struct TrayMenuMetrics {
+    int titleHeight = 25;
+    int itemHeight = 20;
+    int separatorHeight = 6;
+    int bandWidth = 25;
+    int minTextWidth = 100;
+    int pictureColumnWidth = 0;  // the system's menu check-mark width + 7
+    int bandTop = 25;
+    int bandBottom = 25 + 138;  // six command items and three separators below the title strip
+};
+
+// The notification-area menu (menu resource 2, its first submenu), drawn by the program: a title
+// strip, a blue band with the maker's name beside the commands, and a picture for every command.
+// It owns the menu, the item records, and the fonts and pictures it draws with.
+class TrayMenu {
+  public:
+    static constexpr const wchar_t* kTitleText = L"Quillbrook Tokenwerk";
+    static constexpr const wchar_t* kMakerName = L"Ferrowind";
+
+    // Loads menu 2.
+    TrayMenu();
+    TrayMenu(const TrayMenu&) = delete;
+    TrayMenu& operator=(const TrayMenu&) = delete;
+
+    // Makes every item of the popup owner-drawn, with a title strip inserted at the top.
+    void build();
+    // Destroys the menu, then frees the item records.
+    void destroy();
+
+    HMENU popup() const;
+    const TrayMenuMetrics& metrics() const { return metrics_; }
+    const std::vector<std::unique_ptr<MenuItemData>>& records() const { return records_; }
+    // The picture beside a command, 0 for none.
+    static int pictureFor(int command);
+
+    // WM_MEASUREITEM and WM_DRAWITEM: false when the item is not one of this popup's.
+    bool measure(MEASUREITEMSTRUCT& item) const;
+    bool draw(const DRAWITEMSTRUCT& item) const;
+
+    // Opens the popup at the cursor for `owner` and returns when it has closed.
+    void show(HWND owner) const;
+    // The popup's alignment: Windows 4 puts it left of and above the cursor, later versions let it
+    // open upwards and to the left with the menu animation.
+    static UINT popupFlags(bool windowsVersionFour);
+
+    // The system colours the popup is drawn in (menu, menu text, highlight...): GetSysColor's,
+    // unless a test asks for others.
+    using SystemColours = COLORREF (*)(int index);
+    void useSystemColours(SystemColours source) { systemColour_ = source; }
+    static COLORREF currentSystemColour(int index) { return GetSysColor(index); }
+
+  private:
+    const MenuItemData* recordOf(ULONG_PTR itemData) const;
+    int textWidth(const std::wstring& text) const;
+
+    void paintBand(HDC dc) const;
+    void paintTitle(HDC dc, const RECT& item) const;
+    void paintSeparator(HDC dc, const RECT& area) const;
+    void paintPicture(HDC dc, const RECT& cell, int pictureId) const;
+
+    MenuHandle menu_;
+    TrayMenuMetrics metrics_;
+    std::vector<std::unique_ptr<MenuItemData>> records_;
+    FontHandle bandFont_;
+    FontHandle titleFont_;
+    std::map<int, BitmapHandle> pictures_;
+    SystemColours systemColour_ = currentSystemColour;
+};
