@@ -9,7 +9,7 @@
 namespace {
 
 class SilentHost final : public JobHost {
-public:
+  public:
     void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
     bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return true; }
     void setProgressRange(std::int32_t) override {}
@@ -34,8 +34,8 @@ void passwords(benchmark::State& state, std::int32_t count, std::int32_t length,
     SecureRandom source;
     SilentHost host;
     for (auto _ : state) benchmark::DoNotOptimize(runPasswordJob(options, source, host));
-    state.counters["chars/s"] =
-        benchmark::Counter(static_cast<double>(count) * length, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["chars/s"] = benchmark::Counter(static_cast<double>(count) * length,
+                                                   benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = peakMegabytes();
 }
 
@@ -57,9 +57,13 @@ void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, b
 
 // The peak stays meaningful when the largest job is measured first, in a fresh process.
 BENCHMARK_CAPTURE(passwords, largest_plain, 99999, 1024, false)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK_CAPTURE(passwords, largest_no_duplicates, 99999, 1024, true)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(passwords, largest_no_duplicates, 99999, 1024, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(numbers, largest_no_duplicates, 99999, 1024, true)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK_CAPTURE(numbers, largest_no_duplicates, 99999, 1024, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 // Longer than the bitmap holds: the free positions fall back to the Fenwick tree.
 BENCHMARK_CAPTURE(passwords, beyond_the_bitmap, 2000, 4096, false)->Unit(benchmark::kMillisecond);
 

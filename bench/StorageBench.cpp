@@ -10,7 +10,7 @@
 namespace {
 
 class SilentPrompt final : public UserPrompt {
-public:
+  public:
     void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
     bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return false; }
 };
@@ -26,8 +26,9 @@ struct EncryptedFolder {
         establishEncryption(settings, "benchmark password");
         for (int i = 0; i < records; ++i) {
             const std::string tag = std::to_string(i);
-            appendStoredPasswords(settings, {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
-                                              std::string(40 - tag.size(), 'u') + tag}});
+            appendStoredPasswords(
+                settings, {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
+                            std::string(40 - tag.size(), 'u') + tag}});
         }
         settings.storedPasswordCount = records;
     }

@@ -7,7 +7,7 @@
 // Reports a job's boxes on stderr. Questions are answered Yes only when the user said so with
 // --yes; the answer is stated, so a script's log shows why output is shorter than asked.
 class CliPrompt final : public JobHost {
-public:
+  public:
     CliPrompt(std::ostream& err, bool answerYes) : err_(err), answerYes_(answerYes) {}
 
     void showMessageBox(std::string_view caption, std::string_view, std::string_view text, int) override {
@@ -15,7 +15,8 @@ public:
         warned_ = true;
     }
     bool askYesNo(std::string_view caption, std::string_view, std::string_view text, int) override {
-        err_ << "tokenwerk: " << caption << ": " << text << (answerYes_ ? " Yes (--yes)\n" : " No (use --yes to go on)\n");
+        err_ << "tokenwerk: " << caption << ": " << text
+             << (answerYes_ ? " Yes (--yes)\n" : " No (use --yes to go on)\n");
         if (!answerYes_) declined_ = true;
         return answerYes_;
     }
@@ -25,7 +26,7 @@ public:
 
     bool troubled() const { return warned_ || declined_; }
 
-private:
+  private:
     std::ostream& err_;
     bool answerYes_;
     bool warned_ = false;

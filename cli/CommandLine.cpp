@@ -18,7 +18,8 @@ std::optional<std::string> ArgumentCursor::value(std::string_view name) {
     return take();
 }
 
-std::optional<std::int64_t> ArgumentCursor::integer(std::string_view name, std::int64_t low, std::int64_t high) {
+std::optional<std::int64_t> ArgumentCursor::integer(std::string_view name, std::int64_t low,
+                                                    std::int64_t high) {
     const auto text = value(name);
     if (!text) return std::nullopt;
     const auto number = parseInteger(*text);
@@ -27,8 +28,8 @@ std::optional<std::int64_t> ArgumentCursor::integer(std::string_view name, std::
         return std::nullopt;
     }
     if (*number < low || *number > high) {
-        fail("option " + std::string(name) + ": " + *text + " is out of range (" + std::to_string(low) + ".." +
-             std::to_string(high) + ")");
+        fail("option " + std::string(name) + ": " + *text + " is out of range (" + std::to_string(low) +
+             ".." + std::to_string(high) + ")");
         return std::nullopt;
     }
     return number;

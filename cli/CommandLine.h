@@ -8,7 +8,7 @@
 
 // Walks a command's arguments; reports the first problem as a one-line message.
 class ArgumentCursor {
-public:
+  public:
     explicit ArgumentCursor(std::vector<std::string> args) : args_(std::move(args)) {}
 
     bool done() const { return index_ >= args_.size(); }
@@ -25,7 +25,7 @@ public:
         if (error_.empty()) error_ = std::move(message);
     }
 
-private:
+  private:
     std::vector<std::string> args_;
     std::size_t index_ = 0;
     std::string error_;

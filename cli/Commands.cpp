@@ -22,7 +22,8 @@ constexpr const char* kToolHelp =
 
 }  // namespace
 
-int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
     if (args.empty()) {
         err << kToolHelp;
         return kExitUsage;

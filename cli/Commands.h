@@ -9,4 +9,5 @@ inline constexpr int kExitWarning = 1;  // the job warned, a question was answer
 inline constexpr int kExitUsage = 2;    // malformed or out-of-range arguments
 
 // Runs `tokenwerk` with the arguments after the program name; returns the exit code.
-int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                 std::ostream& err);

@@ -60,7 +60,8 @@ bool takeCommonOption(const std::string& option, ArgumentCursor& args, CommonOpt
     } else if (option == "--yes") {
         common.answerYes = true;
     } else if (option == "--insecure-seed") {
-        if (auto seed = args.integer(option, 0, 2147483647)) common.insecureSeed = static_cast<std::int32_t>(*seed);
+        if (auto seed = args.integer(option, 0, 2147483647))
+            common.insecureSeed = static_cast<std::int32_t>(*seed);
     } else {
         return false;
     }
@@ -174,4 +175,3 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     const std::string text = runNumberJob(NumberJobOptions::from(settings), *source, prompt);
     return finishJob(text, prompt, out);
 }
-

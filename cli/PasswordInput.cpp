@@ -21,7 +21,7 @@ std::optional<std::string> firstLine(std::istream& in) {
 
 // Turns the terminal's echo off for its lifetime.
 class EchoOff {
-public:
+  public:
     EchoOff() {
 #if defined(_WIN32)
         input_ = GetStdHandle(STD_INPUT_HANDLE);
@@ -46,7 +46,7 @@ public:
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
 
-private:
+  private:
 #if defined(_WIN32)
     HANDLE input_ = nullptr;
     DWORD saved_ = 0;

@@ -67,16 +67,17 @@ void printList(const AppSettings& settings, bool json, std::ostream& out) {
     if (json) {
         out << '[';
         for (std::size_t i = 0; i < records.size(); ++i) {
-            out << (i ? ", " : "") << "{\"number\":" << i + 1 << ",\"name\":" << jsonString(records[i].nameLogin)
-                << ",\"password\":" << jsonString(records[i].password) << ",\"url\":" << jsonString(records[i].url)
-                << '}';
+            out << (i ? ", " : "") << "{\"number\":" << i + 1
+                << ",\"name\":" << jsonString(records[i].nameLogin)
+                << ",\"password\":" << jsonString(records[i].password)
+                << ",\"url\":" << jsonString(records[i].url) << '}';
         }
         out << "]\n";
         return;
     }
     for (std::size_t i = 0; i < records.size(); ++i)
-        out << i + 1 << '\t' << windows1252ToUtf8(records[i].nameLogin) << '\t' << windows1252ToUtf8(records[i].password)
-            << '\t' << windows1252ToUtf8(records[i].url) << '\n';
+        out << i + 1 << '\t' << windows1252ToUtf8(records[i].nameLogin) << '\t'
+            << windows1252ToUtf8(records[i].password) << '\t' << windows1252ToUtf8(records[i].url) << '\n';
 }
 
 std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostream& out, bool& helpShown) {
@@ -162,7 +163,8 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
         case Action::Export:
             return exportStoredPasswordsTo(settings, options->file, prompt) ? kExitOk : kExitWarning;
         case Action::Import: {
-            const ImportLayout layout = options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
+            const ImportLayout layout =
+                options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
             if (!importStoredPasswordsFrom(settings, options->file, layout, prompt)) return kExitWarning;
             const bool saved = settings.storageMode == kLocked
                                    ? saveEncryptedStoredPasswords(settings, prompt)

@@ -66,7 +66,7 @@ struct AppSettings {
     // ---- memory only ----
     std::int32_t passwordCount = 1;
     std::int32_t numberCount = 1;
-    std::int32_t numberMode = 0;  // 1: range mode, anything else: length mode
+    std::int32_t numberMode = 0;    // 1: range mode, anything else: length mode
     std::int32_t requestedJob = 0;  // 1 password job, 2 number job
     std::int32_t runningJob = 0;    // 0 none, 1 password worker, 2 number worker
     std::string resultText;
@@ -79,7 +79,7 @@ struct AppSettings {
 
     std::string storedPasswordsKey;  // 64 hex digits while known
     std::string storedPasswordsIv;
-    std::int32_t storageMode = -1;  // 1: forms.dat is written encrypted; -1: plain
+    std::int32_t storageMode = -1;           // 1: forms.dat is written encrypted; -1: plain
     std::int32_t passwordPromptPurpose = 0;  // 0 access password, 1 stored-passwords password
 
     bool settingsFileMissing = false;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         appendStoredPasswords(settings, records);
         const std::string encoded = encodePlainStoredPasswords(settings);
         std::vector<StoredPassword> again;
-        if (!decodePlainRecords(std::string_view(encoded).substr(kFormsHeader.size()), again) || again != records)
+        if (!decodePlainRecords(std::string_view(encoded).substr(kFormsHeader.size()), again) ||
+            again != records)
             __builtin_trap();
     }
     return 0;

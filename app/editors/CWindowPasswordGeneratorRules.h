@@ -5,7 +5,7 @@
 
 // The rules page: the character sets password generation draws from.
 class CWindowPasswordGeneratorRules : public Page {
-public:
+  public:
     static constexpr int kTemplate = IDD_RULES;
     CWindowPasswordGeneratorRules() : Page(kTemplate, kPageWidth, kPageHeight) {}
 };

@@ -5,7 +5,7 @@
 
 // The stored passwords page ("Password Keeper").
 class CWindowStoredPasswords : public Page {
-public:
+  public:
     static constexpr int kTemplate = IDD_STORED_PASSWORDS;
     CWindowStoredPasswords() : Page(kTemplate, kPageWidth, kPageHeight) {}
 

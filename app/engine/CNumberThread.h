@@ -5,12 +5,12 @@
 
 // The worker of a number job; the options are copied when the job is created.
 class CNumberThread : public GenerationWorker {
-public:
+  public:
     explicit CNumberThread(const AppSettings& settings) : options_(NumberJobOptions::from(settings)) {}
 
-protected:
+  protected:
     std::string runJob(IndexSource& source) override { return runNumberJob(options_, source, *this); }
 
-private:
+  private:
     const NumberJobOptions options_;
 };

@@ -5,12 +5,12 @@
 
 // The worker of a password job; the options are copied when the job is created.
 class CPasswordThread : public GenerationWorker {
-public:
+  public:
     explicit CPasswordThread(const AppSettings& settings) : options_(PasswordJobOptions::from(settings)) {}
 
-protected:
+  protected:
     std::string runJob(IndexSource& source) override { return runPasswordJob(options_, source, *this); }
 
-private:
+  private:
     const PasswordJobOptions options_;
 };

@@ -47,7 +47,9 @@ bool CWindowProgress::onCommand(int id, int code, HWND) {
 
 INT_PTR CWindowProgress::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_GENERATION_FINISHED: finish(); return TRUE;
+        case WM_GENERATION_FINISHED:
+            finish();
+            return TRUE;
         case WM_GENERATION_STOP:
             if (worker_) worker_->requestStop();
             return TRUE;
@@ -57,7 +59,8 @@ INT_PTR CWindowProgress::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GENERATION_RESUME:
             if (worker_) worker_->resume();
             return TRUE;
-        default: return Dialog::onMessage(message, wParam, lParam);
+        default:
+            return Dialog::onMessage(message, wParam, lParam);
     }
 }
 

@@ -13,7 +13,7 @@ class GeneratorPage;
 // initialisation starts the job the page asked for (requestedJob) on a worker thread; Cancel asks
 // before stopping; the end of the job hands the output to the page and closes the window.
 class CWindowProgress : public Dialog {
-public:
+  public:
     static constexpr int kTemplate = IDD_PROGRESS;
 
     explicit CWindowProgress(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
@@ -23,13 +23,13 @@ public:
     bool startJob(GeneratorPage& requester);
     GenerationWorker* runningWorker() const { return worker_.get(); }
 
-protected:
+  protected:
     BOOL onInitDialog() override;
     bool onCommand(int id, int code, HWND control) override;
     void onCancel() override { confirmCancel(); }
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void confirmCancel();
     void finish();
 

@@ -68,8 +68,8 @@ bool GenerationWorker::stopRequested() {
     return stop_;
 }
 
-void GenerationWorker::showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                                      int icon) {
+void GenerationWorker::showMessageBox(std::string_view caption, std::string_view frameTitle,
+                                      std::string_view text, int icon) {
     ::showMessageBox(nullptr, widen(caption), widen(frameTitle), widen(text), icon);
 }
 

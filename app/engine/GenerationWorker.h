@@ -16,7 +16,7 @@
 // a paused job waits. At the end the worker posts WM_GENERATION_FINISHED to the progress dialog
 // and touches nothing else: the dialog takes the output on the interface thread.
 class GenerationWorker : public JobHost {
-public:
+  public:
     GenerationWorker() = default;
     ~GenerationWorker() override;
     GenerationWorker(const GenerationWorker&) = delete;
@@ -30,7 +30,10 @@ public:
     // Waits for the thread to end.
     void join();
 
-    void requestStop() { stop_ = true; resume(); }
+    void requestStop() {
+        stop_ = true;
+        resume();
+    }
     void pause();
     void resume();
     // The job's text, complete once WM_GENERATION_FINISHED has been posted.
@@ -40,13 +43,15 @@ public:
     void setProgressRange(std::int32_t total) override;
     void setProgressPosition(std::int32_t position) override;
     bool stopRequested() override;
-    void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override;
-    bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override;
+    void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                        int icon) override;
+    bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                  int icon) override;
 
-protected:
+  protected:
     virtual std::string runJob(IndexSource& source) = 0;
 
-private:
+  private:
     static DWORD WINAPI threadMain(LPVOID self);
     void run();
 

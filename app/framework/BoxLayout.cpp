@@ -27,19 +27,21 @@ void centreOnOwner(HWND box) {
 
 }  // namespace
 
-BoxLayout::BoxLayout(int templateId, std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId)
+BoxLayout::BoxLayout(int templateId, std::wstring caption, std::wstring frameTitle, std::wstring text,
+                     int iconId)
     : Dialog(templateId),
       text_(std::move(text)),
       caption_(std::move(caption)),
       frameTitle_(std::move(frameTitle)),
-      icon_(static_cast<HICON>(
-          LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR))) {}
+      icon_(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconId), IMAGE_ICON, 16,
+                                          16, LR_DEFAULTCOLOR))) {}
 
 BOOL BoxLayout::onInitDialog() {
     loadRichEdit();
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_.get()));
     SetWindowTextW(hwnd(), caption_.c_str());
-    font_.reset(CreateFontW(11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif"));
+    font_.reset(CreateFontW(11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                            L"MS Sans Serif"));
 
     textArea_ = createTextArea(RECT{15, 20, 265, 100}, 0);
     const int lineHeight = measureLineHeight(textArea_);
@@ -54,8 +56,8 @@ BOOL BoxLayout::onInitDialog() {
         SetWindowTextW(textArea_, text_.c_str());
     }
 
-    frame_ = CreateWindowExW(0, L"BUTTON", frameTitle_.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 5, 0, 285,
-                             textHeight + 30, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)),
+    frame_ = CreateWindowExW(0, L"BUTTON", frameTitle_.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 5, 0,
+                             285, textHeight + 30, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(-1)),
                              GetModuleHandleW(nullptr), nullptr);
     SendMessageW(frame_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     placeButtons(textHeight);
@@ -70,10 +72,10 @@ BOOL BoxLayout::onInitDialog() {
 }
 
 HWND BoxLayout::createTextArea(const RECT& rect, DWORD extraStyle) {
-    const HWND area = CreateWindowExW(0, RICHEDIT_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_MULTILINE | extraStyle,
-                                      rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, hwnd(),
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextAreaId)),
-                                      GetModuleHandleW(nullptr), nullptr);
+    const HWND area = CreateWindowExW(
+        0, RICHEDIT_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_DISABLED | ES_MULTILINE | extraStyle, rect.left,
+        rect.top, rect.right - rect.left, rect.bottom - rect.top, hwnd(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextAreaId)), GetModuleHandleW(nullptr), nullptr);
     SendMessageW(area, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
     // Black text although the control is disabled, on the dialog's own background.
     CHARFORMAT2W format{};

@@ -11,10 +11,10 @@
 // What the notice box and the question box share: caption, small icon, a framed text area that
 // sizes the box to the message, one-line messages centred.
 class BoxLayout : public Dialog {
-public:
+  public:
     static constexpr int kTextAreaId = IDC_MESSAGE_TEXT;
 
-protected:
+  protected:
     BoxLayout(int templateId, std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId);
 
     BOOL onInitDialog() override;
@@ -22,7 +22,7 @@ protected:
     virtual void placeButtons(int textHeight) = 0;
     HFONT font() const { return font_.get(); }
 
-private:
+  private:
     HWND createTextArea(const RECT& rect, DWORD extraStyle);
     int measureLineHeight(HWND textArea) const;
 

@@ -6,11 +6,11 @@
 // The question box: "Yes" ends it with IDOK; "No" (the default button), Esc and the close box with
 // IDCANCEL.
 class CAnswerBox : public BoxLayout {
-public:
+  public:
     static constexpr int kTemplate = IDD_ANSWER_BOX;
     CAnswerBox(std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId)
         : BoxLayout(kTemplate, std::move(caption), std::move(frameTitle), std::move(text), iconId) {}
 
-protected:
+  protected:
     void placeButtons(int textHeight) override;
 };

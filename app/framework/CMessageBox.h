@@ -5,11 +5,11 @@
 
 // The notice box: the message in a frame and one "Ok" button.
 class CMessageBox : public BoxLayout {
-public:
+  public:
     static constexpr int kTemplate = IDD_MESSAGE_BOX;
     CMessageBox(std::wstring caption, std::wstring frameTitle, std::wstring text, int iconId)
         : BoxLayout(kTemplate, std::move(caption), std::move(frameTitle), std::move(text), iconId) {}
 
-protected:
+  protected:
     void placeButtons(int textHeight) override;
 };

@@ -14,13 +14,13 @@ std::wstring windowText(HWND window) {
 
 // Guards the flag across exceptions and nested transfers.
 class TransferScope {
-public:
+  public:
     explicit TransferScope(bool& flag) : flag_(flag), previous_(flag) { flag_ = true; }
     ~TransferScope() { flag_ = previous_; }
     TransferScope(const TransferScope&) = delete;
     TransferScope& operator=(const TransferScope&) = delete;
 
-private:
+  private:
     bool& flag_;
     bool previous_;
 };
@@ -44,7 +44,9 @@ std::int32_t readIntegerBox(HWND box) {
     return static_cast<std::int32_t>(value);
 }
 
-void writeIntegerBox(HWND box, std::int32_t value) { SetWindowTextW(box, std::to_wstring(value).c_str()); }
+void writeIntegerBox(HWND box, std::int32_t value) {
+    SetWindowTextW(box, std::to_wstring(value).c_str());
+}
 
 void DataExchange::integer(int id, std::int32_t& member) {
     bindings_.push_back({id, [id, &member](HWND dialog) { writeIntegerBox(GetDlgItem(dialog, id), member); },
@@ -53,13 +55,17 @@ void DataExchange::integer(int id, std::int32_t& member) {
 
 void DataExchange::check(int id, std::int32_t& member) {
     bindings_.push_back(
-        {id, [id, &member](HWND dialog) { CheckDlgButton(dialog, id, member == 1 ? BST_CHECKED : BST_UNCHECKED); },
+        {id,
+         [id, &member](HWND dialog) {
+             CheckDlgButton(dialog, id, member == 1 ? BST_CHECKED : BST_UNCHECKED);
+         },
          [id, &member](HWND dialog) { member = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }});
 }
 
 void DataExchange::text(int id, std::string& member) {
-    bindings_.push_back({id, [id, &member](HWND dialog) { SetDlgItemTextW(dialog, id, widen(member).c_str()); },
-                         [id, &member](HWND dialog) { member = narrow(windowText(GetDlgItem(dialog, id))); }});
+    bindings_.push_back(
+        {id, [id, &member](HWND dialog) { SetDlgItemTextW(dialog, id, widen(member).c_str()); },
+         [id, &member](HWND dialog) { member = narrow(windowText(GetDlgItem(dialog, id))); }});
 }
 
 void DataExchange::toControls(HWND dialog) {

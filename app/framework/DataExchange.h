@@ -10,7 +10,7 @@
 // Moves a page's members to its controls and back in one step. While a transfer runs,
 // inTransfer() is true, so the change notifications the transfer itself raises are ignored.
 class DataExchange {
-public:
+  public:
     // A signed decimal edit box.
     void integer(int id, std::int32_t& member);
     // A check box or radio button: checked is 1.
@@ -22,7 +22,7 @@ public:
     void fromControls(HWND dialog);
     bool inTransfer() const { return inTransfer_; }
 
-private:
+  private:
     struct Binding {
         int id;
         std::function<void(HWND)> toControl;

@@ -31,20 +31,33 @@ HWND Dialog::createModeless(HWND parent) {
 
 void Dialog::close(INT_PTR result) {
     if (!exists()) return;
-    if (modal_) EndDialog(hwnd_, result);
-    else DestroyWindow(hwnd_);
+    if (modal_)
+        EndDialog(hwnd_, result);
+    else
+        DestroyWindow(hwnd_);
 }
 
-const std::vector<HWND>& Dialog::keyboardTargets() { return targets(); }
-void Dialog::addKeyboardTarget(HWND hwnd) { targets().push_back(hwnd); }
-void Dialog::removeKeyboardTarget(HWND hwnd) { std::erase(targets(), hwnd); }
+const std::vector<HWND>& Dialog::keyboardTargets() {
+    return targets();
+}
+void Dialog::addKeyboardTarget(HWND hwnd) {
+    targets().push_back(hwnd);
+}
+void Dialog::removeKeyboardTarget(HWND hwnd) {
+    std::erase(targets(), hwnd);
+}
 
-bool Dialog::onCommand(int, int, HWND) { return false; }
-bool Dialog::onNotify(NMHDR&, LRESULT&) { return false; }
+bool Dialog::onCommand(int, int, HWND) {
+    return false;
+}
+bool Dialog::onNotify(NMHDR&, LRESULT&) {
+    return false;
+}
 
 INT_PTR Dialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: return onInitDialog();
+        case WM_INITDIALOG:
+            return onInitDialog();
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
             if (onCommand(id, HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return TRUE;
@@ -64,14 +77,16 @@ INT_PTR Dialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
 std::wstring Dialog::itemText(int id) const {
     const HWND control = item(id);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -8,7 +8,7 @@
 // Base of every dialog and page: built from a resource template, `this` bound at WM_INITDIALOG,
 // messages cracked into small handlers. Modal and modeless dialogs differ only in how they close.
 class Dialog {
-public:
+  public:
     explicit Dialog(int templateId) : templateId_(templateId) {}
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
@@ -31,7 +31,7 @@ public:
     static void addKeyboardTarget(HWND hwnd);
     static void removeKeyboardTarget(HWND hwnd);
 
-protected:
+  protected:
     virtual BOOL onInitDialog() { return TRUE; }
     // True when the command was handled.
     virtual bool onCommand(int id, int code, HWND control);
@@ -47,9 +47,11 @@ protected:
     void enableItem(int id, bool enabled) const { EnableWindow(item(id), enabled ? TRUE : FALSE); }
     void showItem(int id, bool shown) const { ShowWindow(item(id), shown ? SW_SHOW : SW_HIDE); }
     bool isChecked(int id) const { return IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
-    void setChecked(int id, bool checked) const { CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED); }
+    void setChecked(int id, bool checked) const {
+        CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    }
 
-private:
+  private:
     static INT_PTR CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     int templateId_;

@@ -11,11 +11,14 @@ namespace {
 std::atomic<MessageBoxResponder*> responder{nullptr};
 }  // namespace
 
-void setMessageBoxResponder(MessageBoxResponder* newResponder) { responder = newResponder; }
+void setMessageBoxResponder(MessageBoxResponder* newResponder) {
+    responder = newResponder;
+}
 
-void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text,
-                    int icon) {
-    MessageBoxRequest request{parent, std::wstring(caption), std::wstring(frameTitle), std::wstring(text), icon, false};
+void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view frameTitle,
+                    std::wstring_view text, int icon) {
+    MessageBoxRequest request{
+        parent, std::wstring(caption), std::wstring(frameTitle), std::wstring(text), icon, false};
     if (MessageBoxResponder* scripted = responder) {
         scripted->respond(request);
         return;
@@ -24,18 +27,21 @@ void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view fr
     box.showModal(parent);
 }
 
-bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text, int icon) {
-    MessageBoxRequest request{parent, std::wstring(caption), std::wstring(frameTitle), std::wstring(text), icon, true};
+bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text,
+              int icon) {
+    MessageBoxRequest request{
+        parent, std::wstring(caption), std::wstring(frameTitle), std::wstring(text), icon, true};
     if (MessageBoxResponder* scripted = responder) return scripted->respond(request);
     CAnswerBox box(request.caption, request.frameTitle, request.text, icon);
     return box.showModal(parent) == IDOK;
 }
 
-void WindowPrompt::showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                                  int icon) {
+void WindowPrompt::showMessageBox(std::string_view caption, std::string_view frameTitle,
+                                  std::string_view text, int icon) {
     ::showMessageBox(parent_, widen(caption), widen(frameTitle), widen(text), icon);
 }
 
-bool WindowPrompt::askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) {
+bool WindowPrompt::askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                            int icon) {
     return ::askYesNo(parent_, widen(caption), widen(frameTitle), widen(text), icon);
 }

@@ -20,7 +20,7 @@ struct MessageBoxRequest {
 };
 
 class MessageBoxResponder {
-public:
+  public:
     virtual ~MessageBoxResponder() = default;
     // The answer to a question (true: Yes); ignored for notices.
     virtual bool respond(const MessageBoxRequest& request) = 0;
@@ -29,19 +29,20 @@ public:
 // Installs a responder (nullptr: the real boxes again). Not owned.
 void setMessageBoxResponder(MessageBoxResponder* responder);
 
-void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text,
-                    int icon = kNoticeIcon);
+void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view frameTitle,
+                    std::wstring_view text, int icon = kNoticeIcon);
 bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text,
               int icon = kQuestionIcon);
 
 // The core's reports, shown in the program's boxes with `parent` as their owner.
 class WindowPrompt : public UserPrompt {
-public:
+  public:
     explicit WindowPrompt(HWND parent = nullptr) : parent_(parent) {}
     void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
                         int icon) override;
-    bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override;
+    bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                  int icon) override;
 
-private:
+  private:
     HWND parent_;
 };

@@ -5,7 +5,7 @@
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
 // the life of the program. It knows the room it needs.
 class Page : public Dialog {
-public:
+  public:
     Page(int templateId, int minWidth, int minHeight)
         : Dialog(templateId), pageMinWidth(minWidth), pageMinHeight(minHeight) {}
 

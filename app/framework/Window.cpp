@@ -22,7 +22,9 @@ bool Window::registerClass(HINSTANCE instance, HICON icon) {
     return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-Window::~Window() { unbind(); }
+Window::~Window() {
+    unbind();
+}
 
 HWND Window::create(DWORD exStyle, const wchar_t* title, DWORD style, const RECT& rect, HWND parent, int id) {
     defaultProcedure_ = DefDlgProcW;
@@ -44,13 +46,15 @@ LRESULT Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Window::defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcW(defaultProcedure_ ? defaultProcedure_ : DefDlgProcW, hwnd_, message, wParam, lParam);
+    return CallWindowProcW(defaultProcedure_ ? defaultProcedure_ : DefDlgProcW, hwnd_, message, wParam,
+                           lParam);
 }
 
 void Window::unbind() {
     if (hwnd_ && IsWindow(hwnd_)) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        if (subclassed_) SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defaultProcedure_));
+        if (subclassed_)
+            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defaultProcedure_));
     }
     hwnd_ = nullptr;
 }
@@ -84,7 +88,8 @@ LRESULT Window::dispatch(Window* window, HWND hwnd, UINT message, WPARAM wParam,
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        if (window->subclassed_) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window->defaultProcedure_));
+        if (window->subclassed_)
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window->defaultProcedure_));
         window->hwnd_ = nullptr;
     }
     return result;

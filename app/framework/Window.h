@@ -7,7 +7,7 @@
 // unbinds before destruction, and hands messages to onMessage. It does not own the window: the
 // window is destroyed by its parent or by the program's exit sequence.
 class Window {
-public:
+  public:
     // The program's own window class. It is driven like a dialog: default processing is the
     // system's default dialog procedure, with the extra bytes that procedure needs.
     static constexpr const wchar_t* kClassName = L"QuillbrookTokenwerk";
@@ -26,11 +26,11 @@ public:
     // Binds this object to an existing control; unhandled messages go to the control's own procedure.
     void subclass(HWND control);
 
-protected:
+  protected:
     virtual LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam);
 
-private:
+  private:
     static LRESULT CALLBACK classProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK subclassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT dispatch(Window* window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -22,18 +22,20 @@ std::int32_t keptUpper(std::int32_t value) {
     return value;
 }
 
-constexpr int kRangeControls[] = {IDC_NUMGEN_LOWER_SPIN, IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER_SPIN, IDC_NUMGEN_UPPER};
+constexpr int kRangeControls[] = {IDC_NUMGEN_LOWER_SPIN, IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER_SPIN,
+                                  IDC_NUMGEN_UPPER};
 constexpr int kRangeLabels[] = {IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL, IDC_NUMGEN_RANGE_DASH};
 constexpr int kLengthControls[] = {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, IDC_NUMGEN_EXCLUDE_DIGITS};
 
 }  // namespace
 
 CWindowNumberGenerator::CWindowNumberGenerator(AppSettings& settings)
-    : GeneratorPage(kTemplate, settings, IDC_NUMGEN_RESULT,
-                    {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY, IDC_NUMGEN_COUNT,
-                     IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_DIGITS, IDC_NUMGEN_RANGE_MODE,
-                     IDC_NUMGEN_LENGTH_MODE, IDC_NUMGEN_EXCLUDE_NUMBERS, IDC_NUMGEN_EXCLUDE_DIGITS,
-                     IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL, IDC_NUMGEN_RANGE_DASH}) {
+    : GeneratorPage(
+          kTemplate, settings, IDC_NUMGEN_RESULT,
+          {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY, IDC_NUMGEN_COUNT,
+           IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_DIGITS, IDC_NUMGEN_RANGE_MODE,
+           IDC_NUMGEN_LENGTH_MODE, IDC_NUMGEN_EXCLUDE_NUMBERS, IDC_NUMGEN_EXCLUDE_DIGITS,
+           IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL, IDC_NUMGEN_RANGE_DASH}) {
     exchange_.integer(IDC_NUMGEN_COUNT, countValue);
     exchange_.integer(IDC_NUMGEN_DIGITS, digitsValue);
     exchange_.integer(IDC_NUMGEN_LOWER, lowerValue);
@@ -80,8 +82,10 @@ bool CWindowNumberGenerator::onCommand(int id, int code, HWND) {
         case IDC_NUMGEN_RANGE_MODE:
         case IDC_NUMGEN_LENGTH_MODE:
             // A click on the button of the mode shown keeps that mode; the other button switches.
-            if (code == BN_CLICKED && (id == IDC_NUMGEN_RANGE_MODE) != rangeShown()) toggleMode();
-            else if (code == BN_CLICKED) exchange_.toControls(hwnd());
+            if (code == BN_CLICKED && (id == IDC_NUMGEN_RANGE_MODE) != rangeShown())
+                toggleMode();
+            else if (code == BN_CLICKED)
+                exchange_.toControls(hwnd());
             return true;
         case IDC_NUMGEN_EXCLUDE_NUMBERS:
         case IDC_NUMGEN_EXCLUDE_DIGITS:
@@ -91,10 +95,13 @@ bool CWindowNumberGenerator::onCommand(int id, int code, HWND) {
         case IDC_NUMGEN_DIGITS:
         case IDC_NUMGEN_LOWER:
         case IDC_NUMGEN_UPPER:
-            if (code == EN_CHANGE) storeChangedValues();
-            else if (code == EN_KILLFOCUS) keepOnFocusLoss(id);
+            if (code == EN_CHANGE)
+                storeChangedValues();
+            else if (code == EN_KILLFOCUS)
+                keepOnFocusLoss(id);
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -104,20 +111,29 @@ void CWindowNumberGenerator::storeChangedValues() {
     if (digitsValue != settings_.numberDigits) settings_.numberDigits = digitsValue;
     if (lowerValue != settings_.lowerLimit) settings_.lowerLimit = lowerValue;
     if (upperValue != settings_.upperLimit) settings_.upperLimit = upperValue;
-    if (excludeNumbersValue != settings_.excludeDuplicateNumbers) settings_.excludeDuplicateNumbers = excludeNumbersValue;
-    if (excludeDigitsValue != settings_.excludeDuplicateDigits) settings_.excludeDuplicateDigits = excludeDigitsValue;
+    if (excludeNumbersValue != settings_.excludeDuplicateNumbers)
+        settings_.excludeDuplicateNumbers = excludeNumbersValue;
+    if (excludeDigitsValue != settings_.excludeDuplicateDigits)
+        settings_.excludeDuplicateDigits = excludeDigitsValue;
 }
 
 void CWindowNumberGenerator::keepOnFocusLoss(int boxId) {
     exchange_.fromControls(hwnd());
     switch (boxId) {
-        case IDC_NUMGEN_COUNT: keepBoxValue(IDC_NUMGEN_COUNT_SPIN, countValue, std::clamp(countValue, 1, kMaxCount)); break;
+        case IDC_NUMGEN_COUNT:
+            keepBoxValue(IDC_NUMGEN_COUNT_SPIN, countValue, std::clamp(countValue, 1, kMaxCount));
+            break;
         case IDC_NUMGEN_DIGITS:
             keepBoxValue(IDC_NUMGEN_DIGITS_SPIN, digitsValue, std::clamp(digitsValue, 1, kMaxDigits));
             break;
-        case IDC_NUMGEN_LOWER: keepBoxValue(IDC_NUMGEN_LOWER_SPIN, lowerValue, keptLower(lowerValue)); break;
-        case IDC_NUMGEN_UPPER: keepBoxValue(IDC_NUMGEN_UPPER_SPIN, upperValue, keptUpper(upperValue)); break;
-        default: break;
+        case IDC_NUMGEN_LOWER:
+            keepBoxValue(IDC_NUMGEN_LOWER_SPIN, lowerValue, keptLower(lowerValue));
+            break;
+        case IDC_NUMGEN_UPPER:
+            keepBoxValue(IDC_NUMGEN_UPPER_SPIN, upperValue, keptUpper(upperValue));
+            break;
+        default:
+            break;
     }
 }
 
@@ -157,8 +173,10 @@ void CWindowNumberGenerator::showLengthMode() {
 
 void CWindowNumberGenerator::toggleMode() {
     exchange_.fromControls(hwnd());
-    if (rangeShown_ == 0) showRangeMode();
-    else showLengthMode();
+    if (rangeShown_ == 0)
+        showRangeMode();
+    else
+        showLengthMode();
     exchange_.toControls(hwnd());
     exchange_.fromControls(hwnd());
 }

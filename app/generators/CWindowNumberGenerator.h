@@ -6,18 +6,18 @@
 // The random number generator page: range mode (limits) or length mode (digits), the count and
 // the two duplicate options, stored in the settings as they change; it always starts in range mode.
 class CWindowNumberGenerator : public GeneratorPage {
-public:
+  public:
     static constexpr int kTemplate = IDD_NUMBER_GENERATOR;
     explicit CWindowNumberGenerator(AppSettings& settings);
 
     void startGeneration();
     bool rangeShown() const { return rangeShown_ == 1; }
 
-protected:
+  protected:
     BOOL onInitDialog() override;
     bool onCommand(int id, int code, HWND control) override;
 
-private:
+  private:
     void storeChangedValues();
     void keepOnFocusLoss(int boxId);
     void showRangeMode();

@@ -60,10 +60,12 @@ bool CWindowPasswordGenerator::onCommand(int id, int code, HWND) {
                 if (id == IDC_PASSGEN_COUNT)
                     keepBoxValue(IDC_PASSGEN_COUNT_SPIN, countValue, std::clamp(countValue, 1, kMaxCount));
                 else
-                    keepBoxValue(IDC_PASSGEN_LENGTH_SPIN, lengthValue, std::clamp(lengthValue, 1, kMaxLength));
+                    keepBoxValue(IDC_PASSGEN_LENGTH_SPIN, lengthValue,
+                                 std::clamp(lengthValue, 1, kMaxLength));
             }
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -6,7 +6,7 @@
 // The password generator page: length, count and the two duplicate options, which take effect
 // in the settings the moment they change; Generate, Generate and Copy, Copy and Clear.
 class CWindowPasswordGenerator : public GeneratorPage {
-public:
+  public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
     explicit CWindowPasswordGenerator(AppSettings& settings);
 
@@ -14,11 +14,11 @@ public:
     void generateAndCopy();
     void startGeneration();
 
-protected:
+  protected:
     BOOL onInitDialog() override;
     bool onCommand(int id, int code, HWND control) override;
 
-private:
+  private:
     void storeChangedValues();
 
     std::int32_t countValue = 1;

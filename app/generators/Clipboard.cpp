@@ -27,7 +27,8 @@ void markAsPrivate() {
         }
     }
     if (HGLOBAL memory = globalCopy(&no, sizeof no)) {
-        if (!SetClipboardData(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing"), memory))
+        if (!SetClipboardData(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing"),
+                              memory))
             GlobalFree(memory);
     }
 }
@@ -45,8 +46,10 @@ void copyTextToClipboard(HWND owner, const std::string& text) {
         return;
     }
     if (HGLOBAL memory = globalCopy(text.c_str(), text.size() + 1)) {
-        if (SetClipboardData(CF_TEXT, memory)) markAsPrivate();
-        else GlobalFree(memory);
+        if (SetClipboardData(CF_TEXT, memory))
+            markAsPrivate();
+        else
+            GlobalFree(memory);
     }
     CloseClipboard();
 }

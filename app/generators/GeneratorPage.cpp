@@ -14,7 +14,8 @@ std::vector<GeneratorPage*>& allPages() {
 }
 }  // namespace
 
-GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, int resultBoxId, std::vector<int> generationControls)
+GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, int resultBoxId,
+                             std::vector<int> generationControls)
     : Page(templateId, kGeneratorPageWidth, kGeneratorPageHeight),
       settings_(settings),
       progress(settings),
@@ -23,7 +24,9 @@ GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, int resultBo
     allPages().push_back(this);
 }
 
-GeneratorPage::~GeneratorPage() { std::erase(allPages(), this); }
+GeneratorPage::~GeneratorPage() {
+    std::erase(allPages(), this);
+}
 
 void GeneratorPage::enableGenerationControlsOfAll(bool enabled) {
     for (GeneratorPage* page : allPages()) {
@@ -39,11 +42,14 @@ void GeneratorPage::onGenerationFinished() {
     if (copyAfterGeneration == 1) copyResult();
 }
 
-void GeneratorPage::copyResult() { copyTextToClipboard(hwnd(), resultBoxText_); }
+void GeneratorPage::copyResult() {
+    copyTextToClipboard(hwnd(), resultBoxText_);
+}
 
 bool GeneratorPage::jobRunning() const {
     if (settings_.runningJob != 0 || settings_.requestedJob != 0) return true;
-    return std::any_of(allPages().begin(), allPages().end(), [](GeneratorPage* page) { return page->progress.exists(); });
+    return std::any_of(allPages().begin(), allPages().end(),
+                       [](GeneratorPage* page) { return page->progress.exists(); });
 }
 
 bool GeneratorPage::openProgress(std::int32_t kind) {
@@ -71,7 +77,8 @@ void GeneratorPage::clearResult() {
     exchange_.toControls(hwnd());
 }
 
-void GeneratorPage::setupUpDown(int upDownId, int boxId, std::int32_t low, std::int32_t high, std::int32_t position) {
+void GeneratorPage::setupUpDown(int upDownId, int boxId, std::int32_t low, std::int32_t high,
+                                std::int32_t position) {
     const HWND upDown = item(upDownId);
     SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(item(boxId)), 0);
     SendMessageW(upDown, UDM_SETRANGE32, static_cast<WPARAM>(low), static_cast<LPARAM>(high));

@@ -13,8 +13,9 @@
 // progress dialog of their jobs, copying and clearing, and the controls a running job disables
 // on both pages.
 class GeneratorPage : public Page {
-public:
-    GeneratorPage(int templateId, AppSettings& settings, int resultBoxId, std::vector<int> generationControls);
+  public:
+    GeneratorPage(int templateId, AppSettings& settings, int resultBoxId,
+                  std::vector<int> generationControls);
     ~GeneratorPage() override;
 
     // While a job runs, the generation controls of both pages are disabled.
@@ -30,7 +31,7 @@ public:
     // True from a job's request until its output has been handed over.
     bool jobRunning() const;
 
-protected:
+  protected:
     // Starts the job `kind` (1 passwords, 2 numbers); false when it could not start.
     bool openProgress(std::int32_t kind);
     // Puts resultBoxText into the result box and redraws it at once.
@@ -47,6 +48,6 @@ protected:
     CWindowProgress progress;
     const int resultBoxId_;
 
-private:
+  private:
     std::vector<int> generationControls_;
 };

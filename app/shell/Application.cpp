@@ -32,8 +32,10 @@ std::optional<std::filesystem::path> Application::portableFolderFromCommandLine(
     std::optional<std::filesystem::path> folder;
     for (int i = 1; arguments && i < count; ++i) {
         const std::wstring argument = arguments[i];
-        if (argument == L"--portable") folder = executableFolder();
-        else if (argument.rfind(L"--portable=", 0) == 0) folder = std::filesystem::absolute(argument.substr(11));
+        if (argument == L"--portable")
+            folder = executableFolder();
+        else if (argument.rfind(L"--portable=", 0) == 0)
+            folder = std::filesystem::absolute(argument.substr(11));
     }
     LocalFree(arguments);
     return folder;
@@ -52,7 +54,9 @@ std::filesystem::path Application::executableFolder() {
     return std::filesystem::path(path).parent_path();
 }
 
-const std::filesystem::path& Application::helpFilePath() { return helpFile(); }
+const std::filesystem::path& Application::helpFilePath() {
+    return helpFile();
+}
 
 std::optional<std::filesystem::path> Application::installationFolder() const {
     if (portableFolder_) return portableFolder_;
@@ -72,8 +76,10 @@ bool Application::InitInstance() {
     SetCurrentDirectoryW(folder->c_str());
     KernelHandle mutex(CreateMutexW(nullptr, TRUE, kMutexName));
     const bool alreadyRunning = GetLastError() == ERROR_ALREADY_EXISTS;
-    if (alreadyRunning) showFirstCopy(*folder);
-    else runFirstCopy(*folder);
+    if (alreadyRunning)
+        showFirstCopy(*folder);
+    else
+        runFirstCopy(*folder);
     return false;
 }
 
@@ -97,8 +103,9 @@ void Application::showFirstCopy(const std::filesystem::path& folder) const {
 
 void Application::runFirstCopy(const std::filesystem::path& folder) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
-                                                        ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                        ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+                                                       ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES |
+                                                       ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS |
+                                                       ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     const HRESULT ole = OleInitialize(nullptr);
     ModuleHandle richEdit(LoadLibraryW(L"riched20.dll"));

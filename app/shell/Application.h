@@ -12,7 +12,7 @@ inline constexpr const wchar_t* kProductCode = L"{099AF060-B558-4F71-8F07-E22F15
 // Start-up and single instance: finds the installation folder, makes sure only one copy runs (a
 // second copy brings the first one's window forward and ends), runs the main window's message loop.
 class Application {
-public:
+  public:
     static constexpr const wchar_t* kMutexName = L"QuillbrookTokenwerkMutex";
 
     // `portableFolder`: run from that folder instead of asking Windows Installer (--portable[=DIR]).
@@ -29,7 +29,7 @@ public:
     // The help file beside the executable.
     static const std::filesystem::path& helpFilePath();
 
-private:
+  private:
     std::optional<std::filesystem::path> installationFolder() const;
     void showFirstCopy(const std::filesystem::path& folder) const;
     void runFirstCopy(const std::filesystem::path& folder);

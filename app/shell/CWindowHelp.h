@@ -5,7 +5,7 @@
 
 // The Help page: shows the help file inside the page.
 class CWindowHelp : public Page {
-public:
+  public:
     static constexpr int kTemplate = IDD_HELP;
     CWindowHelp() : Page(kTemplate, kPageWidth, kPageHeight) {}
 };

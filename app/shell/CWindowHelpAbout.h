@@ -5,7 +5,7 @@
 
 // The About page: the program's picture, name, version and address.
 class CWindowHelpAbout : public Page {
-public:
+  public:
     static constexpr int kTemplate = IDD_ABOUT;
     CWindowHelpAbout() : Page(kTemplate, kPageWidth, kPageHeight) {}
 };

@@ -15,10 +15,14 @@ struct NavigationItem {
 std::vector<NavigationItem> itemsOf(int mode) {
     if (mode == CWindowLeftPanel::kModeHelp) return {{L"Help", kPageHelp}, {L"About", kPageAbout}};
     // The start set names the rules page differently; the sets are otherwise the same.
-    const wchar_t* rules = mode == CWindowLeftPanel::kModeStart ? L"Password Generator Settings" : L"Password Generator Rules";
-    return {{L"Settings", kPageSettings},           {L"Password Keeper", kPageStoredPasswords},
-            {rules, kPageRules},                    {L"Password Generator", kPagePasswordGenerator},
-            {L"Random Number Generator", kPageNumberGenerator}, {L"Import/Export", kPageImportExport}};
+    const wchar_t* rules =
+        mode == CWindowLeftPanel::kModeStart ? L"Password Generator Settings" : L"Password Generator Rules";
+    return {{L"Settings", kPageSettings},
+            {L"Password Keeper", kPageStoredPasswords},
+            {rules, kPageRules},
+            {L"Password Generator", kPagePasswordGenerator},
+            {L"Random Number Generator", kPageNumberGenerator},
+            {L"Import/Export", kPageImportExport}};
 }
 
 }  // namespace
@@ -27,11 +31,11 @@ void CWindowLeftPanel::initialize(HWND mainWindow) {
     mainWindow_ = mainWindow;
     RECT client{};
     GetClientRect(hwnd(), &client);
-    tree_ = CreateWindowExW(0, WC_TREEVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                            0, 0, client.right, client.bottom, hwnd(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNavigationTreeId)), GetModuleHandleW(nullptr),
-                            nullptr);
+    tree_ = CreateWindowExW(
+        0, WC_TREEVIEWW, L"",
+        WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, 0, 0,
+        client.right, client.bottom, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kNavigationTreeId)),
+        GetModuleHandleW(nullptr), nullptr);
     rebuild(kModeStart);
 }
 
@@ -74,10 +78,12 @@ LRESULT CWindowLeftPanel::onMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     switch (message) {
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<NMHDR*>(lParam);
-            if (header->hwndFrom == tree_ && (header->code == TVN_SELCHANGINGW || header->code == TVN_SELCHANGINGA)) {
+            if (header->hwndFrom == tree_ &&
+                (header->code == TVN_SELCHANGINGW || header->code == TVN_SELCHANGINGA)) {
                 if (rebuilding_) return FALSE;
                 const auto* change = reinterpret_cast<NMTREEVIEWW*>(lParam);
-                return SendMessageW(mainWindow_, WM_PAGE_SWITCH, static_cast<WPARAM>(change->itemNew.lParam), 0);
+                return SendMessageW(mainWindow_, WM_PAGE_SWITCH, static_cast<WPARAM>(change->itemNew.lParam),
+                                    0);
             }
             break;
         }
@@ -86,8 +92,10 @@ LRESULT CWindowLeftPanel::onMessage(UINT message, WPARAM wParam, LPARAM lParam) 
             fitTree();
             return result;
         }
-        case WM_ERASEBKGND: return 0;  // the tree covers the panel
-        default: break;
+        case WM_ERASEBKGND:
+            return 0;  // the tree covers the panel
+        default:
+            break;
     }
     return defaultProcessing(message, wParam, lParam);
 }

@@ -11,7 +11,7 @@
 // The navigation panel: a tree of page names. Selecting an item asks the main window to switch to
 // its page; a refused switch keeps the old selection.
 class CWindowLeftPanel : public Window {
-public:
+  public:
     // The item sets the panel can show.
     enum Mode { kModeStart = 0, kModeHelp = 1, kModeStoredPasswords = 4, kModeTools = 10 };
 
@@ -25,10 +25,10 @@ public:
     HWND tree() const { return tree_; }
     int selectedPage() const;
 
-protected:
+  protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void fitTree();
 
     HWND mainWindow_ = nullptr;

@@ -4,7 +4,7 @@
 
 // The page host: parent of every page; the page shown covers it, so it never erases.
 class CWindowRightPanel : public Window {
-protected:
+  protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_ERASEBKGND) return 0;
         return defaultProcessing(message, wParam, lParam);

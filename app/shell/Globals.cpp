@@ -9,5 +9,9 @@ AppSettings& appSettings() {
     return settings;
 }
 
-MainWindow* mainWindow() { return theMainWindow; }
-void setMainWindow(MainWindow* window) { theMainWindow = window; }
+MainWindow* mainWindow() {
+    return theMainWindow;
+}
+void setMainWindow(MainWindow* window) {
+    theMainWindow = window;
+}

@@ -16,7 +16,8 @@ constexpr const wchar_t kTexts[] = L"Tools\0Help\0Separator\0Lock\0Separator\0Sa
 constexpr int kLockText = 3;
 constexpr int kUnlockText = 7;
 constexpr int kLockButtonIndex = 3;
-constexpr int kCommandButtons[] = {kCommandTools, kCommandHelp, kCommandSave, kCommandLockUnlock, kCommandExit};
+constexpr int kCommandButtons[] = {kCommandTools, kCommandHelp, kCommandSave, kCommandLockUnlock,
+                                   kCommandExit};
 
 TBBUTTON button(int image, int command, BYTE state, INT_PTR text) {
     TBBUTTON b{};
@@ -34,12 +35,13 @@ void MainToolbar::create(HWND parent) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     images_.reset(ImageList_Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 9, 0));
     for (int id : kBitmaps) {
-        BitmapHandle picture(static_cast<HBITMAP>(
-            LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, kImageWidth, kImageHeight, LR_DEFAULTCOLOR)));
+        BitmapHandle picture(static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP,
+                                                             kImageWidth, kImageHeight, LR_DEFAULTCOLOR)));
         ImageList_AddMasked(images_.get(), picture.get(), RGB(0, 0, 255));
     }
-    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), instance, nullptr);
+    toolbar_ =
+        CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), instance, nullptr);
     SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
     SendMessageW(toolbar_, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(kTexts));
@@ -82,7 +84,8 @@ std::wstring MainToolbar::buttonText(int index) const {
     TBBUTTON current{};
     SendMessageW(toolbar_, TB_GETBUTTON, index, reinterpret_cast<LPARAM>(&current));
     wchar_t text[64] = {};
-    SendMessageW(toolbar_, TB_GETSTRINGW, MAKEWPARAM(std::size(text), current.iString), reinterpret_cast<LPARAM>(text));
+    SendMessageW(toolbar_, TB_GETSTRINGW, MAKEWPARAM(std::size(text), current.iString),
+                 reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -94,8 +97,10 @@ LRESULT MainToolbar::onCustomDraw(NMTBCUSTOMDRAW& draw) const {
     // Shadow on the top and left edges, highlight on the bottom and right: an etched line.
     BrushHandle shadow(CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)));
     BrushHandle highlight(CreateSolidBrush(GetSysColor(COLOR_BTNHIGHLIGHT)));
-    RECT top{line.left, line.top, line.right, line.top + 1}, left{line.left, line.top, line.left + 1, line.bottom};
-    RECT bottom{line.left, line.bottom - 1, line.right, line.bottom}, right{line.right - 1, line.top, line.right, line.bottom};
+    RECT top{line.left, line.top, line.right, line.top + 1},
+        left{line.left, line.top, line.left + 1, line.bottom};
+    RECT bottom{line.left, line.bottom - 1, line.right, line.bottom},
+        right{line.right - 1, line.top, line.right, line.bottom};
     FillRect(draw.nmcd.hdc, &top, shadow.get());
     FillRect(draw.nmcd.hdc, &left, shadow.get());
     FillRect(draw.nmcd.hdc, &bottom, highlight.get());

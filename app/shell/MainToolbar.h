@@ -11,7 +11,7 @@
 // The main window's toolbar: Tools, Help, Lock/Unlock, Save and Exit with their pictures. Which
 // button looks pressed is decided by the program, never by the click itself.
 class MainToolbar {
-public:
+  public:
     void create(HWND parent);
     HWND hwnd() const { return toolbar_; }
 
@@ -27,7 +27,7 @@ public:
     // The etched line under the buttons, drawn when the toolbar starts painting.
     LRESULT onCustomDraw(NMTBCUSTOMDRAW& draw) const;
 
-private:
+  private:
     HWND toolbar_ = nullptr;
     ImageListHandle images_;
 };

@@ -12,9 +12,10 @@ HCURSOR northSouthCursor = nullptr;
 
 HWND SplitterBar::create(DWORD style, const RECT& rect, HWND parent, int id) {
     orientation_ = (rect.right - rect.left) < (rect.bottom - rect.top) ? kVertical : kHorizontal;
-    const HWND bar = CreateWindowExW(0, L"STATIC", L"", style | SS_NOTIFY, rect.left, rect.top, rect.right - rect.left,
-                                     rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                     GetModuleHandleW(nullptr), nullptr);
+    const HWND bar =
+        CreateWindowExW(0, L"STATIC", L"", style | SS_NOTIFY, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
     if (!westEastCursor) {
         westEastCursor = LoadCursorW(nullptr, IDC_SIZEWE);
         northSouthCursor = LoadCursorW(nullptr, IDC_SIZENS);
@@ -31,8 +32,10 @@ LRESULT SplitterBar::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             SetCapture(hwnd());
             RECT bar{};
             GetWindowRect(hwnd(), &bar);
-            if (orientation_ == kVertical) dragStart_ = trackX_ = bar.left + (bar.right - bar.left) / 2;
-            else dragStart_ = trackY_ = bar.top + (bar.bottom - bar.top) / 2;
+            if (orientation_ == kVertical)
+                dragStart_ = trackX_ = bar.left + (bar.right - bar.left) / 2;
+            else
+                dragStart_ = trackY_ = bar.top + (bar.bottom - bar.top) / 2;
             drawTracker();
             return result;
         }
@@ -47,8 +50,10 @@ LRESULT SplitterBar::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 if (moving < rangeMin_) moving = rangeMin_;
                 if (moving > rangeMax_) moving = rangeMax_;
                 ClientToScreen(parent, &point);
-                if (orientation_ == kVertical) trackX_ = point.x;
-                else trackY_ = point.y;
+                if (orientation_ == kVertical)
+                    trackX_ = point.x;
+                else
+                    trackY_ = point.y;
                 drawTracker();
             }
             return defaultProcessing(message, wParam, lParam);
@@ -68,8 +73,10 @@ LRESULT SplitterBar::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     POINT trackPoint{trackX_, trackY_};
                     ScreenToClient(owner, &trackPoint);
                     const int offset = along(trackPoint) - centre;
-                    if (orientation_ == kVertical) OffsetRect(&bar, offset, 0);
-                    else OffsetRect(&bar, 0, offset);
+                    if (orientation_ == kVertical)
+                        OffsetRect(&bar, offset, 0);
+                    else
+                        OffsetRect(&bar, 0, offset);
                     MoveWindow(hwnd(), bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, TRUE);
                 }
             }
@@ -101,7 +108,8 @@ LRESULT SplitterBar::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             return defaultProcessing(message, wParam, lParam);
-        default: return defaultProcessing(message, wParam, lParam);
+        default:
+            return defaultProcessing(message, wParam, lParam);
     }
 }
 

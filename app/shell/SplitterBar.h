@@ -5,7 +5,7 @@
 // The 3-pixel bar between the navigation panel and the page host. A drag shows an XOR tracker
 // within the range the owner set, and at the end tells the owner how far it moved (WM_SPLITTER_MOVED).
 class SplitterBar : public Window {
-public:
+  public:
     enum Orientation { kVertical = 1, kHorizontal = 2 };
 
     HWND create(DWORD style, const RECT& rect, HWND parent, int id);
@@ -18,10 +18,10 @@ public:
     int rangeMax() const { return rangeMax_; }
     bool dragging() const { return dragging_; }
 
-protected:
+  protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void drawTracker() const;
     // The moving coordinate of a point, and a point with it replaced.
     int along(POINT point) const { return orientation_ == kVertical ? point.x : point.y; }

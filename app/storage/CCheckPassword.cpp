@@ -6,7 +6,9 @@
 
 bool CCheckPassword::dialogOpen_ = false;
 
-CCheckPassword::~CCheckPassword() { release(); }
+CCheckPassword::~CCheckPassword() {
+    release();
+}
 
 BOOL CCheckPassword::onInitDialog() {
     if (dialogOpen_) {

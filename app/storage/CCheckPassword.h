@@ -8,7 +8,7 @@
 // password (1, which also derives the key and vector). At most one is open at a time: a second
 // request ends as cancelled at once.
 class CCheckPassword : public Dialog {
-public:
+  public:
     static constexpr int kTemplate = IDD_ENTER_PASSWORD;
     static constexpr int kPasswordEditId = IDC_ENTER_PASSWORD_EDIT;
 
@@ -17,12 +17,12 @@ public:
 
     static bool passwordDialogOpen() { return dialogOpen_; }
 
-protected:
+  protected:
     BOOL onInitDialog() override;
     void onOk() override;
     void onCancel() override;
 
-private:
+  private:
     bool accepts(const std::string& password);
     void release();
 

@@ -5,7 +5,7 @@
 
 // The Import/Export page.
 class CWindowImportExport : public Page {
-public:
+  public:
     static constexpr int kTemplate = IDD_IMPORT_EXPORT;
     CWindowImportExport() : Page(kTemplate, kPageWidth, kPageHeight) {}
 };

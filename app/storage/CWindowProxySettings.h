@@ -6,7 +6,7 @@
 // The Settings page. Its options take effect only at Apply; until then the main window asks before
 // anything else happens.
 class CWindowProxySettings : public Page {
-public:
+  public:
     static constexpr int kTemplate = IDD_SETTINGS;
     CWindowProxySettings() : Page(kTemplate, kPageWidth, kPageHeight) {}
 

@@ -28,7 +28,8 @@ double oneStart(const std::wstring& program, const std::filesystem::path& folder
     LARGE_INTEGER frequency{}, begin{}, end{};
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&begin);
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
         return -1;
     HWND window = nullptr;
     while (!(window = visibleMainWindow(process.dwProcessId))) Sleep(1);

@@ -11,7 +11,7 @@
 // a code both add it to the pool); leaving a code out then leaves out every entry that holds it,
 // so a neighbour's character is never repeated through its second copy.
 class CandidateList {
-public:
+  public:
     CandidateList() = default;
     explicit CandidateList(std::vector<std::int32_t> codes);
 
@@ -60,7 +60,7 @@ public:
 
     static std::int32_t byteOf(std::int32_t code) { return code & 0xFF; }
 
-private:
+  private:
     // The entries holding `byte` in ascending order; none for -1.
     std::span<const std::int32_t> entriesOf(std::int32_t byte) const {
         if (byte < 0) return {};

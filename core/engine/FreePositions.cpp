@@ -134,7 +134,9 @@ void FreePositions::reset(std::int32_t n) {
 }
 
 void FreePositions::takeEach(const std::int32_t* ranks, std::int32_t count, std::int32_t* positions) {
-    if (length_ <= kBitmapLimit) takes().fromBitmap(words_.data(), before_, ranks, count, positions);
-    else takes().fromTree(words_.data(), tree_.data(), span_, ranks, count, positions);
+    if (length_ <= kBitmapLimit)
+        takes().fromBitmap(words_.data(), before_, ranks, count, positions);
+    else
+        takes().fromTree(words_.data(), tree_.data(), span_, ranks, count, positions);
     size_ -= count;
 }

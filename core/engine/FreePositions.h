@@ -11,7 +11,7 @@
 // random k, so nothing is mispredicted. Longer passwords: a Fenwick tree of the words' free counts
 // finds the word, O(log n).
 class FreePositions {
-public:
+  public:
     static constexpr std::int32_t kBitmapLimit = 1024;
     static constexpr std::int32_t kWords = kBitmapLimit / 64;
 
@@ -31,14 +31,14 @@ public:
     // takeAt(ranks[i]) for i = 0..count-1 in turn, each result into positions[i].
     void takeEach(const std::int32_t* ranks, std::int32_t count, std::int32_t* positions);
 
-private:
+  private:
     alignas(16) std::int16_t before_[kWords] = {};  // free positions in the words before each word
     alignas(16) std::int16_t allFreeBefore_[kWords] = {};
     std::vector<std::uint64_t> words_;  // bit p % 64 of word p / 64 set: position p is free
     std::vector<std::uint64_t> allFreeWords_;
     std::vector<std::int32_t> tree_;
     std::vector<std::int32_t> allFreeTree_;  // the tree with every position free, copied by reset
-    std::int32_t span_ = 0;  // the tree's size, a power of two
+    std::int32_t span_ = 0;                  // the tree's size, a power of two
     std::int32_t length_ = -1;
     std::int32_t size_ = 0;
 };

@@ -8,7 +8,7 @@
 // program's message boxes. The program's worker thread, the command line tool and tests each
 // implement it.
 class JobHost : public UserPrompt {
-public:
+  public:
     virtual void setProgressRange(std::int32_t total) = 0;
     virtual void setProgressPosition(std::int32_t position) = 0;
     // The job's pause point as well: a paused job waits in here until it may go on. True when

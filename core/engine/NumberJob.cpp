@@ -24,7 +24,7 @@ constexpr int kRetryAttempts = 50;
 
 template <class Source>
 class NumberBuilder {
-public:
+  public:
     NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host)
         : options_(options), source_(source), host_(host), produced_(outputText_) {}
 
@@ -41,9 +41,10 @@ public:
         return std::move(outputText_);
     }
 
-private:
+  private:
     void generate(std::int32_t total) {
-        const std::size_t widest = options_.rangeMode ? 11 : static_cast<std::size_t>(std::max(options_.numberDigits, 1));
+        const std::size_t widest =
+            options_.rangeMode ? 11 : static_cast<std::size_t>(std::max(options_.numberDigits, 1));
         reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) * (widest + 2));
         bool questionAsked = false;
         for (std::int32_t n = 0; n < total; ++n) {
@@ -67,15 +68,19 @@ private:
     }
 
     void makeNumber() {
-        if (options_.rangeMode) makeRangeNumber();
-        else if (options_.excludeDuplicateDigits) makeLengthNumberExclusive();
-        else makeLengthNumber();
+        if (options_.rangeMode)
+            makeRangeNumber();
+        else if (options_.excludeDuplicateDigits)
+            makeLengthNumberExclusive();
+        else
+            makeLengthNumber();
     }
 
     void makeRangeNumber() {
         // Computed in 64 bits: limits from a hand-edited settings file may span more than 32 bits hold.
         const std::int64_t span = static_cast<std::int64_t>(options_.upperLimit) - options_.lowerLimit + 1;
-        const std::int64_t value = std::min<std::int64_t>(source_.scaled(span) + options_.lowerLimit, options_.upperLimit);
+        const std::int64_t value =
+            std::min<std::int64_t>(source_.scaled(span) + options_.lowerLimit, options_.upperLimit);
         char buffer[24];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         numberText_.assign(buffer, end);
@@ -106,7 +111,8 @@ private:
     void emit() {
         const std::size_t offset = outputText_.size();
         outputText_.append(numberText_);
-        if (options_.excludeDuplicateNumbers) produced_.add(offset, static_cast<std::int32_t>(numberText_.size()));
+        if (options_.excludeDuplicateNumbers)
+            produced_.add(offset, static_cast<std::int32_t>(numberText_.size()));
         outputText_.append("\r\n");
     }
 

@@ -23,7 +23,7 @@ constexpr int kRebuildAttempts = 50;
 
 template <class Source>
 class PasswordBuilder {
-public:
+  public:
     PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host)
         : options_(options), source_(source), host_(host), produced_(outputText_) {}
 
@@ -38,7 +38,7 @@ public:
         return std::move(outputText_);
     }
 
-private:
+  private:
     struct MandatorySet {
         std::int32_t minCount;
         CandidateList candidates;
@@ -57,7 +57,8 @@ private:
             pool.insert(pool.end(), set.codes.begin(), set.codes.begin() + usable);
             // A set without codes cannot supply its minimum; it is left out rather than read past its end.
             if (set.minCount > 0 && usable > 0)
-                mandatory_.push_back({set.minCount, CandidateList({set.codes.begin(), set.codes.begin() + usable})});
+                mandatory_.push_back(
+                    {set.minCount, CandidateList({set.codes.begin(), set.codes.begin() + usable})});
         }
         if (minimumSum > options_.passwordLength) {
             host_.showMessageBox("Warning", "", kPasswordTooShortWarning, kNoticeIcon);
@@ -98,8 +99,9 @@ private:
                 }
                 if (!isNew && !questionAsked) {
                     questionAsked = true;
-                    const char* question = options_.excludeDuplicateCharacters ? kDuplicatePasswordsOrCharactersQuestion
-                                                                               : kDuplicatePasswordsQuestion;
+                    const char* question = options_.excludeDuplicateCharacters
+                                               ? kDuplicatePasswordsOrCharactersQuestion
+                                               : kDuplicatePasswordsQuestion;
                     if (!host_.askYesNo("Warning", "", question, kQuestionIcon)) return;
                 }
             }
@@ -191,8 +193,9 @@ private:
         for (std::int32_t e = 0; e < length_; ++e) {
             if (!freePositions_.isFree(e)) continue;
             const std::int32_t left = e > 0 ? passwordCodes_[static_cast<std::size_t>(e - 1)] : -1;
-            const std::int32_t right =
-                e + 1 < length_ && !freePositions_.isFree(e + 1) ? passwordCodes_[static_cast<std::size_t>(e + 1)] : -1;
+            const std::int32_t right = e + 1 < length_ && !freePositions_.isFree(e + 1)
+                                           ? passwordCodes_[static_cast<std::size_t>(e + 1)]
+                                           : -1;
             passwordCodes_[static_cast<std::size_t>(e)] = poolCandidates_.drawExcluding(source_, left, right);
         }
     }

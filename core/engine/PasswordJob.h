@@ -28,7 +28,8 @@ inline constexpr const char* kNoSetSelectedWarning =
 inline constexpr const char* kDuplicatePasswordsQuestion =
     "According to selected settings some of passwords will be duplicate. Do you want to continue?";
 inline constexpr const char* kDuplicatePasswordsOrCharactersQuestion =
-    "According to selected settings some of passwords or characters will be duplicate. Do you want to continue?";
+    "According to selected settings some of passwords or characters will be duplicate. Do you want to "
+    "continue?";
 
 // Runs a whole password job and returns its text: every password followed by CR LF. After a
 // warning the text is empty; after a stop or a No it holds the passwords produced so far. The

@@ -9,7 +9,7 @@
 // The values a job has emitted, for its duplicate test: each is a slice of the job's output
 // text, so nothing is copied; lookups are by hash, never a scan of everything produced.
 class ProducedSet {
-public:
+  public:
     explicit ProducedSet(const std::string& output) : output_(output) {}
 
     bool contains(std::string_view value) const {
@@ -24,11 +24,12 @@ public:
     // Records the value that ends at the current end of the output, `length` bytes long.
     void add(std::size_t offset, std::int32_t length) {
         if ((count_ + 1) * 2 > entries_.size()) grow();
-        insert(Entry{std::hash<std::string_view>{}(std::string_view(output_).substr(offset, length)), offset, length});
+        insert(Entry{std::hash<std::string_view>{}(std::string_view(output_).substr(offset, length)), offset,
+                     length});
         ++count_;
     }
 
-private:
+  private:
     struct Entry {
         std::size_t hash = 0;
         std::size_t offset = 0;

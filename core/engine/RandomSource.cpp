@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 double SecureRandom::next() {
     // 53 random bits: every double in [0, 1) with that spacing is equally likely.
     return static_cast<double>(takeEightBytes() >> 11) * (1.0 / 9007199254740992.0);

@@ -10,7 +10,7 @@
 // What generation code draws from: a fraction in [0, 1) and three ways of turning draws into an
 // index. Generation code calls only the index rules, so the same code runs on either source.
 class IndexSource {
-public:
+  public:
     virtual ~IndexSource() = default;
     virtual double next() = 0;
     // An index in 0..min(n, 32767)-1.
@@ -25,7 +25,7 @@ public:
 // for a given seed is part of the stored-passwords key derivation, so it is reproduced bit for bit.
 // Not for secrets: every instance is seeded by its user with a number that is easy to guess.
 class RandomSource final : public IndexSource {
-public:
+  public:
     static constexpr std::int32_t kMultiplier = 843314861;
     static constexpr std::int32_t kIncrement = 453816693;
     static constexpr double kScale = 1.0 / 2147483648.0;
@@ -38,9 +38,10 @@ public:
 
     double next() override {
         if (state_ == -1) seed(1);
-        const std::uint64_t y = (static_cast<std::uint64_t>(kMultiplier) * static_cast<std::uint32_t>(state_) +
-                                 static_cast<std::uint64_t>(kIncrement)) &
-                                0x7FFFFFFFu;
+        const std::uint64_t y =
+            (static_cast<std::uint64_t>(kMultiplier) * static_cast<std::uint32_t>(state_) +
+             static_cast<std::uint64_t>(kIncrement)) &
+            0x7FFFFFFFu;
         state_ = static_cast<std::int32_t>(y);
         return state_ * kScale;
     }
@@ -52,20 +53,22 @@ public:
         const auto index = static_cast<std::int32_t>(next() * n);
         return index < n - 1 ? index : n - 1;
     }
-    std::int64_t scaled(std::int64_t n) override { return static_cast<std::int64_t>(next() * static_cast<double>(n)); }
+    std::int64_t scaled(std::int64_t n) override {
+        return static_cast<std::int64_t>(next() * static_cast<double>(n));
+    }
 
-private:
+  private:
     std::int32_t state_ = -1;  // -1: never seeded
 };
 
 // Draws from a ChaCha20 keystream keyed from the operating system's cryptographically secure
-// generator (see ChaCha20Stream), buffered; the index rules are unbiased (rejection sampling). A large job draws once or twice per character, so the
-// common path is inlined and nearly free of branches that depend on the random values: on the
-// processors measured a mispredicted branch costs more than the system generator takes for the
-// extra byte that avoids it. So a range reads one byte only where that throws away at most 2% of
-// draws (digits: 256 mod 9 = 4), and two bytes otherwise (74 codes: 0.05% instead of 13%).
+// generator (see ChaCha20Stream), buffered; the index rules are unbiased (rejection sampling). A large job
+// draws once or twice per character, so the common path is inlined and nearly free of branches that depend on
+// the random values: on the processors measured a mispredicted branch costs more than the system generator
+// takes for the extra byte that avoids it. So a range reads one byte only where that throws away at most 2%
+// of draws (digits: 256 mod 9 = 4), and two bytes otherwise (74 codes: 0.05% instead of 13%).
 class SecureRandom final : public IndexSource {
-public:
+  public:
     double next() override;
     std::int32_t scaledModulo(std::int32_t n) override { return scaledClamped(n < 32767 ? n : 32767); }
     [[gnu::always_inline]] std::int32_t scaledClamped(std::int32_t n) override {
@@ -80,8 +83,7 @@ public:
         if (n <= 0x100 && kByteThresholds[n] <= kFewByteRejections) {
             const std::uint64_t threshold = kByteThresholds[n];
             std::uint64_t product = takeByte() * n;
-            while ((product & 0xFF) < threshold) [[unlikely]]
-                product = takeByte() * n;
+            while ((product & 0xFF) < threshold) [[unlikely]] product = takeByte() * n;
             return product >> 8;
         }
         if (n > 0x10000) [[unlikely]]
@@ -94,7 +96,7 @@ public:
         return product >> 16;
     }
 
-private:
+  private:
     std::uint64_t redrawFromTwoBytes(std::uint64_t n, std::uint64_t product);
     // Ranges above 65536: Lemire's method on 32 bits, or rejection on 64.
     std::uint64_t uniformFromWords(std::uint64_t n);

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t kReseedInterval = std::size_t{16} << 20;
 
-inline std::uint32_t rotateLeft(std::uint32_t value, int count) { return (value << count) | (value >> (32 - count)); }
+inline std::uint32_t rotateLeft(std::uint32_t value, int count) {
+    return (value << count) | (value >> (32 - count));
+}
 
 inline void quarterRound(std::uint32_t* s, int a, int b, int c, int d) {
     s[a] += s[b];
@@ -23,7 +25,8 @@ inline void quarterRound(std::uint32_t* s, int a, int b, int c, int d) {
 
 }  // namespace
 
-std::array<std::uint8_t, 64> ChaCha20Stream::block(const std::array<std::uint32_t, 8>& key, std::uint32_t counter,
+std::array<std::uint8_t, 64> ChaCha20Stream::block(const std::array<std::uint32_t, 8>& key,
+                                                   std::uint32_t counter,
                                                    const std::array<std::uint32_t, 3>& nonce) {
     std::uint32_t initial[16] = {0x61707865, 0x3320646e, 0x79622d32, 0x6b206574};
     for (int i = 0; i < 8; ++i) initial[4 + i] = key[static_cast<std::size_t>(i)];
@@ -44,12 +47,15 @@ std::array<std::uint8_t, 64> ChaCha20Stream::block(const std::array<std::uint32_
     std::array<std::uint8_t, 64> out{};
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t word = state[i] + initial[i];
-        for (int b = 0; b < 4; ++b) out[static_cast<std::size_t>(4 * i + b)] = static_cast<std::uint8_t>(word >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            out[static_cast<std::size_t>(4 * i + b)] = static_cast<std::uint8_t>(word >> (8 * b));
     }
     return out;
 }
 
-ChaCha20Stream::ChaCha20Stream() { reseed(); }
+ChaCha20Stream::ChaCha20Stream() {
+    reseed();
+}
 
 ChaCha20Stream::~ChaCha20Stream() {
     volatile std::uint32_t* wipe = key_.data();

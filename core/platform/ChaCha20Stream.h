@@ -10,7 +10,7 @@
 // cannot reproduce earlier output; the key is drawn from the system afresh every 16 MiB.
 // (Some systems' generators, Wine's among them, deliver only tens of MB/s.)
 class ChaCha20Stream {
-public:
+  public:
     ChaCha20Stream();
     ~ChaCha20Stream();
     ChaCha20Stream(const ChaCha20Stream&) = delete;
@@ -22,7 +22,7 @@ public:
     static std::array<std::uint8_t, 64> block(const std::array<std::uint32_t, 8>& key, std::uint32_t counter,
                                               const std::array<std::uint32_t, 3>& nonce);
 
-private:
+  private:
     void reseed();
     void replaceKey();
 

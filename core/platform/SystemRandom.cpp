@@ -11,8 +11,8 @@ extern "C" __declspec(dllimport) long __stdcall BCryptGenRandom(void* algorithm,
                                                                 unsigned long size, unsigned long flags);
 extern "C" __declspec(dllimport) unsigned long __stdcall GetTickCount(void);
 #else
-#include <cerrno>
 #include <sys/random.h>
+#include <cerrno>
 #endif
 
 void fillSystemRandom(std::uint8_t* data, std::size_t size) {

@@ -9,7 +9,7 @@
 // read that does not fit marks the reader failed and returns zero or empty, and a string length
 // is checked against the bytes left before anything is allocated.
 class BinaryReader {
-public:
+  public:
     explicit BinaryReader(std::string_view bytes) : bytes_(bytes) {}
 
     bool ok() const { return ok_; }
@@ -19,7 +19,8 @@ public:
     std::int32_t int32() {
         if (!need(4)) return 0;
         std::uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes_[pos_ + static_cast<std::size_t>(i)]);
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(bytes_[pos_ + static_cast<std::size_t>(i)]);
         pos_ += 4;
         return static_cast<std::int32_t>(value);
     }
@@ -44,7 +45,7 @@ public:
         return view;
     }
 
-private:
+  private:
     bool need(std::size_t count) {
         if (ok_ && count <= remaining()) return true;
         ok_ = false;
@@ -58,7 +59,7 @@ private:
 
 // Builds the data files' fields.
 class BinaryWriter {
-public:
+  public:
     void int32(std::int32_t value) {
         const auto bits = static_cast<std::uint32_t>(value);
         for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
@@ -72,6 +73,6 @@ public:
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }
 
-private:
+  private:
     std::string bytes_;
 };

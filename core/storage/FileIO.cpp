@@ -10,24 +10,33 @@ namespace {
 
 int causeOf(int error) {
     switch (error) {
-        case 0: return 1;
-        case ENOENT: return 2;
+        case 0:
+            return 1;
+        case ENOENT:
+            return 2;
         case ENOTDIR:
         case ENAMETOOLONG:
-        case EINVAL: return 3;
+        case EINVAL:
+            return 3;
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE:
+            return 4;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return 5;
+        case EISDIR:
+            return 5;
         case EBUSY:
-        case ETXTBSY: return 11;
-        case ENOSPC: return 13;
+        case ETXTBSY:
+            return 11;
+        case ENOSPC:
+            return 13;
 #ifdef EDQUOT
-        case EDQUOT: return 13;
+        case EDQUOT:
+            return 13;
 #endif
-        default: return 1;
+        default:
+            return 1;
     }
 }
 
@@ -46,9 +55,12 @@ std::string timestamp() {
 
 }  // namespace
 
-std::string fileOpenErrorText(int cause) { return "File open error " + std::to_string(cause); }
+std::string fileOpenErrorText(int cause) {
+    return "File open error " + std::to_string(cause);
+}
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result, std::size_t maxBytes) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
+                                         std::size_t maxBytes) {
     result = {};
     errno = 0;
     std::ifstream file(path, std::ios::binary);
@@ -64,7 +76,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));  // a file that shrank meanwhile reads as far as it goes
+    bytes.resize(
+        static_cast<std::size_t>(file.gcount()));  // a file that shrank meanwhile reads as far as it goes
     result.ok = true;
     return bytes;
 }

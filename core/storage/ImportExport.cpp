@@ -13,7 +13,9 @@ std::string_view trimSpaces(std::string_view text) {
     return text;
 }
 
-std::filesystem::path toPath(std::string_view text) { return std::filesystem::path(std::string(text)); }
+std::filesystem::path toPath(std::string_view text) {
+    return std::filesystem::path(std::string(text));
+}
 
 }  // namespace
 

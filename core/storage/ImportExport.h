@@ -22,7 +22,8 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 
 // Appends the records of the file at `path` (spaces at both ends removed). On success the count
 // is the old count plus the file's; on failure the list is as it was. True on success.
-bool importStoredPasswordsFrom(AppSettings& settings, std::string_view path, ImportLayout layout, UserPrompt& prompt);
+bool importStoredPasswordsFrom(AppSettings& settings, std::string_view path, ImportLayout layout,
+                               UserPrompt& prompt);
 
 // True when the path names one of the program's data files after its first character
 // (case-sensitive, as the files are named).

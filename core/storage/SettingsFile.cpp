@@ -13,19 +13,26 @@ constexpr std::size_t kSmallestSetRecord = 4 + 4 + 4 + 1;
 void setLowByte(std::int32_t& field, std::uint8_t byte) {
     field = static_cast<std::int32_t>((static_cast<std::uint32_t>(field) & ~0xFFu) | byte);
 }
-std::uint8_t lowByte(std::int32_t field) { return static_cast<std::uint8_t>(field & 0xFF); }
+std::uint8_t lowByte(std::int32_t field) {
+    return static_cast<std::uint8_t>(field & 0xFF);
+}
 
-void reportError(UserPrompt& prompt, const std::string& text) { prompt.showMessageBox("Error", "", text, kNoticeIcon); }
+void reportError(UserPrompt& prompt, const std::string& text) {
+    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+}
 
 }  // namespace
 
-std::filesystem::path settingsFilePath(const AppSettings& settings) { return settings.installFolder / "settings.dat"; }
+std::filesystem::path settingsFilePath(const AppSettings& settings) {
+    return settings.installFolder / "settings.dat";
+}
 
 std::string serializeSettings(AppSettings& s) {
     BinaryWriter w;
     w.raw(kSettingsHeader);
     w.u8(0);
-    for (std::int32_t v : {s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight, s.windowShowCommand, s.leftPanelWidth})
+    for (std::int32_t v :
+         {s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight, s.windowShowCommand, s.leftPanelWidth})
         w.int32(v);
     w.u8(s.startWithWindows);
     w.u8(s.protectWithPassword);

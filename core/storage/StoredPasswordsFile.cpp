@@ -20,7 +20,9 @@ constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
 // password or address, so text written without quoting reads back unchanged.
 constexpr char kQuote = '\x01';
 
-void reportError(UserPrompt& prompt, const std::string& text) { prompt.showMessageBox("Error", "", text, kNoticeIcon); }
+void reportError(UserPrompt& prompt, const std::string& text) {
+    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+}
 
 bool fileExists(const std::filesystem::path& path) {
     std::error_code error;
@@ -81,7 +83,9 @@ std::int64_t leadingNumber(std::string_view text) {
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < (std::int64_t{1} << 40); ++i)
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
+           value < (std::int64_t{1} << 40);
+         ++i)
         value = value * 10 + (text[i] - '0');
     return negative ? -value : value;
 }
@@ -122,7 +126,9 @@ bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prom
 
 }  // namespace
 
-std::filesystem::path encryptedFormsPath(const AppSettings& settings) { return settings.installFolder / "forms.dat"; }
+std::filesystem::path encryptedFormsPath(const AppSettings& settings) {
+    return settings.installFolder / "forms.dat";
+}
 
 std::vector<StoredPassword> storedPasswords(const AppSettings& s) {
     std::vector<StoredPassword> records;
@@ -154,7 +160,8 @@ std::string encodePlainStoredPasswords(const AppSettings& s) {
 bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
-    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord) return false;
+    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord)
+        return false;
     records.clear();
     records.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count && r.ok(); ++i) {
@@ -185,7 +192,8 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
         return true;
     }
     // Every record needs three commas: a count the text cannot hold is damage, not a reason to allocate.
-    if (firstComma == std::string_view::npos || count < 0 || static_cast<std::size_t>(count) > text.size() / 3)
+    if (firstComma == std::string_view::npos || count < 0 ||
+        static_cast<std::size_t>(count) > text.size() / 3)
         return false;
     records.clear();
     std::size_t pos = firstComma + 1;
@@ -199,7 +207,8 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
     return true;
 }
 
-bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode, UserPrompt& prompt) {
+bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
+                              UserPrompt& prompt) {
     if (!fileExists(path)) return false;
     if (mode == kStartupLoad && settings.settingsFileMissing) {
         settings.formsFileUnread = true;
@@ -223,7 +232,8 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
     return true;
 }
 
-bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt) {
+bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
+                                   UserPrompt& prompt) {
     if (!fileExists(path)) return false;
     const auto bytes = readOrReport(path, prompt);
     if (!bytes) return false;

@@ -26,8 +26,10 @@ enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
 // Loads append the file's records to the three lists and set storedPasswordCount to the file's
 // record count (an import into a non-empty list fixes the count itself). A file that is damaged
 // (negative or impossible counts, cut short) is reported and nothing is appended.
-bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode, UserPrompt& prompt);
-bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt);
+bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
+                              UserPrompt& prompt);
+bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
+                                   UserPrompt& prompt);
 bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
 
 // Saves write the whole list; forms.dat is replaced atomically, and a forms.dat that was not read

@@ -16,7 +16,8 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
 
 bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     if (!saveSettings(settings_, prompt)) return false;
-    if (settings_.storageMode == kUnlocked) return savePlainStoredPasswords(settings_, settings_.formsFilePath, prompt);
+    if (settings_.storageMode == kUnlocked)
+        return savePlainStoredPasswords(settings_, settings_.formsFilePath, prompt);
     if (lockState_ == kUnlocked) return saveEncryptedStoredPasswords(settings_, prompt);
     return true;
 }

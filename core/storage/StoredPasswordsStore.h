@@ -16,7 +16,7 @@ inline constexpr const char* kLockEmptyListMessage = "'Stored Passwords' list is
 // (settings.storageMode) and whether the list is in memory (lockState). The program's main window
 // drives it; its password dialog does the checking.
 class StoredPasswordsStore {
-public:
+  public:
     explicit StoredPasswordsStore(AppSettings& settings) : settings_(settings) {}
 
     std::int32_t lockState() const { return lockState_; }
@@ -38,7 +38,7 @@ public:
     // memory): loads the encrypted list.
     void unlockLoaded(UserPrompt& prompt);
 
-private:
+  private:
     void clearList();
 
     AppSettings& settings_;

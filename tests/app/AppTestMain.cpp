@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     InitCommonControlsEx(&controls);
     OleInitialize(nullptr);
     LoadLibraryW(L"riched20.dll");
-    Window::registerClass(GetModuleHandleW(nullptr), LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200)));
+    Window::registerClass(GetModuleHandleW(nullptr),
+                          LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200)));
     const int result = RUN_ALL_TESTS();
     OleUninitialize();
     return result;

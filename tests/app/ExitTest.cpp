@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ProgramWindow.h"
-#include "storage/Passwords.h"
 #include "shell/AppMessages.h"
+#include "storage/Passwords.h"
 
 namespace {
 
@@ -83,6 +83,7 @@ TEST(Startup, ADamagedSettingsFileIsReportedAndKeptAside) {
     program.command(kCommandSave);
     const auto keptSettings = program.folder.filesStartingWith("settings.dat.bak-");
     ASSERT_EQ(keptSettings.size(), 1u);
-    EXPECT_EQ(TempFolder::readFile(keptSettings[0]), "QuillbrookTokenwerk settings.dat 2.0 and something else");
+    EXPECT_EQ(TempFolder::readFile(keptSettings[0]),
+              "QuillbrookTokenwerk settings.dat 2.0 and something else");
     EXPECT_EQ(program.folder.filesStartingWith("forms.dat.bak-").size(), 1u);
 }

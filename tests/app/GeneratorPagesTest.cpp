@@ -6,12 +6,16 @@
 
 namespace {
 
-void click(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))); }
+void click(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
 
 // Types into a box and leaves it, as the user would.
 void typeAndLeave(HWND dialog, int id, const wchar_t* text) {
     SetDlgItemTextW(dialog, id, text);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 bool jobDone(const ProgramWindow& program) {
@@ -43,15 +47,26 @@ std::string clipboardText() {
     return text;
 }
 
-bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
+bool enabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
+}
 // Shown on its page, whether or not the page itself is the one in view.
-bool shownOnPage(HWND dialog, int id) { return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+bool shownOnPage(HWND dialog, int id) {
+    return (GetWindowLongW(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
-const int kPasswordControls[] = {IDC_PASSGEN_GENERATE, IDC_PASSGEN_GENERATE_AND_COPY, IDC_PASSGEN_COPY, IDC_PASSGEN_COUNT,
-                                 IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL, IDC_PASSGEN_EXCLUDE_PASSWORDS,
+const int kPasswordControls[] = {IDC_PASSGEN_GENERATE,
+                                 IDC_PASSGEN_GENERATE_AND_COPY,
+                                 IDC_PASSGEN_COPY,
+                                 IDC_PASSGEN_COUNT,
+                                 IDC_PASSGEN_LENGTH,
+                                 IDC_PASSGEN_LENGTH_LABEL,
+                                 IDC_PASSGEN_EXCLUDE_PASSWORDS,
                                  IDC_PASSGEN_EXCLUDE_CHARACTERS};
-const int kNumberControls[] = {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY, IDC_NUMGEN_COUNT,
-                               IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_RANGE_MODE, IDC_NUMGEN_LENGTH_MODE,
+const int kNumberControls[] = {IDC_NUMGEN_GENERATE,       IDC_NUMGEN_GENERATE_AND_COPY,
+                               IDC_NUMGEN_COPY,           IDC_NUMGEN_COUNT,
+                               IDC_NUMGEN_LOWER,          IDC_NUMGEN_UPPER,
+                               IDC_NUMGEN_RANGE_MODE,     IDC_NUMGEN_LENGTH_MODE,
                                IDC_NUMGEN_EXCLUDE_NUMBERS};
 
 struct Pages : ProgramWindow {
@@ -72,15 +87,26 @@ TEST(GeneratorPages, AJobDisablesTheControlsOfBothPagesUntilItEnds) {
         bool passwords;
     };
     const Case cases[] = {
-        {"password job", [](Pages& p) { p.settings().passwordCount = 20000; p.settings().passwordLength = 32; }, true},
+        {"password job",
+         [](Pages& p) {
+             p.settings().passwordCount = 20000;
+             p.settings().passwordLength = 32;
+         },
+         true},
         {"number job", [](Pages& p) { p.settings().numberCount = 20000; }, false},
         {"password job ending in a warning", [](Pages& p) { p.settings().passwordLength = 3; }, true},
-        {"number job ending in a warning", [](Pages& p) { p.settings().lowerLimit = 9; p.settings().upperLimit = 9; }, false},
+        {"number job ending in a warning",
+         [](Pages& p) {
+             p.settings().lowerLimit = 9;
+             p.settings().upperLimit = 9;
+         },
+         false},
     };
     for (const Case& c : cases) {
         Pages program;
         c.prepare(program);
-        click(c.passwords ? program.passwords : program.numbers, c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
+        click(c.passwords ? program.passwords : program.numbers,
+              c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
         HWND progress = c.passwords ? program.window->passwordPage().progressWindow()
                                     : program.window->numberPage().progressWindow();
         ASSERT_NE(progress, nullptr) << c.label;
@@ -113,9 +139,12 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
         waitForJob(program);
         ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
         EXPECT_EQ(program.boxes.boxes[0].parent, progress);
-        const std::size_t lines = std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n');
-        if (stop) EXPECT_LT(lines, count);
-        else EXPECT_EQ(lines, count);
+        const std::size_t lines =
+            std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n');
+        if (stop)
+            EXPECT_LT(lines, count);
+        else
+            EXPECT_EQ(lines, count);
         EXPECT_EQ(program.window->passwordPage().resultBoxText(), program.settings().resultText);
     }
 }
@@ -138,7 +167,8 @@ TEST(GeneratorPages, BoxesKeepTheirRangesWhenTheyLoseTheFocus) {
         {&Pages::passwords, IDC_PASSGEN_COUNT, L"42", L"42", &AppSettings::passwordCount, 42},
         {&Pages::numbers, IDC_NUMGEN_UPPER, L"0", L"1", &AppSettings::upperLimit, 1},
         {&Pages::numbers, IDC_NUMGEN_LOWER, L"", L"0", &AppSettings::lowerLimit, 0},
-        {&Pages::numbers, IDC_NUMGEN_LOWER, L"2147483646", L"2147483645", &AppSettings::lowerLimit, 2147483645},
+        {&Pages::numbers, IDC_NUMGEN_LOWER, L"2147483646", L"2147483645", &AppSettings::lowerLimit,
+         2147483645},
         {&Pages::numbers, IDC_NUMGEN_COUNT, L"0", L"1", &AppSettings::numberCount, 1},
     };
     for (const Case& c : cases) {
@@ -157,16 +187,20 @@ TEST(GeneratorPages, TheNumberPageStartsInRangeModeAndSwitches) {
     EXPECT_EQ(windowText(GetDlgItem(page, IDC_NUMGEN_LOWER)), L"0");
     EXPECT_EQ(windowText(GetDlgItem(page, IDC_NUMGEN_UPPER)), L"2147483646");
     EXPECT_EQ(IsDlgButtonChecked(page, IDC_NUMGEN_RANGE_MODE), BST_CHECKED);
-    for (int id : {IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_RANGE_DASH, IDC_NUMGEN_EXCLUDE_NUMBERS})
+    for (int id : {IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_RANGE_DASH,
+                   IDC_NUMGEN_EXCLUDE_NUMBERS})
         EXPECT_TRUE(shown(id)) << id;
-    for (int id : {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS}) EXPECT_FALSE(shown(id)) << id;
+    for (int id : {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS})
+        EXPECT_FALSE(shown(id)) << id;
 
     click(page, IDC_NUMGEN_LENGTH_MODE);
     EXPECT_EQ(program.settings().numberMode, 0);
     EXPECT_EQ(IsDlgButtonChecked(page, IDC_NUMGEN_LENGTH_MODE), BST_CHECKED);
-    for (int id : {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS, IDC_NUMGEN_EXCLUDE_NUMBERS})
+    for (int id :
+         {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS, IDC_NUMGEN_EXCLUDE_NUMBERS})
         EXPECT_TRUE(shown(id)) << id;
-    for (int id : {IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_RANGE_DASH}) EXPECT_FALSE(shown(id)) << id;
+    for (int id : {IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_RANGE_DASH})
+        EXPECT_FALSE(shown(id)) << id;
 
     click(page, IDC_NUMGEN_RANGE_MODE);
     EXPECT_EQ(program.settings().numberMode, 1);
@@ -180,14 +214,16 @@ TEST(GeneratorPages, OnlyGenerateAndCopyPutsTheResultOnTheClipboard) {
     click(program.passwords, IDC_PASSGEN_GENERATE);
     waitForJob(program);
     EXPECT_EQ(clipboardText(), "<none>");
-    EXPECT_EQ(std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'), 3);
+    EXPECT_EQ(std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'),
+              3);
 
     click(program.passwords, IDC_PASSGEN_GENERATE_AND_COPY);
     waitForJob(program);
     EXPECT_EQ(clipboardText(), program.settings().resultText);
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")));
-    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")));
+    EXPECT_TRUE(IsClipboardFormatAvailable(
+        RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")));
     CloseClipboard();
 
     emptyClipboard();
@@ -249,7 +285,9 @@ TEST(GeneratorPages, ExitWhileAJobRunsAsksFirst) {
         } else {
             EXPECT_TRUE(IsWindow(program.hwnd()));
             waitForJob(program);
-            EXPECT_EQ(std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'), 20000)
+            EXPECT_EQ(
+                std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'),
+                20000)
                 << "after No the job goes on to its end";
         }
     }

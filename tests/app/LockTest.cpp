@@ -52,7 +52,8 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     ProgramWindow program;
     prepareEncrypted(program);
     MainWindow& window = program.start();
-    WhenDialogOpens answer(L"Enter password", [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
+    WhenDialogOpens answer(L"Enter password",
+                           [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
     program.command(kCommandLockUnlock);
     ASSERT_FALSE(window.store().isLocked());
     appendStoredPasswords(program.settings(), {{"carol", "pw3", ""}});
@@ -93,7 +94,8 @@ TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
     MainWindow& window = program.start();
     program.command(kCommandLockUnlock);
     ASSERT_EQ(program.boxes.texts(),
-              std::vector<std::wstring>{L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!"});
+              std::vector<std::wstring>{
+                  L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!"});
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Quillbrook Tokenwerk");
     EXPECT_FALSE(window.store().isLocked());
 

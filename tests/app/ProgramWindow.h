@@ -13,7 +13,7 @@
 
 // Core reports that a test does not look at.
 class RecordingPromptForTests : public UserPrompt {
-public:
+  public:
     void showMessageBox(std::string_view, std::string_view, std::string_view text, int) override {
         texts.emplace_back(text);
     }
@@ -55,8 +55,10 @@ struct ProgramWindow {
         RecordingPromptForTests quiet;
         saveSettings(previous, quiet);
         if (!previous.nameLoginList.empty()) {
-            if (previous.storageMode == 1) saveEncryptedStoredPasswords(previous, quiet);
-            else savePlainStoredPasswords(previous, previous.formsFilePath, quiet);
+            if (previous.storageMode == 1)
+                saveEncryptedStoredPasswords(previous, quiet);
+            else
+                savePlainStoredPasswords(previous, previous.formsFilePath, quiet);
         }
     }
 

@@ -19,15 +19,17 @@ struct Process {
     explicit Process(std::wstring arguments) {
         std::wstring commandLine = L"\"" + programPath() + L"\" " + arguments;
         STARTUPINFOW startup{sizeof startup};
-        EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &info));
+        EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &info));
     }
     ~Process() {
         if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(info.hProcess, 1);
         CloseHandle(info.hThread);
         CloseHandle(info.hProcess);
     }
-    bool endsWithin(DWORD milliseconds) const { return WaitForSingleObject(info.hProcess, milliseconds) == WAIT_OBJECT_0; }
+    bool endsWithin(DWORD milliseconds) const {
+        return WaitForSingleObject(info.hProcess, milliseconds) == WAIT_OBJECT_0;
+    }
 };
 
 // The first top-level window of process `pid` with title `title`, waiting up to `milliseconds`.
@@ -60,7 +62,9 @@ HWND waitForWindow(DWORD pid, const std::wstring& title, const wchar_t* classNam
     return search.found;
 }
 
-std::wstring windowsPath(const std::filesystem::path& path) { return path.wstring(); }
+std::wstring windowsPath(const std::filesystem::path& path) {
+    return path.wstring();
+}
 
 void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
     AppSettings settings;
@@ -92,7 +96,8 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
     writeSettings(folder, 0, false);
     const std::wstring arguments = L"\"--portable=" + windowsPath(folder.path()) + L"\"";
     Process first(arguments);
-    const HWND window = waitForWindow(GetProcessId(first.info.hProcess), L"Quillbrook Tokenwerk", L"QuillbrookTokenwerk", 20000);
+    const HWND window = waitForWindow(GetProcessId(first.info.hProcess), L"Quillbrook Tokenwerk",
+                                      L"QuillbrookTokenwerk", 20000);
     ASSERT_NE(window, nullptr);
     pumpMessages(300);
     EXPECT_FALSE(IsWindowVisible(window)) << "a saved show command of 0 starts in the notification area";
@@ -100,7 +105,8 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
     Process second(arguments);
     EXPECT_TRUE(second.endsWithin(20000));
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(waitForWindow(GetProcessId(second.info.hProcess), L"Quillbrook Tokenwerk", nullptr, 0), nullptr);
+    EXPECT_EQ(waitForWindow(GetProcessId(second.info.hProcess), L"Quillbrook Tokenwerk", nullptr, 0),
+              nullptr);
 
     PostMessageW(window, WM_COMMAND, 2006, 0);
     EXPECT_TRUE(first.endsWithin(20000));

@@ -25,7 +25,7 @@ inline void pumpMessages(DWORD milliseconds = 50) {
 // Takes every message box while installed: records it and answers questions from a script
 // (No when the script is used up).
 class ScriptedBoxes : public MessageBoxResponder {
-public:
+  public:
     ScriptedBoxes() { setMessageBoxResponder(this); }
     ~ScriptedBoxes() override { setMessageBoxResponder(nullptr); }
     ScriptedBoxes(const ScriptedBoxes&) = delete;
@@ -51,7 +51,7 @@ public:
 // Acts on the next modal dialog with the given caption that this thread opens: `action` runs
 // inside the dialog's own message loop once it is shown. One per test is enough.
 class WhenDialogOpens {
-public:
+  public:
     WhenDialogOpens(std::wstring caption, std::function<void(HWND)> action) {
         current() = this;
         caption_ = std::move(caption);
@@ -67,7 +67,7 @@ public:
 
     int timesSeen = 0;
 
-private:
+  private:
     static WhenDialogOpens*& current() {
         static WhenDialogOpens* active = nullptr;
         return active;
@@ -97,12 +97,14 @@ private:
 // Types `text` into a dialog's control and presses one of its buttons.
 inline void answerDialog(HWND dialog, int editId, const std::wstring& text, int buttonId) {
     if (editId) SetDlgItemTextW(dialog, editId, text.c_str());
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
 }
 
 // The text of any window, also one of another process (WM_GETTEXT is carried across).
 inline std::wstring windowText(HWND window) {
     wchar_t text[1024] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
     return text;
 }

@@ -98,7 +98,8 @@ TEST(Cli, WarningsGoToStderrWithExitOne) {
 }
 
 TEST(Cli, TheDuplicateQuestionIsAnsweredNoUnlessYesIsGiven) {
-    const std::vector<std::string> args = {"numbers", "--range", "5", "6", "--count", "3", "--exclude-duplicate-numbers"};
+    const std::vector<std::string> args = {
+        "numbers", "--range", "5", "6", "--count", "3", "--exclude-duplicate-numbers"};
     const Result no = run(args);
     EXPECT_EQ(no.code, 1);
     EXPECT_EQ(lines(no.out).size(), 2u);
@@ -113,7 +114,8 @@ TEST(Cli, TheDuplicateQuestionIsAnsweredNoUnlessYesIsGiven) {
 }
 
 TEST(Cli, HelpIsPrintedForTheToolAndEachCommand) {
-    for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"passwords", "--help"}, {"numbers", "-h"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--help"}, {"passwords", "--help"}, {"numbers", "-h"}}) {
         const Result r = run(args);
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out.rfind("Usage: tokenwerk", 0), 0u);

@@ -38,14 +38,16 @@ struct Installation {
             settings.encryptStoredPasswords = 1;
             establishEncryption(settings, password);
         }
-        appendStoredPasswords(settings, {{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
+        appendStoredPasswords(settings,
+                              {{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
         settings.storedPasswordCount = 2;
         save();
     }
     void save() {
         EXPECT_TRUE(saveSettings(settings, prompt));
-        EXPECT_TRUE(settings.storageMode == 1 ? saveEncryptedStoredPasswords(settings, prompt)
-                                              : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
+        EXPECT_TRUE(settings.storageMode == 1
+                        ? saveEncryptedStoredPasswords(settings, prompt)
+                        : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
     }
     std::string dir() const { return folder.path().string(); }
 };
@@ -70,7 +72,8 @@ TEST(CliStored, AnEncryptedFolderNeedsItsPassword) {
     Installation install("correct horse");
     const std::string before = install.folder.read("forms.dat");
 
-    const Result ok = run({"stored", "list", "--folder", install.dir(), "--json", "--password-stdin"}, "correct horse\n");
+    const Result ok =
+        run({"stored", "list", "--folder", install.dir(), "--json", "--password-stdin"}, "correct horse\n");
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(ok.out, kExpectedJson);
 
@@ -80,7 +83,8 @@ TEST(CliStored, AnEncryptedFolderNeedsItsPassword) {
     EXPECT_NE(wrong.err.find("Wrong password."), std::string::npos);
 
     const Result import =
-        run({"stored", "import", install.dir() + "/none.dat", "--folder", install.dir(), "--password-stdin"}, "nope\n");
+        run({"stored", "import", install.dir() + "/none.dat", "--folder", install.dir(), "--password-stdin"},
+            "nope\n");
     EXPECT_EQ(import.code, 1);
     EXPECT_EQ(install.folder.read("forms.dat"), before) << "a wrong password touches no file";
 }
@@ -90,14 +94,17 @@ TEST(CliStored, ExportThenImportRoundTripsInTheFoldersFormat) {
         Installation install(password);
         const std::string file = install.dir() + "/export.dat";
         const std::string input = password + "\n";
-        const Result exported = run({"stored", "export", file, "--folder", install.dir(), "--password-stdin"}, input);
+        const Result exported =
+            run({"stored", "export", file, "--folder", install.dir(), "--password-stdin"}, input);
         ASSERT_EQ(exported.code, 0) << exported.err;
         EXPECT_EQ(install.folder.read("export.dat").substr(0, 35), std::string(kFormsHeader));
 
-        const Result imported = run({"stored", "import", file, "--folder", install.dir(), "--password-stdin"}, input);
+        const Result imported =
+            run({"stored", "import", file, "--folder", install.dir(), "--password-stdin"}, input);
         ASSERT_EQ(imported.code, 0) << imported.err;
         const std::string forms = install.folder.read("forms.dat");
-        EXPECT_EQ(forms.substr(0, 35) == std::string(kFormsHeader), password.empty()) << "format kept: " << password;
+        EXPECT_EQ(forms.substr(0, 35) == std::string(kFormsHeader), password.empty())
+            << "format kept: " << password;
 
         const Result listed = run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, input);
         EXPECT_EQ(listed.code, 0);
@@ -118,7 +125,8 @@ TEST(CliStored, ImportRefusalsAndOlderLayout) {
     EXPECT_EQ(accepted.code, 0) << accepted.err;
     EXPECT_NE(run({"stored", "list", "--folder", install.dir()}).out.find("3\tn\tp\tu\n"), std::string::npos);
 
-    const Result reserved = run({"stored", "export", install.dir() + "/forms.dat", "--folder", install.dir()});
+    const Result reserved =
+        run({"stored", "export", install.dir() + "/forms.dat", "--folder", install.dir()});
     EXPECT_EQ(reserved.code, 1);
     EXPECT_NE(reserved.err.find("This file name is reserved"), std::string::npos);
 }

@@ -4,10 +4,10 @@
 
 TEST(TextOutput, ConvertsWindows1252ToUtf8) {
     EXPECT_EQ(windows1252ToUtf8("plain"), "plain");
-    EXPECT_EQ(windows1252ToUtf8("\x80"), "\xE2\x82\xAC");      // euro sign
-    EXPECT_EQ(windows1252ToUtf8("caf\xE9"), "caf\xC3\xA9");   // é
-    EXPECT_EQ(windows1252ToUtf8("\x81"), "\xC2\x81");         // undefined byte kept as C1 control
-    EXPECT_EQ(windows1252ToUtf8("\x9F"), "\xC5\xB8");         // Ÿ
+    EXPECT_EQ(windows1252ToUtf8("\x80"), "\xE2\x82\xAC");    // euro sign
+    EXPECT_EQ(windows1252ToUtf8("caf\xE9"), "caf\xC3\xA9");  // é
+    EXPECT_EQ(windows1252ToUtf8("\x81"), "\xC2\x81");        // undefined byte kept as C1 control
+    EXPECT_EQ(windows1252ToUtf8("\x9F"), "\xC5\xB8");        // Ÿ
 }
 
 TEST(TextOutput, JobTextBecomesOneValuePerLine) {

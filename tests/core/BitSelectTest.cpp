@@ -13,7 +13,7 @@ std::vector<std::uint64_t> sampleWords() {
         1, 0x8000000000000000ull, ~0ull, 0x00FF00000000FF00ull, 0x0101010101010101ull, 0xF0000000000000F0ull};
     for (int i = 0; i < 300; ++i) words.push_back(random());
     for (int i = 0; i < 300; ++i) words.push_back(random() & random() & random());  // sparse, empty bytes
-    for (int i = 0; i < 300; ++i) words.push_back(random() | random() | random());   // dense
+    for (int i = 0; i < 300; ++i) words.push_back(random() | random() | random());  // dense
     return words;
 }
 

@@ -9,7 +9,8 @@
 TEST(ChaCha20Stream, BlockFunctionMatchesThePublishedTestVector) {
     // Key 00..1f, nonce 00:00:00:09:00:00:00:4a:00:00:00:00, block counter 1.
     std::array<std::uint32_t, 8> key{};
-    for (std::uint32_t i = 0; i < 8; ++i) key[i] = (4 * i) | ((4 * i + 1) << 8) | ((4 * i + 2) << 16) | ((4 * i + 3) << 24);
+    for (std::uint32_t i = 0; i < 8; ++i)
+        key[i] = (4 * i) | ((4 * i + 1) << 8) | ((4 * i + 2) << 16) | ((4 * i + 3) << 24);
     const std::array<std::uint32_t, 3> nonce{0x09000000, 0x4a000000, 0};
     const auto out = ChaCha20Stream::block(key, 1, nonce);
     std::string hex;

@@ -29,16 +29,19 @@ struct Installation {
 TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
     Installation source;
     source.add(3, "new");
-    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, "  " + source.path("three.dat") + " ", source.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(source.settings, "  " + source.path("three.dat") + " ", source.prompt));
 
     Installation target;
     target.add(5, "old");
-    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader, target.prompt));
+    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
+                                          target.prompt));
     EXPECT_EQ(target.settings.storedPasswordCount, 8);
     ASSERT_EQ(target.settings.nameLoginList.size(), 8u);
     EXPECT_EQ(target.settings.nameLoginList[5], "new0");
     EXPECT_EQ(target.settings.nameLoginList[7], "new2");
-    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader, target.prompt));
+    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
+                                          target.prompt));
     EXPECT_EQ(target.settings.storedPasswordCount, 11);
 }
 
@@ -58,11 +61,14 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
         ImportLayout layout;
         bool ok;
     };
-    for (const Case& c : {Case{"export.dat", ImportLayout::Headerless, false}, Case{"old.dat", ImportLayout::WithHeader, false},
+    for (const Case& c : {Case{"export.dat", ImportLayout::Headerless, false},
+                          Case{"old.dat", ImportLayout::WithHeader, false},
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
         Installation target;
         target.add(1, "mine");
-        EXPECT_EQ(importStoredPasswordsFrom(target.settings, install.path(c.file), c.layout, target.prompt), c.ok) << c.file;
+        EXPECT_EQ(importStoredPasswordsFrom(target.settings, install.path(c.file), c.layout, target.prompt),
+                  c.ok)
+            << c.file;
         EXPECT_EQ(target.settings.storedPasswordCount, c.ok ? 3 : 1) << c.file;
         EXPECT_EQ(target.settings.nameLoginList.size(), c.ok ? 3u : 1u) << c.file;
         if (!c.ok) EXPECT_EQ(target.prompt.boxes.at(0).text, kWrongFormatMessage);
@@ -87,7 +93,8 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
     Installation install;
-    EXPECT_FALSE(importStoredPasswordsFrom(install.settings, "   ", ImportLayout::WithHeader, install.prompt));
+    EXPECT_FALSE(
+        importStoredPasswordsFrom(install.settings, "   ", ImportLayout::WithHeader, install.prompt));
     EXPECT_FALSE(exportStoredPasswordsTo(install.settings, "", install.prompt));
     EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
     EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));

@@ -41,9 +41,10 @@ TEST(NumberJob, FixedSeedsGiveTheAlgorithmsExactNumbers) {
         std::int32_t seed;
         std::vector<std::string> expected;
     };
-    for (const Case& c : {Case{"length", lengthMode(6, 3), 7, {"956971", "463245", "961382"}},
-                          Case{"length, no equal neighbours", exclusive, 7, {"94696147", "32469514", "82560276"}},
-                          Case{"range", rangeMode(5, 10, 4), 3, {"7", "8", "10", "6"}}}) {
+    for (const Case& c :
+         {Case{"length", lengthMode(6, 3), 7, {"956971", "463245", "961382"}},
+          Case{"length, no equal neighbours", exclusive, 7, {"94696147", "32469514", "82560276"}},
+          Case{"range", rangeMode(5, 10, 4), 3, {"7", "8", "10", "6"}}}) {
         ScriptedHost host;
         EXPECT_EQ(runSeeded(c.options, c.seed, host), c.expected) << c.label;
     }
@@ -62,7 +63,8 @@ TEST(NumberJob, ModesKeepTheirShape) {
     {
         ScriptedHost host;
         std::set<std::string> seen;
-        for (const std::string& n : splitLines(runNumberJob(lengthMode(1, 500), secure, host))) seen.insert(n);
+        for (const std::string& n : splitLines(runNumberJob(lengthMode(1, 500), secure, host)))
+            seen.insert(n);
         EXPECT_EQ(seen, (std::set<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     }
     for (bool exclusive : {false, true}) {

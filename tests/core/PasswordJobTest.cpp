@@ -60,14 +60,16 @@ std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t 
         if (!o.excludeDuplicateCharacters) {
             for (const CharacterSet* s : sets)
                 for (int i = 0; i < s->minCount; ++i) {
-                    const std::int32_t code = s->codes[static_cast<std::size_t>(r.scaledModulo(s->charCount))];
+                    const std::int32_t code =
+                        s->codes[static_cast<std::size_t>(r.scaledModulo(s->charCount))];
                     const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
                     pw[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])] = code;
                     free.erase(free.begin() + k);
                 }
             for (std::size_t left = free.size(); left > 0; --left) {
                 const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
-                const std::int32_t code = pool[static_cast<std::size_t>(r.scaled(static_cast<std::int64_t>(pool.size())))];
+                const std::int32_t code =
+                    pool[static_cast<std::size_t>(r.scaled(static_cast<std::int64_t>(pool.size())))];
                 pw[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])] = code;
                 free.erase(free.begin() + k);
             }
@@ -86,7 +88,8 @@ std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t 
                     }
                     if (mine.count(e + 1) && mine[e + 1] != removed)
                         cands.erase(std::find(cands.begin(), cands.end(), mine[e + 1]));
-                    const std::int32_t c = cands[static_cast<std::size_t>(r.scaledClamped(static_cast<std::int32_t>(cands.size())))];
+                    const std::int32_t c = cands[static_cast<std::size_t>(
+                        r.scaledClamped(static_cast<std::int32_t>(cands.size())))];
                     pw[static_cast<std::size_t>(e)] = c;
                     mine[e] = placed[e] = c;
                     free.erase(free.begin() + k);
@@ -101,7 +104,8 @@ std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t 
                 }
                 if (placed.count(e + 1) && placed[e + 1] != removed)
                     cands.erase(std::find(cands.begin(), cands.end(), placed[e + 1]));
-                const std::int32_t c = cands[static_cast<std::size_t>(r.scaledClamped(static_cast<std::int32_t>(cands.size())))];
+                const std::int32_t c =
+                    cands[static_cast<std::size_t>(r.scaledClamped(static_cast<std::int32_t>(cands.size())))];
                 pw[static_cast<std::size_t>(e)] = placed[e] = c;
             }
         }
@@ -139,9 +143,10 @@ TEST(PasswordJob, FixedSeedsGiveTheAlgorithmsExactPasswords) {
     PasswordJobOptions exclusive = plain;
     exclusive.excludeDuplicateCharacters = true;
 
-    for (const Case& c : {Case{"digits", digits, 1, {"2", "7", "3", "1", "4"}},
-                          Case{"defaults", plain, 1, {"Ptnl=9G69bHM", "67L=uY7I7auT", "$Vl81rQgX9vM"}},
-                          Case{"neighbours", exclusive, 42, {"bMWEy8L2!q1R", "5fv84.PNiHoW", "ZK1$dx05enJ1"}}}) {
+    for (const Case& c :
+         {Case{"digits", digits, 1, {"2", "7", "3", "1", "4"}},
+          Case{"defaults", plain, 1, {"Ptnl=9G69bHM", "67L=uY7I7auT", "$Vl81rQgX9vM"}},
+          Case{"neighbours", exclusive, 42, {"bMWEy8L2!q1R", "5fv84.PNiHoW", "ZK1$dx05enJ1"}}}) {
         ScriptedHost host;
         EXPECT_EQ(splitLines(runSeeded(c.options, c.seed, host)), c.expected) << c.label;
         EXPECT_TRUE(host.boxes.empty()) << c.label;
@@ -195,7 +200,9 @@ TEST(PasswordJob, EveryPasswordHoldsEachSetsMinimum) {
             EXPECT_GE(count([](unsigned char c) { return std::isupper(c); }), 3) << p;
             EXPECT_GE(count([](unsigned char c) { return std::islower(c); }), 3) << p;
             EXPECT_GE(count([](unsigned char c) { return std::isdigit(c); }), 3) << p;
-            EXPECT_GE(count([](char c) { return std::string("!#$()*+,-.=_").find(c) != std::string::npos; }), 1) << p;
+            EXPECT_GE(count([](char c) { return std::string("!#$()*+,-.=_").find(c) != std::string::npos; }),
+                      1)
+                << p;
         }
     }
 }

@@ -68,7 +68,8 @@ TEST(StoredPasswordsPassword, StoredMaterialGivesTheKnownVerifierKeyAndVector) {
     EXPECT_FALSE(checkStoredPasswordsPassword(settings, "Secret"));
     EXPECT_TRUE(settings.storedPasswordsKey.empty());
     ASSERT_TRUE(checkStoredPasswordsPassword(settings, "secret"));
-    EXPECT_EQ(settings.storedPasswordsKey, "521881B9B21B83D485CDCF7B1CE6260B0A3BE90D0EA46F82BD566277CBD09C24");
+    EXPECT_EQ(settings.storedPasswordsKey,
+              "521881B9B21B83D485CDCF7B1CE6260B0A3BE90D0EA46F82BD566277CBD09C24");
     EXPECT_EQ(settings.storedPasswordsIv, "AA8BF501675380E7A60D4A13BAA60A9A20A3655FDA3B595EA51E71D74321662E");
 }
 
@@ -101,5 +102,6 @@ TEST(StoredPasswordsPassword, EstablishedMaterialChecksTheSamePasswordOnly) {
 
 TEST(StoredPasswordsPassword, WithoutAVerifierNothingIsAccepted) {
     AppSettings settings;
-    for (const char* attempt : {"", "anything"}) EXPECT_FALSE(checkStoredPasswordsPassword(settings, attempt));
+    for (const char* attempt : {"", "anything"})
+        EXPECT_FALSE(checkStoredPasswordsPassword(settings, attempt));
 }

@@ -54,9 +54,15 @@ TEST(RandomSource, IndexRulesFollowTheirDefinitions) {
         const double x = b.next();
         const std::int32_t n = 1 + i % 300;
         switch (i % 3) {
-            case 0: EXPECT_EQ(a.scaledModulo(n), static_cast<std::int32_t>(x * 32767.0) % n); break;
-            case 1: EXPECT_EQ(a.scaledClamped(n), std::min(static_cast<std::int32_t>(x * n), n - 1)); break;
-            case 2: EXPECT_EQ(a.scaled(n), static_cast<std::int64_t>(x * n)); break;
+            case 0:
+                EXPECT_EQ(a.scaledModulo(n), static_cast<std::int32_t>(x * 32767.0) % n);
+                break;
+            case 1:
+                EXPECT_EQ(a.scaledClamped(n), std::min(static_cast<std::int32_t>(x * n), n - 1));
+                break;
+            case 2:
+                EXPECT_EQ(a.scaled(n), static_cast<std::int64_t>(x * n));
+                break;
         }
     }
 }
@@ -67,7 +73,8 @@ TEST(RandomSource, MatchesTheWordLengthFormulationOfTheRecurrence) {
     source.seed(123456789);
     std::int32_t state = 123456789;
     for (int i = 0; i < 100000; ++i) {
-        auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(843314861) * static_cast<std::uint32_t>(state));
+        auto y = static_cast<std::int32_t>(static_cast<std::uint32_t>(843314861) *
+                                           static_cast<std::uint32_t>(state));
         if (y > 1693666955) y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) - 2147483648u);
         y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) + 453816693u);
         if (y < 0) y = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) + 2147483648u);
@@ -104,9 +111,9 @@ TEST(SecureRandom, IndexRulesStayInRangeAndAreUniform) {
         const int draws = static_cast<int>(cells) * 60;
         for (int i = 0; i < draws; ++i) {
             const auto n32 = static_cast<std::int32_t>(c.n);
-            std::int64_t k = std::string(c.rule) == "modulo"    ? source.scaledModulo(n32)
+            std::int64_t k = std::string(c.rule) == "modulo"   ? source.scaledModulo(n32)
                              : std::string(c.rule) == "scaled" ? source.scaled(c.n)
-                                                                : source.scaledClamped(n32);
+                                                               : source.scaledClamped(n32);
             ASSERT_GE(k, 0);
             ASSERT_LT(k, c.n);
             ++counts[static_cast<std::size_t>(k * cells / c.n)];

@@ -18,14 +18,14 @@ std::string defaultSettingsFile() {
     std::string b = std::string("QuillbrookTokenwerk settings.dat 3.1") + '\0';
     for (std::int32_t v : {20, 20, 600, 450, 1, 180}) b += le32(v);
     b += std::string("\x01\x00\x00", 3);
-    b += lestr("");                                     // access password hash
-    b += '\0' + le32(0);                                // reserved
-    b += le32(0x00470003) + le32(0) + le32(0);          // hot keys
-    b += le32(1000) + le32(9) + "\x01\x01\x01";         // reserved
-    b += le32(12) + "\x01\x01\x01" + le32(0);           // password length, reserved
-    b += '\0';                                          // encryption off
+    b += lestr("");                                      // access password hash
+    b += '\0' + le32(0);                                 // reserved
+    b += le32(0x00470003) + le32(0) + le32(0);           // hot keys
+    b += le32(1000) + le32(9) + "\x01\x01\x01";          // reserved
+    b += le32(12) + "\x01\x01\x01" + le32(0);            // password length, reserved
+    b += '\0';                                           // encryption off
     b += lestr("") + lestr("") + lestr("") + lestr("");  // salts and verifier
-    b += le32(0) + le32(0) + le32(0);                   // seeds
+    b += le32(0) + le32(0) + le32(0);                    // seeds
     b += le32(4);
     b += setRecord("Upper Case Letters", 3, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     b += setRecord("Lower Case Letters", 3, "abcdefghijklmnopqrstuvwxyz");
@@ -79,7 +79,8 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     EXPECT_EQ(first.settings.characterSets.back().codes, (std::vector<std::int32_t>{200, 201}));
     ASSERT_TRUE(saveSettings(first.settings, first.prompt));
     EXPECT_EQ(first.folder.read("settings.dat"), file);
-    EXPECT_TRUE(first.folder.filesStartingWith("settings.dat.").empty()) << "a readable file is not kept aside";
+    EXPECT_TRUE(first.folder.filesStartingWith("settings.dat.").empty())
+        << "a readable file is not kept aside";
 }
 
 TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
@@ -99,7 +100,8 @@ TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {
     install.settings.characterSets[2].codes.clear();
     install.settings.characterSets[2].charCount = 10;
     const std::string bytes = serializeSettings(install.settings);
-    EXPECT_NE(bytes.find(lestr("Digits") + le32(3) + le32(0) + '\x01' + lestr("Special symbols")), std::string::npos);
+    EXPECT_NE(bytes.find(lestr("Digits") + le32(3) + le32(0) + '\x01' + lestr("Special symbols")),
+              std::string::npos);
 }
 
 TEST(SettingsFile, FlagsHeldInWholeNumbersLoadOnlyTheirLowByte) {
@@ -118,9 +120,10 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
         std::string bytes;
     };
     const std::string full = defaultSettingsFile();
-    for (const Case& c : {Case{"empty", ""}, Case{"header only, no zero", full.substr(0, 36)},
-                          Case{"shorter than the header", full.substr(0, 20)}, Case{"changed letter", changedLetter},
-                          Case{"cut in the sets", full.substr(0, 300)}, Case{"last field cut", full.substr(0, 567)}}) {
+    for (const Case& c :
+         {Case{"empty", ""}, Case{"header only, no zero", full.substr(0, 36)},
+          Case{"shorter than the header", full.substr(0, 20)}, Case{"changed letter", changedLetter},
+          Case{"cut in the sets", full.substr(0, 300)}, Case{"last field cut", full.substr(0, 567)}}) {
         Installation install;
         install.folder.write("settings.dat", c.bytes);
         EXPECT_FALSE(loadSettings(install.settings, install.prompt)) << c.label;

@@ -80,12 +80,14 @@ TEST(StoredPasswordsFile, RecordsInBothFormats) {
 
 TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
     Installation writer;
-    writer.add({{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
+    writer.add(
+        {{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
     ASSERT_TRUE(savePlainStoredPasswords(writer.settings, writer.settings.formsFilePath, writer.prompt));
 
     Installation reader;
     reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
-    ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad, reader.prompt));
+    ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad,
+                                         reader.prompt));
     EXPECT_EQ(storedPasswords(reader.settings), storedPasswords(writer.settings));
     EXPECT_EQ(reader.settings.storedPasswordCount, 3);
     EXPECT_TRUE(reader.prompt.boxes.empty());
@@ -136,21 +138,22 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
         int mode;  // 0 start-up, 1 import, 2 headerless import
         const char* message;
     };
-    for (const Case& c : {Case{"start-up, header changed", changed, 0, kCorruptedFormsMessage},
-                          Case{"import, header changed", changed, 1, kWrongFormatMessage},
-                          Case{"headerless import of a file with header", plainFile(kTwo), 2, kWrongFormatMessage},
-                          Case{"import of a headerless file", plainFile(kTwo).substr(35), 1, kWrongFormatMessage},
-                          Case{"cut short", plainFile(kTwo).substr(0, 50), 1, kCorruptedFormsMessage},
-                          Case{"count beyond the file", std::string(kFormsHeader) + le32(1000000), 0,
-                               kCorruptedFormsMessage},
-                          Case{"negative count", std::string(kFormsHeader) + le32(-4), 1, kCorruptedFormsMessage},
-                          Case{"headerless, negative string length", le32(1) + le32(-1), 2, kCorruptedFormsMessage}}) {
+    for (const Case& c :
+         {Case{"start-up, header changed", changed, 0, kCorruptedFormsMessage},
+          Case{"import, header changed", changed, 1, kWrongFormatMessage},
+          Case{"headerless import of a file with header", plainFile(kTwo), 2, kWrongFormatMessage},
+          Case{"import of a headerless file", plainFile(kTwo).substr(35), 1, kWrongFormatMessage},
+          Case{"cut short", plainFile(kTwo).substr(0, 50), 1, kCorruptedFormsMessage},
+          Case{"count beyond the file", std::string(kFormsHeader) + le32(1000000), 0, kCorruptedFormsMessage},
+          Case{"negative count", std::string(kFormsHeader) + le32(-4), 1, kCorruptedFormsMessage},
+          Case{"headerless, negative string length", le32(1) + le32(-1), 2, kCorruptedFormsMessage}}) {
         Installation install;
         install.add({{"kept", "as", "it was"}});
         install.folder.write("in.dat", c.bytes);
         const auto path = install.folder / "in.dat";
-        const bool loaded = c.mode == 2 ? importVersion1StoredPasswords(install.settings, path, install.prompt)
-                                        : loadPlainStoredPasswords(install.settings, path, c.mode, install.prompt);
+        const bool loaded = c.mode == 2
+                                ? importVersion1StoredPasswords(install.settings, path, install.prompt)
+                                : loadPlainStoredPasswords(install.settings, path, c.mode, install.prompt);
         EXPECT_FALSE(loaded) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, c.message) << c.label;
@@ -175,7 +178,8 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
     };
     std::string corrupt = plainFile(kTwo);
     corrupt[0] = '!';
-    for (const Case& c : {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
+    for (const Case& c :
+         {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
         Installation install;
         install.settings.settingsFileMissing = c.settingsMissing;
         install.folder.write("forms.dat", c.bytes);
@@ -184,7 +188,8 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
         EXPECT_TRUE(install.settings.nameLoginList.empty()) << c.label;
         EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
 
-        ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+        ASSERT_TRUE(
+            savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
         const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
@@ -205,9 +210,11 @@ TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
 
 TEST(StoredPasswordsFile, MissingFilesAreNoError) {
     Installation install;
-    EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad, install.prompt));
+    EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
+                                          install.prompt));
     EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
-    EXPECT_FALSE(importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
+    EXPECT_FALSE(
+        importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
     EXPECT_TRUE(install.prompt.boxes.empty());
     EXPECT_FALSE(install.settings.formsFileUnread);
 }

@@ -11,7 +11,7 @@
 class ScriptedHost : public JobHost {
     RecordingPrompt prompt_;
 
-public:
+  public:
     using Box = RecordingPrompt::Box;
 
     std::vector<Box>& boxes = prompt_.boxes;
@@ -21,10 +21,12 @@ public:
     // Stop once the progress position reaches this value (-1: never).
     std::int32_t stopAtPosition = -1;
 
-    void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override {
+    void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                        int icon) override {
         prompt_.showMessageBox(caption, frameTitle, text, icon);
     }
-    bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text, int icon) override {
+    bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                  int icon) override {
         return prompt_.askYesNo(caption, frameTitle, text, icon);
     }
     void setProgressRange(std::int32_t total) override { range = total; }

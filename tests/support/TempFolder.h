@@ -8,10 +8,11 @@
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("tokenwerk-test-" + std::to_string(random()) + std::to_string(random()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("tokenwerk-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {
@@ -40,14 +41,17 @@ public:
         return found;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Little-endian field bytes for hand-built file fixtures.
 inline std::string le32(std::int32_t value) {
     std::string bytes;
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF));
     return bytes;
 }
-inline std::string lestr(const std::string& text) { return le32(static_cast<std::int32_t>(text.size())) + text; }
+inline std::string lestr(const std::string& text) {
+    return le32(static_cast<std::int32_t>(text.size())) + text;
+}
