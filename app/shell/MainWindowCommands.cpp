@@ -154,7 +154,11 @@ void MainWindow::exitProgram(bool askFirst) {
     if (exiting_) return;
     if (askFirst && !unappliedChangesCheck()) return;
     KillTimer(hwnd(), kRefreshTimer);
-    if (!confirmExitDuringJob()) return;
+    if (!confirmExitDuringJob()) {
+        // The program goes on, and so does the icon's refresh.
+        SetTimer(hwnd(), kRefreshTimer, kRefreshPeriod, nullptr);
+        return;
+    }
     exiting_ = true;
     removeTray();
     recordPlacement();
