@@ -29,24 +29,6 @@ void waitForJob(const ProgramWindow& program, DWORD milliseconds = 30000) {
     ASSERT_TRUE(jobDone(program)) << "the job did not end";
 }
 
-void emptyClipboard() {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-// The clipboard's 8-bit text, or "<none>".
-std::string clipboardText() {
-    if (!OpenClipboard(nullptr)) return "<unavailable>";
-    std::string text = "<none>";
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 bool enabled(HWND dialog, int id) {
     return IsWindowEnabled(GetDlgItem(dialog, id)) != 0;
 }

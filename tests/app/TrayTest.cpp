@@ -262,23 +262,6 @@ bool takeWmNull(HWND window) {
     return found;
 }
 
-void emptyClipboard() {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-std::string clipboardText() {
-    if (!OpenClipboard(nullptr)) return "<unavailable>";
-    std::string text = "<none>";
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
 bool noJob(const ProgramWindow& program) {
     return program.settings().runningJob == 0 && program.settings().requestedJob == 0 &&
            !program.window->passwordPage().progressWindow();

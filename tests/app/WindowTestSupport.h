@@ -94,6 +94,24 @@ class WhenDialogOpens {
     HWND handled_ = nullptr;
 };
 
+inline void emptyClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// The clipboard's 8-bit text, "<none>" when it holds none.
+inline std::string clipboardText() {
+    if (!OpenClipboard(nullptr)) return "<unavailable>";
+    std::string text = "<none>";
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 // Types `text` into a dialog's control and presses one of its buttons.
 inline void answerDialog(HWND dialog, int editId, const std::wstring& text, int buttonId) {
     if (editId) SetDlgItemTextW(dialog, editId, text.c_str());
