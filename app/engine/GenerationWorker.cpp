@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "framework/MessageBoxes.h"
-#include "framework/Text.h"
 #include "shell/AppMessages.h"
 
 GenerationWorker::~GenerationWorker() {
@@ -68,12 +67,13 @@ bool GenerationWorker::stopRequested() {
     return stop_;
 }
 
+// The job's boxes have no owner window.
 void GenerationWorker::showMessageBox(std::string_view caption, std::string_view frameTitle,
                                       std::string_view text, int icon) {
-    ::showMessageBox(nullptr, widen(caption), widen(frameTitle), widen(text), icon);
+    WindowPrompt().showMessageBox(caption, frameTitle, text, icon);
 }
 
 bool GenerationWorker::askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
                                 int icon) {
-    return ::askYesNo(nullptr, widen(caption), widen(frameTitle), widen(text), icon);
+    return WindowPrompt().askYesNo(caption, frameTitle, text, icon);
 }
