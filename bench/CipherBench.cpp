@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "storage/Rijndael256.h"
-#include "storage/Sha256.h"
+#include "core/storage/Rijndael256.h"
+#include "core/storage/Sha256.h"
 
 namespace {
 

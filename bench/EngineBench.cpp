@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include "AppSettings.h"
-#include "engine/NumberJob.h"
-#include "engine/PasswordJob.h"
+#include "core/AppSettings.h"
+#include "core/engine/NumberJob.h"
+#include "core/engine/PasswordJob.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "UserPrompt.h"
-#include "storage/Passwords.h"
-#include "storage/StoredPasswordsFile.h"
+#include "core/UserPrompt.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/StoredPasswordsFile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 // Each command gets the arguments after its name and returns the exit code.
 int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err);

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/JobHost.h"
+#include "core/engine/JobHost.h"
 
 // Reports a job's boxes on stderr. Questions are answered Yes only when the user said so with
 // --yes; the answer is stated, so a script's log shows why output is shorter than asked.

@@ -1,7 +1,7 @@
-#include "CliSupport.h"
+#include "cli/CliSupport.h"
 
-#include "Commands.h"
-#include "storage/SettingsFile.h"
+#include "cli/Commands.h"
+#include "core/storage/SettingsFile.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* command) {
     err << "tokenwerk: " << message << "\nTry 'tokenwerk " << command << " --help'.\n";

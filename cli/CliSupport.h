@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "AppSettings.h"
-#include "UserPrompt.h"
+#include "core/AppSettings.h"
+#include "core/UserPrompt.h"
 
 // Reports a malformed command line; returns the usage exit code.
 int usageError(std::ostream& err, const std::string& message, const char* command);

@@ -1,8 +1,8 @@
-#include "Commands.h"
+#include "cli/Commands.h"
 
 #include <iostream>
 
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 
 namespace {
 

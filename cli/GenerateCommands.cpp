@@ -1,17 +1,17 @@
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 
-#include "CliPrompt.h"
-#include "CliSupport.h"
-#include "Commands.h"
-#include "TextOutput.h"
-#include "engine/NumberJob.h"
-#include "engine/PasswordJob.h"
-#include "engine/RandomSource.h"
+#include "cli/CliPrompt.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/TextOutput.h"
+#include "core/engine/NumberJob.h"
+#include "core/engine/PasswordJob.h"
+#include "core/engine/RandomSource.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 #include <optional>
 #include <ostream>
 
-#include "CliCommands.h"
-#include "CliPrompt.h"
-#include "CliSupport.h"
-#include "Commands.h"
-#include "PasswordInput.h"
-#include "TextOutput.h"
-#include "storage/ImportExport.h"
-#include "storage/Passwords.h"
-#include "storage/StoredPasswordsFile.h"
-#include "storage/StoredPasswordsStore.h"
+#include "cli/CliCommands.h"
+#include "cli/CliPrompt.h"
+#include "cli/CliSupport.h"
+#include "cli/Commands.h"
+#include "cli/PasswordInput.h"
+#include "cli/TextOutput.h"
+#include "core/storage/ImportExport.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsStore.h"
 
 namespace {
 

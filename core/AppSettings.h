@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CharacterSet.h"
+#include "core/engine/CharacterSet.h"
 
 // The program's one settings and data object. Persisted fields are written to settings.dat in
 // declaration order of the file layout (see storage/SettingsFile.cpp); the rest live in memory only.

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "storage/SettingsFile.h"
+#include "core/storage/SettingsFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     AppSettings settings;

@@ -1,6 +1,6 @@
 // hook.dll does the least that is asked of it: it remembers the main window it is given and
 // forgets it again. It hooks nothing and sends nothing.
-#include "Hook.h"
+#include "hook/Hook.h"
 
 #include <atomic>
 

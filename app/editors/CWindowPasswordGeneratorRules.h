@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Page.h"
-#include "resource.h"
+#include "app/framework/Page.h"
+#include "app/resources/resource.h"
 
 // The rules page: the character sets password generation draws from.
 class CWindowPasswordGeneratorRules : public Page {

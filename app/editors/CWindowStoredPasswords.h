@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Page.h"
-#include "resource.h"
+#include "app/framework/Page.h"
+#include "app/resources/resource.h"
 
 // The stored passwords page ("Password Keeper").
 class CWindowStoredPasswords : public Page {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/GenerationWorker.h"
-#include "engine/NumberJob.h"
+#include "app/engine/GenerationWorker.h"
+#include "core/engine/NumberJob.h"
 
 // The worker of a number job; the options are copied when the job is created.
 class CNumberThread : public GenerationWorker {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/GenerationWorker.h"
-#include "engine/PasswordJob.h"
+#include "app/engine/GenerationWorker.h"
+#include "core/engine/PasswordJob.h"
 
 // The worker of a password job; the options are copied when the job is created.
 class CPasswordThread : public GenerationWorker {

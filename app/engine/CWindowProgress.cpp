@@ -1,10 +1,10 @@
-#include "engine/CWindowProgress.h"
+#include "app/engine/CWindowProgress.h"
 
-#include "engine/CNumberThread.h"
-#include "engine/CPasswordThread.h"
-#include "framework/MessageBoxes.h"
-#include "generators/GeneratorPage.h"
-#include "shell/AppMessages.h"
+#include "app/engine/CNumberThread.h"
+#include "app/engine/CPasswordThread.h"
+#include "app/framework/MessageBoxes.h"
+#include "app/generators/GeneratorPage.h"
+#include "app/shell/AppMessages.h"
 
 CWindowProgress::~CWindowProgress() {
     if (worker_) {

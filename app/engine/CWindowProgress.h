@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "AppSettings.h"
-#include "engine/GenerationWorker.h"
-#include "framework/Dialog.h"
-#include "resource.h"
+#include "app/engine/GenerationWorker.h"
+#include "app/framework/Dialog.h"
+#include "app/resources/resource.h"
+#include "core/AppSettings.h"
 
 class GeneratorPage;
 

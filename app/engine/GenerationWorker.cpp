@@ -1,9 +1,9 @@
-#include "engine/GenerationWorker.h"
+#include "app/engine/GenerationWorker.h"
 
 #include <commctrl.h>
 
-#include "framework/MessageBoxes.h"
-#include "shell/AppMessages.h"
+#include "app/framework/MessageBoxes.h"
+#include "app/shell/AppMessages.h"
 
 GenerationWorker::~GenerationWorker() {
     requestStop();

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
-#include "engine/JobHost.h"
-#include "engine/RandomSource.h"
-#include "framework/Handles.h"
+#include "app/framework/Handles.h"
+#include "core/engine/JobHost.h"
+#include "core/engine/RandomSource.h"
 
 // One generation job on a thread of its own. The job reports through this host: progress goes to
 // the dialog's bar, boxes are the program's own (without owner), and the stop flag is also where

@@ -1,4 +1,4 @@
-#include "framework/BoxLayout.h"
+#include "app/framework/BoxLayout.h"
 
 #include <richedit.h>
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "framework/Dialog.h"
-#include "framework/Handles.h"
-#include "resource.h"
+#include "app/framework/Dialog.h"
+#include "app/framework/Handles.h"
+#include "app/resources/resource.h"
 
 // What the notice box and the question box share: caption, small icon, a framed text area that
 // sizes the box to the message, one-line messages centred.

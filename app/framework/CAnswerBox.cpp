@@ -1,4 +1,4 @@
-#include "framework/CAnswerBox.h"
+#include "app/framework/CAnswerBox.h"
 
 void CAnswerBox::placeButtons(int textHeight) {
     MoveWindow(item(IDOK), 5, textHeight + 35, 100, 20, TRUE);

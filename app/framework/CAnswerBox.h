@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/BoxLayout.h"
-#include "resource.h"
+#include "app/framework/BoxLayout.h"
+#include "app/resources/resource.h"
 
 // The question box: "Yes" ends it with IDOK; "No" (the default button), Esc and the close box with
 // IDCANCEL.

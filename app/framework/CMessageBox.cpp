@@ -1,4 +1,4 @@
-#include "framework/CMessageBox.h"
+#include "app/framework/CMessageBox.h"
 
 void CMessageBox::placeButtons(int textHeight) {
     const HWND ok = CreateWindowExW(

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/BoxLayout.h"
-#include "resource.h"
+#include "app/framework/BoxLayout.h"
+#include "app/resources/resource.h"
 
 // The notice box: the message in a frame and one "Ok" button.
 class CMessageBox : public BoxLayout {

@@ -1,8 +1,8 @@
-#include "framework/DataExchange.h"
+#include "app/framework/DataExchange.h"
 
 #include <cwchar>
 
-#include "framework/Text.h"
+#include "app/framework/Text.h"
 
 namespace {
 

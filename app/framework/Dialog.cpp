@@ -1,4 +1,4 @@
-#include "framework/Dialog.h"
+#include "app/framework/Dialog.h"
 
 #include <algorithm>
 #include <exception>

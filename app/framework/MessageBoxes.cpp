@@ -1,10 +1,10 @@
-#include "framework/MessageBoxes.h"
+#include "app/framework/MessageBoxes.h"
 
 #include <atomic>
 
-#include "framework/CAnswerBox.h"
-#include "framework/CMessageBox.h"
-#include "framework/Text.h"
+#include "app/framework/CAnswerBox.h"
+#include "app/framework/CMessageBox.h"
+#include "app/framework/Text.h"
 
 namespace {
 // Boxes may be shown from a generation worker as well as from the interface thread.

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "UserPrompt.h"
+#include "core/UserPrompt.h"
 
 // The program's notice box and Yes/No box. Everything reports through these two, so tests can
 // answer them: a responder installed with setMessageBoxResponder takes every box instead of the

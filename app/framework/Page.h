@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Dialog.h"
+#include "app/framework/Dialog.h"
 
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
 // the life of the program. It knows the room it needs.

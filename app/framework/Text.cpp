@@ -1,4 +1,4 @@
-#include "framework/Text.h"
+#include "app/framework/Text.h"
 
 #include <windows.h>
 

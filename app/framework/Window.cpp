@@ -1,4 +1,4 @@
-#include "framework/Window.h"
+#include "app/framework/Window.h"
 
 #include <exception>
 

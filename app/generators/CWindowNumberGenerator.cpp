@@ -1,4 +1,4 @@
-#include "generators/CWindowNumberGenerator.h"
+#include "app/generators/CWindowNumberGenerator.h"
 
 #include <algorithm>
 

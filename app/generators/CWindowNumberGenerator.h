@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generators/GeneratorPage.h"
-#include "resource.h"
+#include "app/generators/GeneratorPage.h"
+#include "app/resources/resource.h"
 
 // The random number generator page: range mode (limits) or length mode (digits), the count and
 // the two duplicate options, stored in the settings as they change; it always starts in range mode.

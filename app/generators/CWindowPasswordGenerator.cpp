@@ -1,4 +1,4 @@
-#include "generators/CWindowPasswordGenerator.h"
+#include "app/generators/CWindowPasswordGenerator.h"
 
 #include <algorithm>
 

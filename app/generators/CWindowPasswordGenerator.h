@@ -1,7 +1,7 @@
 #pragma once
 
-#include "generators/GeneratorPage.h"
-#include "resource.h"
+#include "app/generators/GeneratorPage.h"
+#include "app/resources/resource.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
 // in the settings the moment they change; Generate, Generate and Copy, Copy and Clear.

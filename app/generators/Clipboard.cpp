@@ -1,4 +1,4 @@
-#include "generators/Clipboard.h"
+#include "app/generators/Clipboard.h"
 
 #include <cstring>
 

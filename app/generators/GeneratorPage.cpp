@@ -1,11 +1,11 @@
-#include "generators/GeneratorPage.h"
+#include "app/generators/GeneratorPage.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
-#include "framework/Text.h"
-#include "generators/Clipboard.h"
+#include "app/framework/Text.h"
+#include "app/generators/Clipboard.h"
 
 namespace {
 std::vector<GeneratorPage*>& allPages() {

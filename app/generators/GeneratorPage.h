@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "AppSettings.h"
-#include "engine/CWindowProgress.h"
-#include "framework/DataExchange.h"
-#include "framework/Page.h"
+#include "app/engine/CWindowProgress.h"
+#include "app/framework/DataExchange.h"
+#include "app/framework/Page.h"
+#include "core/AppSettings.h"
 
 // What the password and the number generator pages share: the result box and its text, the
 // progress dialog of their jobs, copying and clearing, and the controls a running job disables

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "resource.h"
+#include "app/resources/resource.h"
 
 // Private window messages between the program's windows.
 inline constexpr UINT WM_TRAY_CALLBACK = 10001;        // the notification-area icon

@@ -1,19 +1,19 @@
-#include "shell/Application.h"
+#include "app/shell/Application.h"
 
 #include <commctrl.h>
 #include <msi.h>
 #include <ole2.h>
 #include <shellapi.h>
 
-#include "framework/Dialog.h"
-#include "framework/Handles.h"
-#include "framework/MessageBoxes.h"
-#include "framework/Text.h"
-#include "resource.h"
-#include "shell/Globals.h"
-#include "shell/MainWindow.h"
-#include "storage/CCheckPassword.h"
-#include "storage/SettingsFile.h"
+#include "app/framework/Dialog.h"
+#include "app/framework/Handles.h"
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/Text.h"
+#include "app/resources/resource.h"
+#include "app/shell/Globals.h"
+#include "app/shell/MainWindow.h"
+#include "app/storage/CCheckPassword.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 

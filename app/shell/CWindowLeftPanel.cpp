@@ -1,9 +1,9 @@
-#include "shell/CWindowLeftPanel.h"
+#include "app/shell/CWindowLeftPanel.h"
 
 #include <utility>
 #include <vector>
 
-#include "shell/AppMessages.h"
+#include "app/shell/AppMessages.h"
 
 namespace {
 

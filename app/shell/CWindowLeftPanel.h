@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "framework/Window.h"
+#include "app/framework/Window.h"
 
 // The navigation panel: a tree of page names. Selecting an item asks the main window to switch to
 // its page; a refused switch keeps the old selection.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Window.h"
+#include "app/framework/Window.h"
 
 // The page host: parent of every page; the page shown covers it, so it never erases.
 class CWindowRightPanel : public Window {

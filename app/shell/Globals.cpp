@@ -1,4 +1,4 @@
-#include "shell/Globals.h"
+#include "app/shell/Globals.h"
 
 namespace {
 MainWindow* theMainWindow = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/HookLibrary.h"
+#include "app/shell/HookLibrary.h"
 
 namespace {
 

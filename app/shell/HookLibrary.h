@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "framework/Handles.h"
+#include "app/framework/Handles.h"
 
 // The link to hook.dll. The library is loaded by its full path from one folder (the program's
 // own), never through the search path, so a hook.dll planted in the current or another folder is

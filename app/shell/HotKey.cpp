@@ -1,4 +1,4 @@
-#include "shell/HotKey.h"
+#include "app/shell/HotKey.h"
 
 #include <commctrl.h>
 

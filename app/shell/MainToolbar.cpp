@@ -1,8 +1,8 @@
-#include "shell/MainToolbar.h"
+#include "app/shell/MainToolbar.h"
 
 #include <string>
 
-#include "shell/AppMessages.h"
+#include "app/shell/AppMessages.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/Handles.h"
+#include "app/framework/Handles.h"
 
 // The main window's toolbar: Tools, Help, Lock/Unlock, Save and Exit with their pictures. Which
 // button looks pressed is decided by the program, never by the click itself.

@@ -1,12 +1,12 @@
-#include "shell/MainWindow.h"
+#include "app/shell/MainWindow.h"
 
-#include "framework/MessageBoxes.h"
-#include "shell/AppMessages.h"
-#include "shell/Application.h"
-#include "shell/Globals.h"
-#include "shell/HotKey.h"
-#include "storage/SettingsFile.h"
-#include "storage/StoredPasswordsFile.h"
+#include "app/framework/MessageBoxes.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/Application.h"
+#include "app/shell/Globals.h"
+#include "app/shell/HotKey.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
 
 namespace {
 constexpr int kSplitterWidth = 3;
@@ -37,10 +37,14 @@ int MainWindow::initialize() {
     pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
 
     const std::pair<int, Page*> pages[] = {
-        {kPageAbout, &aboutPage_},         {kPageSettings, &settingsPage_},
-        {kPageHelp, &helpPage_},           {kPageStoredPasswords, &storedPasswordsPage_},
-        {kPageRules, &rulesPage_},         {kPagePasswordGenerator, &passwordPage_},
-        {kPageNumberGenerator, &numberPage_}, {kPageImportExport, &importExportPage_},
+        {kPageAbout, &aboutPage_},
+        {kPageSettings, &settingsPage_},
+        {kPageHelp, &helpPage_},
+        {kPageStoredPasswords, &storedPasswordsPage_},
+        {kPageRules, &rulesPage_},
+        {kPagePasswordGenerator, &passwordPage_},
+        {kPageNumberGenerator, &numberPage_},
+        {kPageImportExport, &importExportPage_},
     };
     for (const auto& [id, page] : pages) {
         page->createModeless(pageHost_.hwnd());
@@ -53,8 +57,9 @@ int MainWindow::initialize() {
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
     navigation_.initialize(hwnd());
-    splitter_.create(WS_CHILD | WS_VISIBLE, RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + kSplitterWidth, 10},
-                     hwnd(), kSplitterBarId);
+    splitter_.create(WS_CHILD | WS_VISIBLE,
+                     RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + kSplitterWidth, 10}, hwnd(),
+                     kSplitterBarId);
     splitter_.setOrientation(SplitterBar::kVertical);
     switchPage(kPageSettings);
     SetFocus(navigation_.hwnd());
@@ -85,8 +90,11 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
             SetForegroundWindow(hwnd());
             onCommand(kCommandOpenMainWindow);
             break;
-        case WM_RBUTTONDOWN: trayMenu_.show(hwnd()); break;
-        default: break;
+        case WM_RBUTTONDOWN:
+            trayMenu_.show(hwnd());
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -98,7 +106,8 @@ Page* MainWindow::page(int pageId) const {
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAGE_SWITCH: return switchPage(static_cast<int>(wParam));
+        case WM_PAGE_SWITCH:
+            return switchPage(static_cast<int>(wParam));
         case WM_SPLITTER_MOVED:
             splitterMoved(static_cast<int>(lParam));
             return 0;
@@ -120,7 +129,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return toolbar_.onCustomDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
             break;
         }
-        case WM_TRAY_CALLBACK: return onTrayCallback(wParam, lParam);
+        case WM_TRAY_CALLBACK:
+            return onTrayCallback(wParam, lParam);
         case WM_HOTKEY:
             // Other ids (the Settings page may register some) do nothing here.
             if (wParam == kGenerateHotKeyId) onCommand(IDM_GENERATE_AND_COPY);
@@ -181,7 +191,8 @@ void MainWindow::applyMinimumSize() {
 }
 
 void MainWindow::layout(int clientWidth) {
-    if (!IsWindow(toolbar_.hwnd()) || !splitter_.exists() || !navigation_.exists() || !pageHost_.exists()) return;
+    if (!IsWindow(toolbar_.hwnd()) || !splitter_.exists() || !navigation_.exists() || !pageHost_.exists())
+        return;
     if (!IsWindowVisible(hwnd()) || IsIconic(hwnd())) return;
     MoveWindow(toolbar_.hwnd(), 0, 0, clientWidth, 0, TRUE);
     RECT client{}, bar{}, toolbarRect{};
@@ -241,7 +252,8 @@ void MainWindow::splitterMoved(int distance) {
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&host), 2);
     panel.right += distance;
     host.left += distance;
-    MoveWindow(navigation_.hwnd(), panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top, TRUE);
+    MoveWindow(navigation_.hwnd(), panel.left, panel.top, panel.right - panel.left, panel.bottom - panel.top,
+               TRUE);
     MoveWindow(pageHost_.hwnd(), host.left, host.top, host.right - host.left, host.bottom - host.top, TRUE);
     fitCurrentPage();
 }

@@ -3,30 +3,30 @@
 #include <map>
 #include <memory>
 
-#include "AppSettings.h"
-#include "editors/CWindowPasswordGeneratorRules.h"
-#include "editors/CWindowStoredPasswords.h"
-#include "framework/Window.h"
-#include "generators/CWindowNumberGenerator.h"
-#include "generators/CWindowPasswordGenerator.h"
-#include "shell/CWindowHelp.h"
-#include "shell/CWindowHelpAbout.h"
-#include "shell/CWindowLeftPanel.h"
-#include "shell/CWindowRightPanel.h"
-#include "shell/HookLibrary.h"
-#include "shell/MainToolbar.h"
-#include "shell/SplitterBar.h"
-#include "shell/TrayIcon.h"
-#include "shell/TrayMenu.h"
-#include "storage/CWindowImportExport.h"
-#include "storage/CWindowProxySettings.h"
-#include "storage/StoredPasswordsStore.h"
+#include "app/editors/CWindowPasswordGeneratorRules.h"
+#include "app/editors/CWindowStoredPasswords.h"
+#include "app/framework/Window.h"
+#include "app/generators/CWindowNumberGenerator.h"
+#include "app/generators/CWindowPasswordGenerator.h"
+#include "app/shell/CWindowHelp.h"
+#include "app/shell/CWindowHelpAbout.h"
+#include "app/shell/CWindowLeftPanel.h"
+#include "app/shell/CWindowRightPanel.h"
+#include "app/shell/HookLibrary.h"
+#include "app/shell/MainToolbar.h"
+#include "app/shell/SplitterBar.h"
+#include "app/shell/TrayIcon.h"
+#include "app/shell/TrayMenu.h"
+#include "app/storage/CWindowImportExport.h"
+#include "app/storage/CWindowProxySettings.h"
+#include "core/AppSettings.h"
+#include "core/storage/StoredPasswordsStore.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
 // switches pages, keeps its minimum size in step with the page shown, runs the toolbar commands,
 // hides instead of closing, and saves everything on the way out.
 class MainWindow : public Window {
-public:
+  public:
     static constexpr const wchar_t* kTitle = L"Quillbrook Tokenwerk";
     // Refreshes the tray icon every second.
     static constexpr UINT_PTR kRefreshTimer = 1;
@@ -57,10 +57,10 @@ public:
     TrayIcon& trayIcon() { return trayIcon_; }
     const HookLibrary& hookLibrary() const { return hookLibrary_; }
 
-protected:
+  protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     // Layout.
     LRESULT switchPage(int pageId);
     void applyMinimumSize();

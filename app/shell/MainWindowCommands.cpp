@@ -1,10 +1,10 @@
 // The main window's commands: toolbar, tray menu and the exit sequence.
-#include "framework/MessageBoxes.h"
-#include "shell/AppMessages.h"
-#include "shell/HotKey.h"
-#include "shell/MainWindow.h"
-#include "storage/CCheckPassword.h"
-#include "storage/SettingsFile.h"
+#include "app/framework/MessageBoxes.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/HotKey.h"
+#include "app/shell/MainWindow.h"
+#include "app/storage/CCheckPassword.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 constexpr const wchar_t* kAppCaption = L"Quillbrook Tokenwerk";
@@ -12,7 +12,9 @@ constexpr const wchar_t* kAppCaption = L"Quillbrook Tokenwerk";
 
 bool MainWindow::onCommand(int command) {
     switch (command) {
-        case kCommandTools: showTools(); return true;
+        case kCommandTools:
+            showTools();
+            return true;
         case kCommandHelp:
             if (unappliedChangesCheck()) {
                 toolbar_.press(kCommandHelp);
@@ -20,28 +22,48 @@ bool MainWindow::onCommand(int command) {
             }
             return true;
         case kCommandLockUnlock:
-        case kCommandLockFromTray: lockOrUnlock(); return true;
-        case kCommandSave: save(); return true;
+        case kCommandLockFromTray:
+            lockOrUnlock();
+            return true;
+        case kCommandSave:
+            save();
+            return true;
         case kCommandExit:
-        case kCommandExitFromTray: exitProgram(true); return true;
+        case kCommandExitFromTray:
+            exitProgram(true);
+            return true;
         case kCommandImported:
             storedPasswordsPage_.refresh();
             navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
             return true;
-        case kCommandAbout: showHelpPages(kPageAbout); return true;
-        case kCommandHelpFromTray: showHelpPages(kPageHelp); return true;
-        case kCommandOpenMainWindow: openMainWindow(); return true;
+        case kCommandAbout:
+            showHelpPages(kPageAbout);
+            return true;
+        case kCommandHelpFromTray:
+            showHelpPages(kPageHelp);
+            return true;
+        case kCommandOpenMainWindow:
+            openMainWindow();
+            return true;
         // The tray's Generate and Copy and the hot key: the main window stays as it is.
-        case IDM_GENERATE_AND_COPY: passwordPage_.generateAndCopy(); return true;
-        case IDM_REFRESH_TRAY: trayIcon_.refresh(); return true;
-        case IDM_SHOW_CHECKED: askAccessPasswordThenRedrawToolbar(); return true;
-        default: return false;
+        case IDM_GENERATE_AND_COPY:
+            passwordPage_.generateAndCopy();
+            return true;
+        case IDM_REFRESH_TRAY:
+            trayIcon_.refresh();
+            return true;
+        case IDM_SHOW_CHECKED:
+            askAccessPasswordThenRedrawToolbar();
+            return true;
+        default:
+            return false;
     }
 }
 
 bool MainWindow::unappliedChangesCheck() {
     if (!settingsPage_.hasUnappliedChanges) return true;
-    if (!askYesNo(hwnd(), L"Warning", L"", L"You didn't apply any changes. Do you want to reset them?")) return false;
+    if (!askYesNo(hwnd(), L"Warning", L"", L"You didn't apply any changes. Do you want to reset them?"))
+        return false;
     settingsPage_.resetToStoredValues();
     return true;
 }
@@ -65,7 +87,9 @@ void MainWindow::lockOrUnlock() {
     const bool unlocked = !store_.isLocked();
     WindowPrompt prompt(hwnd());
     if (unlocked && !settings_.encryptStoredPasswords) {
-        showMessageBox(hwnd(), kAppCaption, L"", L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!");
+        showMessageBox(
+            hwnd(), kAppCaption, L"",
+            L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!");
     } else if (unlocked && settings_.storedPasswordCount <= 0) {
         showMessageBox(hwnd(), kAppCaption, L"", L"'Stored Passwords' list is empty");
     } else {
@@ -121,8 +145,9 @@ void MainWindow::openMainWindow() {
         }
         if (settings_.windowShowCommand == 0) settings_.windowShowCommand = 1;
     }
-    const int show = (IsIconic(hwnd()) || hidden) && !settings_.protectWithPassword ? SW_SHOWNORMAL
-                                                                                    : settings_.windowShowCommand;
+    const int show = (IsIconic(hwnd()) || hidden) && !settings_.protectWithPassword
+                         ? SW_SHOWNORMAL
+                         : settings_.windowShowCommand;
     ShowWindow(hwnd(), show);
     SetForegroundWindow(hwnd());
 }
@@ -135,8 +160,10 @@ bool MainWindow::confirmExitDuringJob() {
         const wchar_t* text;
     };
     const RunningJob jobs[] = {
-        {1, passwordPage_.progressWindow(), L"Password Generator", L"Password generation is going. Do you really want to exit?"},
-        {2, numberPage_.progressWindow(), L"Number generator", L"Number generation is going. Do you really want to exit?"},
+        {1, passwordPage_.progressWindow(), L"Password Generator",
+         L"Password generation is going. Do you really want to exit?"},
+        {2, numberPage_.progressWindow(), L"Number generator",
+         L"Number generation is going. Do you really want to exit?"},
     };
     for (const RunningJob& job : jobs) {
         if (settings_.runningJob != job.kind) continue;

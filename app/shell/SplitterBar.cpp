@@ -1,9 +1,9 @@
-#include "shell/SplitterBar.h"
+#include "app/shell/SplitterBar.h"
 
 #include <windowsx.h>
 
-#include "framework/Handles.h"
-#include "shell/AppMessages.h"
+#include "app/framework/Handles.h"
+#include "app/shell/AppMessages.h"
 
 namespace {
 HCURSOR westEastCursor = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Window.h"
+#include "app/framework/Window.h"
 
 // The 3-pixel bar between the navigation panel and the page host. A drag shows an XOR tracker
 // within the range the owner set, and at the end tells the owner how far it moved (WM_SPLITTER_MOVED).

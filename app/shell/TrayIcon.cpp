@@ -1,12 +1,12 @@
-#include "shell/TrayIcon.h"
+#include "app/shell/TrayIcon.h"
 
 #include <versionhelpers.h>
 
 #include <cwchar>
 #include <iterator>
 
-#include "resource.h"
-#include "shell/AppMessages.h"
+#include "app/resources/resource.h"
+#include "app/shell/AppMessages.h"
 
 TrayIcon::TrayIcon() {
     const int resource = iconResource(IsWindowsXPOrGreater());

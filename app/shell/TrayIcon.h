@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "framework/Handles.h"
+#include "app/framework/Handles.h"
 
 // The program's icon in the notification area: id 150 of the main window, reporting mouse
 // actions with message 10001. A notification area that is missing or refuses the icon is not

@@ -1,11 +1,11 @@
-#include "shell/TrayMenu.h"
+#include "app/shell/TrayMenu.h"
 
 #include <versionhelpers.h>
 
 #include <algorithm>
 #include <iterator>
 
-#include "resource.h"
+#include "app/resources/resource.h"
 
 namespace {
 

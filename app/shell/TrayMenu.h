@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Handles.h"
+#include "app/framework/Handles.h"
 
 // One record per item of the tray popup, attached to the item as its item data.
 struct MenuItemData {

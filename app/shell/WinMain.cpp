@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "shell/Application.h"
+#include "app/shell/Application.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Application application(Application::portableFolderFromCommandLine(GetCommandLineW()));

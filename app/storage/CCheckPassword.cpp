@@ -1,8 +1,8 @@
-#include "storage/CCheckPassword.h"
+#include "app/storage/CCheckPassword.h"
 
-#include "framework/MessageBoxes.h"
-#include "framework/Text.h"
-#include "storage/Passwords.h"
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/Text.h"
+#include "core/storage/Passwords.h"
 
 bool CCheckPassword::dialogOpen_ = false;
 

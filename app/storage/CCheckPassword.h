@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "framework/Dialog.h"
-#include "resource.h"
+#include "app/framework/Dialog.h"
+#include "app/resources/resource.h"
+#include "core/AppSettings.h"
 
 // "Enter password": checks the access password (passwordPromptPurpose 0) or the stored-passwords
 // password (1, which also derives the key and vector). At most one is open at a time: a second

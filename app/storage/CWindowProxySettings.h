@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/Page.h"
-#include "resource.h"
+#include "app/framework/Page.h"
+#include "app/resources/resource.h"
 
 // The Settings page. Its options take effect only at Apply; until then the main window asks before
 // anything else happens.

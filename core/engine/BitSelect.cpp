@@ -1,4 +1,4 @@
-#include "engine/BitSelect.h"
+#include "core/engine/BitSelect.h"
 
 #if defined(TOKENWERK_BIT_DEPOSIT)
 #include <cpuid.h>

@@ -1,4 +1,4 @@
-#include "engine/CandidateList.h"
+#include "core/engine/CandidateList.h"
 
 CandidateList::CandidateList(std::vector<std::int32_t> codes) : codes_(std::move(codes)) {
     // A counting sort by byte, stable, so each group stays in ascending order.

@@ -1,4 +1,4 @@
-#include "engine/CharacterSet.h"
+#include "core/engine/CharacterSet.h"
 
 #include <algorithm>
 

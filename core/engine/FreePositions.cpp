@@ -1,10 +1,10 @@
-#include "engine/FreePositions.h"
+#include "core/engine/FreePositions.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "engine/BitSelect.h"
+#include "core/engine/BitSelect.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "UserPrompt.h"
+#include "core/UserPrompt.h"
 
 // What a generation job needs from whoever runs it: a progress bar, a stop flag, and the
 // program's message boxes. The program's worker thread, the command line tool and tests each

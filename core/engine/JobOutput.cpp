@@ -1,4 +1,4 @@
-#include "engine/JobOutput.h"
+#include "core/engine/JobOutput.h"
 
 #include <cstdint>
 

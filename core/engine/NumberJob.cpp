@@ -1,10 +1,10 @@
-#include "engine/NumberJob.h"
+#include "core/engine/NumberJob.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "engine/JobOutput.h"
-#include "engine/ProducedSet.h"
+#include "core/engine/JobOutput.h"
+#include "core/engine/ProducedSet.h"
 
 NumberJobOptions NumberJobOptions::from(const AppSettings& settings) {
     NumberJobOptions options;

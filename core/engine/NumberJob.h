@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "AppSettings.h"
-#include "engine/JobHost.h"
-#include "engine/RandomSource.h"
+#include "core/AppSettings.h"
+#include "core/engine/JobHost.h"
+#include "core/engine/RandomSource.h"
 
 // What a number job reads, copied when the job starts.
 struct NumberJobOptions {

@@ -1,11 +1,11 @@
-#include "engine/PasswordJob.h"
+#include "core/engine/PasswordJob.h"
 
 #include <algorithm>
 
-#include "engine/CandidateList.h"
-#include "engine/FreePositions.h"
-#include "engine/JobOutput.h"
-#include "engine/ProducedSet.h"
+#include "core/engine/CandidateList.h"
+#include "core/engine/FreePositions.h"
+#include "core/engine/JobOutput.h"
+#include "core/engine/ProducedSet.h"
 
 PasswordJobOptions PasswordJobOptions::from(const AppSettings& settings) {
     PasswordJobOptions options;

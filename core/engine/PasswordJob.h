@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "AppSettings.h"
-#include "engine/CharacterSet.h"
-#include "engine/JobHost.h"
-#include "engine/RandomSource.h"
+#include "core/AppSettings.h"
+#include "core/engine/CharacterSet.h"
+#include "core/engine/JobHost.h"
+#include "core/engine/RandomSource.h"
 
 // What a password job reads, copied when the job starts so that edits made while it runs
 // cannot change it.

@@ -1,8 +1,8 @@
-#include "platform/ChaCha20Stream.h"
+#include "core/platform/ChaCha20Stream.h"
 
 #include <cstring>
 
-#include "platform/SystemRandom.h"
+#include "core/platform/SystemRandom.h"
 
 namespace {
 

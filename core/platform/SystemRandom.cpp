@@ -1,4 +1,4 @@
-#include "platform/SystemRandom.h"
+#include "core/platform/SystemRandom.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "storage/CipherFile.h"
+#include "core/storage/CipherFile.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "storage/FileIO.h"
-#include "storage/Rijndael256.h"
+#include "core/storage/FileIO.h"
+#include "core/storage/Rijndael256.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "UserPrompt.h"
+#include "core/UserPrompt.h"
 
 // A text kept encrypted on disk with Rijndael (256-bit block, 256-bit key). The key and the IV are
 // given as hex text. Each 32-byte block is encrypted alone as C = E_K(P XOR IV) with the same IV for

@@ -1,4 +1,4 @@
-#include "storage/FileIO.h"
+#include "core/storage/FileIO.h"
 
 #include <cerrno>
 #include <cstdio>

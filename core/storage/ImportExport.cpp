@@ -1,9 +1,9 @@
-#include "storage/ImportExport.h"
+#include "core/storage/ImportExport.h"
 
 #include <filesystem>
 #include <string>
 
-#include "storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "AppSettings.h"
-#include "UserPrompt.h"
+#include "core/AppSettings.h"
+#include "core/UserPrompt.h"
 
 inline constexpr const char* kUnlockFirstMessage = "You need to unlock 'Stored Passwords'";
 inline constexpr const char* kEmptyImportPathMessage = "File path for import is empty. Please try again.";

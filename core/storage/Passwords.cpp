@@ -1,6 +1,6 @@
-#include "storage/Passwords.h"
+#include "core/storage/Passwords.h"
 
-#include "storage/Sha256.h"
+#include "core/storage/Sha256.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "AppSettings.h"
-#include "engine/RandomSource.h"
+#include "core/AppSettings.h"
+#include "core/engine/RandomSource.h"
 
 // The access password is kept only as its SHA-256 digest; the stored-passwords password only as
 // salts, seeds and a verifier, from which the cipher key and vector are derived again on unlock.

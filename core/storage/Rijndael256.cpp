@@ -1,4 +1,4 @@
-#include "storage/Rijndael256.h"
+#include "core/storage/Rijndael256.h"
 
 #include <bit>
 #include <utility>

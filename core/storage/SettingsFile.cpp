@@ -1,7 +1,7 @@
-#include "storage/SettingsFile.h"
+#include "core/storage/SettingsFile.h"
 
-#include "storage/BinaryReader.h"
-#include "storage/FileIO.h"
+#include "core/storage/BinaryReader.h"
+#include "core/storage/FileIO.h"
 
 namespace {
 

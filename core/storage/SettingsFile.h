@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "AppSettings.h"
-#include "UserPrompt.h"
+#include "core/AppSettings.h"
+#include "core/UserPrompt.h"
 
 inline constexpr std::string_view kSettingsHeader = "QuillbrookTokenwerk settings.dat 3.1";
 inline constexpr const char* kWrongSettingsMessage = "Wrong settings.dat";

@@ -1,4 +1,4 @@
-#include "storage/Sha256.h"
+#include "core/storage/Sha256.h"
 
 #include <bit>
 

@@ -1,12 +1,12 @@
-#include "storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
 
 #include <cctype>
 #include <fstream>
 #include <optional>
 
-#include "storage/BinaryReader.h"
-#include "storage/CipherFile.h"
-#include "storage/FileIO.h"
+#include "core/storage/BinaryReader.h"
+#include "core/storage/CipherFile.h"
+#include "core/storage/FileIO.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "AppSettings.h"
-#include "UserPrompt.h"
+#include "core/AppSettings.h"
+#include "core/UserPrompt.h"
 
 // One stored password; its number is its 1-based position in the list.
 struct StoredPassword {

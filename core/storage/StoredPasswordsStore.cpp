@@ -1,7 +1,7 @@
-#include "storage/StoredPasswordsStore.h"
+#include "core/storage/StoredPasswordsStore.h"
 
-#include "storage/SettingsFile.h"
-#include "storage/StoredPasswordsFile.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
 
 namespace {
 constexpr const char* kAppCaption = "Quillbrook Tokenwerk";

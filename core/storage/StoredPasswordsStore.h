@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "AppSettings.h"
-#include "UserPrompt.h"
+#include "core/AppSettings.h"
+#include "core/UserPrompt.h"
 
 inline constexpr std::int32_t kLocked = 1;
 inline constexpr std::int32_t kUnlocked = -1;

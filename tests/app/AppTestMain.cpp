@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/Window.h"
+#include "app/framework/Window.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ProgramWindow.h"
-#include "shell/AppMessages.h"
-#include "storage/Passwords.h"
+#include "app/shell/AppMessages.h"
+#include "core/storage/Passwords.h"
+#include "tests/app/ProgramWindow.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ProgramWindow.h"
-#include "resource.h"
-#include "shell/AppMessages.h"
+#include "app/resources/resource.h"
+#include "app/shell/AppMessages.h"
+#include "tests/app/ProgramWindow.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "ProgramWindow.h"
-#include "shell/AppMessages.h"
-#include "storage/CCheckPassword.h"
-#include "storage/Passwords.h"
+#include "app/shell/AppMessages.h"
+#include "app/storage/CCheckPassword.h"
+#include "core/storage/Passwords.h"
+#include "tests/app/ProgramWindow.h"
 
 namespace {
 

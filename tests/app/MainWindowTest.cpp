@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "ProgramWindow.h"
-#include "shell/AppMessages.h"
+#include "app/shell/AppMessages.h"
+#include "tests/app/ProgramWindow.h"
 
 namespace {
 
@@ -50,22 +50,24 @@ TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
     EXPECT_EQ(window.currentPage(), kPageSettings);
     EXPECT_TRUE(IsWindowVisible(window.page(kPageSettings)->hwnd()));
     EXPECT_FALSE(IsWindowVisible(window.page(kPagePasswordGenerator)->hwnd()));
-    EXPECT_EQ(treeItems(window.navigationPanel().tree()),
-              L"Settings|Password Keeper|Password Generator Settings|Password Generator|Random Number Generator|"
-              L"Import/Export");
+    EXPECT_EQ(
+        treeItems(window.navigationPanel().tree()),
+        L"Settings|Password Keeper|Password Generator Settings|Password Generator|Random Number Generator|"
+        L"Import/Export");
     EXPECT_EQ(window.navigationPanel().selectedPage(), kPageSettings);
     EXPECT_TRUE(window.toolbar().isPressed(kCommandTools));
     EXPECT_TRUE(program.settings().settingsFileMissing) << "a first run works on defaults";
     RECT panel{};
     GetWindowRect(window.navigationPanel().hwnd(), &panel);
-    EXPECT_GE(program.windowSize().cx, 470 + (panel.right - panel.left) + 12) << "the default size grows to fit the page";
+    EXPECT_GE(program.windowSize().cx, 470 + (panel.right - panel.left) + 12)
+        << "the default size grows to fit the page";
 }
 
 TEST(MainWindow, ChoosingAnItemSwitchesThePage) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    for (int id : {kPageStoredPasswords, kPageRules, kPagePasswordGenerator, kPageNumberGenerator, kPageImportExport,
-                   kPageSettings}) {
+    for (int id : {kPageStoredPasswords, kPageRules, kPagePasswordGenerator, kPageNumberGenerator,
+                   kPageImportExport, kPageSettings}) {
         window.navigationPanel().select(id);
         EXPECT_EQ(window.currentPage(), id);
         for (int other : {kPageSettings, kPageStoredPasswords, kPageRules, kPagePasswordGenerator,
@@ -193,7 +195,8 @@ TEST(MainWindow, HelpAndToolsRebuildTheNavigation) {
     program.command(kCommandTools);
     EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeTools);
     EXPECT_EQ(window.currentPage(), kPageSettings);
-    EXPECT_NE(treeItems(window.navigationPanel().tree()).find(L"Password Generator Rules"), std::wstring::npos);
+    EXPECT_NE(treeItems(window.navigationPanel().tree()).find(L"Password Generator Rules"),
+              std::wstring::npos);
 }
 
 TEST(MainWindow, PageSwitchesLeakNoHandles) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "WindowTestSupport.h"
-#include "framework/BoxLayout.h"
-#include "framework/MessageBoxes.h"
+#include "app/framework/BoxLayout.h"
+#include "app/framework/MessageBoxes.h"
+#include "tests/app/WindowTestSupport.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "TempFolder.h"
-#include "WindowTestSupport.h"
-#include "shell/Globals.h"
-#include "shell/MainWindow.h"
-#include "storage/SettingsFile.h"
-#include "storage/StoredPasswordsFile.h"
+#include "app/shell/Globals.h"
+#include "app/shell/MainWindow.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 // Core reports that a test does not look at.
 class RecordingPromptForTests : public UserPrompt {

@@ -1,9 +1,9 @@
 // The program as a process: started from its folder, alone or as a second copy.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
-#include "WindowTestSupport.h"
-#include "storage/SettingsFile.h"
+#include "core/storage/SettingsFile.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

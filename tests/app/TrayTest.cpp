@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ProgramWindow.h"
-#include "resource.h"
-#include "shell/AppMessages.h"
-#include "shell/Application.h"
-#include "shell/HookLibrary.h"
-#include "shell/HotKey.h"
-#include "storage/Passwords.h"
+#include "app/resources/resource.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/Application.h"
+#include "app/shell/HookLibrary.h"
+#include "app/shell/HotKey.h"
+#include "core/storage/Passwords.h"
+#include "tests/app/ProgramWindow.h"
 
 namespace {
 

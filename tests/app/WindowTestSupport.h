@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/MessageBoxes.h"
+#include "app/framework/MessageBoxes.h"
 
 // Runs the message loop of this thread for `milliseconds`, so posted messages and timers arrive.
 inline void pumpMessages(DWORD milliseconds = 50) {

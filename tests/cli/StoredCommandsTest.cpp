@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "Commands.h"
-#include "RecordingPrompt.h"
-#include "TempFolder.h"
-#include "storage/Passwords.h"
-#include "storage/SettingsFile.h"
-#include "storage/StoredPasswordsFile.h"
+#include "cli/Commands.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

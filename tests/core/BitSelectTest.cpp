@@ -1,4 +1,4 @@
-#include "engine/BitSelect.h"
+#include "core/engine/BitSelect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/CandidateList.h"
+#include "core/engine/CandidateList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ChaCha20Stream.h"
+#include "core/platform/ChaCha20Stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "storage/CipherFile.h"
+#include "core/storage/CipherFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
 
-#include "RecordingPrompt.h"
-#include "storage/Rijndael256.h"
+#include "core/storage/Rijndael256.h"
+#include "tests/support/RecordingPrompt.h"
 
 namespace fs = std::filesystem;
 

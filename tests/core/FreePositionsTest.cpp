@@ -1,4 +1,4 @@
-#include "engine/FreePositions.h"
+#include "core/engine/FreePositions.h"
 
 #include <gtest/gtest.h>
 

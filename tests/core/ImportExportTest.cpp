@@ -1,10 +1,10 @@
-#include "storage/ImportExport.h"
+#include "core/storage/ImportExport.h"
 
 #include <gtest/gtest.h>
 
-#include "RecordingPrompt.h"
-#include "TempFolder.h"
-#include "storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

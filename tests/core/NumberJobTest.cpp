@@ -1,10 +1,10 @@
-#include "engine/NumberJob.h"
+#include "core/engine/NumberJob.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "ScriptedHost.h"
+#include "tests/support/ScriptedHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/PasswordJob.h"
+#include "core/engine/PasswordJob.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "ScriptedHost.h"
+#include "tests/support/ScriptedHost.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "storage/Passwords.h"
+#include "core/storage/Passwords.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "storage/Sha256.h"
+#include "core/storage/Sha256.h"
 
 TEST(AccessPassword, OnlyTheUpperCaseDigestIsKeptAndCompared) {
     AppSettings settings;

@@ -1,4 +1,4 @@
-#include "engine/RandomSource.h"
+#include "core/engine/RandomSource.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "storage/SettingsFile.h"
+#include "core/storage/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
-#include "RecordingPrompt.h"
-#include "TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

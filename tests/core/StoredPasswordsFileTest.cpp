@@ -1,10 +1,10 @@
-#include "storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
 
 #include <gtest/gtest.h>
 
-#include "RecordingPrompt.h"
-#include "TempFolder.h"
-#include "storage/CipherFile.h"
+#include "core/storage/CipherFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

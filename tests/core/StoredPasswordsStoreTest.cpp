@@ -1,12 +1,12 @@
-#include "storage/StoredPasswordsStore.h"
+#include "core/storage/StoredPasswordsStore.h"
 
 #include <gtest/gtest.h>
 
-#include "RecordingPrompt.h"
-#include "TempFolder.h"
-#include "storage/Passwords.h"
-#include "storage/SettingsFile.h"
-#include "storage/StoredPasswordsFile.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "UserPrompt.h"
+#include "core/UserPrompt.h"
 
 // A user prompt that records every box and answers questions from a script (No once it runs out).
 class RecordingPrompt : public UserPrompt {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingPrompt.h"
-#include "engine/JobHost.h"
+#include "core/engine/JobHost.h"
+#include "tests/support/RecordingPrompt.h"
 
 // A job host that records every box and answers questions from a script (No once it runs out),
 // with a progress bar that remembers what it was told and a stop that can be requested ahead.
