@@ -4,11 +4,9 @@
 #include "app/resources/resource.h"
 
 // The stored passwords page ("Password Keeper").
+// Not built yet: only its template is shown; none of its controls does anything.
 class CWindowStoredPasswords : public Page {
   public:
     static constexpr int kTemplate = IDD_STORED_PASSWORDS;
     CWindowStoredPasswords() : Page(kTemplate, kPageWidth, kPageHeight) {}
-
-    // Shows the list as it is in memory.
-    virtual void refresh() {}
 };

@@ -47,6 +47,9 @@ void Dialog::removeKeyboardTarget(HWND hwnd) {
     std::erase(targets(), hwnd);
 }
 
+bool Dialog::onButtonClicked(int) {
+    return false;
+}
 bool Dialog::onCommand(int, int, HWND) {
     return false;
 }
@@ -59,8 +62,11 @@ INT_PTR Dialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             return onInitDialog();
         case WM_COMMAND: {
+            if (exchange_.inTransfer()) return TRUE;
             const int id = LOWORD(wParam);
-            if (onCommand(id, HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return TRUE;
+            const int code = HIWORD(wParam);
+            if (code == BN_CLICKED && onButtonClicked(id)) return TRUE;
+            if (onCommand(id, code, reinterpret_cast<HWND>(lParam))) return TRUE;
             if (id == IDOK) {
                 onOk();
                 return TRUE;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/framework/DataExchange.h"
+
 // Base of every dialog and page: built from a resource template, `this` bound at WM_INITDIALOG,
 // messages cracked into small handlers. Modal and modeless dialogs differ only in how they close.
 class Dialog {
@@ -33,7 +35,10 @@ class Dialog {
 
   protected:
     virtual BOOL onInitDialog() { return TRUE; }
-    // True when the command was handled.
+    // A button, check box or radio button was clicked; true when handled. OK and Cancel not
+    // handled here go on to onOk and onCancel.
+    virtual bool onButtonClicked(int id);
+    // Every other command (edit notifications and the like); true when handled.
     virtual bool onCommand(int id, int code, HWND control);
     // True when handled; `result` is the notification's answer.
     virtual bool onNotify(NMHDR& header, LRESULT& result);
@@ -50,6 +55,12 @@ class Dialog {
     void setChecked(int id, bool checked) const {
         CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED);
     }
+
+    // The dialog's members and their controls; while a transfer runs, the commands that the
+    // transfer itself raises are not handed on.
+    DataExchange exchange_;
+    void writeControls() { exchange_.toControls(hwnd_); }
+    void readControls() { exchange_.fromControls(hwnd_); }
 
   private:
     static INT_PTR CALLBACK procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,16 +1,37 @@
 #pragma once
 
+#include <windows.h>
+
 #include "app/framework/Dialog.h"
 
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
-// the life of the program. It knows the room it needs.
+// the life of the program. The main window knows its pages only through this interface: it asks
+// every page the same questions and tells every page the same events, so a page takes part by
+// overriding what concerns it; the defaults do nothing.
 class Page : public Dialog {
   public:
+    // `minWidth` × `minHeight`: the room in pixels the page is described to need.
     Page(int templateId, int minWidth, int minHeight)
         : Dialog(templateId), pageMinWidth(minWidth), pageMinHeight(minHeight) {}
 
     const int pageMinWidth;
     const int pageMinHeight;
+
+    // The data in memory changed under the page (start-up, an import, a lock or an unlock): show it
+    // as it is now.
+    virtual void refresh() {}
+    // The stored passwords were locked or unlocked: show or hide what depends on it.
+    virtual void updateUnlockControls() {}
+    // Edits that take effect only when applied: before anything else happens the main window asks
+    // whether to drop them.
+    virtual bool hasUnappliedChanges() const { return false; }
+    // Puts the stored values back into the controls; afterwards hasUnappliedChanges() is false.
+    virtual void discardChanges() {}
+    // Asked before the program exits; false keeps it running. `owner` is the main window.
+    virtual bool confirmExit(HWND owner) {
+        (void)owner;
+        return true;
+    }
 };
 
 inline constexpr int kPageWidth = 470;

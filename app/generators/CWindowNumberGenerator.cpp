@@ -1,7 +1,5 @@
 #include "app/generators/CWindowNumberGenerator.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr std::int32_t kMaxCount = 99999;
@@ -31,110 +29,58 @@ constexpr int kLengthControls[] = {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, ID
 
 CWindowNumberGenerator::CWindowNumberGenerator(AppSettings& settings)
     : GeneratorPage(
-          kTemplate, settings, IDC_NUMGEN_RESULT,
-          {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY, IDC_NUMGEN_COUNT,
-           IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_DIGITS, IDC_NUMGEN_RANGE_MODE,
-           IDC_NUMGEN_LENGTH_MODE, IDC_NUMGEN_EXCLUDE_NUMBERS, IDC_NUMGEN_EXCLUDE_DIGITS,
-           IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL, IDC_NUMGEN_RANGE_DASH}) {
-    exchange_.integer(IDC_NUMGEN_COUNT, countValue);
-    exchange_.integer(IDC_NUMGEN_DIGITS, digitsValue);
-    exchange_.integer(IDC_NUMGEN_LOWER, lowerValue);
-    exchange_.integer(IDC_NUMGEN_UPPER, upperValue);
-    exchange_.check(IDC_NUMGEN_EXCLUDE_NUMBERS, excludeNumbersValue);
-    exchange_.check(IDC_NUMGEN_EXCLUDE_DIGITS, excludeDigitsValue);
+          kTemplate, settings,
+          GeneratorControls{
+              .jobKind = 2,
+              .resultBox = IDC_NUMGEN_RESULT,
+              .generate = IDC_NUMGEN_GENERATE,
+              .generateAndCopy = IDC_NUMGEN_GENERATE_AND_COPY,
+              .copy = IDC_NUMGEN_COPY,
+              .clear = IDC_NUMGEN_CLEAR,
+              .hideResultDuringJob = false,
+              .boxes =
+                  {
+                      {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, &AppSettings::numberCount, 1, kMaxCount},
+                      {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits, 1, kMaxDigits},
+                      {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit, 0, kMaxLower,
+                       keptLower},
+                      {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &AppSettings::upperLimit, 1, kMaxUpper,
+                       keptUpper},
+                  },
+              .options =
+                  {
+                      {IDC_NUMGEN_EXCLUDE_NUMBERS, &AppSettings::excludeDuplicateNumbers},
+                      {IDC_NUMGEN_EXCLUDE_DIGITS, &AppSettings::excludeDuplicateDigits},
+                  },
+              .generationControls = {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY,
+                                     IDC_NUMGEN_COUNT, IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_DIGITS,
+                                     IDC_NUMGEN_RANGE_MODE, IDC_NUMGEN_LENGTH_MODE,
+                                     IDC_NUMGEN_EXCLUDE_NUMBERS, IDC_NUMGEN_EXCLUDE_DIGITS,
+                                     IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL,
+                                     IDC_NUMGEN_RANGE_DASH},
+              .exitCaption = L"Number generator",
+              .exitQuestion = L"Number generation is going. Do you really want to exit?",
+          }) {
     exchange_.check(IDC_NUMGEN_RANGE_MODE, rangeSelected);
     exchange_.check(IDC_NUMGEN_LENGTH_MODE, lengthSelected);
 }
 
 BOOL CWindowNumberGenerator::onInitDialog() {
-    excludeNumbersValue = settings_.excludeDuplicateNumbers;
-    excludeDigitsValue = settings_.excludeDuplicateDigits;
-    lowerValue = settings_.lowerLimit;
-    upperValue = settings_.upperLimit;
-    countValue = settings_.numberCount;
-    digitsValue = settings_.numberDigits;
-    exchange_.toControls(hwnd());
-    setupUpDown(IDC_NUMGEN_COUNT_SPIN, IDC_NUMGEN_COUNT, 1, kMaxCount, countValue);
-    setupUpDown(IDC_NUMGEN_DIGITS_SPIN, IDC_NUMGEN_DIGITS, 1, kMaxDigits, digitsValue);
-    setupUpDown(IDC_NUMGEN_LOWER_SPIN, IDC_NUMGEN_LOWER, 0, kMaxLower, lowerValue);
-    setupUpDown(IDC_NUMGEN_UPPER_SPIN, IDC_NUMGEN_UPPER, 1, kMaxUpper, upperValue);
+    GeneratorPage::onInitDialog();
     showRangeMode();
-    exchange_.toControls(hwnd());
-    showResultText();
+    writeControls();
     return TRUE;
 }
 
-bool CWindowNumberGenerator::onCommand(int id, int code, HWND) {
-    if (exchange_.inTransfer()) return true;
-    switch (id) {
-        case IDC_NUMGEN_GENERATE:
-        case IDC_NUMGEN_GENERATE_AND_COPY:
-            if (code != BN_CLICKED) return false;
-            copyAfterGeneration = id == IDC_NUMGEN_GENERATE_AND_COPY ? 1 : 0;
-            startGeneration();
-            return true;
-        case IDC_NUMGEN_COPY:
-            if (code == BN_CLICKED) copyResult();
-            return code == BN_CLICKED;
-        case IDC_NUMGEN_CLEAR:
-            if (code == BN_CLICKED) clearResult();
-            return code == BN_CLICKED;
-        case IDC_NUMGEN_RANGE_MODE:
-        case IDC_NUMGEN_LENGTH_MODE:
-            // A click on the button of the mode shown keeps that mode; the other button switches.
-            if (code == BN_CLICKED && (id == IDC_NUMGEN_RANGE_MODE) != rangeShown())
-                toggleMode();
-            else if (code == BN_CLICKED)
-                exchange_.toControls(hwnd());
-            return true;
-        case IDC_NUMGEN_EXCLUDE_NUMBERS:
-        case IDC_NUMGEN_EXCLUDE_DIGITS:
-            if (code == BN_CLICKED) storeChangedValues();
-            return true;
-        case IDC_NUMGEN_COUNT:
-        case IDC_NUMGEN_DIGITS:
-        case IDC_NUMGEN_LOWER:
-        case IDC_NUMGEN_UPPER:
-            if (code == EN_CHANGE)
-                storeChangedValues();
-            else if (code == EN_KILLFOCUS)
-                keepOnFocusLoss(id);
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CWindowNumberGenerator::storeChangedValues() {
-    exchange_.fromControls(hwnd());
-    if (countValue != settings_.numberCount) settings_.numberCount = countValue;
-    if (digitsValue != settings_.numberDigits) settings_.numberDigits = digitsValue;
-    if (lowerValue != settings_.lowerLimit) settings_.lowerLimit = lowerValue;
-    if (upperValue != settings_.upperLimit) settings_.upperLimit = upperValue;
-    if (excludeNumbersValue != settings_.excludeDuplicateNumbers)
-        settings_.excludeDuplicateNumbers = excludeNumbersValue;
-    if (excludeDigitsValue != settings_.excludeDuplicateDigits)
-        settings_.excludeDuplicateDigits = excludeDigitsValue;
-}
-
-void CWindowNumberGenerator::keepOnFocusLoss(int boxId) {
-    exchange_.fromControls(hwnd());
-    switch (boxId) {
-        case IDC_NUMGEN_COUNT:
-            keepBoxValue(IDC_NUMGEN_COUNT_SPIN, countValue, std::clamp(countValue, 1, kMaxCount));
-            break;
-        case IDC_NUMGEN_DIGITS:
-            keepBoxValue(IDC_NUMGEN_DIGITS_SPIN, digitsValue, std::clamp(digitsValue, 1, kMaxDigits));
-            break;
-        case IDC_NUMGEN_LOWER:
-            keepBoxValue(IDC_NUMGEN_LOWER_SPIN, lowerValue, keptLower(lowerValue));
-            break;
-        case IDC_NUMGEN_UPPER:
-            keepBoxValue(IDC_NUMGEN_UPPER_SPIN, upperValue, keptUpper(upperValue));
-            break;
-        default:
-            break;
-    }
+bool CWindowNumberGenerator::onButtonClicked(int id) {
+    if (id != IDC_NUMGEN_RANGE_MODE && id != IDC_NUMGEN_LENGTH_MODE)
+        return GeneratorPage::onButtonClicked(id);
+    // A click on the button of the mode shown keeps that mode; the other button switches.
+    if ((id == IDC_NUMGEN_RANGE_MODE) != rangeShown())
+        toggleMode();
+    else
+        writeControls();
+    return true;
 }
 
 void CWindowNumberGenerator::showRangeMode() {
@@ -172,20 +118,11 @@ void CWindowNumberGenerator::showLengthMode() {
 }
 
 void CWindowNumberGenerator::toggleMode() {
-    exchange_.fromControls(hwnd());
+    readControls();
     if (rangeShown_ == 0)
         showRangeMode();
     else
         showLengthMode();
-    exchange_.toControls(hwnd());
-    exchange_.fromControls(hwnd());
-}
-
-void CWindowNumberGenerator::startGeneration() {
-    if (jobRunning()) return;
-    exchange_.fromControls(hwnd());
-    if (!openProgress(2)) return;
-    enableItem(IDC_NUMGEN_GENERATE, false);
-    RedrawWindow(item(resultBoxId_), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    exchange_.toControls(hwnd());
+    writeControls();
+    readControls();
 }

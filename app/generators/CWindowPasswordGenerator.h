@@ -11,18 +11,5 @@ class CWindowPasswordGenerator : public GeneratorPage {
     explicit CWindowPasswordGenerator(AppSettings& settings);
 
     // The "Generate and Copy" of the button, the tray menu and the hot key.
-    void generateAndCopy();
-    void startGeneration();
-
-  protected:
-    BOOL onInitDialog() override;
-    bool onCommand(int id, int code, HWND control) override;
-
-  private:
-    void storeChangedValues();
-
-    std::int32_t countValue = 1;
-    std::int32_t lengthValue = 12;
-    std::int32_t excludePasswordsValue = 0;
-    std::int32_t excludeCharactersValue = 0;
+    void generateAndCopy() { generate(true); }
 };

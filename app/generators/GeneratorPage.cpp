@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
+#include "app/shell/AppMessages.h"
 
 namespace {
 std::vector<GeneratorPage*>& allPages() {
@@ -14,13 +16,17 @@ std::vector<GeneratorPage*>& allPages() {
 }
 }  // namespace
 
-GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, int resultBoxId,
-                             std::vector<int> generationControls)
+GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorControls controls)
     : Page(templateId, kGeneratorPageWidth, kGeneratorPageHeight),
       settings_(settings),
       progress(settings),
-      resultBoxId_(resultBoxId),
-      generationControls_(std::move(generationControls)) {
+      controls_(std::move(controls)),
+      boxValues_(controls_.boxes.size()),
+      optionValues_(controls_.options.size()) {
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+        exchange_.integer(controls_.boxes[row].boxId, boxValues_[row]);
+    for (std::size_t row = 0; row < controls_.options.size(); ++row)
+        exchange_.check(controls_.options[row].checkId, optionValues_[row]);
     allPages().push_back(this);
 }
 
@@ -28,15 +34,104 @@ GeneratorPage::~GeneratorPage() {
     std::erase(allPages(), this);
 }
 
+BOOL GeneratorPage::onInitDialog() {
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+        boxValues_[row] = settings_.*controls_.boxes[row].field;
+    for (std::size_t row = 0; row < controls_.options.size(); ++row)
+        optionValues_[row] = settings_.*controls_.options[row].field;
+    writeControls();
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row) {
+        const GeneratorBox& box = controls_.boxes[row];
+        const HWND upDown = item(box.upDownId);
+        SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(item(box.boxId)), 0);
+        SendMessageW(upDown, UDM_SETRANGE32, static_cast<WPARAM>(box.low), static_cast<LPARAM>(box.high));
+        SendMessageW(upDown, UDM_SETPOS32, 0, boxValues_[row]);
+    }
+    showResultText();
+    return TRUE;
+}
+
+bool GeneratorPage::onButtonClicked(int id) {
+    if (id == controls_.generate || id == controls_.generateAndCopy) {
+        generate(id == controls_.generateAndCopy);
+        return true;
+    }
+    if (id == controls_.copy) {
+        copyResult();
+        return true;
+    }
+    if (id == controls_.clear) {
+        clearResult();
+        return true;
+    }
+    const bool isOption = std::any_of(controls_.options.begin(), controls_.options.end(),
+                                      [id](const GeneratorOption& option) { return option.checkId == id; });
+    if (isOption) storeChangedValues();
+    return isOption;
+}
+
+bool GeneratorPage::onCommand(int id, int code, HWND) {
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row) {
+        if (controls_.boxes[row].boxId != id) continue;
+        if (code == EN_CHANGE) {
+            storeChangedValues();
+        } else if (code == EN_KILLFOCUS) {
+            readControls();
+            keepBoxValue(row);
+        }
+        return true;
+    }
+    return false;
+}
+
+void GeneratorPage::storeChangedValues() {
+    readControls();
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+        settings_.*controls_.boxes[row].field = boxValues_[row];
+    for (std::size_t row = 0; row < controls_.options.size(); ++row)
+        settings_.*controls_.options[row].field = optionValues_[row];
+}
+
+void GeneratorPage::keepBoxValue(std::size_t row) {
+    const GeneratorBox& box = controls_.boxes[row];
+    std::int32_t& value = boxValues_[row];
+    const std::int32_t kept = box.kept ? box.kept(value) : std::clamp(value, box.low, box.high);
+    if (kept == value) return;
+    value = kept;
+    SendMessageW(item(box.upDownId), UDM_SETPOS32, 0, kept);
+    writeControls();
+}
+
 void GeneratorPage::enableGenerationControlsOfAll(bool enabled) {
     for (GeneratorPage* page : allPages()) {
         if (!page->exists()) continue;
-        for (int id : page->generationControls_) EnableWindow(page->item(id), enabled ? TRUE : FALSE);
+        for (int id : page->controls_.generationControls) page->enableItem(id, enabled);
     }
 }
 
+void GeneratorPage::generate(bool copy) {
+    copyAfterGeneration = copy ? 1 : 0;
+    startGeneration();
+}
+
+void GeneratorPage::startGeneration() {
+    if (jobRunning()) return;  // the hot key and the tray still reach a page whose buttons are off
+    readControls();
+    if (controls_.hideResultDuringJob) showItem(controls_.resultBox, false);
+    settings_.requestedJob = controls_.jobKind;
+    if (!progress.startJob(*this)) {
+        settings_.requestedJob = 0;
+        if (controls_.hideResultDuringJob) showItem(controls_.resultBox, true);
+        return;
+    }
+    enableItem(controls_.generate, false);
+    if (!controls_.hideResultDuringJob)
+        RedrawWindow(item(controls_.resultBox), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    writeControls();
+}
+
 void GeneratorPage::onGenerationFinished() {
-    ShowWindow(item(resultBoxId_), SW_SHOW);
+    showItem(controls_.resultBox, true);
     resultBoxText_ = settings_.resultText;
     showResultText();
     if (copyAfterGeneration == 1) copyResult();
@@ -46,48 +141,34 @@ void GeneratorPage::copyResult() {
     copyTextToClipboard(hwnd(), resultBoxText_);
 }
 
+// The job waits while the question is open, and goes on (or stops) after it.
+bool GeneratorPage::confirmExit(HWND owner) {
+    if (settings_.runningJob != controls_.jobKind) return true;
+    const HWND job = progressWindow();
+    SendMessageW(job, WM_GENERATION_SUSPEND, 0, 0);
+    const bool exit = askYesNo(owner, controls_.exitCaption, L"", controls_.exitQuestion);
+    SendMessageW(job, WM_GENERATION_RESUME, 0, 0);
+    if (exit) SendMessageW(job, WM_GENERATION_STOP, 0, 0);
+    return exit;
+}
+
 bool GeneratorPage::jobRunning() const {
     if (settings_.runningJob != 0 || settings_.requestedJob != 0) return true;
     return std::any_of(allPages().begin(), allPages().end(),
                        [](GeneratorPage* page) { return page->progress.exists(); });
 }
 
-bool GeneratorPage::openProgress(std::int32_t kind) {
-    if (jobRunning()) return false;
-    settings_.requestedJob = kind;
-    if (!progress.startJob(*this)) {
-        settings_.requestedJob = 0;
-        return false;
-    }
-    return true;
-}
-
 void GeneratorPage::showResultText() {
-    const HWND box = item(resultBoxId_);
+    const HWND box = item(controls_.resultBox);
     SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
     SetWindowTextW(box, widen(resultBoxText_).c_str());
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void GeneratorPage::clearResult() {
-    exchange_.fromControls(hwnd());
+    readControls();
     settings_.resultText.clear();
     resultBoxText_.clear();
     showResultText();
-    exchange_.toControls(hwnd());
-}
-
-void GeneratorPage::setupUpDown(int upDownId, int boxId, std::int32_t low, std::int32_t high,
-                                std::int32_t position) {
-    const HWND upDown = item(upDownId);
-    SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(item(boxId)), 0);
-    SendMessageW(upDown, UDM_SETRANGE32, static_cast<WPARAM>(low), static_cast<LPARAM>(high));
-    SendMessageW(upDown, UDM_SETPOS32, 0, position);
-}
-
-void GeneratorPage::keepBoxValue(int upDownId, std::int32_t& value, std::int32_t kept) {
-    if (kept == value) return;
-    value = kept;
-    SendMessageW(item(upDownId), UDM_SETPOS32, 0, kept);
-    exchange_.toControls(hwnd());
+    writeControls();
 }

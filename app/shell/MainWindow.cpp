@@ -14,7 +14,7 @@ constexpr int kSplitterRangeMin = 190;
 }  // namespace
 
 MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), passwordPage_(settings), numberPage_(settings) {
+    : settings_(settings), store_(settings), pages_(settings) {
     setMainWindow(this);
 }
 
@@ -36,24 +36,11 @@ int MainWindow::initialize() {
     toolbar_.create(hwnd());
     pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
 
-    const std::pair<int, Page*> pages[] = {
-        {kPageAbout, &aboutPage_},
-        {kPageSettings, &settingsPage_},
-        {kPageHelp, &helpPage_},
-        {kPageStoredPasswords, &storedPasswordsPage_},
-        {kPageRules, &rulesPage_},
-        {kPagePasswordGenerator, &passwordPage_},
-        {kPageNumberGenerator, &numberPage_},
-        {kPageImportExport, &importExportPage_},
-    };
-    for (const auto& [id, page] : pages) {
-        page->createModeless(pageHost_.hwnd());
-        pageMap_[id] = page;
-    }
+    pages_.create(pageHost_.hwnd());
 
     store_.start(prompt);
     toolbar_.showLockText(store_.isLocked());
-    if (!store_.isLocked()) storedPasswordsPage_.refresh();
+    if (!store_.isLocked()) refreshPages();
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
     navigation_.initialize(hwnd());
@@ -100,8 +87,15 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
 }
 
 Page* MainWindow::page(int pageId) const {
-    const auto found = pageMap_.find(pageId);
-    return found == pageMap_.end() ? nullptr : found->second;
+    return pages_.find(pageId);
+}
+
+void MainWindow::refreshPages() {
+    for (const auto& [id, page] : pages_.byId()) page->refresh();
+}
+
+void MainWindow::updateUnlockControlsOfPages() {
+    for (const auto& [id, page] : pages_.byId()) page->updateUnlockControls();
 }
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <map>
-#include <memory>
-
-#include "app/editors/CWindowPasswordGeneratorRules.h"
-#include "app/editors/CWindowStoredPasswords.h"
 #include "app/framework/Window.h"
-#include "app/generators/CWindowNumberGenerator.h"
-#include "app/generators/CWindowPasswordGenerator.h"
-#include "app/shell/CWindowHelp.h"
-#include "app/shell/CWindowHelpAbout.h"
 #include "app/shell/CWindowLeftPanel.h"
 #include "app/shell/CWindowRightPanel.h"
 #include "app/shell/HookLibrary.h"
 #include "app/shell/MainToolbar.h"
+#include "app/shell/ProgramPages.h"
 #include "app/shell/SplitterBar.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
-#include "app/storage/CWindowImportExport.h"
-#include "app/storage/CWindowProxySettings.h"
 #include "core/AppSettings.h"
 #include "core/storage/StoredPasswordsStore.h"
 
@@ -50,9 +40,7 @@ class MainWindow : public Window {
     CWindowLeftPanel& navigationPanel() { return navigation_; }
     SplitterBar& splitterBar() { return splitter_; }
     HWND pageHost() const { return pageHost_.hwnd(); }
-    CWindowProxySettings& settingsPage() { return settingsPage_; }
-    CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
-    CWindowNumberGenerator& numberPage() { return numberPage_; }
+    ProgramPages& pages() { return pages_; }
     TrayMenu& trayMenu() { return trayMenu_; }
     TrayIcon& trayIcon() { return trayIcon_; }
     const HookLibrary& hookLibrary() const { return hookLibrary_; }
@@ -77,6 +65,10 @@ class MainWindow : public Window {
     void releaseHotKeyAndHook();
     void askAccessPasswordThenRedrawToolbar();
 
+    // Every page is told the same events.
+    void refreshPages();
+    void updateUnlockControlsOfPages();
+
     // Commands.
     bool onCommand(int command);
     bool unappliedChangesCheck();
@@ -100,16 +92,7 @@ class MainWindow : public Window {
     SplitterBar splitter_;
     CWindowLeftPanel navigation_;
     CWindowRightPanel pageHost_;
-
-    CWindowHelpAbout aboutPage_;
-    CWindowProxySettings settingsPage_;
-    CWindowHelp helpPage_;
-    CWindowStoredPasswords storedPasswordsPage_;
-    CWindowPasswordGeneratorRules rulesPage_;
-    CWindowPasswordGenerator passwordPage_;
-    CWindowNumberGenerator numberPage_;
-    CWindowImportExport importExportPage_;
-    std::map<int, Page*> pageMap_;
+    ProgramPages pages_;
 
     int pageMinWidth_ = 450;
     int pageMinHeight_ = 450;

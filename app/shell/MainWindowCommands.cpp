@@ -1,4 +1,6 @@
 // The main window's commands: toolbar, tray menu and the exit sequence.
+#include <algorithm>
+
 #include "app/framework/MessageBoxes.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/HotKey.h"
@@ -33,7 +35,7 @@ bool MainWindow::onCommand(int command) {
             exitProgram(true);
             return true;
         case kCommandImported:
-            storedPasswordsPage_.refresh();
+            refreshPages();
             navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
             return true;
         case kCommandAbout:
@@ -47,7 +49,7 @@ bool MainWindow::onCommand(int command) {
             return true;
         // The tray's Generate and Copy and the hot key: the main window stays as it is.
         case IDM_GENERATE_AND_COPY:
-            passwordPage_.generateAndCopy();
+            pages_.passwordPage().generateAndCopy();
             return true;
         case IDM_REFRESH_TRAY:
             trayIcon_.refresh();
@@ -61,10 +63,14 @@ bool MainWindow::onCommand(int command) {
 }
 
 bool MainWindow::unappliedChangesCheck() {
-    if (!settingsPage_.hasUnappliedChanges) return true;
+    const auto& pages = pages_.byId();
+    const bool changed = std::any_of(pages.begin(), pages.end(),
+                                     [](const auto& entry) { return entry.second->hasUnappliedChanges(); });
+    if (!changed) return true;
     if (!askYesNo(hwnd(), L"Warning", L"", L"You didn't apply any changes. Do you want to reset them?"))
         return false;
-    settingsPage_.resetToStoredValues();
+    for (const auto& [id, page] : pages)
+        if (page->hasUnappliedChanges()) page->discardChanges();
     return true;
 }
 
@@ -98,7 +104,7 @@ void MainWindow::lockOrUnlock() {
             if (store_.lock(prompt) == StoredPasswordsStore::LockOutcome::Locked) {
                 toolbar_.showLockText(true);
                 toolbar_.press(kCommandTools);
-                settingsPage_.updateUnlockControls();
+                updateUnlockControlsOfPages();
             }
         } else {
             settings_.passwordPromptPurpose = 1;
@@ -107,12 +113,12 @@ void MainWindow::lockOrUnlock() {
                 store_.unlockLoaded(prompt);
                 toolbar_.showLockText(false);
                 toolbar_.press(kCommandTools);
-                settingsPage_.updateUnlockControls();
+                updateUnlockControlsOfPages();
             }
             settings_.passwordPromptPurpose = 0;
         }
         navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
-        storedPasswordsPage_.refresh();
+        refreshPages();
     }
     RedrawWindow(toolbar_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
@@ -152,28 +158,10 @@ void MainWindow::openMainWindow() {
     SetForegroundWindow(hwnd());
 }
 
+// Every page may hold the exit back (a generation job asks whether to stop it).
 bool MainWindow::confirmExitDuringJob() {
-    struct RunningJob {
-        int kind;
-        HWND progress;
-        const wchar_t* caption;
-        const wchar_t* text;
-    };
-    const RunningJob jobs[] = {
-        {1, passwordPage_.progressWindow(), L"Password Generator",
-         L"Password generation is going. Do you really want to exit?"},
-        {2, numberPage_.progressWindow(), L"Number generator",
-         L"Number generation is going. Do you really want to exit?"},
-    };
-    for (const RunningJob& job : jobs) {
-        if (settings_.runningJob != job.kind) continue;
-        // The job waits while the question is open, and goes on (or stops) after it.
-        SendMessageW(job.progress, WM_GENERATION_SUSPEND, 0, 0);
-        const bool exit = askYesNo(hwnd(), job.caption, L"", job.text);
-        SendMessageW(job.progress, WM_GENERATION_RESUME, 0, 0);
-        if (!exit) return false;
-        SendMessageW(job.progress, WM_GENERATION_STOP, 0, 0);
-    }
+    for (const auto& [id, page] : pages_.byId())
+        if (!page->confirmExit(hwnd())) return false;
     return true;
 }
 
@@ -190,7 +178,7 @@ void MainWindow::exitProgram(bool askFirst) {
     removeTray();
     recordPlacement();
     releaseHotKeyAndHook();
-    pageMap_.clear();
+    pages_.release();
     WindowPrompt prompt(hwnd());
     store_.saveAll(prompt);
     // Gives a stopped worker time to notice the stop before the windows go.

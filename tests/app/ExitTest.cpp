@@ -48,7 +48,7 @@ TEST(Exit, AHiddenWindowStartsHiddenNextTime) {
 TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    window.settingsPage().hasUnappliedChanges = true;
+    window.pages().settingsPage().setUnappliedChanges(true);
     program.command(kCommandExit);
     EXPECT_TRUE(IsWindow(window.hwnd()));
     EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat"));

@@ -20,7 +20,8 @@ void typeAndLeave(HWND dialog, int id, const wchar_t* text) {
 
 bool jobDone(const ProgramWindow& program) {
     return program.settings().runningJob == 0 && program.settings().requestedJob == 0 &&
-           !program.window->passwordPage().progressWindow() && !program.window->numberPage().progressWindow();
+           !program.window->pages().passwordPage().progressWindow() &&
+           !program.window->pages().numberPage().progressWindow();
 }
 
 void waitForJob(const ProgramWindow& program, DWORD milliseconds = 30000) {
@@ -55,8 +56,8 @@ struct Pages : ProgramWindow {
     HWND passwords = nullptr, numbers = nullptr;
     Pages() {
         start();
-        passwords = window->passwordPage().hwnd();
-        numbers = window->numberPage().hwnd();
+        passwords = window->pages().passwordPage().hwnd();
+        numbers = window->pages().numberPage().hwnd();
     }
 };
 
@@ -89,8 +90,8 @@ TEST(GeneratorPages, AJobDisablesTheControlsOfBothPagesUntilItEnds) {
         c.prepare(program);
         click(c.passwords ? program.passwords : program.numbers,
               c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
-        HWND progress = c.passwords ? program.window->passwordPage().progressWindow()
-                                    : program.window->numberPage().progressWindow();
+        HWND progress = c.passwords ? program.window->pages().passwordPage().progressWindow()
+                                    : program.window->pages().numberPage().progressWindow();
         ASSERT_NE(progress, nullptr) << c.label;
         SendMessageW(progress, WM_GENERATION_SUSPEND, 0, 0);
         for (int id : kPasswordControls) EXPECT_FALSE(enabled(program.passwords, id)) << c.label << " " << id;
@@ -115,7 +116,7 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
         program.settings().passwordLength = stop ? 1024 : 64;
         program.boxes.answers = {stop};
         click(program.passwords, IDC_PASSGEN_GENERATE);
-        const HWND progress = program.window->passwordPage().progressWindow();
+        const HWND progress = program.window->pages().passwordPage().progressWindow();
         ASSERT_NE(progress, nullptr);
         click(progress, IDC_PROGRESS_CANCEL);
         waitForJob(program);
@@ -127,7 +128,7 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
             EXPECT_LT(lines, count);
         else
             EXPECT_EQ(lines, count);
-        EXPECT_EQ(program.window->passwordPage().resultBoxText(), program.settings().resultText);
+        EXPECT_EQ(program.window->pages().passwordPage().resultBoxText(), program.settings().resultText);
     }
 }
 
@@ -237,13 +238,13 @@ TEST(GeneratorPages, ASecondStartWhileAJobRunsIsDropped) {
     program.settings().passwordCount = 20000;
     program.settings().passwordLength = 32;
     click(program.passwords, IDC_PASSGEN_GENERATE);
-    const HWND progress = program.window->passwordPage().progressWindow();
+    const HWND progress = program.window->pages().passwordPage().progressWindow();
     ASSERT_NE(progress, nullptr);
     SendMessageW(progress, WM_GENERATION_SUSPEND, 0, 0);
-    program.window->passwordPage().generateAndCopy();
-    program.window->numberPage().startGeneration();
-    EXPECT_EQ(program.window->passwordPage().progressWindow(), progress);
-    EXPECT_EQ(program.window->numberPage().progressWindow(), nullptr);
+    program.window->pages().passwordPage().generateAndCopy();
+    program.window->pages().numberPage().startGeneration();
+    EXPECT_EQ(program.window->pages().passwordPage().progressWindow(), progress);
+    EXPECT_EQ(program.window->pages().numberPage().progressWindow(), nullptr);
     EXPECT_FALSE(shownOnPage(program.passwords, IDC_PASSGEN_RESULT));
     SendMessageW(progress, WM_GENERATION_RESUME, 0, 0);
     waitForJob(program);
@@ -256,7 +257,7 @@ TEST(GeneratorPages, ExitWhileAJobRunsAsksFirst) {
         program.settings().numberMode = 0;
         program.settings().numberDigits = 64;
         click(program.numbers, IDC_NUMGEN_GENERATE);
-        ASSERT_NE(program.window->numberPage().progressWindow(), nullptr);
+        ASSERT_NE(program.window->pages().numberPage().progressWindow(), nullptr);
         program.boxes.answers = {exit};
         program.command(kCommandExit);
         ASSERT_FALSE(program.boxes.boxes.empty());

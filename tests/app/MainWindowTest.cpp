@@ -85,7 +85,7 @@ TEST(MainWindow, ChoosingAnItemSwitchesThePage) {
 TEST(MainWindow, UnappliedSettingsAreResetOnlyWhenTheUserSaysSo) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    window.settingsPage().hasUnappliedChanges = true;
+    window.pages().settingsPage().setUnappliedChanges(true);
 
     program.boxes.answers = {false};
     window.navigationPanel().select(kPageStoredPasswords);
@@ -104,7 +104,7 @@ TEST(MainWindow, UnappliedSettingsAreResetOnlyWhenTheUserSaysSo) {
     program.boxes.answers = {true};
     window.navigationPanel().select(kPageStoredPasswords);
     EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
-    EXPECT_FALSE(window.settingsPage().hasUnappliedChanges);
+    EXPECT_FALSE(window.pages().settingsPage().hasUnappliedChanges());
 }
 
 TEST(MainWindow, TheCloseBoxOnlyHides) {

@@ -264,7 +264,7 @@ bool takeWmNull(HWND window) {
 
 bool noJob(const ProgramWindow& program) {
     return program.settings().runningJob == 0 && program.settings().requestedJob == 0 &&
-           !program.window->passwordPage().progressWindow();
+           !program.window->pages().passwordPage().progressWindow();
 }
 
 // Lets a started job run to its end (it ends on its own; the bound only keeps a broken job from
