@@ -1,13 +1,11 @@
 #include "app/generators/CWindowNumberGenerator.h"
 
-#include <algorithm>
+#include "core/engine/GeneratorLimits.h"
 
 namespace {
 
-constexpr std::int32_t kMaxCount = 99999;
-constexpr std::int32_t kMaxDigits = 1024;
-constexpr std::int32_t kMaxLower = 2147483645;
-constexpr std::int32_t kMaxUpper = 2147483646;
+constexpr std::int32_t kMaxLower = kLowerLimitRange.high;
+constexpr std::int32_t kMaxUpper = kUpperLimitRange.high;
 
 // Small negative lower limits become 0; anything else out of range becomes the largest.
 std::int32_t keptLower(std::int32_t value) {
@@ -54,10 +52,14 @@ BOOL CWindowNumberGenerator::onInitDialog() {
     countValue = settings_.numberCount;
     digitsValue = settings_.numberDigits;
     exchange_.toControls(hwnd());
-    setupUpDown(IDC_NUMGEN_COUNT_SPIN, IDC_NUMGEN_COUNT, 1, kMaxCount, countValue);
-    setupUpDown(IDC_NUMGEN_DIGITS_SPIN, IDC_NUMGEN_DIGITS, 1, kMaxDigits, digitsValue);
-    setupUpDown(IDC_NUMGEN_LOWER_SPIN, IDC_NUMGEN_LOWER, 0, kMaxLower, lowerValue);
-    setupUpDown(IDC_NUMGEN_UPPER_SPIN, IDC_NUMGEN_UPPER, 1, kMaxUpper, upperValue);
+    setupUpDown(IDC_NUMGEN_COUNT_SPIN, IDC_NUMGEN_COUNT, kGenerationCountRange.low,
+                kGenerationCountRange.high, countValue);
+    setupUpDown(IDC_NUMGEN_DIGITS_SPIN, IDC_NUMGEN_DIGITS, kNumberDigitsRange.low, kNumberDigitsRange.high,
+                digitsValue);
+    setupUpDown(IDC_NUMGEN_LOWER_SPIN, IDC_NUMGEN_LOWER, kLowerLimitRange.low, kLowerLimitRange.high,
+                lowerValue);
+    setupUpDown(IDC_NUMGEN_UPPER_SPIN, IDC_NUMGEN_UPPER, kUpperLimitRange.low, kUpperLimitRange.high,
+                upperValue);
     showRangeMode();
     exchange_.toControls(hwnd());
     showResultText();
@@ -121,10 +123,10 @@ void CWindowNumberGenerator::keepOnFocusLoss(int boxId) {
     exchange_.fromControls(hwnd());
     switch (boxId) {
         case IDC_NUMGEN_COUNT:
-            keepBoxValue(IDC_NUMGEN_COUNT_SPIN, countValue, std::clamp(countValue, 1, kMaxCount));
+            keepBoxValue(IDC_NUMGEN_COUNT_SPIN, countValue, kGenerationCountRange.clamp(countValue));
             break;
         case IDC_NUMGEN_DIGITS:
-            keepBoxValue(IDC_NUMGEN_DIGITS_SPIN, digitsValue, std::clamp(digitsValue, 1, kMaxDigits));
+            keepBoxValue(IDC_NUMGEN_DIGITS_SPIN, digitsValue, kNumberDigitsRange.clamp(digitsValue));
             break;
         case IDC_NUMGEN_LOWER:
             keepBoxValue(IDC_NUMGEN_LOWER_SPIN, lowerValue, keptLower(lowerValue));

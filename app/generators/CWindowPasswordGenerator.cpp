@@ -1,11 +1,6 @@
 #include "app/generators/CWindowPasswordGenerator.h"
 
-#include <algorithm>
-
-namespace {
-constexpr std::int32_t kMaxCount = 99999;
-constexpr std::int32_t kMaxLength = 1024;
-}  // namespace
+#include "core/engine/GeneratorLimits.h"
 
 CWindowPasswordGenerator::CWindowPasswordGenerator(AppSettings& settings)
     : GeneratorPage(kTemplate, settings, IDC_PASSGEN_RESULT,
@@ -24,8 +19,10 @@ BOOL CWindowPasswordGenerator::onInitDialog() {
     countValue = settings_.passwordCount;
     lengthValue = settings_.passwordLength;
     exchange_.toControls(hwnd());
-    setupUpDown(IDC_PASSGEN_COUNT_SPIN, IDC_PASSGEN_COUNT, 1, kMaxCount, countValue);
-    setupUpDown(IDC_PASSGEN_LENGTH_SPIN, IDC_PASSGEN_LENGTH, 1, kMaxLength, lengthValue);
+    setupUpDown(IDC_PASSGEN_COUNT_SPIN, IDC_PASSGEN_COUNT, kGenerationCountRange.low,
+                kGenerationCountRange.high, countValue);
+    setupUpDown(IDC_PASSGEN_LENGTH_SPIN, IDC_PASSGEN_LENGTH, kPasswordLengthRange.low,
+                kPasswordLengthRange.high, lengthValue);
     showResultText();
     return TRUE;
 }
@@ -58,10 +55,10 @@ bool CWindowPasswordGenerator::onCommand(int id, int code, HWND) {
             } else if (code == EN_KILLFOCUS) {
                 exchange_.fromControls(hwnd());
                 if (id == IDC_PASSGEN_COUNT)
-                    keepBoxValue(IDC_PASSGEN_COUNT_SPIN, countValue, std::clamp(countValue, 1, kMaxCount));
+                    keepBoxValue(IDC_PASSGEN_COUNT_SPIN, countValue, kGenerationCountRange.clamp(countValue));
                 else
                     keepBoxValue(IDC_PASSGEN_LENGTH_SPIN, lengthValue,
-                                 std::clamp(lengthValue, 1, kMaxLength));
+                                 kPasswordLengthRange.clamp(lengthValue));
             }
             return true;
         default:
