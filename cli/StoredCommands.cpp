@@ -170,9 +170,8 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             if (options->passwordFromStdin || canAskOnTerminal())
                 err << "tokenwerk: no password was given\n";
             else
-                err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal or "
-                       "give "
-                       "--password-stdin\n";
+                err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal "
+                       "or give --password-stdin\n";
             return kExitUsage;
         }
         if (!checkStoredPasswordsPassword(settings, *password)) {
