@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/storage/SameFile.h"
+#include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
 namespace {
@@ -56,13 +58,25 @@ bool isReservedExportPath(std::string_view path) {
     return false;
 }
 
+bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path) {
+    for (const std::filesystem::path& file :
+         {settingsFilePath(settings), settings.formsFilePath, encryptedFormsPath(settings)})
+        if (!file.empty() && isSameFile(path, file)) return true;
+    return false;
+}
+
 bool exportStoredPasswordsTo(AppSettings& settings, std::string_view rawPath, UserPrompt& prompt) {
     const std::string_view path = trimSpaces(rawPath);
     if (path.empty()) {
         prompt.showMessageBox("Warning", "", kEmptyExportPathMessage, kNoticeIcon);
         return false;
     }
-    if (isReservedExportPath(path)) {
+    // The rule looks after the first character, as for the save dialog's absolute paths: so it is
+    // given the absolute path, else a bare "forms.dat" would pass it.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(toPath(path), error);
+    const std::string absoluteText = error ? std::string(path) : absolute.string();
+    if (isReservedExportPath(absoluteText) || isFolderDataFile(settings, toPath(path))) {
         prompt.showMessageBox("Warning", "", kReservedExportPathMessage, kNoticeIcon);
         return false;
     }

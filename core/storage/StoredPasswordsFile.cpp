@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::size_t kSmallestRecord = 3 * 4;  // three empty strings
-constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
 
 // The encrypted text separates fields with commas and knows no escaping. A field that holds a
 // comma (or the quote byte) is therefore written between two quote bytes, a quote byte inside it
@@ -31,7 +30,7 @@ bool fileExists(const std::filesystem::path& path) {
 
 std::optional<std::string> readOrReport(const std::filesystem::path& path, UserPrompt& prompt) {
     FileResult result;
-    auto bytes = readWholeFile(path, result, kMaxFileBytes);
+    auto bytes = readWholeFile(path, result, kMaxStoredPasswordsFileBytes);
     if (!bytes) reportError(prompt, fileOpenErrorText(result.cause));
     return bytes;
 }

@@ -20,6 +20,9 @@ inline constexpr std::string_view kFormsHeader = "##QuillbrookTokenwerk: Save Fo
 inline constexpr const char* kCorruptedFormsMessage = "Password file has been corrupted.";
 inline constexpr const char* kWrongFormatMessage = "File format doesn't match selected program version.";
 
+// The largest stored passwords file the readers take; a larger one is refused ("File open error 6").
+inline constexpr std::size_t kMaxStoredPasswordsFileBytes = std::size_t{512} << 20;
+
 // How loadPlainStoredPasswords was called: the start-up load of forms.dat, or an import.
 enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
 
