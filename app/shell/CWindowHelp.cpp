@@ -73,7 +73,8 @@ bool CWindowHelp::queryHelpWindows(HelpWindows& windows) {
         HH_WINTYPE record;
         const HH_WINTYPE* pointer;
     } answer{};
-    const HWND result = callHtmlHelp(nullptr, kHelpWindow, HH_GET_WIN_TYPE, reinterpret_cast<DWORD_PTR>(&answer));
+    const HWND result =
+        callHtmlHelp(nullptr, kHelpWindow, HH_GET_WIN_TYPE, reinterpret_cast<DWORD_PTR>(&answer));
     if (result == reinterpret_cast<HWND>(-1)) return false;
     const HH_WINTYPE* record = nullptr;
     if (answer.record.cbStruct == static_cast<int>(sizeof(HH_WINTYPE)) && answer.record.pszType)

@@ -15,7 +15,8 @@ void openWithShell(HWND owner, const wchar_t* verb, const wchar_t* address, int 
 
 std::string formatVersion() {
     char text[64] = {};
-    std::snprintf(text, sizeof text, "Version %d.%d version", TOKENWERK_VERSION_MAJOR, TOKENWERK_VERSION_MINOR);
+    std::snprintf(text, sizeof text, "Version %d.%d version", TOKENWERK_VERSION_MAJOR,
+                  TOKENWERK_VERSION_MINOR);
     return text;
 }
 
