@@ -138,10 +138,16 @@ struct ShellCall {
     int show;
 };
 
-// The About page alone in a visible top-level window, its shell requests recorded.
+// One visible top-level window for every About test: Wine takes seconds to destroy one.
+HWND aboutFrame() {
+    static const HWND frame =
+        CreateWindowExW(0, L"STATIC", L"About test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 600,
+                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return frame;
+}
+
+// The About page alone in the frame, its shell requests recorded.
 struct AboutPage {
-    HWND frame = CreateWindowExW(0, L"STATIC", L"About test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700,
-                                 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     CWindowHelpAbout page;
     std::vector<ShellCall> calls;
 
@@ -149,14 +155,13 @@ struct AboutPage {
         page.setShellOpen([this](HWND owner, const wchar_t* verb, const wchar_t* address, int show) {
             calls.push_back({owner, verb, address, show});
         });
-        page.createModeless(frame);
+        page.createModeless(aboutFrame());
         SetWindowPos(page.hwnd(), nullptr, 0, 0, 470, 400, SWP_NOZORDER | SWP_SHOWWINDOW);
         UpdateWindow(page.hwnd());
         pumpMessages(20);
     }
     ~AboutPage() {
         if (page.exists()) DestroyWindow(page.hwnd());
-        DestroyWindow(frame);
     }
     HWND item(int id) const { return GetDlgItem(page.hwnd(), id); }
 };
