@@ -24,12 +24,15 @@ constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersio
 constexpr const wchar_t* kRunValue = L"QuillbrookTokenwerk";
 constexpr DWORD kInstallerTimeout = 180000;
 
-fs::path package() {
-    return fs::absolute(L"..\\installer\\QuillbrookTokenwerk.msi");
+// The product code of the later release the build makes for these tests.
+constexpr const wchar_t* kNextProductCode = L"{5E2A7C14-93B0-4D6F-A1C8-07F3E9B2D456}";
+
+fs::path package(const wchar_t* name = L"QuillbrookTokenwerk.msi") {
+    return fs::absolute(fs::path(L"..\\installer") / name);
 }
 
-bool installed() {
-    return MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT;
+bool installed(const wchar_t* productCode = kProductCode) {
+    return MsiQueryProductStateW(productCode) == INSTALLSTATE_DEFAULT;
 }
 
 DWORD runInstaller(const std::wstring& arguments) {
@@ -37,8 +40,12 @@ DWORD runInstaller(const std::wstring& arguments) {
     return installer.exitCodeWithin(kInstallerTimeout);
 }
 
-DWORD uninstall() {
-    return runInstaller(std::wstring(L"/x ") + kProductCode + L" /qn");
+DWORD install(const fs::path& msi) {
+    return runInstaller(L"/i \"" + msi.wstring() + L"\" /qn");
+}
+
+DWORD uninstall(const wchar_t* productCode = kProductCode) {
+    return runInstaller(std::wstring(L"/x ") + productCode + L" /qn");
 }
 
 std::optional<fs::path> installLocation() {
@@ -114,11 +121,13 @@ class Installer : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(package())) << package();
-        if (installed()) uninstall();
+        for (const wchar_t* code : {kProductCode, kNextProductCode})
+            if (installed(code)) uninstall(code);
         ASSERT_FALSE(installed());
     }
     void TearDown() override {
-        if (installed()) uninstall();
+        for (const wchar_t* code : {kProductCode, kNextProductCode})
+            if (installed(code)) uninstall(code);
         if (folder_) {
             std::error_code ignored;
             fs::remove_all(*folder_, ignored);
@@ -131,7 +140,7 @@ class Installer : public testing::Test {
 }  // namespace
 
 TEST_F(Installer, InstallsRunsAndUninstallsKeepingTheUsersFiles) {
-    ASSERT_EQ(runInstaller(L"/i \"" + package().wstring() + L"\" /qn"), 0u);
+    ASSERT_EQ(install(package()), 0u);
     ASSERT_TRUE(installed());
 
     // Registered where start-up looks: the installation folder under Program Files.
@@ -169,4 +178,22 @@ TEST_F(Installer, InstallsRunsAndUninstallsKeepingTheUsersFiles) {
     ASSERT_TRUE(fs::exists(*folder_ / L"settings.dat"));
     EXPECT_EQ(fs::file_size(*folder_ / L"settings.dat"), settingsBefore);
     EXPECT_TRUE(fs::exists(*folder_ / L"forms.dat"));
+}
+
+TEST_F(Installer, ALaterPackageReplacesTheEarlierOneButNotTheOtherWayRound) {
+    ASSERT_EQ(install(package()), 0u);
+    folder_ = installLocation();
+    ASSERT_TRUE(folder_.has_value());
+    ASSERT_EQ(install(package(L"QuillbrookTokenwerk-next.msi")), 0u);
+    EXPECT_TRUE(installed(kNextProductCode));
+    EXPECT_FALSE(installed(kProductCode)) << "the earlier release is removed";
+    EXPECT_TRUE(fs::exists(*folder_ / L"QuillbrookTokenwerk.exe"));
+    ASSERT_EQ(uninstall(kNextProductCode), 0u);
+
+    // On a fresh installation of the later release: Wine forgets the upgrade code of a package that
+    // upgraded another.
+    ASSERT_EQ(install(package(L"QuillbrookTokenwerk-next.msi")), 0u);
+    EXPECT_NE(install(package()), 0u) << "an earlier release does not replace a later one";
+    EXPECT_FALSE(installed(kProductCode));
+    EXPECT_TRUE(installed(kNextProductCode));
 }
