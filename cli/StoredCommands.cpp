@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/PasswordInput.h"
 #include "cli/TextOutput.h"
+#include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -33,6 +35,9 @@ constexpr const char* kStoredHelp =
     "  -h, --help        show this help\n";
 
 enum class Action { List, Export, Import };
+
+// How long an import waits for another writer of the folder to finish.
+constexpr std::chrono::milliseconds kFolderLockPatience{5000};
 
 struct StoredOptions {
     Action action = Action::List;
@@ -130,6 +135,15 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     if (helpShown) return kExitOk;
     if (!options) return usageError(err, args.error(), "stored");
 
+    // An import reads the folder's files and writes them back: one writer at a time.
+    FolderLock folderLock;
+    if (options->action == Action::Import) {
+        folderLock = FolderLock(options->folder, kFolderLockPatience);
+        if (!folderLock.held()) {
+            err << "tokenwerk: " << folderLock.failure() << '\n';
+            return kExitWarning;
+        }
+    }
     CliPrompt prompt(err, false);
     auto loaded = loadFolderSettings(options->folder, prompt);
     if (!loaded) return kExitWarning;
