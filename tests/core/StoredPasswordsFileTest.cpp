@@ -114,19 +114,54 @@ TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm)
     EXPECT_EQ(encodeStoredPasswordsText(settings), "1,\"q\",it's,x,");
 }
 
-TEST(StoredPasswordsFile, DamagedTextIsRefused) {
-    struct Case {
-        const char* text;
-        bool ok;
-        std::size_t records;
-    };
-    for (const Case& c : {Case{"", true, 0}, Case{"   ", true, 0}, Case{"0,", true, 0}, Case{"x,", true, 0},
-                          Case{" +1,a,b,c,", true, 1}, Case{"2,a,b,c,", false, 0}, Case{"-1,", false, 0},
-                          Case{"999999999999,a,b,c,", false, 0}, Case{"1,a,b", false, 0}}) {
+TEST(StoredPasswordsFile, TextTheWriterCannotHaveProducedIsRefused) {
+    // The writer always puts the count and its comma first, and nothing but the padding of the last
+    // block after the last field.
+    for (const char* text : {"", "   ", "x,", "1x,a,b,c,", "-1,", "999999999999,a,b,c,", "0,a,",
+                             "1,a,b,c,d,", "0,                                ", "1,a,b,c,   x"}) {
         std::vector<StoredPassword> records;
-        EXPECT_EQ(decodeStoredPasswordsText(c.text, records), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(records.size(), c.records) << c.text;
+        EXPECT_FALSE(decodeStoredPasswordsText(text, records)) << text;
     }
+}
+
+TEST(StoredPasswordsFile, FieldsMissingAtTheEndOfTheTextAreEmpty) {
+    struct Case {
+        std::string text;
+        std::vector<StoredPassword> records;
+    };
+    for (const Case& c : {Case{"0,", {}},
+                          Case{" +1,a,b,c,", {{"a", "b", "c"}}},
+                          Case{"2,a,b,c,", {{"a", "b", "c"}, {"", "", ""}}},
+                          Case{"1,a,b", {{"a", "", ""}}},
+                          // one lost trailing comma no longer hides the other records
+                          Case{"2,a,b,c,d,,f" + std::string(19, ' '), {{"a", "b", "c"}, {"d", "", ""}}}}) {
+        std::vector<StoredPassword> records;
+        ASSERT_TRUE(decodeStoredPasswordsText(c.text, records)) << c.text;
+        EXPECT_EQ(records, c.records) << c.text;
+    }
+}
+
+TEST(StoredPasswordsFile, FieldsBeginningWithTheQuoteByteAreReadAsWrittenInEveryPosition) {
+    // Text written exactly as described, without quoting, whose fields begin (and end) with 0x01.
+    const std::vector<std::string> oddFields = {"\x01", "\x01a\x01", "\x01a", "\x01\x01", "\x01a\x01b\x01"};
+    for (const std::string& odd : oddFields) {
+        for (int position = 0; position < 6; ++position) {
+            std::vector<std::string> fields = {"n1", "p1", "u1", "n2", "p2", "u2"};
+            fields[position] = odd;
+            std::string text = "2,";
+            for (const std::string& field : fields) text += field + ",";
+            text.append(32 - text.size() % 32, ' ');
+            std::vector<StoredPassword> records;
+            ASSERT_TRUE(decodeStoredPasswordsText(text, records)) << position;
+            const std::vector<StoredPassword> expected = {{fields[0], fields[1], fields[2]},
+                                                          {fields[3], fields[4], fields[5]}};
+            EXPECT_EQ(records, expected) << "field " << position;
+        }
+    }
+    // Two plain fields that together look like one quoted field holding a comma.
+    std::vector<StoredPassword> records;
+    ASSERT_TRUE(decodeStoredPasswordsText("1,\x01,\x01,c,", records));
+    EXPECT_EQ(records, (std::vector<StoredPassword>{{"\x01", "\x01", "c"}}));
 }
 
 TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
