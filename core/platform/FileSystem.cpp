@@ -19,13 +19,13 @@ struct Overlapped {
     Handle event;
 };
 extern "C" {
-__declspec(dllimport) Handle __stdcall CreateFileW(const wchar_t* name, Dword access, Dword share,
-                                                   void* security, Dword disposition, Dword flags,
-                                                   Handle templateFile);
-__declspec(dllimport) Bool __stdcall WriteFile(Handle file, const void* buffer, Dword size, Dword* written,
-                                               Overlapped* overlapped);
-__declspec(dllimport) Bool __stdcall ReadFile(Handle file, void* buffer, Dword size, Dword* read,
-                                              Overlapped* overlapped);
+__declspec(dllimport) Handle
+    __stdcall CreateFileW(const wchar_t* name, Dword access, Dword share, void* security, Dword disposition,
+                          Dword flags, Handle templateFile);
+__declspec(dllimport) Bool
+    __stdcall WriteFile(Handle file, const void* buffer, Dword size, Dword* written, Overlapped* overlapped);
+__declspec(dllimport) Bool
+    __stdcall ReadFile(Handle file, void* buffer, Dword size, Dword* read, Overlapped* overlapped);
 __declspec(dllimport) Bool __stdcall FlushFileBuffers(Handle file);
 __declspec(dllimport) Bool __stdcall CloseHandle(Handle object);
 __declspec(dllimport) Bool __stdcall MoveFileExW(const wchar_t* from, const wchar_t* to, Dword flags);
@@ -138,11 +138,14 @@ ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, int& c
     return file;
 }
 
-bool ExclusiveFile::isOpen() const { return handle_ != win::kInvalidHandle && handle_ != nullptr; }
+bool ExclusiveFile::isOpen() const {
+    return handle_ != win::kInvalidHandle && handle_ != nullptr;
+}
 
 bool ExclusiveFile::writeAll(std::string_view bytes, int& cause) {
     while (!bytes.empty()) {
-        const win::Dword chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<win::Dword>(bytes.size());
+        const win::Dword chunk =
+            bytes.size() > (1u << 30) ? (1u << 30) : static_cast<win::Dword>(bytes.size());
         win::Dword written = 0;
         if (!win::WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written == 0) {
             cause = win::causeOfError(win::GetLastError());
@@ -241,7 +244,9 @@ FileLock FileLock::tryLock(const std::filesystem::path& path, int& cause, bool& 
     return lock;
 }
 
-bool FileLock::held() const { return handle_ != win::kInvalidHandle && handle_ != nullptr; }
+bool FileLock::held() const {
+    return handle_ != win::kInvalidHandle && handle_ != nullptr;
+}
 
 void FileLock::release() {
     // Closing the handle releases the lock.
@@ -272,9 +277,11 @@ ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, int& c
     }
     // The lock tells the clean-up of abandoned temporaries that a writer is alive. A clean-up that
     // got in between the create and the lock has removed the name: then this is no longer our file.
-    struct stat opened{}, named{};
+    struct stat opened {
+    }, named{};
     if (::flock(file.fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(file.fd_, &opened) != 0 ||
-        ::lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino || opened.st_dev != named.st_dev) {
+        ::lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev) {
         file.close();
         exists = true;  // try another name
         cause = 1;
@@ -282,7 +289,9 @@ ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, int& c
     return file;
 }
 
-bool ExclusiveFile::isOpen() const { return fd_ >= 0; }
+bool ExclusiveFile::isOpen() const {
+    return fd_ >= 0;
+}
 
 bool ExclusiveFile::writeAll(std::string_view bytes, int& cause) {
     while (!bytes.empty()) {
@@ -323,9 +332,9 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
 }
 
 void ExclusiveFile::copyPermissionsFrom(const std::filesystem::path& model) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(model.c_str(), &info) != 0) return;
-    struct stat own{};
+    struct stat own {};
     if (::fstat(fd_, &own) == 0 && (own.st_uid != info.st_uid || own.st_gid != info.st_gid)) {
         if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
             // only the superuser may give a file away; the file stays this user's
@@ -362,7 +371,8 @@ void syncFolder(const std::filesystem::path& folder) {
 bool removeAbandonedTemporary(const std::filesystem::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat opened{}, named{};
+    struct stat opened {
+    }, named{};
     bool removed = false;
     // Only a regular file of this user that no writer holds locked, still under its name.
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
@@ -401,7 +411,9 @@ FileLock FileLock::tryLock(const std::filesystem::path& path, int& cause, bool& 
     return lock;
 }
 
-bool FileLock::held() const { return fd_ >= 0; }
+bool FileLock::held() const {
+    return fd_ >= 0;
+}
 
 void FileLock::release() {
     if (fd_ >= 0) ::close(fd_);

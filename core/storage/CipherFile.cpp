@@ -87,7 +87,8 @@ bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& pr
     return true;
 }
 
-bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt, std::size_t maxBytes) {
+bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt,
+                                 std::size_t maxBytes) {
     plainText.clear();
     decryptedWhole = true;
     FileResult read;

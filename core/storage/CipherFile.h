@@ -28,7 +28,8 @@ class CipherFile {
     // Writes plainText encrypted to `path`, replacing the file atomically; `readBack` checks the new
     // file's bytes before they replace anything. Reports a failure to `prompt` and returns false,
     // leaving any old file in place.
-    bool encryptToFile(const std::filesystem::path& path, UserPrompt& prompt, const ReadBackCheck& readBack = {});
+    bool encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
+                       const ReadBackCheck& readBack = {});
 
     // Replaces plainText with the decrypted text of `path`: each block up to its first zero byte.
     // A wrong key is not detected here and gives meaningless text. Files above `maxBytes` are refused.

@@ -76,7 +76,9 @@ void removeLeftoverTemporaries(const std::filesystem::path& destination) {
     }
 }
 
-FileResult failed(int cause, std::string message = {}) { return {false, cause, std::move(message)}; }
+FileResult failed(int cause, std::string message = {}) {
+    return {false, cause, std::move(message)};
+}
 
 }  // namespace
 
@@ -149,7 +151,8 @@ bool isTemporaryNameOf(const std::filesystem::path& name, const std::filesystem:
     const auto& text = name.native();
     const auto& start = prefix.native();
     const std::size_t endLength = std::char_traits<char>::length(kTemporaryEnd);
-    if (text.size() != start.size() + kTemporaryDigits + endLength || text.compare(0, start.size(), start) != 0)
+    if (text.size() != start.size() + kTemporaryDigits + endLength ||
+        text.compare(0, start.size(), start) != 0)
         return false;
     for (std::size_t i = 0; i < kTemporaryDigits; ++i) {
         const auto c = text[start.size() + i];
@@ -190,7 +193,8 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
         return failed(faults.cause);
     }
     std::string back;
-    if (!file.writeAll(bytes, cause) || !file.flushToDisk(cause) || !file.readAll(back, bytes.size() + 1, cause)) {
+    if (!file.writeAll(bytes, cause) || !file.flushToDisk(cause) ||
+        !file.readAll(back, bytes.size() + 1, cause)) {
         file.discard(temporary);
         return failed(cause);
     }

@@ -54,8 +54,7 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, 
     } else {
         const std::uint64_t size = settings.storageMode == 1 ? encryptedStoredPasswordsSize(settings)
                                                              : plainStoredPasswordsSize(settings);
-        if (size > storedPasswordsFileLimit())
-            refusal = tooLargeText(size, true) + " Nothing was imported.";
+        if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";
     }
     if (!refusal.empty()) {
         settings.nameLoginList.resize(oldSize);

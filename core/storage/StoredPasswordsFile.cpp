@@ -220,7 +220,8 @@ std::uint64_t plainStoredPasswordsSize(const AppSettings& s) {
 std::uint64_t encryptedStoredPasswordsSize(const AppSettings& s) {
     std::uint64_t size = std::to_string(s.nameLoginList.size()).size() + 1;
     for (std::size_t i = 0; i < s.nameLoginList.size(); ++i)
-        size += quotedLength(s.nameLoginList[i]) + quotedLength(s.passwordList[i]) + quotedLength(s.urlList[i]) + 3;
+        size += quotedLength(s.nameLoginList[i]) + quotedLength(s.passwordList[i]) +
+                quotedLength(s.urlList[i]) + 3;
     return (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
 }
 
@@ -253,7 +254,8 @@ std::string encodePlainStoredPasswords(const AppSettings& s) {
     return w.take();
 }
 
-bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records, std::size_t* extraBytes) {
+bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records,
+                        std::size_t* extraBytes) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
     if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord)
@@ -369,7 +371,8 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
-    const bool decrypted = cipher.decryptFromFile(path, prompt, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    const bool decrypted =
+        cipher.decryptFromFile(path, prompt, static_cast<std::size_t>(storedPasswordsFileLimit()));
     std::vector<StoredPassword> records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
@@ -388,8 +391,8 @@ bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path
         std::vector<StoredPassword> records;
         std::size_t extraBytes = 0;
         return bytes.substr(0, kFormsHeader.size()) == kFormsHeader &&
-               decodePlainRecords(bytes.substr(kFormsHeader.size()), records, &extraBytes) && extraBytes == 0 &&
-               records.size() == count;
+               decodePlainRecords(bytes.substr(kFormsHeader.size()), records, &extraBytes) &&
+               extraBytes == 0 && records.size() == count;
     };
     return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings), readBack, prompt);
 }
@@ -398,7 +401,8 @@ bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     const std::filesystem::path path = encryptedFormsPath(settings);
     // A zero byte ends a decrypted block's text: such a field would make the whole list unreadable.
     if (const ZeroByteField zero = findZeroByteField(settings); zero.field) {
-        reportError(prompt, "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " + zero.field +
+        reportError(prompt, "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " +
+                                zero.field +
                                 ", which an encrypted list cannot store. forms.dat was not written.");
         return false;
     }

@@ -94,7 +94,8 @@ TEST(FileIO, LeftoverTemporariesOfTheFileAreRemovedAtItsNextWrite) {
     TempFolder folder;
     const std::vector<std::string> leftovers = {"out.dat.tokenwerk-0123456789abcdef.tmp",
                                                 "out.dat.tokenwerk-fedcba9876543210.tmp"};
-    const std::vector<std::string> others = {"out.dat.tokenwerk-0123.tmp", "out.dat.tokenwerk-0123456789ABCDEF.tmp",
+    const std::vector<std::string> others = {"out.dat.tokenwerk-0123.tmp",
+                                             "out.dat.tokenwerk-0123456789ABCDEF.tmp",
                                              "other.dat.tokenwerk-0123456789abcdef.tmp", "out.dat.tmp",
                                              "out.dat.tokenwerk-0123456789abcdef.tmp.keep"};
     for (const std::string& name : leftovers) folder.write(name, "plaintext passwords");
@@ -113,7 +114,8 @@ TEST(FileIO, OnlyRegularFilesAreReplaced) {
     fs::create_directory(folder / "folder.dat");
     const FileResult result = writeFileAtomically(folder / "folder.dat", "x");
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(fileFailureText(result).find("not a regular file"), std::string::npos) << fileFailureText(result);
+    EXPECT_NE(fileFailureText(result).find("not a regular file"), std::string::npos)
+        << fileFailureText(result);
     EXPECT_TRUE(fs::is_directory(folder / "folder.dat"));
     EXPECT_TRUE(temporariesIn(folder.path()).empty());
 }
@@ -135,7 +137,7 @@ TEST(FolderLock, OneWriterAtATime) {
 namespace {
 
 mode_t modeOf(const fs::path& path) {
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode;
 }
@@ -146,7 +148,8 @@ class SmallFilesystem {
   public:
     explicit SmallFilesystem(const fs::path& where) : where_(where) {
         fs::create_directories(where_);
-        mounted_ = ::geteuid() == 0 && ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+        mounted_ =
+            ::geteuid() == 0 && ::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
     }
     ~SmallFilesystem() {
         if (mounted_) ::umount2(where_.c_str(), MNT_DETACH);
@@ -175,8 +178,7 @@ TEST(FileIO, WriteTargets) {
     };
     const bool superuser = ::geteuid() == 0;
     const std::vector<Case> cases = {
-        {"absent: created private to the user",
-         [](const TempFolder& f) { return f / "new.dat"; }, true,
+        {"absent: created private to the user", [](const TempFolder& f) { return f / "new.dat"; }, true,
          [](const TempFolder& f) {
              EXPECT_EQ(f.read("new.dat"), "NEW");
              EXPECT_EQ(modeOf(f / "new.dat") & 07777, 0600u);
