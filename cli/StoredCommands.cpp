@@ -137,7 +137,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
 
     // An import reads the folder's files and writes them back: one writer at a time.
     FolderLock folderLock;
-    if (options->action == Action::Import) {
+    if (options->action == Action::Import && std::filesystem::is_directory(options->folder)) {
         folderLock = FolderLock(options->folder, kFolderLockPatience);
         if (!folderLock.held()) {
             err << "tokenwerk: " << folderLock.failure() << '\n';

@@ -95,7 +95,7 @@ TEST(FileIO, LeftoverTemporariesOfTheFileAreRemovedAtItsNextWrite) {
     const std::vector<std::string> leftovers = {"out.dat.tokenwerk-0123456789abcdef.tmp",
                                                 "out.dat.tokenwerk-fedcba9876543210.tmp"};
     const std::vector<std::string> others = {"out.dat.tokenwerk-0123.tmp",
-                                             "out.dat.tokenwerk-0123456789ABCDEF.tmp",
+                                             "out.dat.tokenwerk-AABBCCDDEEFF0011.tmp",
                                              "other.dat.tokenwerk-0123456789abcdef.tmp", "out.dat.tmp",
                                              "out.dat.tokenwerk-0123456789abcdef.tmp.keep"};
     for (const std::string& name : leftovers) folder.write(name, "plaintext passwords");
