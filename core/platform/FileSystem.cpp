@@ -48,8 +48,8 @@ constexpr Dword kErrorFileExists = 80, kErrorAlreadyExists = 183, kErrorLockViol
 int causeOfError(Dword error) {
     switch (error) {
         case 2:  // file not found
+        case 3:  // path not found: a missing folder, as ENOENT says on POSIX
             return 2;
-        case 3:    // path not found
         case 123:  // invalid name
         case 161:  // bad path name
         case 206:  // name too long

@@ -18,7 +18,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             failure_ = "Another Quillbrook Tokenwerk or tokenwerk command is changing the files in " +
-                       folder.string() + "; nothing was changed. Try again when it has finished.";
+                       folder.string() + ". Try again when it has finished.";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -118,6 +118,12 @@ TEST(FileIO, OnlyRegularFilesAreReplaced) {
         << fileFailureText(result);
     EXPECT_TRUE(fs::is_directory(folder / "folder.dat"));
     EXPECT_TRUE(temporariesIn(folder.path()).empty());
+#if defined(_WIN32)
+    // NUL names the null device in every folder, whatever its extension.
+    const FileResult device = writeFileAtomically(folder / "nul.dat", "x");
+    EXPECT_FALSE(device.ok);
+    EXPECT_NE(fileFailureText(device).find("not a regular file"), std::string::npos) << fileFailureText(device);
+#endif
 }
 
 TEST(FolderLock, OneWriterAtATime) {

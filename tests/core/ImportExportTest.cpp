@@ -120,7 +120,7 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     source.add(2, "fine");
     appendStoredPasswords(source.settings, {{"bad", std::string("p\0w", 3), "u"}});
     source.settings.storedPasswordCount = 3;
-    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("nul.dat"), source.prompt));
+    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("zero-byte.dat"), source.prompt));
     Installation big;
     big.add(3, std::string(60, 'x'));
     ASSERT_TRUE(exportStoredPasswordsTo(big.settings, big.path("big.dat"), big.prompt));
@@ -133,8 +133,8 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         const char* message;
     };
     for (const Case& c :
-         {Case{"zero byte, plain list", source.path("nul.dat"), -1, 0, "Record 3 of "},
-          Case{"zero byte, encrypted list", source.path("nul.dat"), 1, 0, "Record 3 of "},
+         {Case{"zero byte, plain list", source.path("zero-byte.dat"), -1, 0, "Record 3 of "},
+          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), 1, 0, "Record 3 of "},
           Case{"over the size limit, plain list", big.path("big.dat"), -1, 300,
                "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
           Case{"over the size limit, encrypted list", big.path("big.dat"), 1, 300,
