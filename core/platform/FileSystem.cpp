@@ -206,6 +206,17 @@ void ExclusiveFile::discard(const std::filesystem::path& self) {
 
 void syncFolder(const std::filesystem::path&) {}
 
+bool isDeviceName(const std::filesystem::path& name) {
+    std::wstring stem = name.filename().wstring();
+    stem = stem.substr(0, stem.find(L'.'));
+    while (!stem.empty() && (stem.back() == L' ')) stem.pop_back();
+    for (wchar_t& c : stem)
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    if (stem == L"CON" || stem == L"PRN" || stem == L"AUX" || stem == L"NUL") return true;
+    return stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+           stem[3] >= L'1' && stem[3] <= L'9';
+}
+
 bool removeAbandonedTemporary(const std::filesystem::path& path) {
     // A running writer holds its temporary open without sharing, so the delete fails for it.
     return win::DeleteFileW(path.c_str()) != 0;
@@ -359,6 +370,10 @@ bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::files
 void ExclusiveFile::discard(const std::filesystem::path& self) {
     ::unlink(self.c_str());
     close();
+}
+
+bool isDeviceName(const std::filesystem::path&) {
+    return false;
 }
 
 void syncFolder(const std::filesystem::path& folder) {

@@ -52,6 +52,10 @@ class ExclusiveFile {
 #endif
 };
 
+// True when the file name names a device rather than a file (on Windows: CON, PRN, AUX, NUL,
+// COM1-9 and LPT1-9, with any extension, in every folder).
+bool isDeviceName(const std::filesystem::path& name);
+
 // Makes a rename in `folder` durable (fsync of the folder on POSIX; nothing on Windows, where the
 // rename is written through).
 void syncFolder(const std::filesystem::path& folder);

@@ -80,6 +80,10 @@ FileResult failed(int cause, std::string message = {}) {
     return {false, cause, std::move(message)};
 }
 
+std::string notRegularText(const std::filesystem::path& path) {
+    return "Cannot write " + shown(path) + ": it is not a regular file (a folder, device or pipe).";
+}
+
 }  // namespace
 
 std::string fileOpenErrorText(int cause) {
@@ -116,6 +120,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
 std::optional<std::filesystem::path> writeDestination(const std::filesystem::path& path, FileResult& result) {
     std::filesystem::path current = path;
     for (int links = 0; links <= kMostLinks; ++links) {
+        if (platform::isDeviceName(current)) break;
         std::error_code error;
         const std::filesystem::file_status status = std::filesystem::symlink_status(current, error);
         switch (status.type()) {
@@ -136,12 +141,13 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
                 result = failed(error ? platform::causeOfErrno(error.value()) : 1);
                 return std::nullopt;
             default:
-                result = failed(5, "Cannot write " + shown(path) +
-                                       ": it is not a regular file (a folder, device or pipe).");
+                result = failed(5, notRegularText(path));
                 return std::nullopt;
         }
     }
-    result = failed(3, "Cannot write " + shown(path) + ": too many symbolic links.");
+    result = platform::isDeviceName(current)
+                 ? failed(5, notRegularText(path))
+                 : failed(3, "Cannot write " + shown(path) + ": too many symbolic links.");
     return std::nullopt;
 }
 
