@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include "cli/PasswordInput.h"
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
+#include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
@@ -36,6 +38,9 @@ constexpr const char* kStoredHelp =
     "  -h, --help        show this help\n";
 
 enum class Action { List, Export, Import };
+
+// How long an import waits for another writer of the folder to finish.
+constexpr std::chrono::milliseconds kFolderLockPatience{5000};
 
 struct StoredOptions {
     Action action = Action::List;
@@ -150,14 +155,22 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     if (auto problem = folderProblem(options->folder)) return usageError(err, *problem, "stored");
     if (options->action == Action::Import) {
         const std::string_view file = withoutOuterSpaces(options->file);
-        if (auto problem = file.empty()
-                               ? std::nullopt
-                               : importFileProblem(std::string(file), kMaxStoredPasswordsFileBytes)) {
+        if (auto problem = file.empty() ? std::nullopt
+                                        : importFileProblem(std::string(file), storedPasswordsFileLimit())) {
             err << "tokenwerk: " << *problem << '\n';
             return kExitWarning;
         }
     }
 
+    // An import reads the folder's files and writes them back: one writer at a time.
+    FolderLock folderLock;
+    if (options->action == Action::Import && std::filesystem::is_directory(options->folder)) {
+        folderLock = FolderLock(options->folder, kFolderLockPatience);
+        if (!folderLock.held()) {
+            err << "tokenwerk: " << folderLock.failure() << '\n';
+            return kExitWarning;
+        }
+    }
     CliPrompt prompt(err, false);
     auto loaded = loadFolderSettings(options->folder, prompt);
     if (!loaded) return kExitWarning;

@@ -39,11 +39,31 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, 
         return false;
     }
     const std::int32_t oldCount = settings.storedPasswordCount;
+    const std::size_t oldSize = settings.nameLoginList.size();
     const bool loaded = layout == ImportLayout::Headerless
                             ? importVersion1StoredPasswords(settings, toPath(path), prompt)
                             : loadPlainStoredPasswords(settings, toPath(path), kImportLoad, prompt);
     if (!loaded) {
         settings.storedPasswordCount = oldCount;
+        return false;
+    }
+    // What the list could not store is refused before anything changes.
+    std::string refusal;
+    if (const ZeroByteField zero = findZeroByteField(settings, oldSize); zero.field) {
+        refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + std::string(path) +
+                  " holds a zero byte in its " + zero.field +
+                  ", which a stored password cannot hold. Nothing was imported.";
+    } else {
+        const std::uint64_t size = settings.storageMode == 1 ? encryptedStoredPasswordsSize(settings)
+                                                             : plainStoredPasswordsSize(settings);
+        if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";
+    }
+    if (!refusal.empty()) {
+        settings.nameLoginList.resize(oldSize);
+        settings.passwordList.resize(oldSize);
+        settings.urlList.resize(oldSize);
+        settings.storedPasswordCount = oldCount;
+        prompt.showMessageBox("Error", "", refusal, kNoticeIcon);
         return false;
     }
     settings.storedPasswordCount = oldCount + settings.storedPasswordCount;

@@ -185,9 +185,14 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
         reportError(prompt, fileOpenErrorText(1));
         return false;
     }
-    const FileResult result = writeFileAtomically(path, serializeSettings(settings));
+    // The new file must read back as a whole settings file before it replaces the old one.
+    const ReadBackCheck readBack = [](std::string_view bytes) {
+        AppSettings check;
+        return parseSettings(bytes, check) == SettingsParse::Ok;
+    };
+    const FileResult result = writeFileAtomically(path, serializeSettings(settings), readBack);
     if (!result.ok) {
-        reportError(prompt, fileOpenErrorText(result.cause));
+        reportError(prompt, fileFailureText(result));
         return false;
     }
     settings.settingsFileUnread = false;

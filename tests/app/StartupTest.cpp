@@ -1,6 +1,7 @@
 // The program as a process: started from its folder, alone or as a second copy.
 #include <gtest/gtest.h>
 
+#include "core/storage/FolderLock.h"
 #include "core/storage/SettingsFile.h"
 #include "tests/app/ProcessSupport.h"
 #include "tests/app/WindowTestSupport.h"
@@ -59,6 +60,8 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
     ASSERT_NE(window, nullptr);
     pumpMessages(300);
     EXPECT_FALSE(IsWindowVisible(window)) << "a saved show command of 0 starts in the notification area";
+    EXPECT_FALSE(FolderLock(folder.path(), std::chrono::milliseconds(0)).held())
+        << "the running program is the folder's writer";
 
     Process second(programCommand(arguments));
     EXPECT_TRUE(second.endsWithin(20000));
@@ -69,4 +72,5 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
     PostMessageW(window, WM_COMMAND, 2006, 0);
     EXPECT_TRUE(first.endsWithin(20000));
     EXPECT_TRUE(std::filesystem::exists(folder / "settings.dat"));
+    EXPECT_TRUE(FolderLock(folder.path(), std::chrono::milliseconds(0)).held()) << "released at its end";
 }

@@ -106,7 +106,7 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
     {
         std::ofstream(install.folder / "huge.dat", std::ios::binary) << kFormsHeader;
         fs::resize_file(install.folder / "huge.dat",
-                        kMaxStoredPasswordsFileBytes + 1);  // sparse: no disk used
+                        storedPasswordsFileLimit() + 1);  // sparse: no disk used
     }
     struct Case {
         std::string file;
@@ -114,7 +114,7 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
     };
     for (const Case& c : {Case{"none.dat", "does not exist"}, Case{"a-folder", "is a folder"},
                           Case{"a-pipe", "is a pipe"}, Case{"/dev/null", "is a device"},
-                          Case{"huge.dat", std::to_string(kMaxStoredPasswordsFileBytes + 1) + " bytes"}}) {
+                          Case{"huge.dat", std::to_string(storedPasswordsFileLimit() + 1) + " bytes"}}) {
         const ToolResult r = runTool({"stored", "import", c.file, "--folder", "."}, install.folder.path());
         EXPECT_EQ(r.code, 1) << c.file;
         EXPECT_TRUE(contains(r.err, c.message)) << c.file << ": " << r.err;

@@ -185,3 +185,45 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
         }
     }
 }
+
+TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
+    Installation source;
+    source.add(2, "fine");
+    appendStoredPasswords(source.settings, {{"bad", std::string("p\0w", 3), "u"}});
+    source.settings.storedPasswordCount = 3;
+    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("zero-byte.dat"), source.prompt));
+    Installation big;
+    big.add(3, std::string(60, 'x'));
+    ASSERT_TRUE(exportStoredPasswordsTo(big.settings, big.path("big.dat"), big.prompt));
+
+    struct Case {
+        const char* label;
+        std::string file;
+        std::int32_t storageMode;
+        std::uint64_t limit;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"zero byte, plain list", source.path("zero-byte.dat"), -1, 0, "Record 3 of "},
+          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), 1, 0, "Record 3 of "},
+          Case{"over the size limit, plain list", big.path("big.dat"), -1, 300,
+               "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
+          Case{"over the size limit, encrypted list", big.path("big.dat"), 1, 300,
+               "With the imported records the stored passwords would take"}}) {
+        Installation target;
+        target.add(2, std::string(100, 'm'));  // the file alone fits the limit, the list with it does not
+        target.settings.storageMode = c.storageMode;
+        setStoredPasswordsFileLimitForTesting(c.limit);
+        const bool imported =
+            importStoredPasswordsFrom(target.settings, c.file, ImportLayout::WithHeader, target.prompt);
+        setStoredPasswordsFileLimitForTesting(0);
+        EXPECT_FALSE(imported) << c.label;
+        EXPECT_EQ(target.settings.storedPasswordCount, 2) << c.label;
+        EXPECT_EQ(target.settings.nameLoginList.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.passwordList.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.urlList.size(), 2u) << c.label;
+        ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
+        EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
+        EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
+    }
+}
