@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/storage/FolderLock.h"
 #include "core/storage/SameFile.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -79,8 +80,11 @@ bool isReservedExportPath(std::string_view path) {
 }
 
 bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path) {
+    const std::filesystem::path lockFile = settings.installFolder.empty()
+                                               ? std::filesystem::path{}
+                                               : settings.installFolder / kFolderLockFileName;
     for (const std::filesystem::path& file :
-         {settingsFilePath(settings), settings.formsFilePath, encryptedFormsPath(settings)})
+         {settingsFilePath(settings), settings.formsFilePath, encryptedFormsPath(settings), lockFile})
         if (!file.empty() && isSameFile(path, file)) return true;
     return false;
 }

@@ -30,7 +30,8 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view path, Imp
 // (case-sensitive, as the files are named).
 bool isReservedExportPath(std::string_view path);
 
-// True when `path`, however spelled, is the installation folder's settings.dat or forms.dat.
+// True when `path`, however spelled, is the installation folder's settings.dat, forms.dat or the
+// folder's lock file.
 bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path);
 
 // Writes the whole list, never encrypted, to `path` (spaces at both ends removed). Refuses, as

@@ -145,6 +145,7 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
         {"symbolic link to settings.dat", "settings-link.dat", true},
         {"hard link to forms.dat", "hard.dat", true},
         {"bare name in the current folder", "forms.dat", true},
+        {"the folder's lock file", "../tokenwerk.lock", true},
 #if defined(_WIN32)
         {"another letter case", "../FORMS.DAT", true},
 #else
