@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include "core/AppSettings.h"
+#include "core/JobOptions.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 class SilentHost final : public JobHost {
   public:
-    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
-    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return true; }
+    void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return true; }
     void setProgressRange(std::int32_t) override {}
     void setProgressPosition(std::int32_t) override {}
     bool stopRequested() override { return false; }
@@ -30,7 +31,7 @@ void passwords(benchmark::State& state, std::int32_t count, std::int32_t length,
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;
-    const PasswordJobOptions options = PasswordJobOptions::from(settings);
+    const PasswordJobOptions options = passwordJobOptions(settings);
     SecureRandom source;
     SilentHost host;
     for (auto _ : state) benchmark::DoNotOptimize(runPasswordJob(options, source, host));
@@ -47,7 +48,7 @@ void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, b
     settings.numberDigits = digits;
     settings.excludeDuplicateNumbers = duplicates;
     settings.excludeDuplicateDigits = duplicates;
-    const NumberJobOptions options = NumberJobOptions::from(settings);
+    const NumberJobOptions options = numberJobOptions(settings);
     SecureRandom source;
     SilentHost host;
     for (auto _ : state) benchmark::DoNotOptimize(runNumberJob(options, source, host));

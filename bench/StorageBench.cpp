@@ -11,8 +11,8 @@ namespace {
 
 class SilentPrompt final : public UserPrompt {
   public:
-    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
-    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return false; }
+    void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return false; }
 };
 
 struct EncryptedFolder {

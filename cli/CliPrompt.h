@@ -10,11 +10,12 @@ class CliPrompt final : public JobHost {
   public:
     CliPrompt(std::ostream& err, bool answerYes) : err_(err), answerYes_(answerYes) {}
 
-    void showMessageBox(std::string_view caption, std::string_view, std::string_view text, int) override {
+    void showMessageBox(std::string_view caption, std::string_view, std::string_view text,
+                        PromptIcon) override {
         err_ << "tokenwerk: " << caption << ": " << text << '\n';
         warned_ = true;
     }
-    bool askYesNo(std::string_view caption, std::string_view, std::string_view text, int) override {
+    bool askYesNo(std::string_view caption, std::string_view, std::string_view text, PromptIcon) override {
         err_ << "tokenwerk: " << caption << ": " << text
              << (answerYes_ ? " Yes (--yes)\n" : " No (use --yes to go on)\n");
         if (!answerYes_) declined_ = true;

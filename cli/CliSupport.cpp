@@ -1,6 +1,7 @@
 #include "cli/CliSupport.h"
 
 #include "cli/Commands.h"
+#include "core/InstallFolder.h"
 #include "core/storage/SettingsFile.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* command) {
@@ -10,8 +11,7 @@ int usageError(std::ostream& err, const std::string& message, const char* comman
 
 std::optional<AppSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
     AppSettings settings;
-    settings.installFolder = folder;
-    settings.formsFilePath = folder / "forms.dat";
+    useInstallFolder(settings, folder);
     if (!loadSettings(settings, prompt) && !settings.settingsFileMissing) return std::nullopt;
     return settings;
 }

@@ -3,12 +3,14 @@
 #include <iostream>
 
 #include "cli/CliCommands.h"
+#include "core/ProductName.h"
 
 namespace {
 
 constexpr const char* kToolHelp =
     "Usage: tokenwerk COMMAND [OPTION]...\n"
-    "Generate passwords and random numbers with Quillbrook Tokenwerk's settings, and manage its\n"
+    "Generate passwords and random numbers with " TOKENWERK_PRODUCT_NAME
+    "'s settings, and manage its\n"
     "stored passwords.\n"
     "\n"
     "Commands:\n"

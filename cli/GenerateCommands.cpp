@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
@@ -121,7 +122,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
 
     auto source = makeSource(common);
-    const std::string text = runPasswordJob(PasswordJobOptions::from(settings), *source, prompt);
+    const std::string text = runPasswordJob(passwordJobOptions(settings), *source, prompt);
     return finishJob(text, prompt, out);
 }
 
@@ -176,6 +177,6 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
 
     auto source = makeSource(common);
-    const std::string text = runNumberJob(NumberJobOptions::from(settings), *source, prompt);
+    const std::string text = runNumberJob(numberJobOptions(settings), *source, prompt);
     return finishJob(text, prompt, out);
 }

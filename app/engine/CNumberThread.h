@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/engine/GenerationWorker.h"
-#include "core/engine/NumberJob.h"
+#include "core/JobOptions.h"
 
 // The worker of a number job; the options are copied when the job is created.
 class CNumberThread : public GenerationWorker {
   public:
-    explicit CNumberThread(const AppSettings& settings) : options_(NumberJobOptions::from(settings)) {}
+    explicit CNumberThread(const AppSettings& settings) : options_(numberJobOptions(settings)) {}
 
   protected:
     std::string runJob(IndexSource& source) override { return runNumberJob(options_, source, *this); }

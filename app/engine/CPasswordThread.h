@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/engine/GenerationWorker.h"
-#include "core/engine/PasswordJob.h"
+#include "core/JobOptions.h"
 
 // The worker of a password job; the options are copied when the job is created.
 class CPasswordThread : public GenerationWorker {
   public:
-    explicit CPasswordThread(const AppSettings& settings) : options_(PasswordJobOptions::from(settings)) {}
+    explicit CPasswordThread(const AppSettings& settings) : options_(passwordJobOptions(settings)) {}
 
   protected:
     std::string runJob(IndexSource& source) override { return runPasswordJob(options_, source, *this); }

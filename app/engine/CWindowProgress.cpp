@@ -2,9 +2,8 @@
 
 #include "app/engine/CNumberThread.h"
 #include "app/engine/CPasswordThread.h"
+#include "app/engine/GenerationMessages.h"
 #include "app/framework/MessageBoxes.h"
-#include "app/generators/GeneratorPage.h"
-#include "app/shell/AppMessages.h"
 
 CWindowProgress::~CWindowProgress() {
     if (worker_) {
@@ -13,15 +12,22 @@ CWindowProgress::~CWindowProgress() {
     }
 }
 
-bool CWindowProgress::startJob(GeneratorPage& requester) {
+bool CWindowProgress::startJob(int kind, GenerationListener& requester,
+                               std::vector<GenerationListener*> listeners) {
+    kind_ = kind;
     requester_ = &requester;
+    listeners_ = std::move(listeners);
     return createModeless(nullptr) != nullptr;
 }
 
+void CWindowProgress::enableGenerationControls(bool enabled) {
+    for (GenerationListener* listener : listeners_) listener->enableGenerationControls(enabled);
+}
+
 BOOL CWindowProgress::onInitDialog() {
-    GeneratorPage::enableGenerationControlsOfAll(false);
+    enableGenerationControls(false);
     enableItem(IDC_PROGRESS_CANCEL, true);
-    if (settings_.requestedJob == 1) {
+    if (kind_ == 1) {
         worker_ = std::make_unique<CPasswordThread>(settings_);
         settings_.runningJob = 1;
     } else {
@@ -37,12 +43,10 @@ BOOL CWindowProgress::onInitDialog() {
     return TRUE;
 }
 
-bool CWindowProgress::onCommand(int id, int code, HWND) {
-    if (id == IDC_PROGRESS_CANCEL && code == BN_CLICKED) {
-        confirmCancel();
-        return true;
-    }
-    return false;
+bool CWindowProgress::onButtonClicked(int id) {
+    if (id != IDC_PROGRESS_CANCEL) return false;
+    confirmCancel();
+    return true;
 }
 
 INT_PTR CWindowProgress::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,6 +63,18 @@ INT_PTR CWindowProgress::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GENERATION_RESUME:
             if (worker_) worker_->resume();
             return TRUE;
+        case WM_GENERATION_BOX: {
+            // The job's own boxes, without an owner. A job told to stop is asked nothing more:
+            // its question counts as No, which stops it as well.
+            auto& box = *reinterpret_cast<JobBox*>(lParam);
+            if (worker_ && worker_->stopping()) return TRUE;
+            WindowPrompt prompt;
+            if (box.question)
+                box.answer = prompt.askYesNo(box.caption, box.frameTitle, box.text, box.icon);
+            else
+                prompt.showMessageBox(box.caption, box.frameTitle, box.text, box.icon);
+            return TRUE;
+        }
         default:
             return Dialog::onMessage(message, wParam, lParam);
     }
@@ -91,8 +107,8 @@ void CWindowProgress::finish() {
     settings_.requestedJob = 0;
     settings_.runningJob = 0;
     worker_.reset();
-    GeneratorPage::enableGenerationControlsOfAll(true);
-    GeneratorPage* page = requester_;
+    enableGenerationControls(true);
+    GenerationListener* requester = requester_;
     close(0);
-    if (page) page->onGenerationFinished();
+    if (requester) requester->onGenerationFinished();
 }

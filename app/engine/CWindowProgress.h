@@ -1,17 +1,18 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "app/engine/GenerationListener.h"
 #include "app/engine/GenerationWorker.h"
 #include "app/framework/Dialog.h"
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
 
-class GeneratorPage;
-
 // "Password/Number Generator": the small modeless window that watches one job. Its
-// initialisation starts the job the page asked for (requestedJob) on a worker thread; Cancel asks
-// before stopping; the end of the job hands the output to the page and closes the window.
+// initialisation starts the job it was given on a worker thread; the job's notices and questions
+// are shown from here; Cancel asks before stopping; the end of the job hands the output to the
+// page that asked for it and closes the window.
 class CWindowProgress : public Dialog {
   public:
     static constexpr int kTemplate = IDD_PROGRESS;
@@ -19,22 +20,27 @@ class CWindowProgress : public Dialog {
     explicit CWindowProgress(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
     ~CWindowProgress() override;
 
-    // Opens the window (no parent) and starts the job; false when no job could start.
-    bool startJob(GeneratorPage& requester);
+    // Opens the window (no parent) and starts job `kind` (1 passwords, 2 numbers) for `requester`;
+    // the generation controls of every listener are off until the job ends. False when no job
+    // could start.
+    bool startJob(int kind, GenerationListener& requester, std::vector<GenerationListener*> listeners);
     GenerationWorker* runningWorker() const { return worker_.get(); }
 
   protected:
     BOOL onInitDialog() override;
-    bool onCommand(int id, int code, HWND control) override;
+    bool onButtonClicked(int id) override;
     void onCancel() override { confirmCancel(); }
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
     void confirmCancel();
     void finish();
+    void enableGenerationControls(bool enabled);
 
     AppSettings& settings_;
-    GeneratorPage* requester_ = nullptr;
+    int kind_ = 0;
+    GenerationListener* requester_ = nullptr;
+    std::vector<GenerationListener*> listeners_;
     std::unique_ptr<GenerationWorker> worker_;
     bool questionOpen_ = false;
     bool finishPending_ = false;

@@ -2,8 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/framework/MessageBoxes.h"
-#include "app/shell/AppMessages.h"
+#include "app/engine/GenerationMessages.h"
 
 GenerationWorker::~GenerationWorker() {
     requestStop();
@@ -17,8 +16,15 @@ bool GenerationWorker::start() {
     return true;
 }
 
+// The worker may be sending a box to this thread's dialog: sent messages are taken while waiting,
+// or the two threads would wait for each other.
 void GenerationWorker::join() {
-    if (thread_) WaitForSingleObject(thread_.get(), INFINITE);
+    if (!thread_) return;
+    const HANDLE thread = thread_.get();
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message{};
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
     thread_.reset();
 }
 
@@ -67,13 +73,20 @@ bool GenerationWorker::stopRequested() {
     return stop_;
 }
 
-// The job's boxes have no owner window.
+// The job waits for the answer; a dialog that is gone answers No.
+bool GenerationWorker::sendBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                               PromptIcon icon, bool question) {
+    JobBox box{std::string(caption), std::string(frameTitle), std::string(text), icon, question, false};
+    SendMessageW(progressDialog, WM_GENERATION_BOX, 0, reinterpret_cast<LPARAM>(&box));
+    return box.answer;
+}
+
 void GenerationWorker::showMessageBox(std::string_view caption, std::string_view frameTitle,
-                                      std::string_view text, int icon) {
-    WindowPrompt().showMessageBox(caption, frameTitle, text, icon);
+                                      std::string_view text, PromptIcon icon) {
+    sendBox(caption, frameTitle, text, icon, false);
 }
 
 bool GenerationWorker::askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                                int icon) {
-    return WindowPrompt().askYesNo(caption, frameTitle, text, icon);
+                                PromptIcon icon) {
+    return sendBox(caption, frameTitle, text, icon, true);
 }

@@ -12,9 +12,10 @@
 #include "core/engine/RandomSource.h"
 
 // One generation job on a thread of its own. The job reports through this host: progress goes to
-// the dialog's bar, boxes are the program's own (without owner), and the stop flag is also where
-// a paused job waits. At the end the worker posts WM_GENERATION_FINISHED to the progress dialog
-// and touches nothing else: the dialog takes the output on the interface thread.
+// the dialog's bar, its notices and questions are sent to the dialog, which shows them on the
+// interface thread, and the stop flag is also where a paused job waits. At the end the worker
+// posts WM_GENERATION_FINISHED to the progress dialog and touches nothing else: the dialog takes
+// the output on the interface thread.
 class GenerationWorker : public JobHost {
   public:
     GenerationWorker() = default;
@@ -27,7 +28,7 @@ class GenerationWorker : public JobHost {
 
     // Creates the thread suspended, then lets it run.
     bool start();
-    // Waits for the thread to end.
+    // Waits for the thread to end, answering what the worker sends this thread meanwhile.
     void join();
 
     void requestStop() {
@@ -36,6 +37,8 @@ class GenerationWorker : public JobHost {
     }
     void pause();
     void resume();
+    // True once a stop has been asked for or the job has ended.
+    bool stopping() const { return stop_; }
     // The job's text, complete once WM_GENERATION_FINISHED has been posted.
     std::string takeOutput() { return std::move(output_); }
 
@@ -44,9 +47,9 @@ class GenerationWorker : public JobHost {
     void setProgressPosition(std::int32_t position) override;
     bool stopRequested() override;
     void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                        int icon) override;
+                        PromptIcon icon) override;
     bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                  int icon) override;
+                  PromptIcon icon) override;
 
   protected:
     virtual std::string runJob(IndexSource& source) = 0;
@@ -54,6 +57,8 @@ class GenerationWorker : public JobHost {
   private:
     static DWORD WINAPI threadMain(LPVOID self);
     void run();
+    bool sendBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
+                 PromptIcon icon, bool question);
 
     KernelHandle thread_;
     std::atomic<bool> stop_{false};

@@ -36,12 +36,16 @@ bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTit
     return box.showModal(parent) == IDOK;
 }
 
+int iconResource(PromptIcon icon) {
+    return icon == kQuestionIcon ? IDI_MESSAGE_QUESTION : IDI_MESSAGE_NOTICE;
+}
+
 void WindowPrompt::showMessageBox(std::string_view caption, std::string_view frameTitle,
-                                  std::string_view text, int icon) {
-    ::showMessageBox(parent_, widen(caption), widen(frameTitle), widen(text), icon);
+                                  std::string_view text, PromptIcon icon) {
+    ::showMessageBox(parent_, widen(caption), widen(frameTitle), widen(text), iconResource(icon));
 }
 
 bool WindowPrompt::askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                            int icon) {
-    return ::askYesNo(parent_, widen(caption), widen(frameTitle), widen(text), icon);
+                            PromptIcon icon) {
+    return ::askYesNo(parent_, widen(caption), widen(frameTitle), widen(text), iconResource(icon));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/resources/resource.h"
 #include "core/UserPrompt.h"
 
 // The program's notice box and Yes/No box. Everything reports through these two, so tests can
@@ -15,7 +16,7 @@ struct MessageBoxRequest {
     std::wstring caption;
     std::wstring frameTitle;
     std::wstring text;
-    int icon;
+    int icon;  // icon resource
     bool question;
 };
 
@@ -29,19 +30,23 @@ class MessageBoxResponder {
 // Installs a responder (nullptr: the real boxes again). Not owned.
 void setMessageBoxResponder(MessageBoxResponder* responder);
 
+// `icon`: the icon resource beside the text.
 void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view frameTitle,
-                    std::wstring_view text, int icon = kNoticeIcon);
+                    std::wstring_view text, int icon = IDI_MESSAGE_NOTICE);
 bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text,
-              int icon = kQuestionIcon);
+              int icon = IDI_MESSAGE_QUESTION);
+
+// The icon resource the program shows for each of the core's icons.
+int iconResource(PromptIcon icon);
 
 // The core's reports, shown in the program's boxes with `parent` as their owner.
 class WindowPrompt : public UserPrompt {
   public:
     explicit WindowPrompt(HWND parent = nullptr) : parent_(parent) {}
     void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                        int icon) override;
+                        PromptIcon icon) override;
     bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                  int icon) override;
+                  PromptIcon icon) override;
 
   private:
     HWND parent_;

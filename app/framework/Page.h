@@ -12,7 +12,7 @@ class Page : public Dialog {
   public:
     // `minWidth` × `minHeight`: the room in pixels the page is described to need.
     Page(int templateId, int minWidth, int minHeight)
-        : Dialog(templateId), pageMinWidth(minWidth), pageMinHeight(minHeight) {}
+        : Dialog(templateId), pageMinWidth{minWidth}, pageMinHeight{minHeight} {}
 
     const int pageMinWidth;
     const int pageMinHeight;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-namespace {
+#include "core/ProductName.h"
 
-constexpr const wchar_t* kAppName = L"Quillbrook Tokenwerk";
+namespace {
 
 HGLOBAL globalCopy(const void* data, std::size_t size) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -37,12 +37,12 @@ void markAsPrivate() {
 
 void copyTextToClipboard(HWND owner, const std::string& text) {
     if (!OpenClipboard(owner)) {
-        MessageBoxW(owner, L"The clipboard is temporarily unavailable", kAppName, MB_OK);
+        MessageBoxW(owner, L"The clipboard is temporarily unavailable", kProductNameW, MB_OK);
         return;
     }
     if (!EmptyClipboard()) {
         CloseClipboard();
-        MessageBoxW(owner, L"The clipboard cannot be emptied", kAppName, MB_OK);
+        MessageBoxW(owner, L"The clipboard cannot be emptied", kProductNameW, MB_OK);
         return;
     }
     if (HGLOBAL memory = globalCopy(text.c_str(), text.size() + 1)) {

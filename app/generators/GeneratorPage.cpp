@@ -4,17 +4,10 @@
 
 #include <algorithm>
 
+#include "app/engine/GenerationMessages.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
-#include "app/shell/AppMessages.h"
-
-namespace {
-std::vector<GeneratorPage*>& allPages() {
-    static std::vector<GeneratorPage*> pages;
-    return pages;
-}
-}  // namespace
 
 GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorControls controls)
     : Page(templateId, kGeneratorPageWidth, kGeneratorPageHeight),
@@ -27,11 +20,11 @@ GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorCon
         exchange_.integer(controls_.boxes[row].boxId, boxValues_[row]);
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         exchange_.check(controls_.options[row].checkId, optionValues_[row]);
-    allPages().push_back(this);
 }
 
-GeneratorPage::~GeneratorPage() {
-    std::erase(allPages(), this);
+void GeneratorPage::shareJobsWith(GeneratorPage& other) {
+    jobGroup_.push_back(&other);
+    other.jobGroup_.push_back(this);
 }
 
 BOOL GeneratorPage::onInitDialog() {
@@ -102,11 +95,9 @@ void GeneratorPage::keepBoxValue(std::size_t row) {
     writeControls();
 }
 
-void GeneratorPage::enableGenerationControlsOfAll(bool enabled) {
-    for (GeneratorPage* page : allPages()) {
-        if (!page->exists()) continue;
-        for (int id : page->controls_.generationControls) page->enableItem(id, enabled);
-    }
+void GeneratorPage::enableGenerationControls(bool enabled) {
+    if (!exists()) return;
+    for (int id : controls_.generationControls) enableItem(id, enabled);
 }
 
 void GeneratorPage::generate(bool copy) {
@@ -119,7 +110,7 @@ void GeneratorPage::startGeneration() {
     readControls();
     if (controls_.hideResultDuringJob) showItem(controls_.resultBox, false);
     settings_.requestedJob = controls_.jobKind;
-    if (!progress.startJob(*this)) {
+    if (!progress.startJob(controls_.jobKind, *this, {jobGroup_.begin(), jobGroup_.end()})) {
         settings_.requestedJob = 0;
         if (controls_.hideResultDuringJob) showItem(controls_.resultBox, true);
         return;
@@ -154,8 +145,8 @@ bool GeneratorPage::confirmExit(HWND owner) {
 
 bool GeneratorPage::jobRunning() const {
     if (settings_.runningJob != 0 || settings_.requestedJob != 0) return true;
-    return std::any_of(allPages().begin(), allPages().end(),
-                       [](GeneratorPage* page) { return page->progress.exists(); });
+    return std::any_of(jobGroup_.begin(), jobGroup_.end(),
+                       [](const GeneratorPage* page) { return page->progress.exists(); });
 }
 
 void GeneratorPage::showResultText() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/engine/CWindowProgress.h"
+#include "app/engine/GenerationListener.h"
 #include "app/framework/Page.h"
 #include "core/AppSettings.h"
 
@@ -48,16 +49,19 @@ struct GeneratorControls {
 // What the password and the number generator pages share: boxes, up-downs and options driven from
 // one table, the result box and its text, the progress dialog of their jobs, copying and clearing,
 // and the controls a running job disables on both pages.
-class GeneratorPage : public Page {
+class GeneratorPage : public Page, public GenerationListener {
   public:
     GeneratorPage(int templateId, AppSettings& settings, GeneratorControls controls);
-    ~GeneratorPage() override;
 
-    // While a job runs, the generation controls of both pages are disabled.
-    static void enableGenerationControlsOfAll(bool enabled);
+    // Only one job runs at a time among the pages that share their jobs, and while it runs the
+    // generation controls of all of them are disabled.
+    void shareJobsWith(GeneratorPage& other);
 
+    // GenerationListener
+    void enableGenerationControls(bool enabled) override;
     // The output of a finished job arrives here (interface thread).
-    virtual void onGenerationFinished();
+    void onGenerationFinished() override;
+
     // "Generate" (copy 0) and "Generate and Copy" (copy 1).
     void generate(bool copy);
     void startGeneration();
@@ -91,6 +95,8 @@ class GeneratorPage : public Page {
     void keepBoxValue(std::size_t row);
 
     const GeneratorControls controls_;
+    // This page and the pages it shares its jobs with.
+    std::vector<GeneratorPage*> jobGroup_{this};
     // The page's copy of each box's and each option's value, in the order of the table.
     std::vector<std::int32_t> boxValues_;
     std::vector<std::int32_t> optionValues_;

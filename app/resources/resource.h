@@ -4,6 +4,8 @@
 #ifndef TOKENWERK_RESOURCE_H
 #define TOKENWERK_RESOURCE_H
 
+#include "core/ProductName.h"
+
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)
 #endif
@@ -12,7 +14,6 @@
 #define TOKENWERK_VERSION_MAJOR 3
 #define TOKENWERK_VERSION_MINOR 1
 #define TOKENWERK_VERSION_TEXT "3.1.0.0"
-#define TOKENWERK_DISPLAY_NAME "Quillbrook Tokenwerk"
 // Shown and opened by the About page's link (control 552).
 #define TOKENWERK_WEB_ADDRESS "https://www.quillbrook.com/tokenwerk/"
 

@@ -1,9 +1,7 @@
 #include "app/shell/Application.h"
 
 #include <commctrl.h>
-#include <msi.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 #include "app/framework/Dialog.h"
 #include "app/framework/Handles.h"
@@ -11,67 +9,27 @@
 #include "app/framework/Text.h"
 #include "app/resources/resource.h"
 #include "app/shell/Globals.h"
+#include "app/shell/InstallationFolder.h"
 #include "app/shell/MainWindow.h"
 #include "app/storage/CCheckPassword.h"
+#include "core/InstallFolder.h"
+#include "core/ProductName.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/SettingsFile.h"
 
 namespace {
-
 constexpr int kApplicationIcon = IDI_APP;
-
-std::filesystem::path& helpFile() {
-    static std::filesystem::path path;
-    return path;
-}
-
 }  // namespace
-
-std::optional<std::filesystem::path> Application::portableFolderFromCommandLine(const wchar_t* commandLine) {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
-    std::optional<std::filesystem::path> folder;
-    for (int i = 1; arguments && i < count; ++i) {
-        const std::wstring argument = arguments[i];
-        if (argument == L"--portable")
-            folder = executableFolder();
-        else if (argument.rfind(L"--portable=", 0) == 0)
-            folder = std::filesystem::absolute(argument.substr(11));
-    }
-    LocalFree(arguments);
-    return folder;
-}
-
-std::filesystem::path Application::executableFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return std::filesystem::path(path).parent_path();
-}
-
-const std::filesystem::path& Application::helpFilePath() {
-    return helpFile();
-}
 
 std::optional<std::filesystem::path> Application::installationFolder() const {
     if (portableFolder_) return portableFolder_;
-    wchar_t location[260] = {};
-    DWORD size = 260;
-    if (MsiGetProductInfoW(kProductCode, INSTALLPROPERTY_INSTALLLOCATION, location, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return std::filesystem::path(location);
+    return installedFolder();
 }
 
 bool Application::InitInstance() {
     const auto folder = installationFolder();
     if (!folder) {
-        showMessageBox(nullptr, L"Error", L"", L"Quillbrook Tokenwerk is not installed.");
+        showMessageBox(nullptr, L"Error", L"", L"" TOKENWERK_PRODUCT_NAME " is not installed.");
         return false;
     }
     SetCurrentDirectoryW(folder->c_str());
@@ -89,12 +47,11 @@ void Application::showFirstCopy(const std::filesystem::path& folder) const {
     const HWND first = FindWindowW(Window::kClassName, MainWindow::kTitle);
     if (!first) return;
     AppSettings& settings = appSettings();
-    settings.installFolder = folder;
+    useInstallFolder(settings, folder);
     WindowPrompt prompt;
     loadSettings(settings, prompt);
     if (settings.protectWithPassword == 1 && !IsWindowVisible(first)) {
-        settings.passwordPromptPurpose = 0;
-        CCheckPassword dialog(settings);
+        CCheckPassword dialog(settings, CCheckPassword::kAccessPassword);
         if (dialog.showModal(nullptr) == IDOK) ShowWindow(first, SW_SHOWNORMAL);
     } else {
         ShowWindow(first, IsIconic(first) ? SW_RESTORE : SW_SHOWNORMAL);
@@ -120,11 +77,9 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
 
     AppSettings& settings = appSettings();
     MainWindow window(settings);
-    settings.installFolder = folder;
-    settings.formsFilePath = folder / "forms.dat";
+    useInstallFolder(settings, folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)));
-    helpFile() = executableFolder() / "password.chm";
 
     window.createWindow();
     window.initialize();

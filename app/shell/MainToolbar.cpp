@@ -16,8 +16,8 @@ constexpr const wchar_t kTexts[] = L"Tools\0Help\0Separator\0Lock\0Separator\0Sa
 constexpr int kLockText = 3;
 constexpr int kUnlockText = 7;
 constexpr int kLockButtonIndex = 3;
-constexpr int kCommandButtons[] = {kCommandTools, kCommandHelp, kCommandSave, kCommandLockUnlock,
-                                   kCommandExit};
+constexpr int kCommandButtons[] = {IDM_TOOLBAR_TOOLS, IDM_TOOLBAR_HELP, IDM_TOOLBAR_SAVE, IDM_TOOLBAR_LOCK,
+                                   IDM_TOOLBAR_EXIT};
 
 TBBUTTON button(int image, int command, BYTE state, INT_PTR text) {
     TBBUTTON b{};
@@ -46,17 +46,17 @@ void MainToolbar::create(HWND parent) {
     SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
     SendMessageW(toolbar_, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(kTexts));
     const TBBUTTON buttons[] = {
-        button(0, kCommandTools, TBSTATE_ENABLED, 0),
-        button(1, kCommandHelp, TBSTATE_ENABLED, 1),
-        button(I_IMAGENONE, kCommandGap, TBSTATE_INDETERMINATE, -1),
-        button(3, kCommandLockUnlock, TBSTATE_ENABLED, kLockText),
-        button(I_IMAGENONE, kCommandGap, TBSTATE_INDETERMINATE, -1),
-        button(5, kCommandSave, TBSTATE_ENABLED, 5),
-        button(6, kCommandExit, TBSTATE_ENABLED, 6),
+        button(0, IDM_TOOLBAR_TOOLS, TBSTATE_ENABLED, 0),
+        button(1, IDM_TOOLBAR_HELP, TBSTATE_ENABLED, 1),
+        button(I_IMAGENONE, IDM_TOOLBAR_GAP, TBSTATE_INDETERMINATE, -1),
+        button(3, IDM_TOOLBAR_LOCK, TBSTATE_ENABLED, kLockText),
+        button(I_IMAGENONE, IDM_TOOLBAR_GAP, TBSTATE_INDETERMINATE, -1),
+        button(5, IDM_TOOLBAR_SAVE, TBSTATE_ENABLED, 5),
+        button(6, IDM_TOOLBAR_EXIT, TBSTATE_ENABLED, 6),
     };
     SendMessageW(toolbar_, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
     SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
-    press(kCommandTools);
+    press(IDM_TOOLBAR_TOOLS);
 }
 
 void MainToolbar::releaseAll() {

@@ -2,9 +2,9 @@
 
 #include "app/framework/MessageBoxes.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/Application.h"
 #include "app/shell/Globals.h"
 #include "app/shell/HotKey.h"
+#include "app/shell/InstallationFolder.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -13,8 +13,7 @@ constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
 }  // namespace
 
-MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), pages_(settings) {
+MainWindow::MainWindow(AppSettings& settings) : settings_(settings), store_(settings), pages_(settings) {
     setMainWindow(this);
 }
 
@@ -67,7 +66,7 @@ void MainWindow::startTrayAndHotKey() {
     trayMenu_.build();
     trayIcon_.add(hwnd());
     SetTimer(hwnd(), kRefreshTimer, kRefreshPeriod, nullptr);
-    if (hookLibrary_.load(Application::executableFolder())) hookLibrary_.setHook(hwnd());
+    if (hookLibrary_.load(executableFolder())) hookLibrary_.setHook(hwnd());
 }
 
 LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
@@ -75,7 +74,7 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
     switch (mouseMessage) {
         case WM_LBUTTONDBLCLK:
             SetForegroundWindow(hwnd());
-            onCommand(kCommandOpenMainWindow);
+            onCommand(IDM_OPEN_MAIN_WINDOW);
             break;
         case WM_RBUTTONDOWN:
             trayMenu_.show(hwnd());
@@ -88,14 +87,6 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
 
 Page* MainWindow::page(int pageId) const {
     return pages_.find(pageId);
-}
-
-void MainWindow::refreshPages() {
-    for (const auto& [id, page] : pages_.byId()) page->refresh();
-}
-
-void MainWindow::updateUnlockControlsOfPages() {
-    for (const auto& [id, page] : pages_.byId()) page->updateUnlockControls();
 }
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {

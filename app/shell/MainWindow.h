@@ -10,6 +10,7 @@
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
 #include "core/AppSettings.h"
+#include "core/ProductName.h"
 #include "core/storage/StoredPasswordsStore.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
@@ -17,7 +18,7 @@
 // hides instead of closing, and saves everything on the way out.
 class MainWindow : public Window {
   public:
-    static constexpr const wchar_t* kTitle = L"Quillbrook Tokenwerk";
+    static constexpr const wchar_t* kTitle = kProductNameW;
     // Refreshes the tray icon every second.
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT kRefreshPeriod = 1000;
@@ -75,6 +76,7 @@ class MainWindow : public Window {
     void showTools();
     void showHelpPages(int pageId);
     void lockOrUnlock();
+    void redrawToolbar();
     void save();
     void openMainWindow();
     void exitProgram(bool askFirst);

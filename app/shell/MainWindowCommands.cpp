@@ -6,45 +6,42 @@
 #include "app/shell/HotKey.h"
 #include "app/shell/MainWindow.h"
 #include "app/storage/CCheckPassword.h"
+#include "core/ProductName.h"
 #include "core/storage/SettingsFile.h"
-
-namespace {
-constexpr const wchar_t* kAppCaption = L"Quillbrook Tokenwerk";
-}  // namespace
 
 bool MainWindow::onCommand(int command) {
     switch (command) {
-        case kCommandTools:
+        case IDM_TOOLBAR_TOOLS:
             showTools();
             return true;
-        case kCommandHelp:
+        case IDM_TOOLBAR_HELP:
             if (unappliedChangesCheck()) {
-                toolbar_.press(kCommandHelp);
+                toolbar_.press(IDM_TOOLBAR_HELP);
                 navigation_.rebuild(CWindowLeftPanel::kModeHelp);
             }
             return true;
-        case kCommandLockUnlock:
-        case kCommandLockFromTray:
+        case IDM_TOOLBAR_LOCK:
+        case IDM_LOCK_UNLOCK:
             lockOrUnlock();
             return true;
-        case kCommandSave:
+        case IDM_TOOLBAR_SAVE:
             save();
             return true;
-        case kCommandExit:
-        case kCommandExitFromTray:
+        case IDM_TOOLBAR_EXIT:
+        case IDM_EXIT:
             exitProgram(true);
             return true;
-        case kCommandImported:
+        case IDM_IMPORT_DONE:
             refreshPages();
             navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
             return true;
-        case kCommandAbout:
+        case IDM_ABOUT:
             showHelpPages(kPageAbout);
             return true;
-        case kCommandHelpFromTray:
+        case IDM_HELP:
             showHelpPages(kPageHelp);
             return true;
-        case kCommandOpenMainWindow:
+        case IDM_OPEN_MAIN_WINDOW:
             openMainWindow();
             return true;
         // The tray's Generate and Copy and the hot key: the main window stays as it is.
@@ -62,6 +59,14 @@ bool MainWindow::onCommand(int command) {
     }
 }
 
+void MainWindow::refreshPages() {
+    for (const auto& [id, page] : pages_.byId()) page->refresh();
+}
+
+void MainWindow::updateUnlockControlsOfPages() {
+    for (const auto& [id, page] : pages_.byId()) page->updateUnlockControls();
+}
+
 bool MainWindow::unappliedChangesCheck() {
     const auto& pages = pages_.byId();
     const bool changed = std::any_of(pages.begin(), pages.end(),
@@ -76,75 +81,76 @@ bool MainWindow::unappliedChangesCheck() {
 
 void MainWindow::showTools() {
     if (!unappliedChangesCheck()) return;
-    toolbar_.press(kCommandTools);
+    toolbar_.press(IDM_TOOLBAR_TOOLS);
     navigation_.rebuild(CWindowLeftPanel::kModeTools);
 }
 
 void MainWindow::showHelpPages(int pageId) {
     if (!unappliedChangesCheck()) return;
     openMainWindow();
-    toolbar_.press(kCommandHelp);
+    toolbar_.press(IDM_TOOLBAR_HELP);
     navigation_.rebuild(CWindowLeftPanel::kModeHelp);
     navigation_.select(pageId);
 }
 
+// The store checks whether the list can be locked and says why not; the window follows its outcome.
 void MainWindow::lockOrUnlock() {
     if (!unappliedChangesCheck()) return;
-    const bool unlocked = !store_.isLocked();
     WindowPrompt prompt(hwnd());
-    if (unlocked && !settings_.encryptStoredPasswords) {
-        showMessageBox(
-            hwnd(), kAppCaption, L"",
-            L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!");
-    } else if (unlocked && settings_.storedPasswordCount <= 0) {
-        showMessageBox(hwnd(), kAppCaption, L"", L"'Stored Passwords' list is empty");
-    } else {
-        toolbar_.press(kCommandLockUnlock);
-        if (unlocked) {
-            if (store_.lock(prompt) == StoredPasswordsStore::LockOutcome::Locked) {
-                toolbar_.showLockText(true);
-                toolbar_.press(kCommandTools);
-                updateUnlockControlsOfPages();
-            }
-        } else {
-            settings_.passwordPromptPurpose = 1;
-            CCheckPassword dialog(settings_);
-            if (dialog.showModal(hwnd()) == IDOK) {
-                store_.unlockLoaded(prompt);
-                toolbar_.showLockText(false);
-                toolbar_.press(kCommandTools);
-                updateUnlockControlsOfPages();
-            }
-            settings_.passwordPromptPurpose = 0;
+    if (!store_.isLocked()) {
+        const StoredPasswordsStore::LockOutcome outcome = store_.lock(prompt);
+        if (outcome == StoredPasswordsStore::LockOutcome::EncryptionOff ||
+            outcome == StoredPasswordsStore::LockOutcome::ListEmpty) {
+            redrawToolbar();
+            return;
         }
-        navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
-        refreshPages();
+        toolbar_.press(IDM_TOOLBAR_LOCK);
+        if (outcome == StoredPasswordsStore::LockOutcome::Locked) {
+            toolbar_.showLockText(true);
+            toolbar_.press(IDM_TOOLBAR_TOOLS);
+            updateUnlockControlsOfPages();
+        }
+    } else {
+        toolbar_.press(IDM_TOOLBAR_LOCK);
+        CCheckPassword dialog(settings_, CCheckPassword::kStoredPasswordsPassword);
+        if (dialog.showModal(hwnd()) == IDOK) {
+            store_.unlockLoaded(prompt);
+            toolbar_.showLockText(false);
+            toolbar_.press(IDM_TOOLBAR_TOOLS);
+            updateUnlockControlsOfPages();
+        }
     }
+    navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
+    refreshPages();
+    redrawToolbar();
+}
+
+void MainWindow::redrawToolbar() {
     RedrawWindow(toolbar_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void MainWindow::save() {
     if (!unappliedChangesCheck()) return;
-    toolbar_.press(kCommandSave);
+    toolbar_.press(IDM_TOOLBAR_SAVE);
     WindowPrompt prompt(hwnd());
     store_.saveAll(prompt);
-    showMessageBox(hwnd(), kAppCaption, L"", L"All settings have been saved.");
+    showMessageBox(hwnd(), kProductNameW, L"", L"All settings have been saved.");
     toolbar_.releaseAll();
 }
 
 // Command 307, for the hook library: a hidden, protected window asks the access password first.
 void MainWindow::askAccessPasswordThenRedrawToolbar() {
     if (settings_.protectWithPassword && !IsWindowVisible(hwnd())) {
-        CCheckPassword dialog(settings_);
+        CCheckPassword dialog(settings_, CCheckPassword::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) return;
     }
-    RedrawWindow(toolbar_.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    redrawToolbar();
 }
 
 void MainWindow::openMainWindow() {
     const bool hidden = !IsWindowVisible(hwnd());
     if (settings_.protectWithPassword && hidden) {
-        CCheckPassword dialog(settings_);
+        CCheckPassword dialog(settings_, CCheckPassword::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) {
             settings_.windowShowCommand = 0;
             return;

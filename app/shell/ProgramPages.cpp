@@ -2,7 +2,9 @@
 
 #include "app/shell/AppMessages.h"
 
-ProgramPages::ProgramPages(AppSettings& settings) : passwordPage_(settings), numberPage_(settings) {}
+ProgramPages::ProgramPages(AppSettings& settings) : passwordPage_(settings), numberPage_(settings) {
+    passwordPage_.shareJobsWith(numberPage_);
+}
 
 void ProgramPages::create(HWND host) {
     const std::pair<int, Page*> pages[] = {

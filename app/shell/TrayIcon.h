@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "app/framework/Handles.h"
+#include "core/ProductName.h"
 
 // The program's icon in the notification area: id 150 of the main window, reporting mouse
 // actions with message 10001. A notification area that is missing or refuses the icon is not
@@ -12,7 +13,7 @@
 class TrayIcon {
   public:
     static constexpr UINT kId = 150;
-    static constexpr const wchar_t* kTip = L"Quillbrook Tokenwerk \n";
+    static constexpr const wchar_t* kTip = L"" TOKENWERK_PRODUCT_NAME " \n";
 
     // Chooses the picture: 256 colours from Windows XP (NT 5.1) on, 16 colours before.
     TrayIcon();

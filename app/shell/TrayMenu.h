@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/framework/Handles.h"
+#include "core/ProductName.h"
 
 // One record per item of the tray popup, attached to the item as its item data.
 struct MenuItemData {
@@ -35,7 +36,7 @@ struct TrayMenuMetrics {
 // It owns the menu, the item records, and the fonts and pictures it draws with.
 class TrayMenu {
   public:
-    static constexpr const wchar_t* kTitleText = L"Quillbrook Tokenwerk";
+    static constexpr const wchar_t* kTitleText = kProductNameW;
     static constexpr const wchar_t* kMakerName = L"Ferrowind";
 
     // Loads menu 2.

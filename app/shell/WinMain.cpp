@@ -1,9 +1,10 @@
 #include <windows.h>
 
 #include "app/shell/Application.h"
+#include "app/shell/InstallationFolder.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    Application application(Application::portableFolderFromCommandLine(GetCommandLineW()));
+    Application application(portableFolderFromCommandLine(GetCommandLineW()));
     application.InitInstance();
     return 0;
 }

@@ -17,6 +17,8 @@ BOOL CCheckPassword::onInitDialog() {
     }
     dialogOpen_ = true;
     ownsOpenFlag_ = true;
+    previousPurpose_ = settings_.passwordPromptPurpose;
+    settings_.passwordPromptPurpose = purpose_;
     return TRUE;
 }
 
@@ -45,12 +47,14 @@ void CCheckPassword::onCancel() {
 }
 
 bool CCheckPassword::accepts(const std::string& password) {
-    if (settings_.passwordPromptPurpose == 0) return checkAccessPassword(settings_, password);
-    if (settings_.passwordPromptPurpose == 1) return checkStoredPasswordsPassword(settings_, password);
-    return false;
+    return purpose_ == kStoredPasswordsPassword ? checkStoredPasswordsPassword(settings_, password)
+                                                : checkAccessPassword(settings_, password);
 }
 
 void CCheckPassword::release() {
-    if (ownsOpenFlag_) dialogOpen_ = false;
+    if (ownsOpenFlag_) {
+        dialogOpen_ = false;
+        settings_.passwordPromptPurpose = previousPurpose_;
+    }
     ownsOpenFlag_ = false;
 }

@@ -4,15 +4,20 @@
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
 
-// "Enter password": checks the access password (passwordPromptPurpose 0) or the stored-passwords
-// password (1, which also derives the key and vector). At most one is open at a time: a second
-// request ends as cancelled at once.
+// "Enter password": checks the access password or the stored-passwords password (which also
+// derives the key and vector), as its creator says. While it is open, passwordPromptPurpose
+// holds that purpose (0 or 1); it is put back when the dialog ends. At most one is open at a time:
+// a second request ends as cancelled at once.
 class CCheckPassword : public Dialog {
   public:
     static constexpr int kTemplate = IDD_ENTER_PASSWORD;
     static constexpr int kPasswordEditId = IDC_ENTER_PASSWORD_EDIT;
 
-    explicit CCheckPassword(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
+    // The values of passwordPromptPurpose.
+    enum Purpose : std::int32_t { kAccessPassword = 0, kStoredPasswordsPassword = 1 };
+
+    CCheckPassword(AppSettings& settings, Purpose purpose)
+        : Dialog(kTemplate), settings_(settings), purpose_(purpose) {}
     ~CCheckPassword() override;
 
     static bool passwordDialogOpen() { return dialogOpen_; }
@@ -27,6 +32,8 @@ class CCheckPassword : public Dialog {
     void release();
 
     AppSettings& settings_;
+    const Purpose purpose_;
+    std::int32_t previousPurpose_ = kAccessPassword;
     bool ownsOpenFlag_ = false;
     static bool dialogOpen_;
 };

@@ -1,20 +1,10 @@
 #include "core/engine/JobOutput.h"
 
-#include <cstdint>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "core/platform/LargePages.h"
 
 void reserveJobOutput(std::string& text, std::size_t bytes) {
     text.reserve(bytes);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-    if (bytes < 4 * kLargePage) return;
-    // Only whole large pages inside the buffer; a hint, so a refusal changes nothing.
-    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+    // Large outputs only: a few large pages' worth at least, or the hint costs more than it saves.
+    constexpr std::size_t kLargeOutput = std::size_t{8} << 20;
+    if (bytes >= kLargeOutput) adviseLargePages(text.data(), bytes);
 }

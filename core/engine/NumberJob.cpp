@@ -6,18 +6,6 @@
 #include "core/engine/JobOutput.h"
 #include "core/engine/ProducedSet.h"
 
-NumberJobOptions NumberJobOptions::from(const AppSettings& settings) {
-    NumberJobOptions options;
-    options.rangeMode = settings.numberMode == 1;
-    options.lowerLimit = settings.lowerLimit;
-    options.upperLimit = settings.upperLimit;
-    options.numberDigits = settings.numberDigits;
-    options.numberCount = settings.numberCount;
-    options.excludeDuplicateNumbers = settings.excludeDuplicateNumbers == 1;
-    options.excludeDuplicateDigits = settings.excludeDuplicateDigits == 1;
-    return options;
-}
-
 namespace {
 
 constexpr int kRetryAttempts = 50;

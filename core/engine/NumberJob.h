@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/AppSettings.h"
 #include "core/engine/JobHost.h"
 #include "core/engine/RandomSource.h"
 
@@ -16,8 +15,6 @@ struct NumberJobOptions {
     std::int32_t numberCount = 1;
     bool excludeDuplicateNumbers = false;
     bool excludeDuplicateDigits = false;
-
-    static NumberJobOptions from(const AppSettings& settings);
 };
 
 inline constexpr const char* kWrongNumberRangeWarning = "Wrong number range";

@@ -7,16 +7,6 @@
 #include "core/engine/JobOutput.h"
 #include "core/engine/ProducedSet.h"
 
-PasswordJobOptions PasswordJobOptions::from(const AppSettings& settings) {
-    PasswordJobOptions options;
-    options.passwordLength = settings.passwordLength;
-    options.passwordCount = settings.passwordCount;
-    options.excludeDuplicatePasswords = settings.excludeDuplicatePasswords == 1;
-    options.excludeDuplicateCharacters = settings.excludeDuplicateCharacters == 1;
-    options.characterSets = settings.characterSets;
-    return options;
-}
-
 namespace {
 
 constexpr int kRebuildAttempts = 50;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/AppSettings.h"
 #include "core/engine/CharacterSet.h"
 #include "core/engine/JobHost.h"
 #include "core/engine/RandomSource.h"
@@ -17,8 +16,6 @@ struct PasswordJobOptions {
     bool excludeDuplicatePasswords = false;
     bool excludeDuplicateCharacters = false;
     std::vector<CharacterSet> characterSets;
-
-    static PasswordJobOptions from(const AppSettings& settings);
 };
 
 inline constexpr const char* kPasswordTooShortWarning =

@@ -1,11 +1,8 @@
 #include "core/storage/StoredPasswordsStore.h"
 
+#include "core/ProductName.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
-
-namespace {
-constexpr const char* kAppCaption = "Quillbrook Tokenwerk";
-}
 
 bool StoredPasswordsStore::start(UserPrompt& prompt) {
     settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
@@ -24,11 +21,11 @@ bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {
     if (!settings_.encryptStoredPasswords) {
-        prompt.showMessageBox(kAppCaption, "", kLockNeedsEncryptionMessage, kNoticeIcon);
+        prompt.showMessageBox(kProductName, "", kLockNeedsEncryptionMessage, kNoticeIcon);
         return LockOutcome::EncryptionOff;
     }
     if (settings_.storedPasswordCount <= 0) {
-        prompt.showMessageBox(kAppCaption, "", kLockEmptyListMessage, kNoticeIcon);
+        prompt.showMessageBox(kProductName, "", kLockEmptyListMessage, kNoticeIcon);
         return LockOutcome::ListEmpty;
     }
     if (!saveAll(prompt)) return LockOutcome::SaveFailed;

@@ -21,7 +21,7 @@ TEST(Exit, ThePlacementAndTheSplitterAreSavedForTheNextStart) {
     program.prepare([](AppSettings& s) { s.leftPanelWidth = 200; });
     MainWindow& window = program.start();
     SetWindowPos(window.hwnd(), nullptr, 30, 40, 820, 560, SWP_NOZORDER);
-    program.command(kCommandExit);
+    program.command(IDM_TOOLBAR_EXIT);
     EXPECT_FALSE(IsWindow(program.hwnd())) << "the exit sequence destroys the window";
 
     const AppSettings saved = savedSettings(program);
@@ -49,7 +49,7 @@ TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
     ProgramWindow program;
     MainWindow& window = program.start();
     window.pages().settingsPage().setUnappliedChanges(true);
-    program.command(kCommandExit);
+    program.command(IDM_TOOLBAR_EXIT);
     EXPECT_TRUE(IsWindow(window.hwnd()));
     EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat"));
 }
@@ -66,7 +66,7 @@ TEST(Exit, ALockedListIsNotWrittenOnExit) {
     const std::string forms = program.folder.read("forms.dat");
     ASSERT_FALSE(forms.empty());
     program.start();
-    program.command(kCommandExit);
+    program.command(IDM_TOOLBAR_EXIT);
     EXPECT_EQ(program.folder.read("forms.dat"), forms);
 }
 
@@ -80,7 +80,7 @@ TEST(Startup, ADamagedSettingsFileIsReportedAndKeptAside) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0], L"Wrong settings.dat");
 
-    program.command(kCommandSave);
+    program.command(IDM_TOOLBAR_SAVE);
     const auto keptSettings = program.folder.filesStartingWith("settings.dat.bak-");
     ASSERT_EQ(keptSettings.size(), 1u);
     EXPECT_EQ(TempFolder::readFile(keptSettings[0]),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/engine/GenerationMessages.h"
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/ProgramWindow.h"
@@ -132,6 +133,39 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
     }
 }
 
+TEST(GeneratorPages, AJobsNoticesAndQuestionsAreShownOnTheInterfaceThreadWithoutOwner) {
+    struct Case {
+        const char* label;
+        std::function<void(AppSettings&)> prepare;
+        bool passwords;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"notice", [](AppSettings& s) { s.passwordLength = 3; }, true,
+         L"Password length is not enough to generate password(s) according to 'Password Generator "
+         L"Settings'."},
+        {"question",
+         [](AppSettings& s) {
+             s.numberMode = 0;
+             s.numberDigits = 1;
+             s.numberCount = 20;
+             s.excludeDuplicateNumbers = 1;
+         },
+         false,
+         L"According to selected settings some of numbers will be duplicate. Do you want to continue?"},
+    };
+    for (const Case& c : cases) {
+        Pages program;
+        c.prepare(program.settings());
+        click(c.passwords ? program.passwords : program.numbers,
+              c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
+        waitForJob(program);
+        ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{c.text}) << c.label;
+        EXPECT_EQ(program.boxes.boxes[0].parent, nullptr) << c.label;
+        EXPECT_EQ(program.boxes.threads[0], GetCurrentThreadId()) << c.label;
+    }
+}
+
 TEST(GeneratorPages, BoxesKeepTheirRangesWhenTheyLoseTheFocus) {
     Pages program;
     struct Case {
@@ -259,7 +293,7 @@ TEST(GeneratorPages, ExitWhileAJobRunsAsksFirst) {
         click(program.numbers, IDC_NUMGEN_GENERATE);
         ASSERT_NE(program.window->pages().numberPage().progressWindow(), nullptr);
         program.boxes.answers = {exit};
-        program.command(kCommandExit);
+        program.command(IDM_TOOLBAR_EXIT);
         ASSERT_FALSE(program.boxes.boxes.empty());
         EXPECT_EQ(program.boxes.boxes[0].text, L"Number generation is going. Do you really want to exit?");
         EXPECT_EQ(program.boxes.boxes[0].caption, L"Number generator");

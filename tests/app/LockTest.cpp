@@ -30,21 +30,24 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
 
     std::wstring afterWrongAnswer = L"not read";
+    std::int32_t purposeWhileOpen = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
+        purposeWhileOpen = program.settings().passwordPromptPurpose;
         SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         afterWrongAnswer = windowText(GetDlgItem(dialog, kPasswordEdit));
         answerDialog(dialog, kPasswordEdit, L"open sesame", IDOK);
     });
-    program.command(kCommandLockUnlock);
+    program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     EXPECT_EQ(afterWrongAnswer, L"") << "a wrong password is cleared";
     EXPECT_FALSE(window.store().isLocked());
     EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"alice", "bob"}));
     EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
-    EXPECT_TRUE(window.toolbar().isPressed(kCommandTools));
+    EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
     EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeStoredPasswords);
     EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
+    EXPECT_EQ(purposeWhileOpen, 1) << "the dialog asks for the stored-passwords password";
     EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
 }
 
@@ -54,7 +57,7 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     MainWindow& window = program.start();
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
-    program.command(kCommandLockUnlock);
+    program.command(IDM_TOOLBAR_LOCK);
     ASSERT_FALSE(window.store().isLocked());
     appendStoredPasswords(program.settings(), {{"carol", "pw3", ""}});
     ++program.settings().storedPasswordCount;
@@ -82,17 +85,17 @@ TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
     prepareEncrypted(program);
     MainWindow& window = program.start();
     WhenDialogOpens cancel(L"Enter password", [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); });
-    program.command(kCommandLockUnlock);
+    program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(cancel.timesSeen, 1);
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_TRUE(window.toolbar().isPressed(kCommandLockUnlock));
+    EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_LOCK));
     EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
 }
 
 TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    program.command(kCommandLockUnlock);
+    program.command(IDM_TOOLBAR_LOCK);
     ASSERT_EQ(program.boxes.texts(),
               std::vector<std::wstring>{
                   L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!"});
@@ -100,7 +103,7 @@ TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
     EXPECT_FALSE(window.store().isLocked());
 
     program.settings().encryptStoredPasswords = 1;
-    program.command(kCommandLockUnlock);
+    program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(program.boxes.texts().back(), L"'Stored Passwords' list is empty");
     EXPECT_FALSE(window.store().isLocked());
 }
@@ -112,11 +115,11 @@ TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        CCheckPassword second(program.settings());
+        CCheckPassword second(program.settings(), CCheckPassword::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    CCheckPassword dialog(program.settings());
+    CCheckPassword dialog(program.settings(), CCheckPassword::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});

@@ -55,7 +55,7 @@ TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
         L"Settings|Password Keeper|Password Generator Settings|Password Generator|Random Number Generator|"
         L"Import/Export");
     EXPECT_EQ(window.navigationPanel().selectedPage(), kPageSettings);
-    EXPECT_TRUE(window.toolbar().isPressed(kCommandTools));
+    EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
     EXPECT_TRUE(program.settings().settingsFileMissing) << "a first run works on defaults";
     RECT panel{};
     GetWindowRect(window.navigationPanel().hwnd(), &panel);
@@ -173,10 +173,11 @@ TEST(MainWindow, TheSplitterBarMovesWithinItsRange) {
 TEST(MainWindow, SaveWritesBothFilesAndReleasesTheButtons) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    program.command(kCommandSave);
+    program.command(IDM_TOOLBAR_SAVE);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"All settings have been saved."});
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Quillbrook Tokenwerk");
-    for (int command : {kCommandTools, kCommandHelp, kCommandLockUnlock, kCommandSave, kCommandExit})
+    for (int command :
+         {IDM_TOOLBAR_TOOLS, IDM_TOOLBAR_HELP, IDM_TOOLBAR_LOCK, IDM_TOOLBAR_SAVE, IDM_TOOLBAR_EXIT})
         EXPECT_FALSE(window.toolbar().isPressed(command)) << command;
     EXPECT_TRUE(std::filesystem::exists(program.folder / "settings.dat"));
     EXPECT_TRUE(std::filesystem::exists(program.folder / "forms.dat"));
@@ -186,13 +187,13 @@ TEST(MainWindow, SaveWritesBothFilesAndReleasesTheButtons) {
 TEST(MainWindow, HelpAndToolsRebuildTheNavigation) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    program.command(kCommandHelp);
+    program.command(IDM_TOOLBAR_HELP);
     EXPECT_EQ(treeItems(window.navigationPanel().tree()), L"Help|About");
     EXPECT_EQ(window.currentPage(), kPageHelp);
-    EXPECT_TRUE(window.toolbar().isPressed(kCommandHelp));
+    EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_HELP));
     program.command(300);  // About from the tray menu
     EXPECT_EQ(window.currentPage(), kPageAbout);
-    program.command(kCommandTools);
+    program.command(IDM_TOOLBAR_TOOLS);
     EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeTools);
     EXPECT_EQ(window.currentPage(), kPageSettings);
     EXPECT_NE(treeItems(window.navigationPanel().tree()).find(L"Password Generator Rules"),

@@ -131,3 +131,27 @@ TEST(MessageBoxes, QuestionsAreNoUnlessYesIsPressed) {
         EXPECT_EQ(answer.timesSeen, 1) << c.label;
     }
 }
+
+TEST(WindowPrompt, TheCoresIconsBecomeTheProgramsIconResources) {
+    struct Case {
+        bool question;
+        PromptIcon icon;
+        int resource;
+    };
+    const Case cases[] = {
+        {false, kNoticeIcon, IDI_MESSAGE_NOTICE},
+        {true, kQuestionIcon, IDI_MESSAGE_QUESTION},
+        {false, kQuestionIcon, IDI_MESSAGE_QUESTION},
+    };
+    for (const Case& c : cases) {
+        ScriptedBoxes boxes;
+        WindowPrompt prompt;
+        if (c.question)
+            prompt.askYesNo("Caption", "", "Text", c.icon);
+        else
+            prompt.showMessageBox("Caption", "", "Text", c.icon);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].icon, c.resource) << c.icon;
+        EXPECT_EQ(boxes.boxes[0].question, c.question);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
+#include "core/InstallFolder.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/app/WindowTestSupport.h"
@@ -14,10 +15,10 @@
 // Core reports that a test does not look at.
 class RecordingPromptForTests : public UserPrompt {
   public:
-    void showMessageBox(std::string_view, std::string_view, std::string_view text, int) override {
+    void showMessageBox(std::string_view, std::string_view, std::string_view text, PromptIcon) override {
         texts.emplace_back(text);
     }
-    bool askYesNo(std::string_view, std::string_view, std::string_view text, int) override {
+    bool askYesNo(std::string_view, std::string_view, std::string_view text, PromptIcon) override {
         texts.emplace_back(text);
         return false;
     }
@@ -33,8 +34,7 @@ struct ProgramWindow {
 
     ProgramWindow() {
         appSettings() = AppSettings{};
-        settings().installFolder = folder.path();
-        settings().formsFilePath = folder / "forms.dat";
+        useInstallFolder(settings(), folder.path());
     }
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
@@ -47,8 +47,7 @@ struct ProgramWindow {
     // Writes settings.dat (and forms.dat) as a previous run left them.
     void prepare(const std::function<void(AppSettings&)>& edit) {
         AppSettings previous;
-        previous.installFolder = folder.path();
-        previous.formsFilePath = folder / "forms.dat";
+        useInstallFolder(previous, folder.path());
         previous.setDefaults();
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous);

@@ -32,8 +32,10 @@ void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
     settings.windowShowCommand = showCommand;
     settings.protectWithPassword = protect;
     class Quiet : public UserPrompt {
-        void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
-        bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return false; }
+        void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
+        bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override {
+            return false;
+        }
     } quiet;
     ASSERT_TRUE(saveSettings(settings, quiet));
 }

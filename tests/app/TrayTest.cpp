@@ -7,9 +7,9 @@
 
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/Application.h"
 #include "app/shell/HookLibrary.h"
 #include "app/shell/HotKey.h"
+#include "app/shell/InstallationFolder.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
 
@@ -516,7 +516,7 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
     duringExit.window = &window;
     setMessageBoxResponder(&duringExit);
     program.settings().installFolder = program.folder / "gone";  // settings.dat cannot be written there
-    program.command(kCommandExit);
+    program.command(IDM_TOOLBAR_EXIT);
     setMessageBoxResponder(&program.boxes);
     ASSERT_GE(duringExit.boxes, 1);
     EXPECT_TRUE(duringExit.iconGone);
@@ -717,7 +717,7 @@ namespace {
 
 // hook.dll as the build puts it beside the program (build/windows/app), seen from the tests' folder.
 std::filesystem::path builtHookLibrary() {
-    return Application::executableFolder().parent_path() / "app" / HookLibrary::kFileName;
+    return executableFolder().parent_path() / "app" / HookLibrary::kFileName;
 }
 
 bool hookLibraryLoaded() {
@@ -777,11 +777,11 @@ TEST(HookLibrary, ALibraryThatCannotBeLoadedOrLacksTheExportsIsSkipped) {
 }
 
 TEST(HookLibrary, TheProgramRunsWithoutOneBesideIt) {
-    ASSERT_FALSE(std::filesystem::exists(Application::executableFolder() / "hook.dll"));
+    ASSERT_FALSE(std::filesystem::exists(executableFolder() / "hook.dll"));
     ProgramWindow program;
     MainWindow& window = program.start();
     EXPECT_FALSE(window.hookLibrary().isLoaded());
     EXPECT_EQ(window.currentPage(), kPageSettings);
-    program.command(kCommandExit);
+    program.command(IDM_TOOLBAR_EXIT);
     EXPECT_FALSE(IsWindow(program.hwnd()));
 }

@@ -33,6 +33,7 @@ class ScriptedBoxes : public MessageBoxResponder {
 
     bool respond(const MessageBoxRequest& request) override {
         boxes.push_back(request);
+        threads.push_back(GetCurrentThreadId());
         if (!request.question || answers.empty()) return false;
         const bool answer = answers.front();
         answers.pop_front();
@@ -45,6 +46,8 @@ class ScriptedBoxes : public MessageBoxResponder {
     }
 
     std::vector<MessageBoxRequest> boxes;
+    // The thread that showed each box.
+    std::vector<DWORD> threads;
     std::deque<bool> answers;
 };
 

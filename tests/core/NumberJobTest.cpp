@@ -99,7 +99,7 @@ TEST(NumberJob, WrongRangeWarnsAndGivesNothing) {
         ASSERT_EQ(host.boxes.size(), 1u);
         EXPECT_EQ(host.boxes[0].text, "Wrong number range");
         EXPECT_EQ(host.boxes[0].caption, "Warning");
-        EXPECT_EQ(host.boxes[0].icon, 201);
+        EXPECT_EQ(host.boxes[0].icon, kNoticeIcon);
         EXPECT_EQ(host.positions.back(), 4);
     }
 }

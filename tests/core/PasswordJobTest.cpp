@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "core/JobOptions.h"
 #include "tests/support/ScriptedHost.h"
 
 namespace {
@@ -23,7 +24,7 @@ CharacterSet makeSet(std::string name, std::int32_t minCount, std::string codes,
 PasswordJobOptions defaultOptions() {
     AppSettings settings;
     settings.setDefaults();
-    return PasswordJobOptions::from(settings);
+    return passwordJobOptions(settings);
 }
 
 std::string runSeeded(const PasswordJobOptions& options, std::int32_t seed, ScriptedHost& host) {
@@ -270,7 +271,7 @@ TEST(PasswordJob, WarningsGiveAnEmptyResult) {
         EXPECT_EQ(host.boxes[0].text, c.text);
         EXPECT_EQ(host.boxes[0].caption, "Warning");
         EXPECT_EQ(host.boxes[0].frameTitle, "");
-        EXPECT_EQ(host.boxes[0].icon, 201);
+        EXPECT_EQ(host.boxes[0].icon, kNoticeIcon);
         EXPECT_FALSE(host.boxes[0].question);
         EXPECT_EQ(host.positions.back(), 5) << "the bar ends full";
     }
@@ -313,7 +314,7 @@ TEST(PasswordJob, TheDuplicateQuestionComesOnceAndItsAnswerDecides) {
     EXPECT_EQ(all.size(), 20u);
     EXPECT_EQ(yes.questionCount(), 1);
     EXPECT_EQ(yes.boxes[0].text, kDuplicatePasswordsQuestion);
-    EXPECT_EQ(yes.boxes[0].icon, 202);
+    EXPECT_EQ(yes.boxes[0].icon, kQuestionIcon);
     // Before the question every digit was new.
     const std::set<std::string> distinct(all.begin(), all.begin() + 10);
     EXPECT_EQ(distinct.size(), 10u);
@@ -354,7 +355,7 @@ TEST(PasswordJob, EveryPasswordEndsWithCrLfTheLastIncluded) {
 TEST(PasswordJob, EditsAfterTheStartDoNotReachTheJob) {
     AppSettings settings;
     settings.setDefaults();
-    const PasswordJobOptions options = PasswordJobOptions::from(settings);
+    const PasswordJobOptions options = passwordJobOptions(settings);
     settings.characterSets.clear();
     settings.passwordLength = 3;
     ScriptedHost host;

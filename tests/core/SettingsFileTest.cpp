@@ -130,7 +130,7 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, "Wrong settings.dat");
         EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
-        EXPECT_EQ(install.prompt.boxes[0].icon, 201);
+        EXPECT_EQ(install.prompt.boxes[0].icon, kNoticeIcon);
         // The fields keep their constructed values.
         EXPECT_EQ(install.settings.passwordLength, 0) << c.label;
         EXPECT_TRUE(install.settings.characterSets.empty()) << c.label;

@@ -11,7 +11,7 @@ class RecordingPrompt : public UserPrompt {
   public:
     struct Box {
         std::string caption, frameTitle, text;
-        int icon;
+        PromptIcon icon;
         bool question;
     };
 
@@ -19,11 +19,11 @@ class RecordingPrompt : public UserPrompt {
     std::deque<bool> answers;
 
     void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                        int icon) override {
+                        PromptIcon icon) override {
         boxes.push_back({std::string(caption), std::string(frameTitle), std::string(text), icon, false});
     }
     bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                  int icon) override {
+                  PromptIcon icon) override {
         boxes.push_back({std::string(caption), std::string(frameTitle), std::string(text), icon, true});
         if (answers.empty()) return false;
         const bool answer = answers.front();

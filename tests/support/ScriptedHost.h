@@ -22,11 +22,11 @@ class ScriptedHost : public JobHost {
     std::int32_t stopAtPosition = -1;
 
     void showMessageBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                        int icon) override {
+                        PromptIcon icon) override {
         prompt_.showMessageBox(caption, frameTitle, text, icon);
     }
     bool askYesNo(std::string_view caption, std::string_view frameTitle, std::string_view text,
-                  int icon) override {
+                  PromptIcon icon) override {
         return prompt_.askYesNo(caption, frameTitle, text, icon);
     }
     void setProgressRange(std::int32_t total) override { range = total; }
