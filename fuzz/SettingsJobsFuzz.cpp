@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
@@ -16,8 +17,8 @@ namespace {
 // Says Yes to every question so that the duplicate paths run to their end.
 class AgreeingHost final : public JobHost {
   public:
-    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
-    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return true; }
+    void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return true; }
     void setProgressRange(std::int32_t) override {}
     void setProgressPosition(std::int32_t) override {}
     bool stopRequested() override { return false; }
@@ -48,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.seed(static_cast<std::int32_t>(size));
     settings.passwordCount = 3;
     const auto length = static_cast<std::size_t>(settings.passwordLength);
-    checkLines(runPasswordJob(PasswordJobOptions::from(settings), source, host), [&](std::string_view line) {
+    checkLines(runPasswordJob(passwordJobOptions(settings), source, host), [&](std::string_view line) {
         return line.size() == length && line.find('\0') == std::string_view::npos;
     });
 
     settings.numberCount = 3;
     for (const std::int32_t mode : {1, 0}) {
         settings.numberMode = mode;
-        checkLines(runNumberJob(NumberJobOptions::from(settings), source, host), [&](std::string_view line) {
+        checkLines(runNumberJob(numberJobOptions(settings), source, host), [&](std::string_view line) {
             if (line.empty() || line.size() > static_cast<std::size_t>(kNumberDigitsRange.high)) return false;
             if (mode == 0) return line.size() == static_cast<std::size_t>(settings.numberDigits);
             const long long value = std::stoll(std::string(line));

@@ -25,7 +25,7 @@ std::string formatVersion() {
 CWindowHelpAbout::CWindowHelpAbout()
     : Page(kTemplate, kPageWidth, kPageHeight),
       versionText_(formatVersion()),
-      nameAndVersionText_(std::string(TOKENWERK_DISPLAY_NAME) + " " + versionText_),
+      nameAndVersionText_(std::string(kProductName) + " " + versionText_),
       shellOpen_(openWithShell) {
     exchange_.text(IDC_ABOUT_NAME_VERSION, nameAndVersionText_);
     exchange_.text(IDC_ABOUT_VERSION, versionText_);

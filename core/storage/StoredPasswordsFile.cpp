@@ -121,8 +121,8 @@ std::optional<std::int64_t> leadingCount(std::string_view text) {
 
 class SilentPrompt final : public UserPrompt {
   public:
-    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
-    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return false; }
+    void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return false; }
 };
 
 bool sameRecords(const AppSettings& s, const std::vector<StoredPassword>& records) {

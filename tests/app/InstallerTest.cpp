@@ -13,7 +13,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/shell/Application.h"
+#include "app/shell/InstallationFolder.h"
 #include "tests/app/ProcessSupport.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // as it is read, so no job can be made to crash, allocate without bound or emit a NUL byte.
 #include <gtest/gtest.h>
 
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
@@ -127,7 +128,7 @@ TEST(SettingsRanges, JobsOnHandEditedSettingsStayWithinTheirBounds) {
             RandomSource source;
             source.seed(7);
             ScriptedHost host;
-            const std::string text = runPasswordJob(PasswordJobOptions::from(read), source, host);
+            const std::string text = runPasswordJob(passwordJobOptions(read), source, host);
             const auto lines = splitLines(text);
             EXPECT_EQ(lines.size(), c.passwordLength ? 3u : 0u) << c.label;
             EXPECT_EQ(host.boxes.size(), c.passwordLength ? 0u : 1u) << c.label;
@@ -151,7 +152,7 @@ TEST(SettingsRanges, NumberJobsOnHandEditedLimitsStayWithinThem) {
         RandomSource source;
         source.seed(3);
         ScriptedHost host;
-        const auto lines = splitLines(runNumberJob(NumberJobOptions::from(read), source, host));
+        const auto lines = splitLines(runNumberJob(numberJobOptions(read), source, host));
         ASSERT_EQ(lines.size(), 20u) << mode;
         for (const std::string& line : lines) {
             if (mode == 1) {
