@@ -18,7 +18,7 @@ void ProgramPages::create(HWND host) {
         {kPageImportExport, &importExportPage_},
     };
     for (const auto& [id, page] : pages) {
-        page->createModeless(host);
+        page->create(host);
         byId_[id] = page;
     }
 }
