@@ -2,13 +2,9 @@
 
 #include <richedit.h>
 
-namespace {
+#include "app/framework/RichEdit.h"
 
-// Rich edit 2.0 lives in its own library, loaded once for the process.
-void loadRichEdit() {
-    static HMODULE library = LoadLibraryW(L"riched20.dll");
-    (void)library;
-}
+namespace {
 
 void centreOnOwner(HWND box) {
     RECT boxRect{}, areaRect{};

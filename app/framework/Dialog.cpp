@@ -109,7 +109,10 @@ INT_PTR CALLBACK Dialog::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     try {
         result = dialog->onMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
+        // Nothing may cross the dialog procedure; the message counts as not handled.
         OutputDebugStringA(error.what());
+    } catch (...) {
+        OutputDebugStringA("unknown exception in a dialog procedure");
     }
     if (message == WM_NCDESTROY) {
         removeKeyboardTarget(hwnd);

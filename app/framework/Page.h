@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/framework/Dialog.h"
 
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
@@ -14,8 +16,24 @@ class Page : public Dialog {
     Page(int templateId, int minWidth, int minHeight)
         : Dialog(templateId), pageMinWidth{minWidth}, pageMinHeight{minHeight} {}
 
+    // The room described for the page.
     const int pageMinWidth;
     const int pageMinHeight;
+
+    // Creates the page, hidden, as a child of `host`, and measures its template in pixels.
+    HWND create(HWND host) {
+        const HWND page = createModeless(host);
+        RECT rect{};
+        if (page) GetWindowRect(page, &rect);
+        templateSize_ = {rect.right - rect.left, rect.bottom - rect.top};
+        return page;
+    }
+    // The room the page needs in pixels: the larger of the described size and its template's real
+    // size, which the dialog font and display scaling make larger than the described pixels.
+    SIZE neededSize() const {
+        return {std::max<LONG>(pageMinWidth, templateSize_.cx),
+                std::max<LONG>(pageMinHeight, templateSize_.cy)};
+    }
 
     // The data in memory changed under the page (start-up, an import, a lock or an unlock): show it
     // as it is now.
@@ -32,6 +50,9 @@ class Page : public Dialog {
         (void)owner;
         return true;
     }
+
+  private:
+    SIZE templateSize_{};
 };
 
 inline constexpr int kPageWidth = 470;

@@ -1,5 +1,7 @@
 #include "app/framework/Window.h"
 
+#include <commctrl.h>
+
 #include <exception>
 
 namespace {
@@ -27,7 +29,6 @@ Window::~Window() {
 }
 
 HWND Window::create(DWORD exStyle, const wchar_t* title, DWORD style, const RECT& rect, HWND parent, int id) {
-    defaultProcedure_ = DefDlgProcW;
     return CreateWindowExW(exStyle, kClassName, title, style, rect.left, rect.top, rect.right - rect.left,
                            rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            GetModuleHandleW(nullptr), this);
@@ -35,27 +36,29 @@ HWND Window::create(DWORD exStyle, const wchar_t* title, DWORD style, const RECT
 
 void Window::subclass(HWND control) {
     hwnd_ = control;
-    subclassed_ = true;
-    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    defaultProcedure_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProcedure)));
+    subclassed_ =
+        SetWindowSubclass(control, subclassProcedure, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
 }
 
 LRESULT Window::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return defaultProcessing(message, wParam, lParam);
 }
 
+// A control goes on to its own procedure; a window of the program's class to the default dialog
+// procedure.
 LRESULT Window::defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcW(defaultProcedure_ ? defaultProcedure_ : DefDlgProcW, hwnd_, message, wParam,
-                           lParam);
+    if (subclassed_) return DefSubclassProc(hwnd_, message, wParam, lParam);
+    return DefDlgProcW(hwnd_, message, wParam, lParam);
 }
 
 void Window::unbind() {
     if (hwnd_ && IsWindow(hwnd_)) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         if (subclassed_)
-            SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defaultProcedure_));
+            RemoveWindowSubclass(hwnd_, subclassProcedure, 0);
+        else
+            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     }
+    subclassed_ = false;
     hwnd_ = nullptr;
 }
 
@@ -72,10 +75,9 @@ LRESULT CALLBACK Window::classProcedure(HWND hwnd, UINT message, WPARAM wParam, 
     return dispatch(window, hwnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK Window::subclassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!window) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return dispatch(window, hwnd, message, wParam, lParam);
+LRESULT CALLBACK Window::subclassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self) {
+    return dispatch(reinterpret_cast<Window*>(self), hwnd, message, wParam, lParam);
 }
 
 LRESULT Window::dispatch(Window* window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -85,11 +87,15 @@ LRESULT Window::dispatch(Window* window, HWND hwnd, UINT message, WPARAM wParam,
     } catch (const std::exception& error) {
         // Nothing may cross the window procedure; the message counts as handled.
         OutputDebugStringA(error.what());
+    } catch (...) {
+        OutputDebugStringA("unknown exception in a window procedure");
     }
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         if (window->subclassed_)
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window->defaultProcedure_));
+            RemoveWindowSubclass(hwnd, subclassProcedure, 0);
+        else
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        window->subclassed_ = false;
         window->hwnd_ = nullptr;
     }
     return result;

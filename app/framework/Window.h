@@ -3,7 +3,8 @@
 #include <windows.h>
 
 // Base of every window the program drives that is not a dialog: the main window, its panels and
-// the splitter bar. Binds `this` to the window at WM_NCCREATE (or when a control is subclassed),
+// the splitter bar. Binds `this` to the window at WM_NCCREATE (or, for a control, through
+// SetWindowSubclass),
 // unbinds before destruction, and hands messages to onMessage. It does not own the window: the
 // window is destroyed by its parent or by the program's exit sequence.
 class Window {
@@ -32,11 +33,11 @@ class Window {
 
   private:
     static LRESULT CALLBACK classProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK subclassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK subclassProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                              UINT_PTR id, DWORD_PTR self);
     static LRESULT dispatch(Window* window, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void unbind();
 
     HWND hwnd_ = nullptr;
-    WNDPROC defaultProcedure_ = nullptr;
     bool subclassed_ = false;
 };

@@ -1,11 +1,12 @@
 #include "app/shell/Application.h"
 
 #include <commctrl.h>
-#include <ole2.h>
 
 #include "app/framework/Dialog.h"
 #include "app/framework/Handles.h"
 #include "app/framework/MessageBoxes.h"
+#include "app/framework/OleSession.h"
+#include "app/framework/SystemError.h"
 #include "app/framework/Text.h"
 #include "app/resources/resource.h"
 #include "app/shell/Globals.h"
@@ -72,21 +73,27 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
                                                        ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS |
                                                        ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    const HRESULT ole = OleInitialize(nullptr);
-    ModuleHandle richEdit(LoadLibraryW(L"riched20.dll"));
+    OleSession ole;
 
     AppSettings& settings = appSettings();
     MainWindow window(settings);
     useInstallFolder(settings, folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)));
-
-    window.createWindow();
+    if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {
+        showMessageBox(
+            nullptr, L"Error", L"",
+            L"The main window's class could not be registered: " + systemErrorText(GetLastError()));
+        return;
+    }
+    if (!window.createWindow()) {
+        showMessageBox(nullptr, L"Error", L"",
+                       L"The main window could not be created: " + systemErrorText(GetLastError()));
+        return;
+    }
     window.initialize();
     Dialog::addKeyboardTarget(window.hwnd());
     runMessageLoop();
     Dialog::removeKeyboardTarget(window.hwnd());
-    if (SUCCEEDED(ole)) OleUninitialize();
 }
 
 int runMessageLoop() {

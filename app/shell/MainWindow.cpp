@@ -157,8 +157,9 @@ LRESULT MainWindow::switchPage(int pageId) {
     if (Page* shown = page(currentPage_)) ShowWindow(shown->hwnd(), SW_HIDE);
     if (Page* next = page(requestedPage_)) {
         ShowWindow(next->hwnd(), SW_SHOWNOACTIVATE);
-        pageMinWidth_ = next->pageMinWidth;
-        pageMinHeight_ = next->pageMinHeight;
+        const SIZE needed = next->neededSize();
+        pageMinWidth_ = needed.cx;
+        pageMinHeight_ = needed.cy;
     }
     currentPage_ = requestedPage_;
     applyMinimumSize();
@@ -212,14 +213,19 @@ void MainWindow::updateSplitterRange() {
     splitter_.setRange(kSplitterRangeMin, maximum < 5 ? 5 : maximum);
 }
 
+// Room for the page the window shows beside the navigation panel and the splitter bar, below the
+// toolbar, and for the window's own frame and caption, so that nothing of the page is cut off.
 void MainWindow::minimumSize(MINMAXINFO& info) const {
-    int width = pageMinWidth_;
+    RECT window{}, client{};
+    GetWindowRect(hwnd(), &window);
+    GetClientRect(hwnd(), &client);
+    int width = pageMinWidth_ + (window.right - window.left) - client.right;
     if (navigation_.exists()) {
         RECT panel{};
         GetWindowRect(navigation_.hwnd(), &panel);
-        width += panel.right - panel.left + 12;
+        width += panel.right - panel.left + kSplitterWidth;
     }
-    int height = pageMinHeight_;
+    int height = pageMinHeight_ + (window.bottom - window.top) - client.bottom;
     if (toolbar_.hwnd() && IsWindow(toolbar_.hwnd())) {
         RECT bar{};
         GetWindowRect(toolbar_.hwnd(), &bar);

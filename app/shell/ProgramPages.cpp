@@ -1,5 +1,7 @@
 #include "app/shell/ProgramPages.h"
 
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/SystemError.h"
 #include "app/shell/AppMessages.h"
 
 ProgramPages::ProgramPages(AppSettings& settings) : passwordPage_(settings), numberPage_(settings) {
@@ -18,7 +20,10 @@ void ProgramPages::create(HWND host) {
         {kPageImportExport, &importExportPage_},
     };
     for (const auto& [id, page] : pages) {
-        page->createModeless(host);
+        if (!page->create(host))
+            showMessageBox(nullptr, L"Error", L"",
+                           L"Page " + std::to_wstring(page->templateId()) + L" could not be created: " +
+                               systemErrorText(GetLastError()));
         byId_[id] = page;
     }
 }

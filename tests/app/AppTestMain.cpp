@@ -2,21 +2,18 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <ole2.h>
 
 #include <gtest/gtest.h>
 
+#include "app/framework/OleSession.h"
 #include "app/framework/Window.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    OleInitialize(nullptr);
-    LoadLibraryW(L"riched20.dll");
+    const OleSession ole;
     Window::registerClass(GetModuleHandleW(nullptr),
                           LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(200)));
-    const int result = RUN_ALL_TESTS();
-    OleUninitialize();
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -124,15 +124,19 @@ TEST(MainWindow, AGeneratorPageEnlargesAWindowTooSmallAndTheWindowNeverShrinksBa
     RECT panel{}, toolbar{};
     GetWindowRect(window.navigationPanel().hwnd(), &panel);
     GetWindowRect(window.toolbar().hwnd(), &toolbar);
-    EXPECT_EQ(settingsMinimum.cx, 470 + (panel.right - panel.left) + 12);
-    EXPECT_EQ(settingsMinimum.cy, 400 + (toolbar.bottom - toolbar.top));
+    // Page, navigation panel, splitter bar, toolbar, and the window's own frame.
+    const SIZE frame = frameOf(window.hwnd());
+    const SIZE settingsRoom = neededRoom(IDD_SETTINGS, {470, 400});
+    EXPECT_EQ(settingsMinimum.cx, settingsRoom.cx + (panel.right - panel.left) + 3 + frame.cx);
+    EXPECT_EQ(settingsMinimum.cy, settingsRoom.cy + (toolbar.bottom - toolbar.top) + frame.cy);
 
     program.switchTo(kPagePasswordGenerator);
     const SIZE generatorSize = program.windowSize();
-    EXPECT_EQ(window.pageMinWidth(), 500);
-    EXPECT_EQ(window.pageMinHeight(), 430);
-    EXPECT_EQ(generatorSize.cx, 500 + (panel.right - panel.left) + 12);
-    EXPECT_EQ(generatorSize.cy, 430 + (toolbar.bottom - toolbar.top));
+    const SIZE generatorRoom = neededRoom(IDD_PASSWORD_GENERATOR, {500, 430});
+    EXPECT_EQ(window.pageMinWidth(), generatorRoom.cx);
+    EXPECT_EQ(window.pageMinHeight(), generatorRoom.cy);
+    EXPECT_EQ(generatorSize.cx, generatorRoom.cx + (panel.right - panel.left) + 3 + frame.cx);
+    EXPECT_EQ(generatorSize.cy, generatorRoom.cy + (toolbar.bottom - toolbar.top) + frame.cy);
 
     program.switchTo(kPageSettings);
     EXPECT_EQ(program.windowSize().cx, generatorSize.cx);
@@ -147,7 +151,8 @@ TEST(MainWindow, TheSplitterBarMovesWithinItsRange) {
     RECT client{};
     GetClientRect(window.hwnd(), &client);
     EXPECT_EQ(window.splitterBar().rangeMin(), 190);
-    EXPECT_EQ(window.splitterBar().rangeMax(), client.right - 470 - 3);
+    const LONG settingsWidth = neededRoom(IDD_SETTINGS, {470, 400}).cx;
+    EXPECT_EQ(window.splitterBar().rangeMax(), client.right - settingsWidth - 3);
 
     // Released without moving: nothing changes.
     const RECT before = clientRectOf(window.hwnd(), bar);
@@ -165,7 +170,7 @@ TEST(MainWindow, TheSplitterBarMovesWithinItsRange) {
 
     drag(bar, 1, 2000);  // far to the right stops the page width and the bar before the edge
     now = clientRectOf(window.hwnd(), bar);
-    EXPECT_EQ(now.left + (now.right - now.left) / 2, client.right - 470 - 3);
+    EXPECT_EQ(now.left + (now.right - now.left) / 2, client.right - settingsWidth - 3);
     host = clientRectOf(window.hwnd(), window.pageHost());
     EXPECT_EQ(host.left, now.left + 3);
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/shell/Globals.h"
@@ -24,6 +25,35 @@ class RecordingPromptForTests : public UserPrompt {
     }
     std::vector<std::string> texts;
 };
+
+// The size in pixels of a dialog template as the system lays it out, measured apart from the
+// program: a page needs at least this much room.
+inline SIZE templatePixels(int templateId) {
+    const HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    const HWND page = CreateDialogParamW(
+        GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), host,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    RECT rect{};
+    GetWindowRect(page, &rect);
+    DestroyWindow(page);
+    DestroyWindow(host);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The room a page needs: the larger of its described size and its template's pixels.
+inline SIZE neededRoom(int templateId, SIZE described) {
+    const SIZE pixels = templatePixels(templateId);
+    return {std::max(described.cx, pixels.cx), std::max(described.cy, pixels.cy)};
+}
+
+// What a window's frame and caption add to its client area.
+inline SIZE frameOf(HWND window) {
+    RECT outer{}, client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    return {outer.right - outer.left - client.right, outer.bottom - outer.top - client.bottom};
+}
 
 // The main window of a fresh installation in a temporary folder, created and initialised as the
 // program does at start-up. Message boxes are taken by `boxes`.

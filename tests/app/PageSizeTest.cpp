@@ -1,0 +1,65 @@
+// Nothing of a page is cut off: the room a page needs is the larger of its described size and its
+// template's real size in pixels, and the main window makes that room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/resources/resource.h"
+#include "app/shell/AppMessages.h"
+#include "tests/app/ProgramWindow.h"
+
+namespace {
+
+struct PageCase {
+    int pageId;
+    int templateId;
+    SIZE described;
+};
+const PageCase kPages[] = {
+    {kPageSettings, IDD_SETTINGS, {470, 400}},
+    {kPageHelp, IDD_HELP, {470, 400}},
+    {kPageAbout, IDD_ABOUT, {470, 400}},
+    {kPageStoredPasswords, IDD_STORED_PASSWORDS, {470, 400}},
+    {kPageRules, IDD_RULES, {470, 400}},
+    {kPagePasswordGenerator, IDD_PASSWORD_GENERATOR, {500, 430}},
+    {kPageImportExport, IDD_IMPORT_EXPORT, {470, 400}},
+    {kPageNumberGenerator, IDD_NUMBER_GENERATOR, {500, 430}},
+};
+
+}  // namespace
+
+TEST(PageSize, APageNeedsTheLargerOfItsDescribedSizeAndItsTemplatesPixels) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    for (const PageCase& c : kPages) {
+        ASSERT_GT(templatePixels(c.templateId).cx, 0) << c.templateId;
+        const SIZE needed = neededRoom(c.templateId, c.described);
+        ASSERT_EQ(program.switchTo(c.pageId), 0);
+        EXPECT_EQ(window.pageMinWidth(), needed.cx) << c.pageId;
+        EXPECT_EQ(window.pageMinHeight(), needed.cy) << c.pageId;
+    }
+}
+
+TEST(PageSize, EveryVisibleControlOfEveryPageLiesInsideTheMainWindowOnAFreshStart) {
+    for (const PageCase& c : kPages) {
+        ProgramWindow program;
+        MainWindow& window = program.start();
+        ASSERT_EQ(program.switchTo(c.pageId), 0);
+        pumpMessages(20);
+        RECT client{};
+        GetClientRect(window.hwnd(), &client);
+        MapWindowPoints(window.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        const HWND page = window.page(c.pageId)->hwnd();
+        for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child)) continue;
+            RECT control{};
+            GetWindowRect(child, &control);
+            const bool inside = control.left >= client.left && control.top >= client.top &&
+                                control.right <= client.right && control.bottom <= client.bottom;
+            EXPECT_TRUE(inside) << "page " << c.pageId << ", control " << GetDlgCtrlID(child) << " ("
+                                << windowText(child).c_str() << ") at " << control.left << "," << control.top
+                                << "-" << control.right << "," << control.bottom << "; client " << client.left
+                                << "," << client.top << "-" << client.right << "," << client.bottom;
+        }
+    }
+}

@@ -1,0 +1,94 @@
+// The icon's mouse messages and the commands that come with them (307 and 1998).
+#include "tests/app/TrayTestSupport.h"
+
+TEST(TrayCallback, OtherIconIdsAndOtherMouseMessagesAreIgnored) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    ShowWindow(window.hwnd(), SW_HIDE);
+    WhenMenuOpens menu([](HWND) { return false; });
+    for (const LPARAM mouse : {WM_LBUTTONDBLCLK, WM_RBUTTONDOWN})
+        EXPECT_EQ(SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId + 1, mouse), 0);
+    for (const LPARAM mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP, WM_MOUSEMOVE})
+        EXPECT_EQ(SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId, mouse), 0);
+    pumpMessages(120);
+    EXPECT_FALSE(IsWindowVisible(window.hwnd()));
+    EXPECT_EQ(menu.timesSeen, 0) << "no popup";
+}
+
+TEST(TrayCallback, ADoubleClickOpensTheMainWindowAskingTheAccessPasswordWhenProtected) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    ShowWindow(window.hwnd(), SW_HIDE);
+    EXPECT_EQ(SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId, WM_LBUTTONDBLCLK), 0);
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+
+    ShowWindow(window.hwnd(), SW_HIDE);
+    program.settings().protectWithPassword = 1;
+    setAccessPassword(program.settings(), "door");
+    {
+        WhenDialogOpens cancel(L"Enter password", [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); });
+        SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId, WM_LBUTTONDBLCLK);
+        EXPECT_EQ(cancel.timesSeen, 1);
+        EXPECT_FALSE(IsWindowVisible(window.hwnd()));
+    }
+    WhenDialogOpens answer(L"Enter password", [](HWND d) { answerDialog(d, kPasswordEdit, L"door", IDOK); });
+    SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(answer.timesSeen, 1);
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+}
+
+TEST(TrayCallback, ARightClickOpensThePopupAndPostsANullMessageAfterIt) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    int step = 0;
+    int itemsHeight = 0;
+    COLORREF hoveredFill = CLR_INVALID;
+    const HMENU popup = window.trayMenu().popup();
+    WhenMenuOpens menu([&](HWND menuWindow) {
+        if (step++ == 0) {
+            RECT first{}, last{};
+            GetMenuItemRect(nullptr, popup, 0, &first);
+            GetMenuItemRect(nullptr, popup, GetMenuItemCount(popup) - 1, &last);
+            itemsHeight = last.bottom - first.top;
+        }
+        if (!(GetMenuState(popup, 1, MF_BYPOSITION) & MF_HILITE)) {
+            // The arrow key moves the selection down until it reaches the first command.
+            PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+            return step < 10;
+        }
+        RECT open{};
+        GetMenuItemRect(nullptr, popup, 1, &open);
+        POINT inside{open.right - 4, open.top + 3};
+        ScreenToClient(menuWindow, &inside);
+        const WindowDc dc(menuWindow);
+        hoveredFill = GetPixel(dc.get(), inside.x, inside.y);
+        return false;
+    });
+    EXPECT_EQ(SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId, WM_RBUTTONDOWN), 0);
+    EXPECT_EQ(menu.timesSeen, 1);
+    EXPECT_EQ(itemsHeight, 163) << "the title strip and 138 pixels of commands and separators";
+    EXPECT_EQ(hoveredFill, GetSysColor(COLOR_HIGHLIGHT)) << "the hovered command in the highlight colour";
+    EXPECT_TRUE(takeWmNull(window.hwnd())) << "WM_NULL follows the popup";
+    EXPECT_TRUE(IsWindow(window.hwnd()));
+}
+
+TEST(TrayCommands, ShowCheckedAsksTheAccessPasswordOnlyForAHiddenProtectedWindow) {
+    struct Case {
+        bool protect;
+        bool hidden;
+        int asked;
+    };
+    for (const Case c : {Case{true, true, 1}, Case{true, false, 0}, Case{false, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << "protect " << c.protect << " hidden " << c.hidden);
+        ProgramWindow program;
+        MainWindow& window = program.start();
+        program.settings().protectWithPassword = c.protect;
+        setAccessPassword(program.settings(), "door");
+        if (c.hidden) ShowWindow(window.hwnd(), SW_HIDE);
+        WhenDialogOpens answer(L"Enter password",
+                               [](HWND d) { answerDialog(d, kPasswordEdit, L"door", IDOK); });
+        program.command(IDM_SHOW_CHECKED);
+        EXPECT_EQ(answer.timesSeen, c.asked);
+        EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, !c.hidden) << "307 never shows or hides the window";
+    }
+}
