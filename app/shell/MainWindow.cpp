@@ -14,7 +14,7 @@ constexpr int kSplitterRangeMin = 190;
 }  // namespace
 
 MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), pages_(settings) {
+    : settings_(settings), store_(settings), pages_(settings, store_) {
     setMainWindow(this);
 }
 
