@@ -40,6 +40,8 @@ int MainWindow::initialize() {
 
     store_.start(prompt);
     toolbar_.showLockText(store_.isLocked());
+    // The pages were created before the lock state was known.
+    updateUnlockControlsOfPages();
     if (!store_.isLocked()) refreshPages();
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);

@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 

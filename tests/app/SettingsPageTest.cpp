@@ -159,7 +159,7 @@ TEST_F(SettingsPage, RefusalsChangeNothingAndKeepTheInput) {
         fresh.start();
         driver.click(kProtect);
         driver.click(kEncrypt);
-        driver.typeTwice(kProtectPassword, kProtectPassword, c.protectPassword);
+        driver.type(kProtectPassword, c.protectPassword);
         driver.type(kProtectConfirm, c.protectConfirmation);
         driver.type(kEncryptPassword, c.encryptPassword);
         driver.type(kEncryptConfirm, c.encryptConfirmation);
