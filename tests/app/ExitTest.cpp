@@ -151,13 +151,15 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ASSERT_FALSE(window.store().isLocked());
     appendStoredPasswords(program.settings(), {{"bob", "pw2", ""}});
     ++program.settings().storedPasswordCount;
-    // settings.dat still holds the key material, but cannot be replaced.
-    const std::wstring settingsFile = (program.folder / "settings.dat").wstring();
-    ASSERT_TRUE(SetFileAttributesW(settingsFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    // settings.dat still holds the key material, but cannot be replaced while another program
+    // holds it open without letting it go.
+    HANDLE held = CreateFileW((program.folder / "settings.dat").wstring().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     program.boxes.answers = {false};
     program.command(kCommandExit);
-    SetFileAttributesW(settingsFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    CloseHandle(held);
     EXPECT_EQ(timesAsked(program), 1u);
     ASSERT_TRUE(IsWindow(window.hwnd()));
 

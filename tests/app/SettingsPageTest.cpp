@@ -2,6 +2,7 @@
 // core's readers and the start-with-Windows value from the registry.
 #include <gtest/gtest.h>
 
+#include "app/framework/Text.h"
 #include "app/shell/Application.h"
 #include "core/platform/StartCommand.h"
 #include "core/storage/Passwords.h"
