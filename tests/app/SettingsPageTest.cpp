@@ -154,28 +154,28 @@ TEST_F(SettingsPage, RefusalsChangeNothingAndKeepTheInput) {
         {L"Secret", L"secret", L"Crypt", L"Crypt", kProtectConfirmationWrongMessage},
         {L"Secret", L"Secret", L"Crypt", L"crypt", kEncryptConfirmationWrongMessage},
     };
+    start();
     for (const Case& c : cases) {
-        ProgramWindow fresh;
-        SettingsPageDriver driver{fresh};
-        fresh.start();
-        driver.click(kProtect);
-        driver.click(kEncrypt);
-        driver.type(kProtectPassword, c.protectPassword);
-        driver.type(kProtectConfirm, c.protectConfirmation);
-        driver.type(kEncryptPassword, c.encryptPassword);
-        driver.type(kEncryptConfirm, c.encryptConfirmation);
-        driver.click(kApply);
-        ASSERT_EQ(fresh.boxes.boxes.size(), 1u) << c.refusal;
-        EXPECT_EQ(fresh.boxes.boxes[0].text, widen(c.refusal));
-        EXPECT_EQ(fresh.boxes.boxes[0].caption, L"Warning");
-        EXPECT_EQ(fresh.boxes.boxes[0].icon, 201);
-        EXPECT_FALSE(fresh.boxes.boxes[0].question);
-        EXPECT_FALSE(std::filesystem::exists(fresh.folder / "settings.dat")) << c.refusal;
+        program.boxes.boxes.clear();
+        if (page.enabled(kReset)) page.click(kReset);
+        page.click(kProtect);
+        page.click(kEncrypt);
+        page.type(kProtectPassword, c.protectPassword);
+        page.type(kProtectConfirm, c.protectConfirmation);
+        page.type(kEncryptPassword, c.encryptPassword);
+        page.type(kEncryptConfirm, c.encryptConfirmation);
+        page.click(kApply);
+        ASSERT_EQ(program.boxes.boxes.size(), 1u) << c.refusal;
+        EXPECT_EQ(program.boxes.boxes[0].text, widen(c.refusal));
+        EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
+        EXPECT_EQ(program.boxes.boxes[0].icon, 201);
+        EXPECT_FALSE(program.boxes.boxes[0].question);
+        EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat")) << c.refusal;
         EXPECT_EQ(ProgramWindow::settings().protectWithPassword, 0);
         EXPECT_EQ(ProgramWindow::settings().encryptStoredPasswords, 0);
-        EXPECT_EQ(driver.text(kProtectConfirm), c.protectConfirmation) << "the input stays";
-        EXPECT_TRUE(driver.enabled(kApply));
-        EXPECT_TRUE(driver.hasUnappliedChanges());
+        EXPECT_EQ(page.text(kProtectConfirm), c.protectConfirmation) << "the input stays";
+        EXPECT_TRUE(page.enabled(kApply));
+        EXPECT_TRUE(page.hasUnappliedChanges());
     }
 }
 
@@ -184,32 +184,28 @@ TEST_F(SettingsPage, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
         const wchar_t* password;
         bool warns;
     };
+    preparePlainList();
+    start();
     for (const Case c : {Case{L"1234567", true}, Case{L"12345678", false}}) {
-        ProgramWindow fresh;
-        SettingsPageDriver driver{fresh};
-        fresh.prepare([](AppSettings& s) {
-            appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}});
-            s.storedPasswordCount = 1;
-        });
-        fresh.start();
-        driver.click(kEncrypt);
-        EXPECT_TRUE(driver.enabled(kEncryptPassword) && driver.enabled(kEncryptConfirm));
-        driver.typeTwice(kEncryptPassword, kEncryptConfirm, c.password);
-        driver.click(kApply);
+        program.boxes.boxes.clear();
+        page.click(kEncrypt);
+        EXPECT_TRUE(page.enabled(kEncryptPassword) && page.enabled(kEncryptConfirm));
+        page.typeTwice(kEncryptPassword, kEncryptConfirm, c.password);
+        page.click(kApply);
         const std::vector<std::wstring> expected =
             c.warns ? std::vector<std::wstring>{widen(kShortEncryptionPasswordMessage)}
                     : std::vector<std::wstring>{};
-        EXPECT_EQ(fresh.boxes.texts(), expected) << c.password;
-        if (c.warns) EXPECT_EQ(fresh.boxes.boxes.at(0).caption, L"Warning");
+        EXPECT_EQ(program.boxes.texts(), expected) << c.password;
+        if (c.warns) EXPECT_EQ(program.boxes.boxes.at(0).caption, L"Warning");
 
-        const AppSettings saved = driver.savedSettings();
-        EXPECT_EQ(saved.encryptStoredPasswords, 1);
-        EXPECT_EQ(driver.text(kEncryptPassword), widen(saved.encryptionVerifier.substr(0, 8)));
-        AppSettings reader = saved;
-        ASSERT_TRUE(checkStoredPasswordsPassword(reader, narrow(c.password)));
-        RecordingPromptForTests quiet;
-        ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
-        EXPECT_EQ(reader.nameLoginList, std::vector<std::string>{"alice"});
+        EXPECT_EQ(page.savedSettings().encryptStoredPasswords, 1);
+        EXPECT_EQ(page.text(kEncryptPassword), widen(page.savedSettings().encryptionVerifier.substr(0, 8)));
+        EXPECT_EQ(encryptedListOnDisk(narrow(c.password)), (std::vector<std::string>{"alice", "bob"}));
+
+        // Off again, for the next case.
+        page.click(kEncrypt);
+        page.click(kApply);
+        ASSERT_EQ(plainListOnDisk(), (std::vector<std::string>{"alice", "bob"}));
     }
 }
 

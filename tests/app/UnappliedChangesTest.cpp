@@ -18,58 +18,73 @@ struct GuardedCommand {
     std::function<bool(ProgramWindow&)> done;
 };
 
-const GuardedCommand kCommands[] = {
+// In this order, each one's work is not done before it runs.
+const GuardedCommand kCommandsThatStay[] = {
     {"Tools", [](ProgramWindow& p) { p.command(kCommandTools); },
      [](ProgramWindow& p) {
          return p.window->navigationPanel().navigationMode() == CWindowLeftPanel::kModeTools;
      }},
     {"Help", [](ProgramWindow& p) { p.command(kCommandHelp); },
      [](ProgramWindow& p) { return p.window->toolbar().isPressed(kCommandHelp); }},
-    {"close box", [](ProgramWindow& p) { SendMessageW(p.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); },
-     [](ProgramWindow& p) { return !IsWindowVisible(p.hwnd()); }},
     {"tray About", [](ProgramWindow& p) { p.command(kCommandAbout); },
      [](ProgramWindow& p) { return p.window->currentPage() == kPageAbout; }},
     {"tray Help", [](ProgramWindow& p) { p.command(kCommandHelpFromTray); },
      [](ProgramWindow& p) { return p.window->currentPage() == kPageHelp; }},
+    {"close box", [](ProgramWindow& p) { SendMessageW(p.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); },
+     [](ProgramWindow& p) { return !IsWindowVisible(p.hwnd()); }},
+};
+
+const GuardedCommand kExits[] = {
     {"Exit", [](ProgramWindow& p) { p.command(kCommandExit); },
      [](ProgramWindow& p) { return !IsWindow(p.hwnd()); }},
     {"tray Exit", [](ProgramWindow& p) { p.command(kCommandExitFromTray); },
      [](ProgramWindow& p) { return !IsWindow(p.hwnd()); }},
 };
 
+// Asks with `program` as it is and answers No, then Yes.
+void expectNoKeepsAndYesResets(ProgramWindow& program, const GuardedCommand& command) {
+    SettingsPageDriver page{program};
+    page.click(IDC_SETTINGS_START_WITH_WINDOWS);
+    ASSERT_TRUE(page.hasUnappliedChanges()) << command.name;
+    program.boxes.boxes.clear();
+
+    program.boxes.answers = {false};
+    command.run(program);
+    ASSERT_EQ(program.boxes.boxes.size(), 1u) << command.name;
+    EXPECT_EQ(program.boxes.boxes[0].text, kQuestion);
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
+    EXPECT_EQ(program.boxes.boxes[0].icon, 202);
+    EXPECT_TRUE(program.boxes.boxes[0].question);
+    EXPECT_FALSE(command.done(program)) << command.name << ": No does nothing";
+    EXPECT_TRUE(page.hasUnappliedChanges()) << command.name;
+    EXPECT_FALSE(page.checked(IDC_SETTINGS_START_WITH_WINDOWS)) << command.name << ": the edit stays";
+
+    program.boxes.answers = {true};
+    command.run(program);
+    EXPECT_TRUE(command.done(program)) << command.name << ": Yes goes on";
+    EXPECT_EQ(program.boxes.boxes.size(), 2u) << command.name;
+    if (!IsWindow(program.hwnd())) {
+        // The exit saved the stored value, not the edit thrown away.
+        EXPECT_EQ(page.savedSettings().startWithWindows, 1) << command.name;
+        return;
+    }
+    EXPECT_FALSE(page.hasUnappliedChanges()) << command.name;
+    EXPECT_TRUE(page.checked(IDC_SETTINGS_START_WITH_WINDOWS)) << command.name << ": reset";
+}
+
 }  // namespace
 
 TEST(UnappliedChanges, EveryCommandAsksAndOnlyYesResetsAndGoesOn) {
-    for (const GuardedCommand& command : kCommands) {
+    {
+        // One after the other in one program: each leaves a state the next one changes.
         ProgramWindow program;
-        SettingsPageDriver page{program};
         program.start();
-        page.click(IDC_SETTINGS_START_WITH_WINDOWS);
-        ASSERT_TRUE(page.hasUnappliedChanges());
-
-        program.boxes.answers = {false};
-        command.run(program);
-        ASSERT_EQ(program.boxes.boxes.size(), 1u) << command.name;
-        EXPECT_EQ(program.boxes.boxes[0].text, kQuestion);
-        EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
-        EXPECT_EQ(program.boxes.boxes[0].icon, 202);
-        EXPECT_TRUE(program.boxes.boxes[0].question);
-        EXPECT_FALSE(command.done(program)) << command.name << ": No does nothing";
-        EXPECT_TRUE(page.hasUnappliedChanges()) << command.name;
-        EXPECT_FALSE(page.checked(IDC_SETTINGS_START_WITH_WINDOWS)) << command.name << ": the edit stays";
-
-        program.boxes.answers = {true};
-        command.run(program);
-        EXPECT_TRUE(command.done(program)) << command.name << ": Yes goes on";
-        EXPECT_EQ(program.boxes.boxes.size(), 2u) << command.name;
-        if (!IsWindow(program.hwnd())) {
-            // The exit saved the stored value, not the edit thrown away.
-            AppSettings saved = page.savedSettings();
-            EXPECT_EQ(saved.startWithWindows, 1) << command.name;
-            continue;
-        }
-        EXPECT_FALSE(page.hasUnappliedChanges()) << command.name;
-        EXPECT_TRUE(page.checked(IDC_SETTINGS_START_WITH_WINDOWS)) << command.name << ": reset";
+        for (const GuardedCommand& command : kCommandsThatStay) expectNoKeepsAndYesResets(program, command);
+    }
+    for (const GuardedCommand& command : kExits) {
+        ProgramWindow program;
+        program.start();
+        expectNoKeepsAndYesResets(program, command);
     }
     deleteRunValue();
 }
