@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/engine/GeneratorLimits.h"
+
 // Walks a command's arguments; reports the first problem as a one-line message.
 class ArgumentCursor {
   public:
@@ -19,6 +21,9 @@ class ArgumentCursor {
     std::optional<std::string> value(std::string_view name);
     // An integer value after option `name` within [low, high].
     std::optional<std::int64_t> integer(std::string_view name, std::int64_t low, std::int64_t high);
+    std::optional<std::int64_t> integer(std::string_view name, IntRange range) {
+        return integer(name, range.low, range.high);
+    }
 
     const std::string& error() const { return error_; }
     void fail(std::string message) {

@@ -8,7 +8,9 @@
 #include "cli/CliPrompt.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
+#include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
+#include "core/engine/GeneratorLimits.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
 #include "core/engine/RandomSource.h"
@@ -95,9 +97,9 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
         }
         if (takeCommonOption(option, args, common)) continue;
         if (option == "--count") {
-            if (auto n = args.integer(option, 1, 99999)) count = static_cast<std::int32_t>(*n);
+            if (auto n = args.integer(option, kGenerationCountRange)) count = static_cast<std::int32_t>(*n);
         } else if (option == "--length") {
-            if (auto n = args.integer(option, 1, 1024)) length = static_cast<std::int32_t>(*n);
+            if (auto n = args.integer(option, kPasswordLengthRange)) length = static_cast<std::int32_t>(*n);
         } else if (option == "--exclude-duplicate-passwords") {
             noDuplicatePasswords = true;
         } else if (option == "--exclude-duplicate-characters") {
@@ -107,6 +109,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
         }
     }
     if (!args.error().empty()) return usageError(err, args.error(), "passwords");
+    if (auto problem = folderProblem(common.folder)) return usageError(err, *problem, "passwords");
 
     CliPrompt prompt(err, common.answerYes);
     auto loaded = loadFolderSettings(common.folder, prompt);
@@ -134,16 +137,16 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
         }
         if (takeCommonOption(option, args, common)) continue;
         if (option == "--count") {
-            if (auto n = args.integer(option, 1, 99999)) count = static_cast<std::int32_t>(*n);
+            if (auto n = args.integer(option, kGenerationCountRange)) count = static_cast<std::int32_t>(*n);
         } else if (option == "--range") {
-            const auto lowValue = args.integer("--range LOW", 0, 2147483645);
-            const auto highValue = lowValue ? args.integer("--range HIGH", 1, 2147483646) : std::nullopt;
+            const auto lowValue = args.integer("--range LOW", kLowerLimitRange);
+            const auto highValue = lowValue ? args.integer("--range HIGH", kUpperLimitRange) : std::nullopt;
             if (lowValue && highValue) {
                 low = static_cast<std::int32_t>(*lowValue);
                 high = static_cast<std::int32_t>(*highValue);
             }
         } else if (option == "--digits") {
-            if (auto n = args.integer(option, 1, 1024)) digits = static_cast<std::int32_t>(*n);
+            if (auto n = args.integer(option, kNumberDigitsRange)) digits = static_cast<std::int32_t>(*n);
         } else if (option == "--exclude-duplicate-numbers") {
             noDuplicateNumbers = true;
         } else if (option == "--exclude-duplicate-digits") {
@@ -155,6 +158,7 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     if (args.error().empty() && low.has_value() == digits.has_value())
         args.fail("give exactly one of --range LOW HIGH and --digits N");
     if (!args.error().empty()) return usageError(err, args.error(), "numbers");
+    if (auto problem = folderProblem(common.folder)) return usageError(err, *problem, "numbers");
 
     CliPrompt prompt(err, common.answerYes);
     auto loaded = loadFolderSettings(common.folder, prompt);

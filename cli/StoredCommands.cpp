@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -7,9 +8,12 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/PasswordInput.h"
+#include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
+#include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "core/storage/StoredPasswordsStore.h"
 
@@ -22,7 +26,8 @@ constexpr const char* kStoredHelp =
     "List, export or import the stored passwords kept in DIR/forms.dat (with DIR/settings.dat).\n"
     "When the list is encrypted, its password is asked on the terminal without echo.\n"
     "\n"
-    "  list              print number, name or login, password and address, tab-separated\n"
+    "  list              print number, name or login, password and address, tab-separated;\n"
+    "                    control characters and backslashes are written as \\t, \\n, \\r, \\\\, \\xHH\n"
     "  --json            list as a JSON array of {number, name, password, url}\n"
     "  export FILE       write every record to FILE in the plain layout (never encrypted)\n"
     "  import FILE       append the records of FILE (plain layout with header) and save forms.dat\n"
@@ -33,6 +38,9 @@ constexpr const char* kStoredHelp =
     "  -h, --help        show this help\n";
 
 enum class Action { List, Export, Import };
+
+// How long an import waits for another writer of the folder to finish.
+constexpr std::chrono::milliseconds kFolderLockPatience{5000};
 
 struct StoredOptions {
     Action action = Action::List;
@@ -76,8 +84,23 @@ void printList(const AppSettings& settings, bool json, std::ostream& out) {
         return;
     }
     for (std::size_t i = 0; i < records.size(); ++i)
-        out << i + 1 << '\t' << windows1252ToUtf8(records[i].nameLogin) << '\t'
-            << windows1252ToUtf8(records[i].password) << '\t' << windows1252ToUtf8(records[i].url) << '\n';
+        out << i + 1 << '\t' << escapedField(records[i].nameLogin) << '\t'
+            << escapedField(records[i].password) << '\t' << escapedField(records[i].url) << '\n';
+}
+
+std::string_view withoutOuterSpaces(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+// Saves the list after an import. A folder without settings.dat gets one (the defaults) first, as
+// the program writes it at its first exit: without it the folder's forms.dat is never read.
+bool saveImportedList(AppSettings& settings, UserPrompt& prompt) {
+    if (settings.settingsFileMissing && !saveSettings(settings, prompt)) return false;
+    return settings.storageMode == kLocked
+               ? saveEncryptedStoredPasswords(settings, prompt)
+               : savePlainStoredPasswords(settings, settings.formsFilePath, prompt);
 }
 
 std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostream& out, bool& helpShown) {
@@ -129,7 +152,25 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     const auto options = parseStoredOptions(args, out, helpShown);
     if (helpShown) return kExitOk;
     if (!options) return usageError(err, args.error(), "stored");
+    if (auto problem = folderProblem(options->folder)) return usageError(err, *problem, "stored");
+    if (options->action == Action::Import) {
+        const std::string_view file = withoutOuterSpaces(options->file);
+        if (auto problem = file.empty() ? std::nullopt
+                                        : importFileProblem(std::string(file), storedPasswordsFileLimit())) {
+            err << "tokenwerk: " << *problem << '\n';
+            return kExitWarning;
+        }
+    }
 
+    // An import reads the folder's files and writes them back: one writer at a time.
+    FolderLock folderLock;
+    if (options->action == Action::Import && std::filesystem::is_directory(options->folder)) {
+        folderLock = FolderLock(options->folder, kFolderLockPatience);
+        if (!folderLock.held()) {
+            err << "tokenwerk: " << folderLock.failure() << '\n';
+            return kExitWarning;
+        }
+    }
     CliPrompt prompt(err, false);
     auto loaded = loadFolderSettings(options->folder, prompt);
     if (!loaded) return kExitWarning;
@@ -139,8 +180,11 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     if (store.isLocked()) {
         const auto password = readPassword(in, options->passwordFromStdin, err);
         if (!password) {
-            err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal or give "
-                   "--password-stdin\n";
+            if (options->passwordFromStdin || canAskOnTerminal())
+                err << "tokenwerk: no password was given\n";
+            else
+                err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal "
+                       "or give --password-stdin\n";
             return kExitUsage;
         }
         if (!checkStoredPasswordsPassword(settings, *password)) {
@@ -166,10 +210,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             const ImportLayout layout =
                 options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
             if (!importStoredPasswordsFrom(settings, options->file, layout, prompt)) return kExitWarning;
-            const bool saved = settings.storageMode == kLocked
-                                   ? saveEncryptedStoredPasswords(settings, prompt)
-                                   : savePlainStoredPasswords(settings, settings.formsFilePath, prompt);
-            if (!saved) return kExitWarning;
+            if (!saveImportedList(settings, prompt)) return kExitWarning;
             err << "tokenwerk: imported; the list holds " << settings.storedPasswordCount << " records\n";
             return kExitOk;
         }

@@ -44,6 +44,42 @@ std::string windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::string escapedField(std::string_view field) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    std::size_t plainStart = 0;
+    const auto flushPlain = [&](std::size_t end) {
+        out += windows1252ToUtf8(field.substr(plainStart, end - plainStart));
+    };
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        const bool undefinedHigh = byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80] == 0;
+        if (byte >= 0x20 && byte != 0x7F && byte != '\\' && !undefinedHigh) continue;
+        flushPlain(i);
+        plainStart = i + 1;
+        switch (byte) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += "\\x";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xF];
+        }
+    }
+    flushPlain(field.size());
+    return out;
+}
+
 std::string jobTextToLines(std::string_view jobText) {
     std::string out;
     out.reserve(jobText.size());

@@ -9,3 +9,9 @@ std::string windows1252ToUtf8(std::string_view text);
 // A job's text (every value followed by CR LF) as terminal lines: values end in "\n", bytes
 // above 0x7F are converted from Windows-1252 to UTF-8.
 std::string jobTextToLines(std::string_view jobText);
+
+// A stored field for the tab-separated listing: control characters (a line break, a tab, ESC,
+// DEL and the C1 controls the code page leaves undefined) and the backslash are written as
+// \t, \n, \r, \\ or \xHH, so a field is always one column of one line and sends nothing to the
+// terminal but text; the rest is converted to UTF-8.
+std::string escapedField(std::string_view field);

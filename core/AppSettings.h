@@ -86,6 +86,8 @@ struct AppSettings {
     // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.
     bool settingsFileUnread = false;
     bool formsFileUnread = false;
+    // forms.dat was read but holds bytes the list does not (after its last record): kept aside too.
+    bool formsFileToKeep = false;
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
 

@@ -8,13 +8,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::vector<StoredPassword> records;
-    if (decodePlainRecords(bytes, records)) {
+    std::size_t extraBytes = 0;
+    if (decodePlainRecords(bytes, records, &extraBytes)) {
+        if (extraBytes > bytes.size()) __builtin_trap();
+        // Written again, the records alone: the same records and nothing after them.
         AppSettings settings;
         appendStoredPasswords(settings, records);
         const std::string encoded = encodePlainStoredPasswords(settings);
+        if (encoded.size() != plainStoredPasswordsSize(settings)) __builtin_trap();
         std::vector<StoredPassword> again;
-        if (!decodePlainRecords(std::string_view(encoded).substr(kFormsHeader.size()), again) ||
-            again != records)
+        std::size_t extraAgain = 1;
+        if (!decodePlainRecords(std::string_view(encoded).substr(kFormsHeader.size()), again, &extraAgain) ||
+            again != records || extraAgain != 0)
             __builtin_trap();
     }
     return 0;

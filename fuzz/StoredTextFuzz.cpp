@@ -1,4 +1,4 @@
-// The decrypted text of an encrypted forms.dat: count, then comma-separated fields.
+// The decrypted text of an encrypted forms.dat: count, then comma-separated fields, then padding.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,12 +8,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<StoredPassword> records;
     if (decodeStoredPasswordsText(text, records)) {
-        // Whatever was read comes back whole when written again, commas and quotes included.
+        // A count the text cannot hold is refused, never allocated.
+        if (records.size() > size / 3) __builtin_trap();
+        // Whatever was read comes back whole when written again (padded as the cipher pads it),
+        // commas, quote bytes and missing fields included.
         AppSettings settings;
         appendStoredPasswords(settings, records);
-        std::vector<StoredPassword> again;
-        if (!decodeStoredPasswordsText(encodeStoredPasswordsText(settings), again) || again != records)
-            __builtin_trap();
+        std::string again = encodeStoredPasswordsText(settings);
+        again.append((32 - again.size() % 32) % 32, ' ');
+        if (again.size() != encryptedStoredPasswordsSize(settings)) __builtin_trap();
+        std::vector<StoredPassword> reread;
+        if (!decodeStoredPasswordsText(again, reread) || reread != records) __builtin_trap();
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "app/generators/CWindowNumberGenerator.h"
 
+#include "core/engine/GeneratorLimits.h"
+
 namespace {
 
-constexpr std::int32_t kMaxCount = 99999;
-constexpr std::int32_t kMaxDigits = 1024;
-constexpr std::int32_t kMaxLower = 2147483645;
-constexpr std::int32_t kMaxUpper = 2147483646;
+constexpr std::int32_t kMaxLower = kLowerLimitRange.high;
+constexpr std::int32_t kMaxUpper = kUpperLimitRange.high;
 
 // Small negative lower limits become 0; anything else out of range becomes the largest.
 std::int32_t keptLower(std::int32_t value) {
@@ -40,12 +40,14 @@ CWindowNumberGenerator::CWindowNumberGenerator(AppSettings& settings)
               .hideResultDuringJob = false,
               .boxes =
                   {
-                      {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, &AppSettings::numberCount, 1, kMaxCount},
-                      {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits, 1, kMaxDigits},
-                      {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit, 0, kMaxLower,
-                       keptLower},
-                      {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &AppSettings::upperLimit, 1, kMaxUpper,
-                       keptUpper},
+                      {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, &AppSettings::numberCount,
+                       kGenerationCountRange.low, kGenerationCountRange.high},
+                      {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits,
+                       kNumberDigitsRange.low, kNumberDigitsRange.high},
+                      {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit,
+                       kLowerLimitRange.low, kMaxLower, keptLower},
+                      {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &AppSettings::upperLimit,
+                       kUpperLimitRange.low, kMaxUpper, keptUpper},
                   },
               .options =
                   {

@@ -1,9 +1,8 @@
 #include "app/generators/CWindowPasswordGenerator.h"
 
-namespace {
-constexpr std::int32_t kMaxCount = 99999;
-constexpr std::int32_t kMaxLength = 1024;
-}  // namespace
+#include "core/engine/GeneratorLimits.h"
+
+namespace {}  // namespace
 
 CWindowPasswordGenerator::CWindowPasswordGenerator(AppSettings& settings)
     : GeneratorPage(
@@ -18,9 +17,10 @@ CWindowPasswordGenerator::CWindowPasswordGenerator(AppSettings& settings)
               .hideResultDuringJob = true,
               .boxes =
                   {
-                      {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount, 1, kMaxCount},
-                      {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, 1,
-                       kMaxLength},
+                      {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount,
+                       kGenerationCountRange.low, kGenerationCountRange.high},
+                      {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength,
+                       kPasswordLengthRange.low, kPasswordLengthRange.high},
                   },
               .options =
                   {

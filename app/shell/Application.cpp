@@ -13,6 +13,7 @@
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "app/storage/CCheckPassword.h"
+#include "core/storage/FolderLock.h"
 #include "core/storage/SettingsFile.h"
 
 namespace {
@@ -102,6 +103,13 @@ void Application::showFirstCopy(const std::filesystem::path& folder) const {
 }
 
 void Application::runFirstCopy(const std::filesystem::path& folder) {
+    // The program is the folder's writer while it runs: a command line import waits for it, and it
+    // waits briefly for an import that is under way.
+    const FolderLock folderLock(folder, std::chrono::seconds(10));
+    if (!folderLock.held()) {
+        showMessageBox(nullptr, L"Error", L"", widen(folderLock.failure()));
+        return;
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
                                                        ICC_HOTKEY_CLASS | ICC_LISTVIEW_CLASSES |
                                                        ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS |

@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "core/engine/GeneratorLimits.h"
+
 std::size_t CharacterSet::usableCount() const {
     if (charCount <= 0) return 0;
     return std::min<std::size_t>(static_cast<std::size_t>(charCount), codes.size());
+}
+
+std::vector<std::int32_t> sortedValidCodes(std::vector<std::int32_t> codes) {
+    std::erase_if(codes, [](std::int32_t code) { return !kCharacterCodeRange.contains(code); });
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
 }
 
 namespace {

@@ -20,5 +20,8 @@ struct CharacterSet {
     bool operator==(const CharacterSet&) const = default;
 };
 
+// `codes` in ascending order without repeats, keeping only valid character codes (1..255).
+std::vector<std::int32_t> sortedValidCodes(std::vector<std::int32_t> codes);
+
 // The four sets every new installation starts with.
 std::vector<CharacterSet> defaultCharacterSets();

@@ -52,13 +52,15 @@ class PasswordBuilder {
         for (const CharacterSet& set : options_.characterSets) {
             if (!set.isSelected()) continue;
             anySelected = true;
-            minimumSum += set.minCount;
+            // A negative minimum would let the other sets' minimums outgrow the password.
+            const std::int32_t minCount = std::max(set.minCount, 0);
+            minimumSum += minCount;
             const auto usable = static_cast<std::ptrdiff_t>(set.usableCount());
             pool.insert(pool.end(), set.codes.begin(), set.codes.begin() + usable);
             // A set without codes cannot supply its minimum; it is left out rather than read past its end.
-            if (set.minCount > 0 && usable > 0)
+            if (minCount > 0 && usable > 0)
                 mandatory_.push_back(
-                    {set.minCount, CandidateList({set.codes.begin(), set.codes.begin() + usable})});
+                    {minCount, CandidateList({set.codes.begin(), set.codes.begin() + usable})});
         }
         if (minimumSum > options_.passwordLength) {
             host_.showMessageBox("Warning", "", kPasswordTooShortWarning, kNoticeIcon);

@@ -63,7 +63,8 @@ Block xorBlocks(Block a, const Block& b) {
 
 }  // namespace
 
-bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& prompt) {
+bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
+                               const ReadBackCheck& readBack) {
     const std::optional<CipherSetup> setup = setUp(*this, prompt);
     if (!setup) return false;
 
@@ -78,35 +79,44 @@ bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& pr
         cipherText.append(reinterpret_cast<const char*>(cipher.data()), cipher.size());
     }
 
-    const FileResult written = writeFileAtomically(path, cipherText);
+    const FileResult written = writeFileAtomically(path, cipherText, readBack);
     if (!written.ok) {
-        prompt.showMessageBox(kErrorCaption, "", fileOpenErrorText(written.cause), kNoticeIcon);
+        prompt.showMessageBox(kErrorCaption, "", fileFailureText(written), kNoticeIcon);
         return false;
     }
     return true;
 }
 
-bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt) {
+bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt,
+                                 std::size_t maxBytes) {
     plainText.clear();
+    decryptedWhole = true;
     FileResult read;
-    const std::optional<std::string> cipherText = readWholeFile(path, read);
+    const std::optional<std::string> cipherText = readWholeFile(path, read, maxBytes);
     if (!cipherText) {
         prompt.showMessageBox(kErrorCaption, "", fileOpenErrorText(read.cause), kNoticeIcon);
         return false;
     }
+    return decryptBytes(*cipherText, prompt);
+}
+
+bool CipherFile::decryptBytes(std::string_view cipherText, UserPrompt& prompt) {
+    plainText.clear();
     const std::optional<CipherSetup> setup = setUp(*this, prompt);
     if (!setup) return false;
 
     // Only whole blocks are decrypted: a short tail (a truncated or foreign file) is ignored, since a
     // block cipher cannot decrypt part of a block and the writer never produces one.
-    const std::size_t wholeBytes = cipherText->size() / kBlockBytes * kBlockBytes;
+    const std::size_t wholeBytes = cipherText.size() / kBlockBytes * kBlockBytes;
+    decryptedWhole = wholeBytes == cipherText.size();
     plainText.reserve(wholeBytes);
     for (std::size_t offset = 0; offset < wholeBytes; offset += kBlockBytes) {
         Block cipher;
-        std::copy_n(cipherText->begin() + static_cast<std::ptrdiff_t>(offset), kBlockBytes, cipher.begin());
+        std::copy_n(cipherText.begin() + static_cast<std::ptrdiff_t>(offset), kBlockBytes, cipher.begin());
         const Block plain = xorBlocks(setup->cipher.decrypt(cipher), setup->iv);
         // Each block is zero-terminated text of at most 32 characters.
         const auto end = std::find(plain.begin(), plain.end(), std::uint8_t{0});
+        if (end != plain.end()) decryptedWhole = false;
         plainText.append(plain.begin(), end);
     }
     return true;

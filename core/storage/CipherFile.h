@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/UserPrompt.h"
+#include "core/storage/FileIO.h"
 
 // A text kept encrypted on disk with Rijndael (256-bit block, 256-bit key). The key and the IV are
 // given as hex text. Each 32-byte block is encrypted alone as C = E_K(P XOR IV) with the same IV for
@@ -20,12 +21,20 @@ class CipherFile {
     std::string keyHex;
     std::string ivHex;
     std::string plainText;
+    // After a decryption: false when the file did not end at a block boundary or a decrypted block
+    // held a zero byte, which no text written here does (a cut file, another key's, random bytes).
+    bool decryptedWhole = true;
 
-    // Writes plainText encrypted to `path`, replacing the file atomically. Reports a failure to
-    // `prompt` and returns false, leaving any old file in place.
-    bool encryptToFile(const std::filesystem::path& path, UserPrompt& prompt);
+    // Writes plainText encrypted to `path`, replacing the file atomically; `readBack` checks the new
+    // file's bytes before they replace anything. Reports a failure to `prompt` and returns false,
+    // leaving any old file in place.
+    bool encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
+                       const ReadBackCheck& readBack = {});
 
     // Replaces plainText with the decrypted text of `path`: each block up to its first zero byte.
-    // A wrong key is not detected and gives meaningless text.
-    bool decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt);
+    // A wrong key is not detected here and gives meaningless text. Files above `maxBytes` are refused.
+    bool decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt,
+                         std::size_t maxBytes = std::size_t{1} << 30);
+    // The same for cipher bytes in memory.
+    bool decryptBytes(std::string_view cipherText, UserPrompt& prompt);
 };

@@ -1,29 +1,52 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Whole-file reads and atomic writes for the data files. A failure carries the cause number the
-// program's "File open error %d" message shows: 0 none, 1 generic, 2 file not found, 3 bad path,
-// 4 too many open files, 5 access denied, 11 sharing violation, 13 disk full.
+// Whole-file reads and the one write path of every data and export file. A failure carries the
+// cause number the program's "File open error %d" message shows: 0 none, 1 generic, 2 file not
+// found, 3 bad path, 4 too many open files, 5 access denied, 6 invalid file, 10 hardware error,
+// 11 sharing violation, 12 lock violation, 13 disk full; and, for a refusal no number names (a
+// target that is not a regular file), a message of its own.
 struct FileResult {
     bool ok = false;
     int cause = 0;
+    std::string message;
 };
 
 // The text of the program's open failure message for a cause number.
 std::string fileOpenErrorText(int cause);
+// What to tell the user about a failed result: its own message, else the open failure message.
+std::string fileFailureText(const FileResult& result);
 
 // Reads the whole file. Files above `maxBytes` are refused with cause 6 (invalid file), so a
 // reader never allocates more than the caller allows.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
                                          std::size_t maxBytes = std::size_t{1} << 30);
 
-// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a crash or a full
-// disk leaves either the old file or the new one, never half of one.
-FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Checks the bytes of a freshly written file as the file's own reader will read them.
+using ReadBackCheck = std::function<bool(std::string_view bytes)>;
+
+// The one write path. The bytes go to a uniquely named temporary beside the file, created
+// exclusively (never through a planted link, never over a user's file) and private to the user;
+// flushed to the disk; read back and checked by `readBack`; given the replaced file's permissions;
+// then renamed over the file in one step. Every failure removes the temporary and leaves the old
+// file as it was. Only a regular file or a missing one is replaced; a symbolic link keeps pointing
+// to its destination, which is replaced. Temporaries a killed writer left beside the file are
+// removed first.
+FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                               const ReadBackCheck& readBack = {});
+
+// The file a write to `path` replaces: `path`, or the destination of the links it names. Nothing,
+// with the reason in `result`, when that is neither a regular file nor missing.
+std::optional<std::filesystem::path> writeDestination(const std::filesystem::path& path, FileResult& result);
+
+// True when `name` is a temporary of the write path for the file named `target`.
+bool isTemporaryNameOf(const std::filesystem::path& name, const std::filesystem::path& target);
 
 // Keeps a file that could not be read as NAME.bak-YYYYMMDD-HHMMSS beside it, before anything
 // replaces it. Returns the new path, or an empty path when there was nothing to keep or it failed.
@@ -31,3 +54,12 @@ std::filesystem::path keepAside(const std::filesystem::path& path);
 
 // keepAside for a file about to be replaced: true when there is nothing to keep or it was kept.
 bool keepAsideBeforeReplacing(const std::filesystem::path& path);
+
+// Test seam of the write path: a write that fails after `failAfterBytes` bytes with `cause` (a full
+// disk), and a call while the temporary holds all its bytes (to stop the process right there).
+struct WriteFaults {
+    std::size_t failAfterBytes = static_cast<std::size_t>(-1);
+    int cause = 13;
+    std::function<void(const std::filesystem::path& temporary)> whileTemporaryExists;
+};
+void setWriteFaultsForTesting(WriteFaults faults);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "core/AppSettings.h"
@@ -29,5 +30,9 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view path, Imp
 // (case-sensitive, as the files are named).
 bool isReservedExportPath(std::string_view path);
 
-// Writes the whole list, never encrypted, to `path` (spaces at both ends removed).
+// True when `path`, however spelled, is the installation folder's settings.dat or forms.dat.
+bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path);
+
+// Writes the whole list, never encrypted, to `path` (spaces at both ends removed). Refuses, as
+// reserved, a path whose absolute form names a data file and any spelling of the folder's own.
 bool exportStoredPasswordsTo(AppSettings& settings, std::string_view path, UserPrompt& prompt);

@@ -1,5 +1,8 @@
 #include "core/storage/SettingsFile.h"
 
+#include <algorithm>
+
+#include "core/engine/GeneratorLimits.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/FileIO.h"
 
@@ -80,6 +83,9 @@ std::string serializeSettings(AppSettings& s) {
     return w.take();
 }
 
+// A hand-edited file may hold any value: the generator's fields and the sets are brought into
+// the model's ranges as they are read (codes outside 1..255 and repeats are dropped, the codes
+// sorted), so no job ever sees a value the pages could not have set.
 SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
     BinaryReader r(bytes);
     const std::string_view header = r.raw(kHeaderBytes);
@@ -105,7 +111,7 @@ SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
     s.reservedInt2 = r.int32();
     s.reservedInt3 = r.int32();
     for (std::uint8_t& flag : s.reservedFlags3) flag = r.u8();
-    s.passwordLength = r.int32();
+    s.passwordLength = kPasswordLengthRange.clamp(r.int32());
     for (std::uint8_t& flag : s.reservedFlags4) flag = r.u8();
     s.reservedInt4 = r.int32();
     setLowByte(s.encryptStoredPasswords, r.u8());
@@ -123,25 +129,27 @@ SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
     for (std::int32_t i = 0; i < setCount && r.ok(); ++i) {
         CharacterSet set;
         set.name = r.string();
-        set.minCount = r.int32();
-        set.charCount = r.int32();
+        set.minCount = kSetMinCountRange.clamp(r.int32());
+        const std::int32_t charCount = r.int32();
         set.selected = r.u8();
-        if (!r.ok() || set.charCount < 0 || static_cast<std::size_t>(set.charCount) > r.remaining() / 4)
+        if (!r.ok() || charCount < 0 || static_cast<std::size_t>(charCount) > r.remaining() / 4)
             return SettingsParse::Damaged;
-        set.codes.reserve(static_cast<std::size_t>(set.charCount));
-        for (std::int32_t c = 0; c < set.charCount; ++c) set.codes.push_back(r.int32());
+        set.codes.reserve(static_cast<std::size_t>(charCount));
+        for (std::int32_t c = 0; c < charCount; ++c) set.codes.push_back(r.int32());
+        set.codes = sortedValidCodes(std::move(set.codes));
+        set.charCount = static_cast<std::int32_t>(set.codes.size());
         s.characterSets.push_back(std::move(set));
     }
     s.setCount = static_cast<std::int32_t>(s.characterSets.size());
-    s.builtInSetCount = r.int32();
+    s.builtInSetCount = std::clamp(r.int32(), 0, s.setCount);
     setLowByte(s.excludeDuplicateCharacters, r.u8());
     setLowByte(s.excludeDuplicatePasswords, r.u8());
     setLowByte(s.excludeDuplicateDigits, r.u8());
     setLowByte(s.excludeDuplicateNumbers, r.u8());
-    s.lowerLimit = r.int32();
-    s.upperLimit = r.int32();
+    s.lowerLimit = kLowerLimitRange.clamp(r.int32());
+    s.upperLimit = kUpperLimitRange.clamp(r.int32());
     s.reservedInt5 = r.int32();
-    s.numberDigits = r.int32();
+    s.numberDigits = kNumberDigitsRange.clamp(r.int32());
     if (!r.ok()) return SettingsParse::Damaged;
     target = std::move(s);
     return SettingsParse::Ok;
@@ -177,9 +185,14 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
         reportError(prompt, fileOpenErrorText(1));
         return false;
     }
-    const FileResult result = writeFileAtomically(path, serializeSettings(settings));
+    // The new file must read back as a whole settings file before it replaces the old one.
+    const ReadBackCheck readBack = [](std::string_view bytes) {
+        AppSettings check;
+        return parseSettings(bytes, check) == SettingsParse::Ok;
+    };
+    const FileResult result = writeFileAtomically(path, serializeSettings(settings), readBack);
     if (!result.ok) {
-        reportError(prompt, fileOpenErrorText(result.cause));
+        reportError(prompt, fileFailureText(result));
         return false;
     }
     settings.settingsFileUnread = false;

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr std::size_t kSmallestRecord = 3 * 4;  // three empty strings
-constexpr std::size_t kMaxFileBytes = std::size_t{512} << 20;
+constexpr std::uint64_t kRealFileLimit = std::uint64_t{512} << 20;
+std::uint64_t testFileLimit = 0;
+constexpr std::size_t kBlockBytes = CipherFile::kBlockBytes;
 
 // The encrypted text separates fields with commas and knows no escaping. A field that holds a
 // comma (or the quote byte) is therefore written between two quote bytes, a quote byte inside it
@@ -31,7 +33,7 @@ bool fileExists(const std::filesystem::path& path) {
 
 std::optional<std::string> readOrReport(const std::filesystem::path& path, UserPrompt& prompt) {
     FileResult result;
-    auto bytes = readWholeFile(path, result, kMaxFileBytes);
+    auto bytes = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
     if (!bytes) reportError(prompt, fileOpenErrorText(result.cause));
     return bytes;
 }
@@ -50,20 +52,25 @@ void appendField(std::string& text, const std::string& field) {
     text += ',';
 }
 
-// Reads one field starting at `pos`; on success `pos` is just past its closing comma.
-bool readField(std::string_view text, std::size_t& pos, std::string& field) {
-    if (pos < text.size() && text[pos] == kQuote) {
-        field.clear();
+// Reads one field starting at `pos`; on success `pos` is just past its closing comma. With
+// `quoting`, a field written between quote bytes is unquoted; the writer quotes only fields that
+// hold a comma or the quote byte, so anything else that looks quoted is plain text.
+bool readField(std::string_view text, std::size_t& pos, std::string& field, bool quoting) {
+    if (quoting && pos < text.size() && text[pos] == kQuote) {
+        std::string quoted;
         for (std::size_t i = pos + 1; i < text.size(); ++i) {
             if (text[i] != kQuote) {
-                field += text[i];
+                quoted += text[i];
             } else if (i + 1 < text.size() && text[i + 1] == kQuote) {
-                field += kQuote;
+                quoted += kQuote;
                 ++i;
-            } else if (i + 1 < text.size() && text[i + 1] == ',') {
-                pos = i + 2;
-                return true;
             } else {
+                if (i + 1 < text.size() && text[i + 1] == ',' &&
+                    quoted.find_first_of(std::string_view(",\x01", 2)) != std::string::npos) {
+                    field = std::move(quoted);
+                    pos = i + 2;
+                    return true;
+                }
                 break;  // not a quoted field after all: read it as plain text
             }
         }
@@ -75,34 +82,83 @@ bool readField(std::string_view text, std::size_t& pos, std::string& field) {
     return true;
 }
 
-// The record count in front of the first comma: leading blanks and a sign allowed, conversion
-// stops at the first other character, no digits is 0.
-std::int64_t leadingNumber(std::string_view text) {
+enum class TextParse { Complete, FieldsMissing, ExtraText };
+
+// Reads `count` records from `pos`. Fields missing at the end of the text are empty.
+TextParse readRecords(std::string_view text, std::size_t pos, std::int64_t count, bool quoting,
+                      std::vector<StoredPassword>& records) {
+    records.clear();
+    bool complete = true;
+    for (std::int64_t i = 0; i < count; ++i) {
+        StoredPassword record;
+        for (std::string* field : {&record.nameLogin, &record.password, &record.url})
+            if (complete && !readField(text, pos, *field, quoting)) complete = false;
+        records.push_back(std::move(record));
+    }
+    if (!complete) return TextParse::FieldsMissing;
+    // Only the space padding of the last block may follow the last field.
+    const std::string_view rest = text.substr(pos);
+    if (rest.size() >= kBlockBytes || rest.find_first_not_of(' ') != std::string_view::npos)
+        return TextParse::ExtraText;
+    return TextParse::Complete;
+}
+
+// The record count in front of the first comma: leading blanks, a sign and digits, nothing else
+// (the writer puts only digits there); nothing when it is not such a number.
+std::optional<std::int64_t> leadingCount(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
     std::int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) &&
-           value < (std::int64_t{1} << 40);
-         ++i)
-        value = value * 10 + (text[i] - '0');
+    for (; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+        if (value < (std::int64_t{1} << 40)) value = value * 10 + (text[i] - '0');
+    }
     return negative ? -value : value;
 }
 
+class SilentPrompt final : public UserPrompt {
+  public:
+    void showMessageBox(std::string_view, std::string_view, std::string_view, int) override {}
+    bool askYesNo(std::string_view, std::string_view, std::string_view, int) override { return false; }
+};
+
+bool sameRecords(const AppSettings& s, const std::vector<StoredPassword>& records) {
+    if (records.size() != s.nameLoginList.size()) return false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].nameLogin != s.nameLoginList[i] || records[i].password != s.passwordList[i] ||
+            records[i].url != s.urlList[i])
+            return false;
+    return true;
+}
+
+std::uint64_t quotedLength(const std::string& field) {
+    if (field.find(',') == std::string::npos && field.find(kQuote) == std::string::npos) return field.size();
+    std::uint64_t length = field.size() + 2;
+    for (char c : field) length += c == kQuote;
+    return length;
+}
+
 bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, std::string_view bytes,
-                      UserPrompt& prompt) {
+                      const ReadBackCheck& readBack, UserPrompt& prompt) {
+    if (bytes.size() > storedPasswordsFileLimit()) {
+        reportError(prompt, tooLargeText(bytes.size()) + " The file was not written.");
+        return false;
+    }
     const bool isFormsFile = path == settings.formsFilePath || path == encryptedFormsPath(settings);
-    if (isFormsFile && settings.formsFileUnread && !keepAsideBeforeReplacing(path)) {
+    if (isFormsFile && (settings.formsFileUnread || settings.formsFileToKeep) &&
+        !keepAsideBeforeReplacing(path)) {
         reportError(prompt, fileOpenErrorText(1));
         return false;
     }
-    const FileResult result = writeFileAtomically(path, bytes);
+    const FileResult result = writeFileAtomically(path, bytes, readBack);
     if (!result.ok) {
-        reportError(prompt, fileOpenErrorText(result.cause));
+        reportError(prompt, fileFailureText(result));
         return false;
     }
-    if (isFormsFile) settings.formsFileUnread = false;
+    if (isFormsFile) settings.formsFileUnread = settings.formsFileToKeep = false;
     return true;
 }
 
@@ -113,9 +169,10 @@ bool startsWithPlainHeader(const std::filesystem::path& path) {
     return file && start == kFormsHeader;
 }
 
-bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt) {
+bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt,
+                 std::size_t* extraBytes = nullptr) {
     std::vector<StoredPassword> records;
-    if (!decodePlainRecords(bytes, records)) {
+    if (!decodePlainRecords(bytes, records, extraBytes)) {
         reportError(prompt, kCorruptedFormsMessage);
         return false;
     }
@@ -125,6 +182,14 @@ bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prom
 }
 
 }  // namespace
+
+std::uint64_t storedPasswordsFileLimit() {
+    return testFileLimit ? testFileLimit : kRealFileLimit;
+}
+
+void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes) {
+    testFileLimit = bytes;
+}
 
 std::filesystem::path encryptedFormsPath(const AppSettings& settings) {
     return settings.installFolder / "forms.dat";
@@ -145,6 +210,38 @@ void appendStoredPasswords(AppSettings& s, const std::vector<StoredPassword>& re
     }
 }
 
+std::uint64_t plainStoredPasswordsSize(const AppSettings& s) {
+    std::uint64_t size = kFormsHeader.size() + 4;
+    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i)
+        size += 12 + s.nameLoginList[i].size() + s.passwordList[i].size() + s.urlList[i].size();
+    return size;
+}
+
+std::uint64_t encryptedStoredPasswordsSize(const AppSettings& s) {
+    std::uint64_t size = std::to_string(s.nameLoginList.size()).size() + 1;
+    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i)
+        size += quotedLength(s.nameLoginList[i]) + quotedLength(s.passwordList[i]) +
+                quotedLength(s.urlList[i]) + 3;
+    return (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+}
+
+std::string tooLargeText(std::uint64_t bytes, bool afterImport) {
+    const auto megabytes = [](std::uint64_t n) { return std::to_string((n + (1u << 20) - 1) >> 20) + " MB"; };
+    return std::string(afterImport ? "With the imported records the stored passwords would take "
+                                   : "The stored passwords take ") +
+           megabytes(bytes) + ", more than the " + megabytes(storedPasswordsFileLimit()) +
+           " a password file can hold.";
+}
+
+ZeroByteField findZeroByteField(const AppSettings& s, std::size_t first) {
+    for (std::size_t i = first; i < s.nameLoginList.size(); ++i) {
+        if (s.nameLoginList[i].find('\0') != std::string::npos) return {i, "name or login"};
+        if (s.passwordList[i].find('\0') != std::string::npos) return {i, "password"};
+        if (s.urlList[i].find('\0') != std::string::npos) return {i, "address"};
+    }
+    return {};
+}
+
 std::string encodePlainStoredPasswords(const AppSettings& s) {
     BinaryWriter w;
     w.raw(kFormsHeader);
@@ -157,7 +254,8 @@ std::string encodePlainStoredPasswords(const AppSettings& s) {
     return w.take();
 }
 
-bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records) {
+bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records,
+                        std::size_t* extraBytes) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
     if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord)
@@ -171,6 +269,7 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
         record.url = r.string();
         records.push_back(std::move(record));
     }
+    if (extraBytes) *extraBytes = r.remaining();
     return r.ok();
 }
 
@@ -186,25 +285,34 @@ std::string encodeStoredPasswordsText(const AppSettings& s) {
 
 bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword>& records) {
     const std::size_t firstComma = text.find(',');
-    const std::int64_t count = leadingNumber(text.substr(0, firstComma));
-    if (count == 0) {
-        records.clear();
+    if (firstComma == std::string_view::npos) return false;
+    const std::optional<std::int64_t> count = leadingCount(text.substr(0, firstComma));
+    // Every record of the text needs three commas: a count the text cannot hold is damage, not a
+    // reason to allocate.
+    if (!count || *count < 0 || static_cast<std::uint64_t>(*count) > text.size() / 3) return false;
+    // The text as this writer quotes it; failing that, the text exactly as described (a field may
+    // begin with the quote byte there); failing both, a text that ends early gives empty fields.
+    std::vector<StoredPassword> quoted;
+    const TextParse withQuoting = readRecords(text, firstComma + 1, *count, true, quoted);
+    if (withQuoting == TextParse::Complete) {
+        records = std::move(quoted);
         return true;
     }
-    // Every record needs three commas: a count the text cannot hold is damage, not a reason to allocate.
-    if (firstComma == std::string_view::npos || count < 0 ||
-        static_cast<std::size_t>(count) > text.size() / 3)
-        return false;
-    records.clear();
-    std::size_t pos = firstComma + 1;
-    for (std::int64_t i = 0; i < count; ++i) {
-        StoredPassword record;
-        if (!readField(text, pos, record.nameLogin) || !readField(text, pos, record.password) ||
-            !readField(text, pos, record.url))
-            return false;
-        records.push_back(std::move(record));
+    std::vector<StoredPassword> plain;
+    const TextParse asWritten = readRecords(text, firstComma + 1, *count, false, plain);
+    if (asWritten == TextParse::Complete) {
+        records = std::move(plain);
+        return true;
     }
-    return true;
+    if (withQuoting == TextParse::FieldsMissing) {
+        records = std::move(quoted);
+        return true;
+    }
+    if (asWritten == TextParse::FieldsMissing) {
+        records = std::move(plain);
+        return true;
+    }
+    return false;
 }
 
 bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
@@ -225,10 +333,13 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
         if (mode == kStartupLoad) settings.formsFileUnread = true;
         return false;
     }
-    if (!takeRecords(settings, view.substr(kFormsHeader.size()), prompt)) {
+    std::size_t extraBytes = 0;
+    if (!takeRecords(settings, view.substr(kFormsHeader.size()), prompt, &extraBytes)) {
         if (mode == kStartupLoad) settings.formsFileUnread = true;
         return false;
     }
+    // Bytes after the last record are not part of the list: the file is kept before a save drops them.
+    if (mode == kStartupLoad && extraBytes > 0) settings.formsFileToKeep = true;
     return true;
 }
 
@@ -260,9 +371,11 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
-    const bool decrypted = cipher.decryptFromFile(path, prompt);
+    const bool decrypted =
+        cipher.decryptFromFile(path, prompt, static_cast<std::size_t>(storedPasswordsFileLimit()));
     std::vector<StoredPassword> records;
-    if (!decrypted || !decodeStoredPasswordsText(cipher.plainText, records)) {
+    // A cut file, another key's or random bytes: never taken for an empty list.
+    if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
         if (decrypted) reportError(prompt, kCorruptedFormsMessage);
         settings.formsFileUnread = true;
         return false;
@@ -273,20 +386,49 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
 }
 
 bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt) {
-    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings), prompt);
+    const std::size_t count = settings.nameLoginList.size();
+    const ReadBackCheck readBack = [count](std::string_view bytes) {
+        std::vector<StoredPassword> records;
+        std::size_t extraBytes = 0;
+        return bytes.substr(0, kFormsHeader.size()) == kFormsHeader &&
+               decodePlainRecords(bytes.substr(kFormsHeader.size()), records, &extraBytes) &&
+               extraBytes == 0 && records.size() == count;
+    };
+    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings), readBack, prompt);
 }
 
 bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
+    const std::filesystem::path path = encryptedFormsPath(settings);
+    // A zero byte ends a decrypted block's text: such a field would make the whole list unreadable.
+    if (const ZeroByteField zero = findZeroByteField(settings); zero.field) {
+        reportError(prompt, "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " +
+                                zero.field +
+                                ", which an encrypted list cannot store. forms.dat was not written.");
+        return false;
+    }
+    const std::uint64_t size = encryptedStoredPasswordsSize(settings);
+    if (size > storedPasswordsFileLimit()) {
+        reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+        return false;
+    }
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
     cipher.plainText = encodeStoredPasswordsText(settings);
-    const std::filesystem::path path = encryptedFormsPath(settings);
-    if (settings.formsFileUnread && !keepAsideBeforeReplacing(path)) {
+    if ((settings.formsFileUnread || settings.formsFileToKeep) && !keepAsideBeforeReplacing(path)) {
         reportError(prompt, fileOpenErrorText(1));
         return false;
     }
-    if (!cipher.encryptToFile(path, prompt)) return false;
-    settings.formsFileUnread = false;
+    const ReadBackCheck readBack = [&settings](std::string_view bytes) {
+        CipherFile check;
+        check.keyHex = settings.storedPasswordsKey;
+        check.ivHex = settings.storedPasswordsIv;
+        SilentPrompt silent;
+        std::vector<StoredPassword> records;
+        return check.decryptBytes(bytes, silent) && check.decryptedWhole &&
+               decodeStoredPasswordsText(check.plainText, records) && sameRecords(settings, records);
+    };
+    if (!cipher.encryptToFile(path, prompt, readBack)) return false;
+    settings.formsFileUnread = settings.formsFileToKeep = false;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ inline constexpr std::string_view kFormsHeader = "##QuillbrookTokenwerk: Save Fo
 inline constexpr const char* kCorruptedFormsMessage = "Password file has been corrupted.";
 inline constexpr const char* kWrongFormatMessage = "File format doesn't match selected program version.";
 
+// The largest stored-passwords file (forms.dat in either layout, export and import files) the
+// readers accept: 512 MB. A list that would be larger is never written.
+std::uint64_t storedPasswordsFileLimit();
+// Test seam: a smaller limit, so a test need not build half a gigabyte; 0 restores the real one.
+void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes);
+
 // How loadPlainStoredPasswords was called: the start-up load of forms.dat, or an import.
 enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
 
@@ -32,8 +39,11 @@ bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem:
                                    UserPrompt& prompt);
 bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
 
-// Saves write the whole list; forms.dat is replaced atomically, and a forms.dat that was not read
-// is kept aside first.
+// Saves write the whole list through the one write path and check the new file with the reader
+// (for the encrypted list: decrypted with the key in hand and parsed) before it replaces anything;
+// a forms.dat that was not read, or held more than its records, is kept aside first. A list over
+// the size limit, or (encrypted) with a zero byte in a field, is refused with a message and nothing
+// is written.
 bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt);
 bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
 
@@ -41,9 +51,30 @@ std::filesystem::path encryptedFormsPath(const AppSettings& settings);
 std::vector<StoredPassword> storedPasswords(const AppSettings& settings);
 void appendStoredPasswords(AppSettings& settings, const std::vector<StoredPassword>& records);
 
+// The size of the list's file in the plain layout and in the encrypted one, without building it.
+std::uint64_t plainStoredPasswordsSize(const AppSettings& settings);
+std::uint64_t encryptedStoredPasswordsSize(const AppSettings& settings);
+// "The stored passwords take 629 MB, more than the 512 MB a password file can hold."; after an
+// import, "... would take ...".
+std::string tooLargeText(std::uint64_t bytes, bool afterImport = false);
+
+// The first record, from 0-based `first` on, with a zero byte in a field (which the encrypted text
+// cannot hold): its 0-based index and the field's name, or no field.
+struct ZeroByteField {
+    std::size_t index = 0;
+    const char* field = nullptr;
+};
+ZeroByteField findZeroByteField(const AppSettings& settings, std::size_t first = 0);
+
 // The formats, for tests and fuzzing.
 std::string encodePlainStoredPasswords(const AppSettings& settings);
 // Records after the header (or from the first byte of a headerless file); false when damaged.
-bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records);
+// `extraBytes`, when given, gets the number of bytes after the last record.
+bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records,
+                        std::size_t* extraBytes = nullptr);
 std::string encodeStoredPasswordsText(const AppSettings& settings);
+// The decrypted text: the count and its comma, the records, then at most the space padding of the
+// last block. Fields missing at the end of the text are empty. False for text that the writer
+// cannot have produced with the right key (no count, a count the text cannot hold, text where the
+// padding belongs).
 bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword>& records);

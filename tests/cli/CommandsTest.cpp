@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 struct Result {
@@ -28,7 +30,8 @@ std::vector<std::string> lines(const std::string& text) {
 }  // namespace
 
 TEST(Cli, PasswordsWithDefaultsPrintOneTwelveCharacterPassword) {
-    const Result r = run({"passwords", "--folder", "/nonexistent-folder"});
+    const TempFolder withoutSettings;
+    const Result r = run({"passwords", "--folder", withoutSettings.path().string()});
     EXPECT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(lines(r.out).size(), 1u);
     EXPECT_EQ(lines(r.out)[0].size(), 12u);

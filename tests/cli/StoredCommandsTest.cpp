@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "core/storage/FolderLock.h"
+#include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -166,7 +168,82 @@ TEST(CliGenerate, SettingsComeFromTheFolder) {
     EXPECT_TRUE(wrong.out.empty());
 }
 
+TEST(CliStored, AFormsFileOfAnotherKeyIsReportedAndKept) {
+    Installation install("pw");
+    Installation other("pw");  // the same password, other salts: another key
+    const std::string foreign = other.folder.read("forms.dat");
+    install.folder.write("forms.dat", foreign);
+    install.folder.write("more.dat", install.folder.read("forms.dat"));
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"stored", "list", "--folder", install.dir(), "--password-stdin"},
+             {"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(),
+              "--password-stdin"}}) {
+        const Result r = run(args, "pw\n");
+        EXPECT_EQ(r.code, 1) << args[1];
+        EXPECT_TRUE(r.out.empty()) << args[1];
+        EXPECT_NE(r.err.find("Password file has been corrupted."), std::string::npos) << r.err;
+        EXPECT_EQ(install.folder.read("forms.dat"), foreign) << args[1];
+    }
+}
+
+TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
+    Installation install;
+    const std::string before = install.folder.read("forms.dat");
+    ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.dir() + "/two.dat", install.prompt));
+    const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
+    ASSERT_TRUE(program.held());
+    const Result r = run({"stored", "import", install.dir() + "/two.dat", "--folder", install.dir()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("is changing the files in"), std::string::npos) << r.err;
+    EXPECT_EQ(install.folder.read("forms.dat"), before);
+    // Reading needs no lock.
+    EXPECT_EQ(run({"stored", "list", "--folder", install.dir()}).code, 0);
+}
+
 #if !defined(_WIN32)
+TEST(CliProcess, TwoImportsAtOnceKeepBothSetsOrOneIsClearlyRefused) {
+    const std::string tool = TOKENWERK_CLI_PATH;
+    for (int round = 0; round < 6; ++round) {
+        Installation install;
+        for (const char* side : {"a", "b"}) {
+            AppSettings source;
+            for (int i = 0; i < 300; ++i)
+                appendStoredPasswords(source, {{std::string(side) + "-" + std::to_string(i), "p", "u"}});
+            source.storedPasswordCount = 300;
+            ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/" + side + ".dat", install.prompt));
+        }
+        const std::string one =
+            "(" + tool + " stored import SIDE.dat --folder . 2>SIDE.err; echo $? >SIDE.code)";
+        auto forSide = [&](const char* side) {
+            std::string command = one;
+            for (std::size_t at; (at = command.find("SIDE")) != std::string::npos;)
+                command.replace(at, 4, side);
+            return command;
+        };
+        const std::string both =
+            "cd '" + install.dir() + "' && { " + forSide("a") + " & " + forSide("b") + " & wait; }";
+        ASSERT_EQ(std::system(("sh -c \"" + both + "\"").c_str()), 0);
+
+        const Result listed = run({"stored", "list", "--folder", install.dir()});
+        ASSERT_EQ(listed.code, 0) << listed.err;
+        for (const char* side : {"a", "b"}) {
+            const int code = std::stoi(install.folder.read(std::string(side) + ".code"));
+            std::size_t present = 0;
+            for (std::size_t at = 0;
+                 (at = listed.out.find("\t" + std::string(side) + "-", at)) != std::string::npos; ++at)
+                ++present;
+            if (code == 0) {
+                EXPECT_EQ(present, 300u) << "round " << round << ", import " << side;
+            } else {
+                EXPECT_EQ(code, 1);
+                EXPECT_EQ(present, 0u);
+                EXPECT_NE(install.folder.read(std::string(side) + ".err").find("is changing the files"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
 TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
     // The built program itself, as a script would call it.
     const std::string tool = TOKENWERK_CLI_PATH;

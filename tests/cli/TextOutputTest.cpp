@@ -15,3 +15,23 @@ TEST(TextOutput, JobTextBecomesOneValuePerLine) {
     EXPECT_EQ(jobTextToLines(""), "");
     EXPECT_EQ(jobTextToLines("\xA3\r\n"), "\xC2\xA3\n");
 }
+
+TEST(TextOutput, ListedFieldsEscapeControlCharacters) {
+    struct Case {
+        const char* label;
+        std::string field;
+        std::string shown;
+    };
+    for (const Case& c : {
+             Case{"plain text unchanged", "s3cret pw!", "s3cret pw!"},
+             Case{"tab and line breaks", "a\tb\r\nc", "a\\tb\\r\\nc"},
+             Case{"escape sequence", "\x1b[31mred", "\\x1b[31mred"},
+             Case{"backslash doubled", "C:\\dir", "C:\\\\dir"},
+             Case{"NUL and DEL", std::string("x\0y\x7f", 4), "x\\x00y\\x7f"},
+             Case{"undefined high controls", "\x90\x9d", "\\x90\\x9d"},
+             Case{"defined high bytes converted", "\x80 caf\xE9", "\xE2\x82\xAC caf\xC3\xA9"},
+             Case{"empty", "", ""},
+         }) {
+        EXPECT_EQ(escapedField(c.field), c.shown) << c.label;
+    }
+}

@@ -114,3 +114,116 @@ TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));
     EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));
 }
+
+namespace {
+
+// Runs the rest of a scope in another current folder.
+class CurrentFolder {
+  public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(saved_); }
+
+  private:
+    std::filesystem::path saved_;
+};
+
+}  // namespace
+
+TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
+    struct Case {
+        const char* label;
+        std::string target;  // relative to the folder "sub" inside the installation
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"parent's forms.dat", "../forms.dat", true},
+        {"parent's settings.dat", "../settings.dat", true},
+        {"through dot segments", "./../sub/../forms.dat", true},
+        {"symbolic link to forms.dat", "link.dat", true},
+        {"symbolic link to settings.dat", "settings-link.dat", true},
+        {"hard link to forms.dat", "hard.dat", true},
+        {"bare name in the current folder", "forms.dat", true},
+#if defined(_WIN32)
+        {"another letter case", "../FORMS.DAT", true},
+#else
+        {"another letter case is another file", "../FORMS.DAT", false},
+#endif
+        {"an ordinary file", "out.dat", false},
+    };
+    for (const bool dataFilesExist : {true, false}) {
+        for (const Case& c : cases) {
+            Installation install;
+            install.add(1, "r");
+            const auto sub = install.folder / "sub";
+            std::filesystem::create_directory(sub);
+            if (dataFilesExist) {
+                install.folder.write("forms.dat", "forms");
+                install.folder.write("settings.dat", "settings");
+            }
+            // Links the system cannot make (a hard link needs its file; Wine may refuse symbolic
+            // links) leave their cases out.
+            std::error_code noLink;
+            std::filesystem::create_hard_link(install.folder / "forms.dat", sub / "hard.dat", noLink);
+            std::filesystem::create_symlink("../forms.dat", sub / "link.dat", noLink);
+            std::filesystem::create_symlink(install.folder / "settings.dat", sub / "settings-link.dat",
+                                            noLink);
+            const bool isLink = c.target == "hard.dat" || c.target.ends_with("link.dat");
+            if (isLink && !std::filesystem::exists(std::filesystem::symlink_status(sub / c.target))) continue;
+
+            CurrentFolder inside(sub);
+            const std::string label = std::string(c.label) + (dataFilesExist ? "" : ", no data files yet");
+            EXPECT_EQ(exportStoredPasswordsTo(install.settings, c.target, install.prompt), !c.refused)
+                << label;
+            EXPECT_EQ(
+                !install.prompt.boxes.empty() && install.prompt.boxes[0].text == kReservedExportPathMessage,
+                c.refused)
+                << label;
+            EXPECT_EQ(install.folder.read("forms.dat"), dataFilesExist ? "forms" : "") << label;
+            EXPECT_EQ(install.folder.read("settings.dat"), dataFilesExist ? "settings" : "") << label;
+        }
+    }
+}
+
+TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
+    Installation source;
+    source.add(2, "fine");
+    appendStoredPasswords(source.settings, {{"bad", std::string("p\0w", 3), "u"}});
+    source.settings.storedPasswordCount = 3;
+    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("zero-byte.dat"), source.prompt));
+    Installation big;
+    big.add(3, std::string(60, 'x'));
+    ASSERT_TRUE(exportStoredPasswordsTo(big.settings, big.path("big.dat"), big.prompt));
+
+    struct Case {
+        const char* label;
+        std::string file;
+        std::int32_t storageMode;
+        std::uint64_t limit;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"zero byte, plain list", source.path("zero-byte.dat"), -1, 0, "Record 3 of "},
+          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), 1, 0, "Record 3 of "},
+          Case{"over the size limit, plain list", big.path("big.dat"), -1, 300,
+               "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
+          Case{"over the size limit, encrypted list", big.path("big.dat"), 1, 300,
+               "With the imported records the stored passwords would take"}}) {
+        Installation target;
+        target.add(2, std::string(100, 'm'));  // the file alone fits the limit, the list with it does not
+        target.settings.storageMode = c.storageMode;
+        setStoredPasswordsFileLimitForTesting(c.limit);
+        const bool imported =
+            importStoredPasswordsFrom(target.settings, c.file, ImportLayout::WithHeader, target.prompt);
+        setStoredPasswordsFileLimitForTesting(0);
+        EXPECT_FALSE(imported) << c.label;
+        EXPECT_EQ(target.settings.storedPasswordCount, 2) << c.label;
+        EXPECT_EQ(target.settings.nameLoginList.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.passwordList.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.urlList.size(), 2u) << c.label;
+        ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
+        EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
+        EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
+    }
+}

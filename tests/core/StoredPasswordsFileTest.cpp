@@ -114,19 +114,52 @@ TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm)
     EXPECT_EQ(encodeStoredPasswordsText(settings), "1,\"q\",it's,x,");
 }
 
-TEST(StoredPasswordsFile, DamagedTextIsRefused) {
-    struct Case {
-        const char* text;
-        bool ok;
-        std::size_t records;
-    };
-    for (const Case& c : {Case{"", true, 0}, Case{"   ", true, 0}, Case{"0,", true, 0}, Case{"x,", true, 0},
-                          Case{" +1,a,b,c,", true, 1}, Case{"2,a,b,c,", false, 0}, Case{"-1,", false, 0},
-                          Case{"999999999999,a,b,c,", false, 0}, Case{"1,a,b", false, 0}}) {
+TEST(StoredPasswordsFile, TextTheWriterCannotHaveProducedIsRefused) {
+    // The writer always puts the count and its comma first, and nothing but the padding of the last
+    // block after the last field.
+    for (const char* text : {"", "   ", "x,", "1x,a,b,c,", "-1,", "999999999999,a,b,c,", "0,a,", "1,a,b,c,d,",
+                             "0,                                ", "1,a,b,c,   x"}) {
         std::vector<StoredPassword> records;
-        EXPECT_EQ(decodeStoredPasswordsText(c.text, records), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(records.size(), c.records) << c.text;
+        EXPECT_FALSE(decodeStoredPasswordsText(text, records)) << text;
     }
+}
+
+TEST(StoredPasswordsFile, FieldsMissingAtTheEndOfTheTextAreEmpty) {
+    struct Case {
+        std::string text;
+        std::vector<StoredPassword> records;
+    };
+    for (const Case& c : {Case{"0,", {}}, Case{" +1,a,b,c,", {{"a", "b", "c"}}},
+                          Case{"2,a,b,c,", {{"a", "b", "c"}, {"", "", ""}}}, Case{"1,a,b", {{"a", "", ""}}},
+                          // one lost trailing comma no longer hides the other records
+                          Case{"2,a,b,c,d,,f" + std::string(19, ' '), {{"a", "b", "c"}, {"d", "", ""}}}}) {
+        std::vector<StoredPassword> records;
+        ASSERT_TRUE(decodeStoredPasswordsText(c.text, records)) << c.text;
+        EXPECT_EQ(records, c.records) << c.text;
+    }
+}
+
+TEST(StoredPasswordsFile, FieldsBeginningWithTheQuoteByteAreReadAsWrittenInEveryPosition) {
+    // Text written exactly as described, without quoting, whose fields begin (and end) with 0x01.
+    const std::vector<std::string> oddFields = {"\x01", "\x01a\x01", "\x01a", "\x01\x01", "\x01a\x01b\x01"};
+    for (const std::string& odd : oddFields) {
+        for (int position = 0; position < 6; ++position) {
+            std::vector<std::string> fields = {"n1", "p1", "u1", "n2", "p2", "u2"};
+            fields[position] = odd;
+            std::string text = "2,";
+            for (const std::string& field : fields) text += field + ",";
+            text.append(32 - text.size() % 32, ' ');
+            std::vector<StoredPassword> records;
+            ASSERT_TRUE(decodeStoredPasswordsText(text, records)) << position;
+            const std::vector<StoredPassword> expected = {{fields[0], fields[1], fields[2]},
+                                                          {fields[3], fields[4], fields[5]}};
+            EXPECT_EQ(records, expected) << "field " << position;
+        }
+    }
+    // Two plain fields that together look like one quoted field holding a comma.
+    std::vector<StoredPassword> records;
+    ASSERT_TRUE(decodeStoredPasswordsText("1,\x01,\x01,c,", records));
+    EXPECT_EQ(records, (std::vector<StoredPassword>{{"\x01", "\x01", "c"}}));
 }
 
 TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
@@ -217,4 +250,122 @@ TEST(StoredPasswordsFile, MissingFilesAreNoError) {
         importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
     EXPECT_TRUE(install.prompt.boxes.empty());
     EXPECT_FALSE(install.settings.formsFileUnread);
+}
+
+TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpty) {
+    const std::string otherKey = "F0E1D2C3B4A5968778695A4B3C2D1E0F00112233445566778899AABBCCDDEEFF";
+    Installation written;
+    written.add(kTwo);
+    written.settings.storedPasswordsKey = otherKey;
+    ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.prompt));
+    const std::string anotherKeysFile = written.folder.read("forms.dat");
+
+    Installation right;
+    right.add(kTwo);
+    ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.prompt));
+    const std::string goodFile = right.folder.read("forms.dat");
+
+    std::string random(96, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : random) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    // A zero byte inside the text, which only a foreign writer can have put there.
+    CipherFile zeroWriter;
+    zeroWriter.keyHex = kKey;
+    zeroWriter.ivHex = kIv;
+    zeroWriter.plainText = std::string("1,a,b\0c,", 8);
+    ASSERT_TRUE(zeroWriter.encryptToFile(right.folder / "zero.dat", right.prompt));
+
+    struct Case {
+        const char* label;
+        std::string bytes;
+    };
+    for (const Case& c :
+         {Case{"another key's file", anotherKeysFile}, Case{"random bytes", random},
+          Case{"cut below one block", goodFile.substr(0, 20)},
+          Case{"cut inside the last block", goodFile + goodFile.substr(0, 7)}, Case{"empty file", ""},
+          Case{"a zero byte in the text", right.folder.read("zero.dat")}}) {
+        Installation install;
+        install.folder.write("forms.dat", c.bytes);
+        EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
+        ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
+        EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage) << c.label;
+        EXPECT_TRUE(install.settings.nameLoginList.empty()) << c.label;
+        EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
+
+        // The next save keeps the unread file first.
+        install.add({{"new", "record", ""}});
+        ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
+        const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
+        ASSERT_EQ(kept.size(), 1u) << c.label;
+        EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
+    }
+}
+
+TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirstSave) {
+    Installation install;
+    const std::string withTail = plainFile(kTwo) + "left over";
+    install.folder.write("forms.dat", withTail);
+    ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
+                                         install.prompt));
+    EXPECT_EQ(storedPasswords(install.settings), kTwo);
+    EXPECT_FALSE(install.settings.formsFileUnread);
+    EXPECT_TRUE(install.prompt.boxes.empty());
+
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(TempFolder::readFile(kept[0]), withTail);
+    EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u) << "kept once";
+}
+
+TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
+    Installation install;
+    install.add(kTwo);
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    const std::string before = install.folder.read("forms.dat");
+
+    install.add({{"x", std::string("pa\0ss", 5), "y"}});
+    EXPECT_FALSE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_EQ(install.prompt.boxes.size(), 1u);
+    EXPECT_EQ(install.prompt.boxes[0].text.rfind("Record 3 holds a zero byte in its password", 0), 0u)
+        << install.prompt.boxes[0].text;
+    EXPECT_EQ(install.folder.read("forms.dat"), before);
+
+    // The plain layout stores lengths, so it holds the byte and reads it back.
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    AppSettings reader = readerOf(install.folder);
+    reader.formsFilePath = install.folder / "forms.dat";
+    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.formsFilePath, kStartupLoad, install.prompt));
+    EXPECT_EQ(storedPasswords(reader), storedPasswords(install.settings));
+}
+
+TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
+    Installation install;
+    install.add({{"smith, john",
+                  "a\x01"
+                  "b",
+                  "x"},
+                 {"", "", ""},
+                 {std::string(40, 'n'), "p", "u"}});
+    EXPECT_EQ(plainStoredPasswordsSize(install.settings),
+              encodePlainStoredPasswords(install.settings).size());
+    const std::size_t text = encodeStoredPasswordsText(install.settings).size();
+    EXPECT_EQ(encryptedStoredPasswordsSize(install.settings), (text + 31) / 32 * 32);
+
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    const std::string before = install.folder.read("forms.dat");
+    setStoredPasswordsFileLimitForTesting(100);
+    install.add({{std::string(100, 'z'), "", ""}});
+    const bool plainSaved =
+        savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt);
+    const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.prompt);
+    setStoredPasswordsFileLimitForTesting(0);
+    EXPECT_FALSE(plainSaved);
+    EXPECT_FALSE(encryptedSaved);
+    ASSERT_EQ(install.prompt.boxes.size(), 2u);
+    EXPECT_NE(install.prompt.boxes[0].text.find(" MB, more than the "), std::string::npos)
+        << install.prompt.boxes[0].text;
+    EXPECT_EQ(install.folder.read("forms.dat"), before);
 }

@@ -119,7 +119,7 @@ TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
     EXPECT_FALSE(install.store.isLocked());
     EXPECT_EQ(install.settings.nameLoginList, std::vector<std::string>{"alice"});
     ASSERT_FALSE(install.prompt.boxes.empty());
-    EXPECT_EQ(install.prompt.boxes.back().text.rfind("File open error ", 0), 0u);
+    EXPECT_NE(install.prompt.boxes.back().text.find("not a regular file"), std::string::npos);
 }
 
 TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {

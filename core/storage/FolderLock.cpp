@@ -1,0 +1,26 @@
+#include "core/storage/FolderLock.h"
+
+#include <thread>
+
+#include "core/storage/FileIO.h"
+
+FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const std::filesystem::path path = folder / kFolderLockFileName;
+    for (;;) {
+        int cause = 1;
+        bool busy = false;
+        lock_ = platform::FileLock::tryLock(path, cause, busy);
+        if (lock_.held()) return;
+        if (!busy) {
+            failure_ = "Cannot lock " + path.string() + ": " + fileOpenErrorText(cause);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            failure_ = "Another Quillbrook Tokenwerk or tokenwerk command is changing the files in " +
+                       folder.string() + ". Try again when it has finished.";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}

@@ -1,0 +1,278 @@
+// The tool run as a script runs it: the built program in a folder, its exit status and messages.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "core/storage/Passwords.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolResult {
+    int code;
+    std::string out, err;
+};
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the built tool in `folder` with `input` on standard input.
+ToolResult runTool(const std::vector<std::string>& args, const fs::path& folder,
+                   const std::string& input = "") {
+    const TempFolder io;
+    io.write("in", input);
+    std::string command = "cd " + shellQuoted(folder.string()) + " && " + shellQuoted(TOKENWERK_CLI_PATH);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += " <" + shellQuoted((io / "in").string()) + " >" + shellQuoted((io / "out").string()) + " 2>" +
+               shellQuoted((io / "err").string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, io.read("out"), io.read("err")};
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// An installation folder with two stored passwords, plain or under `password`.
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+
+    explicit Installation(const std::string& password = "") {
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+        settings.setDefaults();
+        if (!password.empty()) {
+            settings.encryptStoredPasswords = 1;
+            settings.storageMode = 1;
+            establishEncryption(settings, password);
+        }
+        appendStoredPasswords(settings, {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
+        settings.storedPasswordCount = 2;
+        EXPECT_TRUE(saveSettings(settings, prompt));
+        EXPECT_TRUE(password.empty() ? savePlainStoredPasswords(settings, settings.formsFilePath, prompt)
+                                     : saveEncryptedStoredPasswords(settings, prompt));
+    }
+    std::string dir() const { return folder.path().string(); }
+};
+
+}  // namespace
+
+TEST(CliFolders, AFolderThatIsNotThereIsRefused) {
+    const TempFolder scratch;
+    scratch.write("file.dat", "x");
+    for (const std::string& folder : {(scratch / "missing").string(), (scratch / "file.dat").string()}) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"passwords"}, {"numbers", "--digits", "3"}, {"stored", "list"}}) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--folder", folder});
+            const ToolResult r = runTool(args, scratch.path());
+            EXPECT_EQ(r.code, 2) << command[0] << " " << folder;
+            EXPECT_TRUE(r.out.empty()) << command[0];
+            EXPECT_TRUE(contains(r.err, "does not exist") || contains(r.err, "is not a folder")) << r.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(scratch / "missing")) << "nothing is created";
+}
+
+TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
+    Installation install;
+    const std::string before = install.folder.read("forms.dat");
+    fs::create_directory(install.folder / "a-folder");
+    ASSERT_EQ(mkfifo((install.folder / "a-pipe").c_str(), 0600), 0);
+    {
+        std::ofstream(install.folder / "huge.dat", std::ios::binary) << kFormsHeader;
+        fs::resize_file(install.folder / "huge.dat",
+                        storedPasswordsFileLimit() + 1);  // sparse: no disk used
+    }
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    for (const Case& c : {Case{"none.dat", "does not exist"}, Case{"a-folder", "is a folder"},
+                          Case{"a-pipe", "is a pipe"}, Case{"/dev/null", "is a device"},
+                          Case{"huge.dat", std::to_string(storedPasswordsFileLimit() + 1) + " bytes"}}) {
+        const ToolResult r = runTool({"stored", "import", c.file, "--folder", "."}, install.folder.path());
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_TRUE(contains(r.err, c.message)) << c.file << ": " << r.err;
+        EXPECT_EQ(install.folder.read("forms.dat"), before) << c.file;
+    }
+}
+
+TEST(CliFolders, AnEmptyStandardInputGivesNoPassword) {
+    Installation install("pw");
+    const ToolResult r =
+        runTool({"stored", "list", "--password-stdin", "--folder", "."}, install.folder.path());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(contains(r.err, "no password was given")) << r.err;
+    EXPECT_FALSE(contains(r.err, "--password-stdin")) << r.err;
+
+    const ToolResult typed =
+        runTool({"stored", "list", "--password-stdin", "--folder", "."}, install.folder.path(), "pw\n");
+    EXPECT_EQ(typed.code, 0) << typed.err;
+    EXPECT_EQ(typed.out, "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n");
+}
+
+TEST(CliFolders, ExportNeverReplacesTheFoldersOwnFiles) {
+    Installation install;
+    fs::create_directory(install.folder / "sub");
+    fs::create_symlink(install.folder / "forms.dat", install.folder / "sub" / "link.dat");
+    fs::create_hard_link(install.folder / "settings.dat", install.folder / "sub" / "hard.dat");
+    const std::string settings = install.folder.read("settings.dat");
+    const std::string forms = install.folder.read("forms.dat");
+    const std::string folderName = install.folder.path().filename().string();
+    struct Case {
+        std::string workIn;  // relative to the installation folder
+        std::string target;
+    };
+    for (const Case& c : {Case{".", "settings.dat"}, Case{".", "forms.dat"}, Case{".", "./forms.dat"},
+                          Case{"sub", "../settings.dat"}, Case{"sub", "../../" + folderName + "/forms.dat"},
+                          Case{"sub", "link.dat"}, Case{"sub", "hard.dat"}}) {
+        const ToolResult r =
+            runTool({"stored", "export", c.target, "--folder", install.dir()}, install.folder / c.workIn);
+        EXPECT_EQ(r.code, 1) << c.target;
+        EXPECT_TRUE(contains(r.err, "This file name is reserved")) << c.target << ": " << r.err;
+        EXPECT_EQ(install.folder.read("settings.dat"), settings) << c.target;
+        EXPECT_EQ(install.folder.read("forms.dat"), forms) << c.target;
+    }
+    const ToolResult ordinary =
+        runTool({"stored", "export", "out.dat", "--folder", ".."}, install.folder / "sub");
+    EXPECT_EQ(ordinary.code, 0) << ordinary.err;
+    EXPECT_EQ(install.folder.read("sub/out.dat"), forms);
+}
+
+TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
+    Installation source;
+    const TempFolder fresh;
+    const ToolResult imported =
+        runTool({"stored", "import", (source.folder / "forms.dat").string(), "--folder", "."}, fresh.path());
+    ASSERT_EQ(imported.code, 0) << imported.err;
+
+    AppSettings defaults;
+    defaults.setDefaults();
+    EXPECT_EQ(fresh.read("settings.dat"), serializeSettings(defaults));
+    const ToolResult listed = runTool({"stored", "list", "--folder", "."}, fresh.path());
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out, "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n");
+}
+
+TEST(CliFolders, TheTextListingShowsControlCharactersEscaped) {
+    Installation install;
+    appendStoredPasswords(install.settings, {{"eve\nmallory", "tab\there", "\x1b]0;title\x07"}});
+    install.settings.storedPasswordCount = 3;
+    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    const ToolResult r = runTool({"stored", "list", "--folder", "."}, install.folder.path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n3\teve\\nmallory\ttab\\there\t\\x1b]0;title\\x07\n");
+}
+
+TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
+    struct Case {
+        const char* label;
+        void (*edit)(AppSettings&);
+        std::vector<std::string> extra;
+        int code;
+        std::size_t lineLength;     // of each of the two lines printed; 0: nothing printed
+        std::string exactOut = "";  // when not empty, the whole output
+    };
+    const auto twoSets = [](AppSettings& s) {
+        s.characterSets.resize(2);
+        s.characterSets[0].minCount = 5;
+        s.characterSets[1].minCount = -4;
+        s.passwordLength = 1;
+    };
+    for (const Case& c : {
+             Case{"minimums 5 and -4, length 1", twoSets, {}, 1, 0},
+             Case{"the same, no duplicate characters", twoSets, {"--exclude-duplicate-characters"}, 1, 0},
+             Case{"largest length", [](AppSettings& s) { s.passwordLength = 2147483647; }, {}, 0, 1024},
+             Case{"codes 0, 256, -1 beside one letter",
+                  [](AppSettings& s) {
+                      s.characterSets.resize(1);
+                      s.characterSets[0].codes = {0, 256, -1, 2147483647, 'q'};
+                      s.characterSets[0].minCount = 0;
+                  },
+                  {},
+                  0,
+                  12,
+                  "qqqqqqqqqqqq\nqqqqqqqqqqqq\n"},
+         }) {
+        Installation install;
+        c.edit(install.settings);
+        install.folder.write("settings.dat", serializeSettings(install.settings));
+        std::vector<std::string> args = {"passwords", "--count", "2", "--folder", "."};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const ToolResult r = runTool(args, install.folder.path());
+        EXPECT_EQ(r.code, c.code) << c.label << ": " << r.err;
+        if (c.code == 1)
+            EXPECT_TRUE(contains(r.err, "Password length is not enough")) << c.label << ": " << r.err;
+        EXPECT_EQ(r.out.size(), c.lineLength ? 2 * (c.lineLength + 1) : 0) << c.label;
+        EXPECT_EQ(r.out.find('\0'), std::string::npos) << c.label;
+        if (!c.exactOut.empty()) EXPECT_EQ(r.out, c.exactOut) << c.label;
+    }
+}
+
+TEST(CliFolders, CtrlCAtThePasswordPromptRestoresEcho) {
+    Installation install("pw");
+    int terminal = -1, child = -1;
+    ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(terminal);
+        login_tty(child);
+        execl(TOKENWERK_CLI_PATH, "tokenwerk", "stored", "list", "--folder", install.dir().c_str(), nullptr);
+        _exit(127);
+    }
+    const auto echoing = [&] {
+        termios settings{};
+        tcgetattr(child, &settings);
+        return (settings.c_lflag & ECHO) != 0;
+    };
+    // Wait for the prompt and for echo to go off.
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!contains(shown, "Password:") || echoing()) && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_TRUE(contains(shown, "Password:")) << shown;
+    EXPECT_FALSE(echoing()) << "the password is typed without echo";
+
+    ASSERT_EQ(write(terminal, "\x03", 1), 1);  // Ctrl-C
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(echoing()) << "echo is back after Ctrl-C";
+    close(terminal);
+    close(child);
+}
+
+#endif

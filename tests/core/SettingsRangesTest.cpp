@@ -1,0 +1,166 @@
+// A hand-edited settings.dat: every value the generators read is brought into the model's ranges
+// as it is read, so no job can be made to crash, allocate without bound or emit a NUL byte.
+#include <gtest/gtest.h>
+
+#include "core/engine/GeneratorLimits.h"
+#include "core/engine/NumberJob.h"
+#include "core/engine/PasswordJob.h"
+#include "core/engine/RandomSource.h"
+#include "core/storage/SettingsFile.h"
+#include "tests/support/ScriptedHost.h"
+
+namespace {
+
+// The settings as a file holding `edited` would give them back.
+AppSettings readBack(AppSettings edited) {
+    AppSettings read;
+    EXPECT_EQ(parseSettings(serializeSettings(edited), read), SettingsParse::Ok);
+    return read;
+}
+
+AppSettings defaults() {
+    AppSettings settings;
+    settings.setDefaults();
+    return settings;
+}
+
+}  // namespace
+
+TEST(SettingsRanges, WholeNumberFieldsAreClampedToThePagesRanges) {
+    struct Case {
+        const char* label;
+        std::int32_t AppSettings::*field;
+        std::int32_t written;
+        std::int32_t read;
+    };
+    for (const Case& c : {
+             Case{"length 0", &AppSettings::passwordLength, 0, 1},
+             Case{"length negative", &AppSettings::passwordLength, -5, 1},
+             Case{"length huge", &AppSettings::passwordLength, 100000000, 1024},
+             Case{"length largest int", &AppSettings::passwordLength, 2147483647, 1024},
+             Case{"length at its bound", &AppSettings::passwordLength, 1024, 1024},
+             Case{"length inside", &AppSettings::passwordLength, 7, 7},
+             Case{"digits 0", &AppSettings::numberDigits, 0, 1},
+             Case{"digits negative", &AppSettings::numberDigits, -1, 1},
+             Case{"digits huge", &AppSettings::numberDigits, 2000, 1024},
+             Case{"lower negative", &AppSettings::lowerLimit, -1, 0},
+             Case{"lower smallest int", &AppSettings::lowerLimit, -2147483647 - 1, 0},
+             Case{"lower largest int", &AppSettings::lowerLimit, 2147483647, 2147483645},
+             Case{"lower inside", &AppSettings::lowerLimit, 12, 12},
+             Case{"upper 0", &AppSettings::upperLimit, 0, 1},
+             Case{"upper negative", &AppSettings::upperLimit, -7, 1},
+             Case{"upper largest int", &AppSettings::upperLimit, 2147483647, 2147483646},
+             Case{"built-in sets negative", &AppSettings::builtInSetCount, -1, 0},
+             Case{"built-in sets beyond the list", &AppSettings::builtInSetCount, 99, 4},
+         }) {
+        AppSettings edited = defaults();
+        edited.*c.field = c.written;
+        EXPECT_EQ(readBack(edited).*c.field, c.read) << c.label;
+    }
+}
+
+TEST(SettingsRanges, SetsKeepValidMinimumsAndCodes) {
+    struct Case {
+        const char* label;
+        std::int32_t minCount;
+        std::vector<std::int32_t> codes;
+        std::int32_t readMinCount;
+        std::vector<std::int32_t> readCodes;
+    };
+    for (const Case& c : {
+             Case{"valid set unchanged", 2, {65, 66, 67}, 2, {65, 66, 67}},
+             Case{"negative minimum", -4, {65}, 0, {65}},
+             Case{"minimum above 10", 11, {65}, 10, {65}},
+             Case{"codes outside 1..255 dropped", 1, {0, 256, -1, 2147483647, 66}, 1, {66}},
+             Case{"repeats and order mended", 1, {70, 65, 70, 255, 1}, 1, {1, 65, 70, 255}},
+             Case{"nothing valid leaves an empty set", 3, {0, 300}, 3, {}},
+         }) {
+        AppSettings edited = defaults();
+        edited.characterSets[1].minCount = c.minCount;
+        edited.characterSets[1].codes = c.codes;
+        const AppSettings read = readBack(edited);
+        const CharacterSet& set = read.characterSets[1];
+        EXPECT_EQ(set.minCount, c.readMinCount) << c.label;
+        EXPECT_EQ(set.codes, c.readCodes) << c.label;
+        EXPECT_EQ(set.charCount, static_cast<std::int32_t>(set.codes.size())) << c.label;
+    }
+}
+
+TEST(SettingsRanges, JobsOnHandEditedSettingsStayWithinTheirBounds) {
+    // The settings that crashed or ran away before their values were brought into range.
+    struct Case {
+        const char* label;
+        void (*edit)(AppSettings&);
+        std::size_t passwordLength;  // 0: the job warns and produces nothing
+    };
+    for (const Case& c : {
+             Case{"minimums 5 and -4, length 1",
+                  [](AppSettings& s) {
+                      s.characterSets.resize(2);
+                      s.characterSets[0].minCount = 5;
+                      s.characterSets[1].minCount = -4;
+                      s.passwordLength = 1;
+                  },
+                  0},
+             Case{"huge length", [](AppSettings& s) { s.passwordLength = 2147483647; }, 1024},
+             Case{"invalid codes only",
+                  [](AppSettings& s) {
+                      s.characterSets.resize(1);
+                      s.characterSets[0].minCount = 0;
+                      s.characterSets[0].codes = {0, 256, -1};
+                  },
+                  0},
+             Case{"invalid codes beside a valid one",
+                  [](AppSettings& s) {
+                      s.characterSets.resize(1);
+                      s.characterSets[0].minCount = 1;
+                      s.characterSets[0].codes = {0, 256, 'x', -1, 2147483647};
+                  },
+                  12},
+         }) {
+        for (const bool excludeCharacters : {false, true}) {
+            AppSettings edited = defaults();
+            c.edit(edited);
+            edited.excludeDuplicateCharacters = excludeCharacters ? 1 : 0;
+            AppSettings read = readBack(edited);
+            read.passwordCount = 3;
+            RandomSource source;
+            source.seed(7);
+            ScriptedHost host;
+            const std::string text = runPasswordJob(PasswordJobOptions::from(read), source, host);
+            const auto lines = splitLines(text);
+            EXPECT_EQ(lines.size(), c.passwordLength ? 3u : 0u) << c.label;
+            EXPECT_EQ(host.boxes.size(), c.passwordLength ? 0u : 1u) << c.label;
+            for (const std::string& line : lines) {
+                EXPECT_EQ(line.size(), c.passwordLength) << c.label;
+                EXPECT_EQ(line.find('\0'), std::string::npos) << c.label;
+            }
+        }
+    }
+}
+
+TEST(SettingsRanges, NumberJobsOnHandEditedLimitsStayWithinThem) {
+    AppSettings edited = defaults();
+    edited.lowerLimit = -2147483647 - 1;
+    edited.upperLimit = 2147483647;
+    edited.numberDigits = 2147483647;
+    AppSettings read = readBack(edited);
+    read.numberCount = 20;
+    for (const int mode : {1, 0}) {
+        read.numberMode = mode;
+        RandomSource source;
+        source.seed(3);
+        ScriptedHost host;
+        const auto lines = splitLines(runNumberJob(NumberJobOptions::from(read), source, host));
+        ASSERT_EQ(lines.size(), 20u) << mode;
+        for (const std::string& line : lines) {
+            if (mode == 1) {
+                const long long value = std::stoll(line);
+                EXPECT_GE(value, kLowerLimitRange.low);
+                EXPECT_LE(value, kUpperLimitRange.high);
+            } else {
+                EXPECT_EQ(line.size(), static_cast<std::size_t>(kNumberDigitsRange.high));
+            }
+        }
+    }
+}
