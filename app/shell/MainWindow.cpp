@@ -13,7 +13,8 @@ constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
 }  // namespace
 
-MainWindow::MainWindow(AppSettings& settings) : settings_(settings), store_(settings), pages_(settings) {
+MainWindow::MainWindow(AppSettings& settings)
+    : settings_(settings), store_(settings), pages_(settings, store_) {
     setMainWindow(this);
 }
 
@@ -39,6 +40,8 @@ int MainWindow::initialize() {
 
     store_.start(prompt);
     toolbar_.showLockText(store_.isLocked());
+    // The pages were created before the lock state was known.
+    updateUnlockControlsOfPages();
     if (!store_.isLocked()) refreshPages();
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);

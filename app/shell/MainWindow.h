@@ -80,6 +80,7 @@ class MainWindow : public Window {
     void save();
     void openMainWindow();
     void exitProgram(bool askFirst);
+    bool saveBeforeExit(bool mayStay);
     bool confirmExitDuringJob();
     void recordPlacement();
 

@@ -171,25 +171,33 @@ bool MainWindow::confirmExitDuringJob() {
     return true;
 }
 
+// The data is saved before anything is taken down, so that a user who keeps the program running
+// after a failed save finds it as it was, with everything still in memory.
 void MainWindow::exitProgram(bool askFirst) {
     if (exiting_) return;
     if (askFirst && !unappliedChangesCheck()) return;
     KillTimer(hwnd(), kRefreshTimer);
-    if (!confirmExitDuringJob()) {
+    if (!confirmExitDuringJob() || !saveBeforeExit(askFirst)) {
         // The program goes on, and so does the icon's refresh.
         SetTimer(hwnd(), kRefreshTimer, kRefreshPeriod, nullptr);
         return;
     }
     exiting_ = true;
     removeTray();
-    recordPlacement();
     releaseHotKeyAndHook();
     pages_.release();
-    WindowPrompt prompt(hwnd());
-    store_.saveAll(prompt);
     // Gives a stopped worker time to notice the stop before the windows go.
     Sleep(500);
     DestroyWindow(hwnd());
+}
+
+// True when the exit goes on. The end of the Windows session (`mayStay` false) cannot be refused,
+// so only the user's exit asks.
+bool MainWindow::saveBeforeExit(bool mayStay) {
+    recordPlacement();
+    WindowPrompt prompt(hwnd());
+    if (store_.saveAll(prompt) || !mayStay) return true;
+    return askYesNo(hwnd(), L"Warning", L"", L"Your data could not be saved. Exit anyway?");
 }
 
 void MainWindow::recordPlacement() {

@@ -4,7 +4,8 @@
 #include "app/framework/SystemError.h"
 #include "app/shell/AppMessages.h"
 
-ProgramPages::ProgramPages(AppSettings& settings) : passwordPage_(settings), numberPage_(settings) {
+ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
+    : settingsPage_(settings, store), passwordPage_(settings), numberPage_(settings) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 

@@ -1,6 +1,7 @@
 #include "core/storage/StoredPasswordsStore.h"
 
 #include "core/ProductName.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -11,12 +12,27 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
     return loadPlainStoredPasswords(settings_, settings_.formsFilePath, kStartupLoad, prompt);
 }
 
+bool keyMaterialOnDiskMatches(const AppSettings& settings) {
+    FileResult result;
+    const auto bytes = readWholeFile(settingsFilePath(settings), result);
+    AppSettings onDisk;
+    if (!bytes || parseSettings(*bytes, onDisk) != SettingsParse::Ok) return false;
+    return (onDisk.encryptStoredPasswords != 0) == (settings.encryptStoredPasswords != 0) &&
+           onDisk.verifierSalt == settings.verifierSalt && onDisk.keySalt == settings.keySalt &&
+           onDisk.ivSalt == settings.ivSalt && onDisk.encryptionVerifier == settings.encryptionVerifier &&
+           onDisk.verifierSeed == settings.verifierSeed && onDisk.keySeed == settings.keySeed &&
+           onDisk.ivSeed == settings.ivSeed;
+}
+
 bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
-    if (!saveSettings(settings_, prompt)) return false;
+    const bool settingsSaved = saveSettings(settings_, prompt);
+    // The plain layout needs no key material, so the list is written whatever became of settings.dat.
     if (settings_.storageMode == kUnlocked)
-        return savePlainStoredPasswords(settings_, settings_.formsFilePath, prompt);
-    if (lockState_ == kUnlocked) return saveEncryptedStoredPasswords(settings_, prompt);
-    return true;
+        return savePlainStoredPasswords(settings_, settings_.formsFilePath, prompt) && settingsSaved;
+    if (lockState_ == kLocked) return settingsSaved;
+    // A list encrypted with key material that settings.dat does not hold could never be opened.
+    if (!settingsSaved && !keyMaterialOnDiskMatches(settings_)) return false;
+    return saveEncryptedStoredPasswords(settings_, prompt) && settingsSaved;
 }
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {

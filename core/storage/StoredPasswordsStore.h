@@ -5,6 +5,10 @@
 #include "core/AppSettings.h"
 #include "core/UserPrompt.h"
 
+// True when the settings.dat in `settings.installFolder` holds the encryption option and the salts,
+// seeds and verifier that `settings` holds in memory, so a list encrypted now opens with that file.
+bool keyMaterialOnDiskMatches(const AppSettings& settings);
+
 inline constexpr std::int32_t kLocked = 1;
 inline constexpr std::int32_t kUnlocked = -1;
 
@@ -27,7 +31,10 @@ class StoredPasswordsStore {
     bool start(UserPrompt& prompt);
 
     // Saves the settings, then the list (never the encrypted list while it is locked: the empty
-    // list in memory would replace the records on disk). True when everything was written.
+    // list in memory would replace the records on disk). A failed settings save does not hold the
+    // list back as long as the settings.dat on disk still opens it: a plain list always, an
+    // encrypted one when the key material on disk is the one in memory. True when everything was
+    // written.
     bool saveAll(UserPrompt& prompt);
 
     enum class LockOutcome { Locked, EncryptionOff, ListEmpty, SaveFailed };

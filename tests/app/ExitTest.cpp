@@ -48,7 +48,8 @@ TEST(Exit, AHiddenWindowStartsHiddenNextTime) {
 TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    window.pages().settingsPage().setUnappliedChanges(true);
+    clickButton(window.pages().settingsPage().hwnd(), IDC_SETTINGS_START_WITH_WINDOWS);
+    ASSERT_TRUE(window.pages().settingsPage().hasUnappliedChanges());
     program.command(IDM_TOOLBAR_EXIT);
     EXPECT_TRUE(IsWindow(window.hwnd()));
     EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat"));
@@ -86,4 +87,88 @@ TEST(Startup, ADamagedSettingsFileIsReportedAndKeptAside) {
     EXPECT_EQ(TempFolder::readFile(keptSettings[0]),
               "QuillbrookTokenwerk settings.dat 2.0 and something else");
     EXPECT_EQ(program.folder.filesStartingWith("forms.dat.bak-").size(), 1u);
+}
+
+namespace {
+
+constexpr const wchar_t* kExitAnywayQuestion = L"Your data could not be saved. Exit anyway?";
+
+// The boxes that asked the question after a failed save.
+std::size_t timesAsked(const ProgramWindow& program) {
+    std::size_t asked = 0;
+    for (const auto& box : program.boxes.boxes) {
+        if (box.text != kExitAnywayQuestion) continue;
+        EXPECT_EQ(box.caption, L"Warning");
+        EXPECT_EQ(box.icon, 202);
+        EXPECT_TRUE(box.question);
+        ++asked;
+    }
+    return asked;
+}
+
+}  // namespace
+
+TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    appendStoredPasswords(program.settings(), {{"added in this session", "pw", ""}});
+    ++program.settings().storedPasswordCount;
+    std::filesystem::create_directory(program.folder / "settings.dat");  // cannot be replaced by a file
+
+    program.boxes.answers = {false};
+    program.command(IDM_TOOLBAR_EXIT);
+    EXPECT_EQ(timesAsked(program), 1u);
+    ASSERT_TRUE(IsWindow(window.hwnd())) << "No keeps the program running";
+    EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+    EXPECT_EQ(program.settings().nameLoginList, std::vector<std::string>{"added in this session"});
+    EXPECT_TRUE(UnregisterHotKey(window.hwnd(), 162)) << "the hot key is still registered";
+    RegisterHotKey(window.hwnd(), 162, MOD_CONTROL | MOD_SHIFT, 'G');
+
+    // The plain list needs no key material: it was written all the same.
+    AppSettings reader;
+    RecordingPromptForTests quiet;
+    ASSERT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
+    EXPECT_EQ(reader.nameLoginList, std::vector<std::string>{"added in this session"});
+
+    program.boxes.answers = {true};
+    program.command(IDM_TOOLBAR_EXIT);
+    EXPECT_EQ(timesAsked(program), 2u);
+    EXPECT_FALSE(IsWindow(program.hwnd())) << "Yes exits";
+}
+
+TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
+    ProgramWindow program;
+    program.prepare([](AppSettings& s) {
+        s.encryptStoredPasswords = 1;
+        establishEncryption(s, "open sesame");
+        appendStoredPasswords(s, {{"alice", "pw1", ""}});
+        s.storedPasswordCount = 1;
+    });
+    MainWindow& window = program.start();
+    WhenDialogOpens answer(L"Enter password",
+                           [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"open sesame", IDOK); });
+    program.command(IDM_TOOLBAR_LOCK);
+    ASSERT_FALSE(window.store().isLocked());
+    appendStoredPasswords(program.settings(), {{"bob", "pw2", ""}});
+    ++program.settings().storedPasswordCount;
+    // settings.dat still holds the key material, but cannot be replaced while another program
+    // holds it open without letting it go.
+    HANDLE held = CreateFileW((program.folder / "settings.dat").wstring().c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    program.boxes.answers = {false};
+    program.command(IDM_TOOLBAR_EXIT);
+    CloseHandle(held);
+    EXPECT_EQ(timesAsked(program), 1u);
+    ASSERT_TRUE(IsWindow(window.hwnd()));
+
+    AppSettings reader;
+    reader.installFolder = program.folder.path();
+    reader.formsFilePath = program.folder / "forms.dat";
+    RecordingPromptForTests quiet;
+    ASSERT_TRUE(loadSettings(reader, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
+    EXPECT_EQ(reader.nameLoginList, (std::vector<std::string>{"alice", "bob"}));
 }

@@ -85,7 +85,8 @@ TEST(MainWindow, ChoosingAnItemSwitchesThePage) {
 TEST(MainWindow, UnappliedSettingsAreResetOnlyWhenTheUserSaysSo) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    window.pages().settingsPage().setUnappliedChanges(true);
+    clickButton(window.pages().settingsPage().hwnd(), IDC_SETTINGS_START_WITH_WINDOWS);
+    ASSERT_TRUE(window.pages().settingsPage().hasUnappliedChanges());
 
     program.boxes.answers = {false};
     window.navigationPanel().select(kPageStoredPasswords);

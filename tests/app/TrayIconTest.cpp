@@ -35,31 +35,44 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
     }
     EXPECT_FALSE(hotKeyFree(hotKeyCombination(kStoredHotKey))) << "the program holds its hot key";
 
-    // The exit sequence reports a failed save after it has let go of the icon and the hot key: look then.
-    struct DuringExit : MessageBoxResponder {
+    // The exit sequence lets go of the icon, the hot key and the popup before it destroys the
+    // window (whose own WM_DESTROY would hide a sequence that forgot them): look as WM_DESTROY
+    // arrives. A failed save answered Yes to "Exit anyway?" goes the same way.
+    struct AtDestroy {
         HWND hwnd;
         MainWindow* window;
-        int boxes = 0;
+        int seen = 0;
         bool iconGone = false, hotKeyGone = false, recordsGone = false;
-        bool respond(const MessageBoxRequest&) override {
-            if (boxes++ == 0) {
-                iconGone = !iconShown(hwnd);
-                hotKeyGone = hotKeyFree(hotKeyCombination(kStoredHotKey));
-                recordsGone = window->trayMenu().records().empty() && !window->trayMenu().popup();
-            }
-            return false;
+        static AtDestroy*& current() {
+            static AtDestroy* watching = nullptr;
+            return watching;
         }
-    } duringExit;
-    duringExit.hwnd = hwnd;
-    duringExit.window = &window;
-    setMessageBoxResponder(&duringExit);
+        static LRESULT CALLBACK hook(int code, WPARAM wParam, LPARAM lParam) {
+            const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+            AtDestroy* self = current();
+            if (code == HC_ACTION && self && message->hwnd == self->hwnd && message->message == WM_DESTROY &&
+                self->seen++ == 0) {
+                self->iconGone = !iconShown(self->hwnd);
+                self->hotKeyGone = hotKeyFree(hotKeyCombination(kStoredHotKey));
+                self->recordsGone =
+                    self->window->trayMenu().records().empty() && !self->window->trayMenu().popup();
+            }
+            return CallNextHookEx(nullptr, code, wParam, lParam);
+        }
+    } atDestroy{hwnd, &window};
+    AtDestroy::current() = &atDestroy;
+    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &AtDestroy::hook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     program.settings().installFolder = program.folder / "gone";  // settings.dat cannot be written there
+    program.boxes.answers = {true};
     program.command(IDM_TOOLBAR_EXIT);
-    setMessageBoxResponder(&program.boxes);
-    ASSERT_GE(duringExit.boxes, 1);
-    EXPECT_TRUE(duringExit.iconGone);
-    EXPECT_TRUE(duringExit.hotKeyGone);
-    EXPECT_TRUE(duringExit.recordsGone) << "the popup and its records are freed";
+    UnhookWindowsHookEx(hook);
+    AtDestroy::current() = nullptr;
+    EXPECT_EQ(program.boxes.texts().back(), L"Your data could not be saved. Exit anyway?");
+    ASSERT_EQ(atDestroy.seen, 1);
+    EXPECT_TRUE(atDestroy.iconGone);
+    EXPECT_TRUE(atDestroy.hotKeyGone);
+    EXPECT_TRUE(atDestroy.recordsGone) << "the popup and its records are freed";
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(notifyIcon(NIM_DELETE, hwnd)) << "nothing is left to delete";
     if (!withTray)

@@ -115,6 +115,11 @@ inline std::string clipboardText() {
     return text;
 }
 
+// Clicks a button or check box of a dialog as the mouse does (the button's own BM_CLICK).
+inline void clickButton(HWND dialog, int buttonId) {
+    SendMessageW(GetDlgItem(dialog, buttonId), BM_CLICK, 0, 0);
+}
+
 // Types `text` into a dialog's control and presses one of its buttons.
 inline void answerDialog(HWND dialog, int editId, const std::wstring& text, int buttonId) {
     if (editId) SetDlgItemTextW(dialog, editId, text.c_str());

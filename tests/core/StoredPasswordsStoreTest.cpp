@@ -121,3 +121,64 @@ TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
     ASSERT_FALSE(install.prompt.boxes.empty());
     EXPECT_NE(install.prompt.boxes.back().text.find("not a regular file"), std::string::npos);
 }
+
+TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
+    Installation install;
+    install.encrypt("pw");
+    ASSERT_TRUE(install.store.saveAll(install.prompt));
+    EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings));
+
+    const std::function<void(AppSettings&)> changes[] = {
+        [](AppSettings& s) { s.encryptStoredPasswords = 0; },
+        [](AppSettings& s) { s.verifierSalt = "1Aa1Aa"; },
+        [](AppSettings& s) { s.keySalt = "1Aa1Aa"; },
+        [](AppSettings& s) { s.ivSalt = "1Aa1Aa"; },
+        [](AppSettings& s) { s.encryptionVerifier[0] ^= 1; },
+        [](AppSettings& s) { ++s.verifierSeed; },
+        [](AppSettings& s) { ++s.keySeed; },
+        [](AppSettings& s) { ++s.ivSeed; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        AppSettings changed = install.settings;
+        changes[i](changed);
+        EXPECT_FALSE(keyMaterialOnDiskMatches(changed)) << "change " << i;
+    }
+
+    // Other fields are not key material.
+    AppSettings moved = install.settings;
+    moved.windowLeft += 5;
+    moved.passwordLength = 30;
+    EXPECT_TRUE(keyMaterialOnDiskMatches(moved));
+
+    std::filesystem::remove(install.folder / "settings.dat");
+    EXPECT_FALSE(keyMaterialOnDiskMatches(install.settings));
+}
+
+TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
+    Installation install;
+    install.add("alice");
+    std::filesystem::create_directory(install.folder / "settings.dat");  // cannot be replaced by a file
+    EXPECT_FALSE(install.store.saveAll(install.prompt));
+    AppSettings reader;
+    reader.formsFilePath = install.folder / "forms.dat";
+    RecordingPrompt quiet;
+    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.formsFilePath, kStartupLoad, quiet));
+    EXPECT_EQ(reader.nameLoginList, std::vector<std::string>{"alice"});
+}
+
+TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMaterial) {
+    Installation install;
+    install.encrypt("old");
+    install.add("alice");
+    ASSERT_TRUE(install.store.saveAll(install.prompt));
+    const std::string oldList = install.folder.read("forms.dat");
+    const std::string oldSettings = install.folder.read("settings.dat");
+
+    // The new material never reached the disk: a list encrypted with it could not be opened.
+    establishEncryption(install.settings, "new");
+    install.add("bob");
+    std::filesystem::remove(install.folder / "settings.dat");
+    std::filesystem::create_directory(install.folder / "settings.dat");
+    EXPECT_FALSE(install.store.saveAll(install.prompt));
+    EXPECT_EQ(install.folder.read("forms.dat"), oldList);
+}

@@ -1,0 +1,70 @@
+#include "core/storage/SettingsApply.h"
+
+#include "core/storage/Passwords.h"
+
+namespace {
+constexpr std::size_t kStandInLength = 8;
+constexpr std::size_t kSafeEncryptionPasswordLength = 8;
+}  // namespace
+
+std::string passwordStandIn(std::string_view stored) {
+    return std::string(stored.substr(0, kStandInLength));
+}
+
+SettingsPageValues storedPageValues(const AppSettings& settings) {
+    SettingsPageValues values;
+    values.startWithWindows = settings.startWithWindows ? 1 : 0;
+    values.protect = settings.protectWithPassword ? 1 : 0;
+    values.encrypt = settings.encryptStoredPasswords ? 1 : 0;
+    values.protectPassword = values.protectConfirmation = passwordStandIn(settings.accessPasswordHash);
+    values.encryptPassword = values.encryptConfirmation = passwordStandIn(settings.encryptionVerifier);
+    return values;
+}
+
+const char* applyRefusal(const SettingsPageValues& values) {
+    if (values.protect && values.protectPassword.empty()) return kProtectPasswordEmptyMessage;
+    if (values.encrypt && values.encryptPassword.empty()) return kEncryptPasswordEmptyMessage;
+    if (values.protect && values.protectConfirmation != values.protectPassword)
+        return kProtectConfirmationWrongMessage;
+    if (values.encrypt && values.encryptConfirmation != values.encryptPassword)
+        return kEncryptConfirmationWrongMessage;
+    return nullptr;
+}
+
+bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
+    return values.encrypt && values.encryptPassword.size() < kSafeEncryptionPasswordLength;
+}
+
+void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source) {
+    settings.startWithWindows = values.startWithWindows ? 1 : 0;
+
+    if ((values.protect && !settings.protectWithPassword) || values.protectPasswordChanged) {
+        setAccessPassword(settings, values.protectPassword);
+        values.protectPasswordChanged = false;
+    }
+    settings.protectWithPassword = values.protect ? 1 : 0;
+    if (!values.protect) settings.accessPasswordHash.clear();
+
+    if (values.encrypt && (!settings.encryptStoredPasswords || values.encryptPasswordChanged)) {
+        establishEncryption(settings, values.encryptPassword, source);
+        values.encryptPasswordChanged = false;
+    }
+    if (!values.encrypt && settings.encryptStoredPasswords) {
+        // The seeds stay; without salts and verifier they open nothing. The key and vector of the
+        // old list have no use any more and are not kept in memory.
+        settings.verifierSalt.clear();
+        settings.keySalt.clear();
+        settings.ivSalt.clear();
+        settings.storedPasswordsKey.clear();
+        settings.storedPasswordsIv.clear();
+        settings.storageMode = -1;
+    }
+    settings.encryptStoredPasswords = values.encrypt ? 1 : 0;
+    if (!values.encrypt) settings.encryptionVerifier.clear();
+
+    const bool protectTyped = values.protectPasswordChanged;
+    const bool encryptTyped = values.encryptPasswordChanged;
+    values = storedPageValues(settings);
+    values.protectPasswordChanged = protectTyped;
+    values.encryptPasswordChanged = encryptTyped;
+}

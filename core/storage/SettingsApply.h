@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/AppSettings.h"
+#include "core/engine/RandomSource.h"
+
+// What the Settings page holds until Apply: its three ticks, its four password boxes and whether
+// the user typed a new password since the last reset or apply.
+struct SettingsPageValues {
+    std::int32_t startWithWindows = 0;
+    std::int32_t protect = 0;
+    std::int32_t encrypt = 0;
+    std::string protectPassword;
+    std::string protectConfirmation;
+    std::string encryptPassword;
+    std::string encryptConfirmation;
+    bool protectPasswordChanged = false;
+    bool encryptPasswordChanged = false;
+};
+
+inline constexpr const char* kProtectPasswordEmptyMessage =
+    "Password for 'Protect QuillbrookTokenwerk with password' option is empty. Please try again.";
+inline constexpr const char* kEncryptPasswordEmptyMessage =
+    "Password for 'Stored Passwords Encryption' option is empty. Please try again.";
+inline constexpr const char* kProtectConfirmationWrongMessage =
+    "Confirmation password for 'Protect QuillbrookTokenwerk with password' option is wrong. Please try "
+    "again.";
+inline constexpr const char* kEncryptConfirmationWrongMessage =
+    "Confirmation password for 'Stored Passwords Encryption' option is wrong. Please try again.";
+inline constexpr const char* kShortEncryptionPasswordMessage =
+    "For safe encryption recommended password length is 8 characters or more.";
+
+// The password boxes never show a stored password: they hold the first 8 characters of the stored
+// hash or verifier instead, so an apply that leaves them alone compares equal and changes nothing.
+std::string passwordStandIn(std::string_view stored);
+
+// The values as stored in `settings`, the boxes filled with the stand-ins, nothing typed.
+SettingsPageValues storedPageValues(const AppSettings& settings);
+
+// Why `values` cannot be applied (the first of the four refusals), or null when they can.
+// The comparisons are exact and case-sensitive.
+const char* applyRefusal(const SettingsPageValues& values);
+
+// An encryption password shorter than 8 characters is applied, but the user is told.
+bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
+
+// Stores applicable `values` in `settings`: the start option, the access password hash, and the
+// encryption material (new for a new password, drawn from `source`; emptied when switched off).
+// Afterwards `values` are the stored ones again, with the boxes holding the new stand-ins.
+void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source);

@@ -1,0 +1,161 @@
+#include "core/storage/SettingsApply.h"
+
+#include <gtest/gtest.h>
+
+#include "core/storage/Passwords.h"
+#include "core/storage/Sha256.h"
+
+namespace {
+
+AppSettings freshSettings() {
+    AppSettings settings;
+    settings.setDefaults();
+    return settings;
+}
+
+// The page as the user leaves it: ticks and what was typed into the boxes.
+SettingsPageValues typed(std::int32_t protect, const std::string& protectPassword,
+                         const std::string& protectConfirmation, std::int32_t encrypt,
+                         const std::string& encryptPassword, const std::string& encryptConfirmation) {
+    SettingsPageValues values;
+    values.startWithWindows = 1;
+    values.protect = protect;
+    values.protectPassword = protectPassword;
+    values.protectConfirmation = protectConfirmation;
+    values.encrypt = encrypt;
+    values.encryptPassword = encryptPassword;
+    values.encryptConfirmation = encryptConfirmation;
+    values.protectPasswordChanged = !protectPassword.empty() || !protectConfirmation.empty();
+    values.encryptPasswordChanged = !encryptPassword.empty() || !encryptConfirmation.empty();
+    return values;
+}
+
+}  // namespace
+
+TEST(SettingsApply, StandInsAreTheFirstEightCharactersOrTheWholeShorterText) {
+    EXPECT_EQ(passwordStandIn("0123456789ABCDEF"), "01234567");
+    EXPECT_EQ(passwordStandIn("0123456"), "0123456");
+    EXPECT_EQ(passwordStandIn(""), "");
+}
+
+TEST(SettingsApply, RefusalsComeInTheirOrderAndCompareExactly) {
+    struct Case {
+        SettingsPageValues values;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {typed(0, "", "", 0, "", ""), nullptr},
+        {typed(1, "", "", 1, "", ""), kProtectPasswordEmptyMessage},
+        {typed(1, "", "x", 0, "", ""), kProtectPasswordEmptyMessage},
+        {typed(1, "a", "b", 1, "", ""), kEncryptPasswordEmptyMessage},
+        {typed(1, "Secret", "secret", 1, "a", "b"), kProtectConfirmationWrongMessage},
+        {typed(1, "Secret", "Secret", 1, "Crypt", "CRYPT"), kEncryptConfirmationWrongMessage},
+        {typed(1, "Secret", "Secret", 1, "Crypt", "Crypt"), nullptr},
+        // Unticked options are not looked at.
+        {typed(0, "a", "b", 0, "c", "d"), nullptr},
+        {typed(0, "", "", 1, "pw", "pw "), kEncryptConfirmationWrongMessage},
+    };
+    for (const Case& c : cases) {
+        const char* refusal = applyRefusal(c.values);
+        EXPECT_STREQ(refusal, c.refusal) << c.values.protectPassword << "/" << c.values.encryptPassword;
+    }
+}
+
+TEST(SettingsApply, OnlyATickedEncryptionShorterThanEightCharactersWantsALongerPassword) {
+    EXPECT_TRUE(wantsLongerEncryptionPassword(typed(0, "", "", 1, "1234567", "1234567")));
+    EXPECT_FALSE(wantsLongerEncryptionPassword(typed(0, "", "", 1, "12345678", "12345678")));
+    EXPECT_FALSE(wantsLongerEncryptionPassword(typed(0, "", "", 0, "1", "1")));
+}
+
+TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
+    AppSettings settings = freshSettings();
+    SettingsPageValues values = typed(1, "Secret", "Secret", 0, "", "");
+    SecureRandom source;
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.protectWithPassword, 1);
+    EXPECT_EQ(settings.accessPasswordHash, sha256Hex("Secret"));
+    EXPECT_EQ(values.protectPassword, sha256Hex("Secret").substr(0, 8));
+    EXPECT_EQ(values.protectConfirmation, values.protectPassword);
+    EXPECT_FALSE(values.protectPasswordChanged);
+
+    // An apply that leaves the boxes alone keeps the digest.
+    values.startWithWindows = 0;
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.accessPasswordHash, sha256Hex("Secret"));
+    EXPECT_EQ(settings.startWithWindows, 0);
+
+    // Unticked: the digest and the boxes are emptied, so a later tick needs a new password.
+    values.protect = 0;
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.protectWithPassword, 0);
+    EXPECT_EQ(settings.accessPasswordHash, "");
+    EXPECT_EQ(values.protectPassword, "");
+    values.protect = 1;
+    EXPECT_STREQ(applyRefusal(values), kProtectPasswordEmptyMessage);
+}
+
+TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
+    AppSettings settings = freshSettings();
+    SecureRandom source;
+    SettingsPageValues values = typed(0, "", "", 1, "first pw", "first pw");
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.encryptStoredPasswords, 1);
+    EXPECT_EQ(settings.storageMode, 1);
+    EXPECT_EQ(values.encryptPassword, settings.encryptionVerifier.substr(0, 8));
+    EXPECT_FALSE(values.encryptPasswordChanged);
+    const std::string firstVerifier = settings.encryptionVerifier;
+    const std::string firstKey = settings.storedPasswordsKey;
+
+    // Untouched boxes keep the material.
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.encryptionVerifier, firstVerifier);
+
+    // A new password: new material, and the old password no longer opens the list.
+    values.encryptPassword = values.encryptConfirmation = "second pw";
+    values.encryptPasswordChanged = true;
+    applyPageValues(settings, values, source);
+    EXPECT_NE(settings.storedPasswordsKey, firstKey);
+    AppSettings check = settings;
+    EXPECT_FALSE(checkStoredPasswordsPassword(check, "first pw"));
+    EXPECT_TRUE(checkStoredPasswordsPassword(check, "second pw"));
+
+    // Off: salts and verifier emptied, the seeds stay, the list is written plain.
+    const std::int32_t keySeed = settings.keySeed;
+    values.encrypt = 0;
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.encryptStoredPasswords, 0);
+    EXPECT_EQ(settings.storageMode, -1);
+    EXPECT_EQ(settings.verifierSalt + settings.keySalt + settings.ivSalt + settings.encryptionVerifier, "");
+    EXPECT_EQ(settings.storedPasswordsKey, "");
+    EXPECT_EQ(settings.keySeed, keySeed);
+    EXPECT_EQ(values.encryptPassword, "");
+}
+
+TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
+    AppSettings settings = freshSettings();
+    SecureRandom source;
+    SettingsPageValues values = typed(0, "", "", 0, "typed", "typed");
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.encryptStoredPasswords, 0);
+    EXPECT_EQ(settings.storageMode, -1);
+    EXPECT_EQ(settings.verifierSalt + settings.encryptionVerifier, "");
+    EXPECT_EQ(settings.verifierSeed, 0);
+    EXPECT_EQ(values.encryptPassword, "");
+}
+
+TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
+    AppSettings settings = freshSettings();
+    settings.startWithWindows = 0;
+    settings.protectWithPassword = 1;
+    setAccessPassword(settings, "a");
+    settings.encryptStoredPasswords = 1;
+    settings.encryptionVerifier = "ABCDEF0123456789";
+    const SettingsPageValues values = storedPageValues(settings);
+    EXPECT_EQ(values.startWithWindows, 0);
+    EXPECT_EQ(values.protect, 1);
+    EXPECT_EQ(values.encrypt, 1);
+    EXPECT_EQ(values.protectPassword, sha256Hex("a").substr(0, 8));
+    EXPECT_EQ(values.encryptPassword, "ABCDEF01");
+    EXPECT_EQ(values.encryptConfirmation, "ABCDEF01");
+    EXPECT_FALSE(values.protectPasswordChanged || values.encryptPasswordChanged);
+}
