@@ -2,7 +2,8 @@
 
 #include "app/shell/AppMessages.h"
 
-ProgramPages::ProgramPages(AppSettings& settings) : passwordPage_(settings), numberPage_(settings) {}
+ProgramPages::ProgramPages(AppSettings& settings)
+    : rulesPage_(settings), passwordPage_(settings), numberPage_(settings) {}
 
 void ProgramPages::create(HWND host) {
     const std::pair<int, Page*> pages[] = {
