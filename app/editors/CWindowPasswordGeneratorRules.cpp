@@ -68,7 +68,7 @@ void CWindowPasswordGeneratorRules::refillList() {
         }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    InvalidateRect(list, nullptr, TRUE);
     refilling_ = false;
 }
 

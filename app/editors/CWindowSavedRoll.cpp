@@ -79,13 +79,13 @@ void CWindowSavedRoll::refillList() {
     refilling_ = true;
     SendMessageW(list(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(list(), LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(list(), LVM_SETITEMCOUNT, ranges_.size(), 0);
     for (std::size_t i = 0; i < ranges_.size(); ++i) {
-        const int row = appendListRow(list(), static_cast<LPARAM>(i));
-        setListCell(list(), row, 0, std::to_wstring(i + 1));
+        const int row = appendListRow(list(), static_cast<LPARAM>(i), std::to_wstring(i + 1));
         setListCell(list(), row, 1, widen(formatRun(codes_, ranges_[i], viewFormat_)));
     }
     SendMessageW(list(), WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(list(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    InvalidateRect(list(), nullptr, TRUE);
     refilling_ = false;
 }
 

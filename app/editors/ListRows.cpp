@@ -12,11 +12,11 @@ void appendListColumn(HWND list, int column, const wchar_t* heading, int width, 
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
 }
 
-int appendListRow(HWND list, LPARAM data) {
+int appendListRow(HWND list, LPARAM data, const std::wstring& text) {
     LVITEMW item{};
     item.mask = LVIF_PARAM | LVIF_TEXT;
     item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = const_cast<wchar_t*>(L"");
+    item.pszText = const_cast<wchar_t*>(text.c_str());
     item.lParam = data;
     return static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
 }
