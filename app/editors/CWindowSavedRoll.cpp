@@ -155,8 +155,11 @@ std::optional<std::vector<std::int32_t>> CWindowSavedRoll::enterCharacters(CharE
 
 void CWindowSavedRoll::addCharacters() {
     const auto entered = enterCharacters({viewFormat_, false, {}, {}});
-    if (!entered) return;
-    codes_.insert(codes_.end(), entered->begin(), entered->end());
+    if (entered) takeEntered(*entered);
+}
+
+void CWindowSavedRoll::takeEntered(const std::vector<std::int32_t>& entered) {
+    codes_.insert(codes_.end(), entered.begin(), entered.end());
     normalizeCodes(codes_);
     refillList();
     updateButtons();
@@ -176,11 +179,7 @@ void CWindowSavedRoll::modifyCharacters() {
     if (!entered) return;
     codes_.erase(codes_.begin() + static_cast<std::ptrdiff_t>(run.first),
                  codes_.begin() + static_cast<std::ptrdiff_t>(run.last) + 1);
-    codes_.insert(codes_.end(), entered->begin(), entered->end());
-    normalizeCodes(codes_);
-    refillList();
-    updateButtons();
-    readBoxes();
+    takeEntered(*entered);
 }
 
 void CWindowSavedRoll::deleteCharacters() {

@@ -51,6 +51,8 @@ class CWindowSavedRoll : public Dialog {
     void deleteCharacters();
     // Opens the character editor; the codes entered, or nothing when it was cancelled.
     std::optional<std::vector<std::int32_t>> enterCharacters(CharEditorRequest request);
+    // Adds the entered codes, keeps the list sorted without repeats and shows it.
+    void takeEntered(const std::vector<std::int32_t>& entered);
     void setViewFormat(CodeForm form);
     HWND list() const { return list_.hwnd(); }
 

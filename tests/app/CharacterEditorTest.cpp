@@ -16,15 +16,10 @@ bool visible(HWND dialog, int id) {
     return IsWindowVisible(GetDlgItem(dialog, id)) != 0;
 }
 
-// Opens the editor with `request`, runs `action` in it and closes it with Cancel if it is still
-// open; returns how the editor ended.
+// Runs `action` in the editor; it is cancelled when the action left it open.
 INT_PTR runEditor(CWindowAddRoll& editor, const std::function<void(HWND)>& action) {
     DialogScript script;
-    script.then(kCaption, [&](HWND dialog) {
-        action(dialog);
-        if (IsWindow(dialog) && IsWindowVisible(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
-    const INT_PTR result = editor.showModal(nullptr);
+    const INT_PTR result = runModal(editor, script, kCaption, action);
     EXPECT_TRUE(script.finished());
     return result;
 }

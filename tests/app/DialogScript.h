@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "app/framework/Dialog.h"
+
 // Drives modal dialogs that open inside one another: each step waits for the next dialog of its
 // caption that this thread shows, and runs inside that dialog's own message loop. A step that
 // opens a further dialog (a click on "Add") blocks until that one closes, while the following
@@ -63,6 +65,17 @@ class DialogScript {
     std::set<HWND> handled_;
     UINT_PTR timer_ = 0;
 };
+
+// Opens `dialog` modally, runs `action` in it as the script's next step, and cancels it when the
+// action left it open; returns how the dialog ended.
+inline INT_PTR runModal(Dialog& dialog, DialogScript& script, const wchar_t* caption,
+                        const std::function<void(HWND)>& action) {
+    script.then(caption, [&action](HWND window) {
+        action(window);
+        if (IsWindow(window) && IsWindowVisible(window)) PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    return dialog.showModal(nullptr);
+}
 
 // Clicks a button, check box or radio button as the mouse would: an automatic radio button is
 // checked before its parent hears of the click.

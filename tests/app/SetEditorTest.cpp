@@ -31,11 +31,7 @@ struct SetEditorRun {
 
     // Opens the editor, runs `action` in it, and cancels it when the action left it open.
     INT_PTR run(CWindowSavedRoll& editor, const std::function<void(HWND)>& action) {
-        script.then(kSetCaption, [&](HWND dialog) {
-            action(dialog);
-            if (IsWindow(dialog) && IsWindowVisible(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
-        const INT_PTR result = editor.showModal(nullptr);
+        const INT_PTR result = runModal(editor, script, kSetCaption, action);
         EXPECT_TRUE(script.finished());
         return result;
     }
