@@ -5,7 +5,7 @@
 #include "app/shell/AppMessages.h"
 
 ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
-    : settingsPage_(settings, store), passwordPage_(settings), numberPage_(settings) {
+    : settingsPage_(settings, store), rulesPage_(settings), passwordPage_(settings), numberPage_(settings) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 

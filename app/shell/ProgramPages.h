@@ -35,6 +35,7 @@ class ProgramPages {
     CWindowProxySettings& settingsPage() { return settingsPage_; }
     CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
     CWindowNumberGenerator& numberPage() { return numberPage_; }
+    CWindowPasswordGeneratorRules& rulesPage() { return rulesPage_; }
 
   private:
     CWindowHelpAbout aboutPage_;
