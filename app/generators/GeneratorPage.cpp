@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/framework/MessageBoxes.h"
-#include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
+#include "app/generators/ResultView.h"
 #include "app/shell/AppMessages.h"
 
 namespace {
@@ -28,6 +28,7 @@ GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorCon
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         exchange_.check(controls_.options[row].checkId, optionValues_[row]);
     allPages().push_back(this);
+    ResultView::registerClass(GetModuleHandleW(nullptr));  // before the template creates the view
 }
 
 GeneratorPage::~GeneratorPage() {
@@ -160,8 +161,7 @@ bool GeneratorPage::jobRunning() const {
 
 void GeneratorPage::showResultText() {
     const HWND box = item(controls_.resultBox);
-    SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
-    SetWindowTextW(box, widen(resultBoxText_).c_str());
+    if (ResultView* view = ResultView::from(box)) view->showText(resultBoxText_);
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
