@@ -48,7 +48,7 @@ void pressWithControl(HWND view, UINT key) {
 }
 
 struct Run {
-    double firstLines, ctrlEnd, copyAll, memoryRatio;
+    double firstLines, ctrlEnd, copyAll, memoryRatio, memoryMegabytes;
 };
 
 Run measure(bool passwords) {
@@ -82,6 +82,14 @@ Run measure(bool passwords) {
     }
     run.firstLines = now() - start;
 
+    // After showing the result, before anything is copied.
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    const SIZE_T used = std::max(memory.PagefileUsage, memory.WorkingSetSize);
+    run.memoryRatio = static_cast<double>(used) / static_cast<double>(settings.resultText.size());
+    run.memoryMegabytes = static_cast<double>(used) / 1048576.0;
+
     SetFocus(view);
     double begin = now();
     pressWithControl(view, VK_END);
@@ -92,13 +100,6 @@ Run measure(bool passwords) {
     pressWithControl(view, 'A');
     pressWithControl(view, 'C');
     run.copyAll = now() - begin;
-
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                         sizeof memory);
-    run.memoryRatio =
-        static_cast<double>(memory.PrivateUsage) / static_cast<double>(settings.resultText.size());
 
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
@@ -131,9 +132,10 @@ int main() {
         for (int i = 0; i < 3; ++i) {
             const Run run = measure(passwords);
             std::printf(
-                "%s run %d: first lines %.3f s, Ctrl+End %.1f ms, Ctrl+A Ctrl+C %.3f s, memory %.2f x text\n",
+                "%s run %d: first lines %.3f s, Ctrl+End %.1f ms, Ctrl+A Ctrl+C %.3f s, memory %.0f MB = "
+                "%.2f x text\n",
                 passwords ? "passwords" : "numbers", i + 1, run.firstLines, run.ctrlEnd * 1000, run.copyAll,
-                run.memoryRatio);
+                run.memoryMegabytes, run.memoryRatio);
             firstLines.push_back(run.firstLines);
             ctrlEnd.push_back(run.ctrlEnd);
             copyAll.push_back(run.copyAll);
