@@ -79,7 +79,7 @@ std::unique_ptr<IndexSource> makeSource(const CommonOptions& common) {
 }
 
 int finishJob(const std::string& text, const CliPrompt& prompt, std::ostream& out) {
-    out << jobTextToLines(text);
+    writeJobLines(text, out);
     out.flush();
     return prompt.troubled() ? kExitWarning : kExitOk;
 }

@@ -1,6 +1,8 @@
 #include "cli/TextOutput.h"
 
 #include <cstdint>
+#include <sstream>
+#include <utility>
 
 namespace {
 
@@ -12,17 +14,26 @@ constexpr std::uint16_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
+// Writes the UTF-8 form of a code point below 0x10000 to `target`; returns its length.
+std::size_t encodeUtf8(char* target, std::uint32_t codePoint) {
     if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+        target[0] = static_cast<char>(codePoint);
+        return 1;
     }
+    if (codePoint < 0x800) {
+        target[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        target[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    target[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+    target[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    target[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 3;
+}
+
+void appendUtf8(std::string& out, std::uint32_t codePoint) {
+    char encoded[3];
+    out.append(encoded, encodeUtf8(encoded, codePoint));
 }
 
 }  // namespace
@@ -81,14 +92,33 @@ std::string escapedField(std::string_view field) {
 }
 
 std::string jobTextToLines(std::string_view jobText) {
-    std::string out;
-    out.reserve(jobText.size());
-    bool plainAscii = true;
-    for (std::size_t i = 0; i < jobText.size(); ++i) {
-        const char c = jobText[i];
-        if (c == '\r' && i + 1 < jobText.size() && jobText[i + 1] == '\n') continue;
-        if (static_cast<unsigned char>(c) >= 0x80) plainAscii = false;
-        out.push_back(c);
+    std::ostringstream out;
+    writeJobLines(jobText, out);
+    return std::move(out).str();
+}
+
+void writeJobLines(std::string_view jobText, std::ostream& out) {
+    // A line of the job and its UTF-8 form fit many times over; one write per buffer keeps the
+    // stream's own cost out of the loop.
+    constexpr std::size_t kBufferSize = 1 << 16;
+    constexpr std::size_t kLongestCharacter = 3;
+    char buffer[kBufferSize];
+    std::size_t used = 0;
+    const char* const end = jobText.data() + jobText.size();
+    for (const char* p = jobText.data(); p != end; ++p) {
+        if (used > kBufferSize - kLongestCharacter) {
+            out.write(buffer, static_cast<std::streamsize>(used));
+            used = 0;
+        }
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte == '\r' && p + 1 != end && p[1] == '\n') continue;
+        if (byte < 0x80) {
+            buffer[used++] = static_cast<char>(byte);
+            continue;
+        }
+        const std::uint16_t mapped =
+            byte < 0xA0 && kHighControls[byte - 0x80] != 0 ? kHighControls[byte - 0x80] : byte;
+        used += encodeUtf8(buffer + used, mapped);
     }
-    return plainAscii ? out : windows1252ToUtf8(out);
+    out.write(buffer, static_cast<std::streamsize>(used));
 }

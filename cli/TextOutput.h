@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,10 @@ std::string windows1252ToUtf8(std::string_view text);
 // A job's text (every value followed by CR LF) as terminal lines: values end in "\n", bytes
 // above 0x7F are converted from Windows-1252 to UTF-8.
 std::string jobTextToLines(std::string_view jobText);
+
+// The same conversion written straight to `out` through a small buffer, so printing the largest
+// job (about 100 MB) needs no second copy of its text.
+void writeJobLines(std::string_view jobText, std::ostream& out);
 
 // A stored field for the tab-separated listing: control characters (a line break, a tab, ESC,
 // DEL and the C1 controls the code page leaves undefined) and the backslash are written as

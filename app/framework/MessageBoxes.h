@@ -39,6 +39,16 @@ bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTit
 // The icon resource the program shows for each of the core's icons.
 int iconResource(PromptIcon icon);
 
+// The same boxes with one of the core's icons, which would otherwise pass as a resource number.
+inline void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view frameTitle,
+                           std::wstring_view text, PromptIcon icon) {
+    showMessageBox(parent, caption, frameTitle, text, iconResource(icon));
+}
+inline bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTitle,
+                     std::wstring_view text, PromptIcon icon) {
+    return askYesNo(parent, caption, frameTitle, text, iconResource(icon));
+}
+
 // The core's reports, shown in the program's boxes with `parent` as their owner.
 class WindowPrompt : public UserPrompt {
   public:

@@ -16,6 +16,17 @@ HGLOBAL globalCopy(const void* data, std::size_t size) {
     return memory;
 }
 
+HGLOBAL globalTextCopy(std::string_view text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!memory) return nullptr;
+    if (auto* target = static_cast<char*>(GlobalLock(memory))) {
+        std::memcpy(target, text.data(), text.size());
+        target[text.size()] = '\0';
+        GlobalUnlock(memory);
+    }
+    return memory;
+}
+
 // Formats by which clipboard history, the cloud clipboard and monitoring tools are told to skip
 // this content.
 void markAsPrivate() {
@@ -35,7 +46,7 @@ void markAsPrivate() {
 
 }  // namespace
 
-void copyTextToClipboard(HWND owner, const std::string& text) {
+void copyTextToClipboard(HWND owner, std::string_view text) {
     if (!OpenClipboard(owner)) {
         MessageBoxW(owner, L"The clipboard is temporarily unavailable", kProductNameW, MB_OK);
         return;
@@ -45,7 +56,8 @@ void copyTextToClipboard(HWND owner, const std::string& text) {
         MessageBoxW(owner, L"The clipboard cannot be emptied", kProductNameW, MB_OK);
         return;
     }
-    if (HGLOBAL memory = globalCopy(text.c_str(), text.size() + 1)) {
+    // The text and its terminating zero; a selection is a view into a larger text.
+    if (HGLOBAL memory = globalTextCopy(text)) {
         if (SetClipboardData(CF_TEXT, memory))
             markAsPrivate();
         else

@@ -6,8 +6,8 @@
 
 #include "app/engine/GenerationMessages.h"
 #include "app/framework/MessageBoxes.h"
-#include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
+#include "app/generators/ResultView.h"
 
 GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorControls controls)
     : Page(templateId, kGeneratorPageWidth, kGeneratorPageHeight),
@@ -20,6 +20,7 @@ GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorCon
         exchange_.integer(controls_.boxes[row].boxId, boxValues_[row]);
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         exchange_.check(controls_.options[row].checkId, optionValues_[row]);
+    ResultView::registerClass(GetModuleHandleW(nullptr));  // before the template creates the view
 }
 
 void GeneratorPage::shareJobsWith(GeneratorPage& other) {
@@ -151,8 +152,7 @@ bool GeneratorPage::jobRunning() const {
 
 void GeneratorPage::showResultText() {
     const HWND box = item(controls_.resultBox);
-    SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
-    SetWindowTextW(box, widen(resultBoxText_).c_str());
+    if (ResultView* view = ResultView::from(box)) view->showText(resultBoxText_);
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 

@@ -79,7 +79,7 @@ class GeneratorPage : public Page, public GenerationListener {
     bool onButtonClicked(int id) override;
     bool onCommand(int id, int code, HWND control) override;
 
-    // Puts resultBoxText into the result box and redraws it at once.
+    // Shows resultBoxText in the result box (which reads it where it lies) and redraws it at once.
     void showResultText();
     void clearResult();
     // Every box and option that differs from the settings is stored in them.

@@ -1,6 +1,7 @@
 #include "core/engine/PasswordJob.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "core/engine/CandidateList.h"
 #include "core/engine/FreePositions.h"
@@ -149,17 +150,40 @@ class PasswordBuilder {
     void fillFromPool() {
         const std::int32_t count = freePositions_.size();
         const auto poolSize = static_cast<std::int64_t>(pool_.size());
-        ranks_.resize(static_cast<std::size_t>(count));
         drawnCodes_.resize(static_cast<std::size_t>(count));
-        positions_.resize(static_cast<std::size_t>(count));
-        for (std::int32_t i = 0; i < count; ++i) {
-            ranks_[static_cast<std::size_t>(i)] = source_.scaledClamped(count - i);
-            drawnCodes_[static_cast<std::size_t>(i)] =
-                pool_[static_cast<std::size_t>(source_.scaled(poolSize))];
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            fillFromPoolSecurely(poolSize);
+        } else {
+            ranks_.resize(static_cast<std::size_t>(count));
+            positions_.resize(static_cast<std::size_t>(count));
+            for (std::int32_t i = 0; i < count; ++i) {
+                ranks_[static_cast<std::size_t>(i)] = source_.scaledClamped(count - i);
+                drawnCodes_[static_cast<std::size_t>(i)] =
+                    pool_[static_cast<std::size_t>(source_.scaled(poolSize))];
+            }
+            freePositions_.takeEach(ranks_.data(), count, positions_.data());
+            for (std::size_t i = 0; i < positions_.size(); ++i)
+                passwordCodes_[static_cast<std::size_t>(positions_[i])] = drawnCodes_[i];
         }
-        freePositions_.takeEach(ranks_.data(), count, positions_.data());
-        for (std::size_t i = 0; i < positions_.size(); ++i)
-            passwordCodes_[static_cast<std::size_t>(positions_[i])] = drawnCodes_[i];
+    }
+
+    // The secure source's codes are independent and equally likely, so which free position takes
+    // which code changes nothing about the password: the narrowest unbiased draw of a position is
+    // none. The free positions are filled in ascending order, from pool indices drawn as one
+    // series packed as tightly as the pool's size allows.
+    void fillFromPoolSecurely(std::int64_t poolSize) {
+        if (poolSize > 1 && poolSize <= 0x10000) {
+            source_.uniformSeries(static_cast<std::uint32_t>(poolSize), drawnCodes_.data(),
+                                  drawnCodes_.size());
+        } else {
+            for (std::int32_t& index : drawnCodes_)
+                index = static_cast<std::int32_t>(source_.scaled(poolSize));
+        }
+        const std::int32_t* index = drawnCodes_.data();
+        for (std::int32_t e = 0; e < length_; ++e) {
+            if (freePositions_.isFree(e))
+                passwordCodes_[static_cast<std::size_t>(e)] = pool_[static_cast<std::size_t>(*index++)];
+        }
     }
 
     // Mandatory characters that differ from the characters their own set put next to them.

@@ -96,6 +96,10 @@ class SecureRandom final : public IndexSource {
         return product >> 16;
     }
 
+    // Fills out[0..count) with independent uniform indices in 0..n-1, 2 <= n <= 65536, packing as
+    // many into each 8 random bytes as n allows: a pool of 74 codes takes 7.1 bits a draw instead of 16.
+    void uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count);
+
   private:
     std::uint64_t redrawFromTwoBytes(std::uint64_t n, std::uint64_t product);
     // Ranges above 65536: Lemire's method on 32 bits, or rejection on 64.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <utility>
+
 TEST(TextOutput, ConvertsWindows1252ToUtf8) {
     EXPECT_EQ(windows1252ToUtf8("plain"), "plain");
     EXPECT_EQ(windows1252ToUtf8("\x80"), "\xE2\x82\xAC");    // euro sign
@@ -33,5 +36,41 @@ TEST(TextOutput, ListedFieldsEscapeControlCharacters) {
              Case{"empty", "", ""},
          }) {
         EXPECT_EQ(escapedField(c.field), c.shown) << c.label;
+    }
+}
+
+// Printing goes through a buffer of its own: the result must not depend on where a line break or
+// a converted character meets the buffer's end.
+TEST(TextOutput, WrittenJobTextMatchesTheConvertedLinesAcrossBufferEnds) {
+    struct Case {
+        const char* label;
+        std::string value;
+    };
+    for (const Case& c : {
+             Case{"ASCII values", "x7#kQ"},
+             Case{"values with two-byte characters", "\xE9\xA3z"},
+             Case{"values with three-byte characters", "\x80\x99"},
+             Case{"one byte", "q"},
+         }) {
+        std::string jobText, lines;
+        while (jobText.size() < 300000) {
+            jobText += c.value + "\r\n";
+            lines += windows1252ToUtf8(c.value) + "\n";
+        }
+        std::ostringstream out;
+        writeJobLines(jobText, out);
+        EXPECT_EQ(out.str(), lines) << c.label;
+    }
+}
+
+TEST(TextOutput, OnlyACarriageReturnBeforeALineFeedIsDropped) {
+    for (const auto& [jobText, lines] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"a\rb\r\n", "a\rb\n"},
+             {"a\r", "a\r"},
+             {"\r\r\n", "\r\n"},
+         }) {
+        std::ostringstream out;
+        writeJobLines(jobText, out);
+        EXPECT_EQ(out.str(), lines);
     }
 }

@@ -122,6 +122,39 @@ TEST(SecureRandom, IndexRulesStayInRangeAndAreUniform) {
     }
 }
 
+// A series packs several indices into one draw: each place in a draw must be uniform on its own,
+// and neighbours must not depend on each other.
+TEST(SecureRandom, IndexSeriesAreUniformAtEveryPlaceAndBetweenNeighbours) {
+    SecureRandom source;
+    struct Case {
+        std::uint32_t n;
+        int places;    // indices per draw: n^places <= 2^56 < n^(places + 1)
+        double limit;  // chi-square value at p = 1e-6 for n * places - 1 degrees of freedom
+    };
+    for (const Case& c : {Case{2, 56, 197.0}, Case{10, 16, 259.0}, Case{74, 9, 853.0}, Case{1000, 5, 5489.0},
+                          Case{65536, 3, 0.0}}) {
+        const std::size_t count = static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.places) * 60;
+        std::vector<std::int32_t> series(c.n == 65536 ? 30000 : count);
+        source.uniformSeries(c.n, series.data(), series.size());
+        for (std::int32_t k : series) {
+            ASSERT_GE(k, 0) << c.n;
+            ASSERT_LT(k, static_cast<std::int32_t>(c.n)) << c.n;
+        }
+        if (c.limit == 0.0) continue;  // too many cells to count; the range is what is checked
+        std::vector<int> counts(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.places), 0);
+        for (std::size_t i = 0; i < series.size(); ++i)
+            ++counts[(i % static_cast<std::size_t>(c.places)) * c.n + static_cast<std::size_t>(series[i])];
+        EXPECT_LT(chiSquare(counts, static_cast<int>(series.size())), c.limit) << "n=" << c.n;
+    }
+    // Pairs of neighbours over 100 cells.
+    std::vector<std::int32_t> digits(2 * 100 * 60);
+    source.uniformSeries(10, digits.data(), digits.size());
+    std::vector<int> pairs(100, 0);
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        ++pairs[static_cast<std::size_t>(digits[i] * 10 + digits[i + 1])];
+    EXPECT_LT(chiSquare(pairs, static_cast<int>(digits.size() / 2)), 181.0);
+}
+
 TEST(SecureRandom, ModuloRuleKeepsItsRangeAndLargeRangesWork) {
     SecureRandom source;
     for (int i = 0; i < 2000; ++i) {
