@@ -14,7 +14,7 @@ constexpr int kSplitterRangeMin = 190;
 }  // namespace
 
 MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), pages_(settings) {
+    : settings_(settings), store_(settings), pages_(settings, store_) {
     setMainWindow(this);
 }
 
@@ -40,6 +40,7 @@ int MainWindow::initialize() {
 
     store_.start(prompt);
     toolbar_.showLockText(store_.isLocked());
+    updateUnlockControlsOfPages();
     if (!store_.isLocked()) refreshPages();
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);

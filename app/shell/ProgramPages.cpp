@@ -2,7 +2,11 @@
 
 #include "app/shell/AppMessages.h"
 
-ProgramPages::ProgramPages(AppSettings& settings) : passwordPage_(settings), numberPage_(settings) {}
+ProgramPages::ProgramPages(AppSettings& settings, const StoredPasswordsStore& store)
+    : storedPasswordsPage_(settings, store),
+      passwordPage_(settings),
+      numberPage_(settings),
+      importExportPage_(settings, store) {}
 
 void ProgramPages::create(HWND host) {
     const std::pair<int, Page*> pages[] = {

@@ -11,13 +11,14 @@
 #include "app/storage/CWindowImportExport.h"
 #include "app/storage/CWindowProxySettings.h"
 #include "core/AppSettings.h"
+#include "core/storage/StoredPasswordsStore.h"
 
 // Every page of the main window, one object each for the life of the program, and the map from
 // PageId to page through which the main window reaches them. The only place that names the
 // concrete page classes: a new page is added here and nowhere else.
 class ProgramPages {
   public:
-    explicit ProgramPages(AppSettings& settings);
+    ProgramPages(AppSettings& settings, const StoredPasswordsStore& store);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;
 
@@ -34,6 +35,8 @@ class ProgramPages {
     CWindowProxySettings& settingsPage() { return settingsPage_; }
     CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
     CWindowNumberGenerator& numberPage() { return numberPage_; }
+    CWindowStoredPasswords& storedPasswordsPage() { return storedPasswordsPage_; }
+    CWindowImportExport& importExportPage() { return importExportPage_; }
 
   private:
     CWindowHelpAbout aboutPage_;
