@@ -50,6 +50,10 @@ struct ImportExportPage : ProgramWindow {
         files.answers.push_back({path, 1});
         clickButton(page, IDC_IMPEXP_EXPORT);
     }
+    void reset(int records) {
+        resetRecords(settings(), records);
+        boxes.boxes.clear();
+    }
     std::wstring path(const std::string& name) const { return (folder / name).wstring(); }
 };
 
@@ -137,8 +141,9 @@ TEST(ImportExportPage, AFileOfTheOtherLayoutIsRefusedAndTheCountKept) {
                           {"headerless file as Vaultmere 1.3", true, 4},
                           {"exported file as v.1.0-1.5", false, 2},
                           {"exported file as Vaultmere 1.0-1.2", false, 5}};
+    ImportExportPage program;
     for (const Case& c : cases) {
-        ImportExportPage program(2);
+        program.reset(2);
         writeExportFile(program.folder / "file.dat", 3, c.headerless);
         program.importFile(program.path("file.dat"), c.choice);
         EXPECT_EQ(program.boxes.texts(),
@@ -153,7 +158,7 @@ TEST(ImportExportPage, TheOlderLayoutImportsWithItsOwnChoice) {
     ImportExportPage program(1);
     writeExportFile(program.folder / "old.dat", 2, true);
     program.importFile(program.path("old.dat"), 2);
-    EXPECT_TRUE(program.boxes.boxes.empty());
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
     EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "new1", "new2"}));
     EXPECT_EQ(program.settings().storedPasswordCount, 3);
 }
@@ -175,8 +180,9 @@ TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
     };
     const Case cases[] = {{"mysettings.dat", true}, {"forms.dat.bak", true}, {"my forms.dat", true},
                           {"FORMS.DAT", false},     {"Settings.Dat", false}, {"export.dat", false}};
+    ImportExportPage program;
     for (const Case& c : cases) {
-        ImportExportPage program(2);
+        program.reset(2);
         const std::filesystem::path target = program.folder / "exports" / c.name;
         std::filesystem::create_directories(target.parent_path());
         program.exportFile(target.wstring());
@@ -247,7 +253,8 @@ TEST(ImportExportPage, AFailedExportLeavesTheEarlierFileWhole) {
 namespace {
 
 constexpr int kFileTypeCombo = 0x470;  // cmb1 of the system file dialogs
-constexpr int kFileNameEdit = 0x480;   // edt1
+constexpr int kFileNameEdit = 0x480;   // edt1, the file name box of the older dialogs
+constexpr int kFileNameCombo = 0x47c;  // cmb13, the file name box of the newer ones
 
 std::vector<std::wstring> comboTexts(HWND combo) {
     std::vector<std::wstring> texts;
@@ -260,15 +267,28 @@ std::vector<std::wstring> comboTexts(HWND combo) {
     return texts;
 }
 
+HWND fileNameBox(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, kFileNameEdit)) return edit;
+    return reinterpret_cast<HWND>(
+        SendMessageW(GetDlgItem(dialog, kFileNameCombo), CBEM_GETEDITCONTROL, 0, 0));
+}
+
 // In a system file dialog: picks the file type at `position` (1-based), types `path`, presses OK.
+// A dialog that stays open is cancelled, so a failure never hangs the suite.
 void chooseInFileDialog(HWND dialog, int position, const std::wstring& path) {
+    // As the user does: the list of types opened, the entry picked, the list closed with Enter.
     const HWND combo = GetDlgItem(dialog, kFileTypeCombo);
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(position - 1), 0);
-    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeCombo, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
-    SetDlgItemTextW(dialog, kFileNameEdit, path.c_str());
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+    SendMessageW(combo, WM_KEYDOWN, VK_RETURN, 0);
+    if (const HWND name = fileNameBox(dialog)) SetWindowTextW(name, path.c_str());
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+        ADD_FAILURE() << "the file dialog did not take the path";
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
 }
 
 }  // namespace
@@ -290,7 +310,7 @@ TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTh
                   L"QuillbrookTokenwerk v.2.0 and higher (*.dat)", L"QuillbrookTokenwerk v.1.0-1.5 (*.dat)",
                   L"QuillbrookTokenwerk v.2.0 and higher (*.*)", L"Vaultmere Pro v.1.3 and higher (*.dat)",
                   L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"Vaultmere Pro v.1.3 and higher (*.*)"}));
-    EXPECT_TRUE(program.boxes.boxes.empty());
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
     EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "new1", "new2"}));
 }
 

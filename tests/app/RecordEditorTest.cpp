@@ -97,8 +97,9 @@ TEST(RecordEditor, GenerateWarningsLeaveThePasswordBoxAsItWas) {
          L"Settings'."},
         {"no set ticked", 12, false, L"Password can't be generated, as no characters sets are selected."},
     };
+    EditorHost host;
     for (const Case& c : cases) {
-        EditorHost host;
+        host.boxes.boxes.clear();
         host.settings().characterSets = defaultCharacterSets();
         for (auto& set : host.settings().characterSets) set.selected = c.selected ? 1 : 0;
         host.settings().passwordLength = c.length;
@@ -131,8 +132,9 @@ TEST(RecordEditor, ThePasswordIsMaskedUnlessShowPasswordIsTicked) {
 }
 
 TEST(RecordEditor, GoRefusesWhatIsNotAWebAddress) {
+    EditorHost host;
     for (const wchar_t* url : {L"calc.exe", L"C:\\Windows\\notepad.exe", L"file:///C:/boot.ini", L""}) {
-        EditorHost host;
+        host.boxes.boxes.clear();
         host.withEditor([&](HWND editor) {
             SetDlgItemTextW(editor, IDC_RECORD_URL, url);
             clickButton(editor, IDC_RECORD_GO);

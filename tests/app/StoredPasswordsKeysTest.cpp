@@ -17,6 +17,11 @@ struct StoredPage : ProgramWindow {
         list = storedList(page);
         window->pages().storedPasswordsPage().refresh();
     }
+    void reset(int records) {
+        resetRecords(settings(), records);
+        window->pages().storedPasswordsPage().refresh();
+        boxes.boxes.clear();
+    }
     void menuCommand(int command) { SendMessageW(page, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
 };
 
@@ -52,8 +57,9 @@ TEST(StoredPasswordsKeys, CopyCommandsPutTheFirstSelectedRecordOnTheClipboard) {
         {"Ctrl+C", [](StoredPage& p) { pressKey(p.page, p.list, 'C', true); }, "pw2"},
         {"C without Ctrl", [](StoredPage& p) { pressKey(p.page, p.list, 'C'); }, "<none>"},
     };
+    StoredPage program(3);
     for (const Case& c : cases) {
-        StoredPage program(3);
+        program.reset(3);
         emptyClipboard();
         selectRows(program.page, {1, 2});
         c.act(program);
@@ -80,8 +86,9 @@ TEST(StoredPasswordsKeys, EnterAndDoubleClickModifyTheFirstSelectedRecord) {
              SendMessageW(p.list, WM_LBUTTONUP, 0, at);
          }},
     };
+    StoredPage program(3);
     for (const Case& c : cases) {
-        StoredPage program(3);
+        program.reset(3);
         std::wstring nameShown;
         WhenDialogOpens edit(kRecordEditorCaption, [&](HWND editor) {
             nameShown = windowText(GetDlgItem(editor, IDC_RECORD_NAME_LOGIN));
@@ -105,8 +112,9 @@ TEST(StoredPasswordsKeys, DeleteKeyAndMenuDeleteAskFirst) {
         {"Delete key", [](StoredPage& p) { pressKey(p.page, p.list, VK_DELETE); }},
         {"menu Delete", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kDeleteRecords); }},
     };
+    StoredPage program(3);
     for (const Case& c : cases) {
-        StoredPage program(3);
+        program.reset(3);
         program.boxes.answers = {true};
         selectRows(program.page, {0, 2});
         c.act(program);

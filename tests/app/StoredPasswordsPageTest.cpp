@@ -16,6 +16,12 @@ struct StoredPage : ProgramWindow {
         page = window->pages().storedPasswordsPage().hwnd();
         window->pages().storedPasswordsPage().refresh();
     }
+    // Starts a case of a table afresh on the same window.
+    void reset(int records) {
+        resetRecords(settings(), records);
+        window->pages().storedPasswordsPage().refresh();
+        boxes.boxes.clear();
+    }
 };
 
 struct ButtonStates {
@@ -41,8 +47,9 @@ TEST(StoredPasswordsPage, ButtonsFollowTheSelection) {
         {3, {1}, {true, true, true}},
         {3, {0, 2}, {true, true, true}},
     };
+    StoredPage program;
     for (const Case& c : cases) {
-        StoredPage program(c.records);
+        program.reset(c.records);
         EXPECT_EQ(rowCount(program.page), c.records);
         selectRows(program.page, c.selected);
         EXPECT_EQ(buttons(program.page), c.expected)
@@ -161,8 +168,9 @@ TEST(StoredPasswordsPage, DeleteAsksThenRemovesTheSelectedRows) {
     };
     const Case cases[] = {{true, {"name2", "name4", "name5"}},
                           {false, {"name1", "name2", "name3", "name4", "name5"}}};
+    StoredPage program;
     for (const Case& c : cases) {
-        StoredPage program(5);
+        program.reset(5);
         program.boxes.answers = {c.yes};
         selectRows(program.page, {0, 2});
         clickButton(program.page, IDC_STORED_DELETE);

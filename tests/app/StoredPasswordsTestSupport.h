@@ -72,3 +72,12 @@ inline void addRecords(AppSettings& settings, int count, const std::string& pref
         ++settings.storedPasswordCount;
     }
 }
+
+// Replaces the list in memory with `count` records "nameN" / "pwN" / "http://siteN/".
+inline void resetRecords(AppSettings& settings, int count) {
+    settings.nameLoginList.clear();
+    settings.passwordList.clear();
+    settings.urlList.clear();
+    settings.storedPasswordCount = 0;
+    addRecords(settings, count);
+}
