@@ -82,9 +82,15 @@ void CWindowStoredPasswords::refillList() {
 }
 
 void CWindowStoredPasswords::updateButtons() {
+    // The walk stops at the last selected row: with nothing selected it costs nothing, however
+    // long the list.
     selectedRows_.clear();
+    const auto selectedCount =
+        static_cast<std::size_t>(SendMessageW(list_.hwnd(), LVM_GETSELECTEDCOUNT, 0, 0));
+    selectedRows_.reserve(selectedCount);
     int row = -1;
-    while ((row = static_cast<int>(SendMessageW(list_.hwnd(), LVM_GETNEXTITEM, row, LVNI_SELECTED))) != -1)
+    while (selectedRows_.size() < selectedCount &&
+           (row = static_cast<int>(SendMessageW(list_.hwnd(), LVM_GETNEXTITEM, row, LVNI_SELECTED))) != -1)
         selectedRows_.push_back(row);
     const bool unlocked = !store_.isLocked();
     const bool selected = !selectedRows_.empty();
@@ -181,6 +187,10 @@ bool CWindowStoredPasswords::onNotify(NMHDR& header, LRESULT& result) {
     switch (header.code) {
         case LVN_GETDISPINFOW:
             fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW&>(header).item);
+            return true;
+        case LVN_DELETEALLITEMS:
+            // Owner data keeps nothing per row: no LVN_DELETEITEM for each of them.
+            result = TRUE;
             return true;
         case LVN_ITEMCHANGED:
         case LVN_ODSTATECHANGED:
