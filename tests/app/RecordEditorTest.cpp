@@ -133,15 +133,18 @@ TEST(RecordEditor, ThePasswordIsMaskedUnlessShowPasswordIsTicked) {
 
 TEST(RecordEditor, GoRefusesWhatIsNotAWebAddress) {
     EditorHost host;
-    for (const wchar_t* url : {L"calc.exe", L"C:\\Windows\\notepad.exe", L"file:///C:/boot.ini", L""}) {
-        host.boxes.boxes.clear();
-        host.withEditor([&](HWND editor) {
-            SetDlgItemTextW(editor, IDC_RECORD_URL, url);
+    const std::vector<std::wstring> urls = {L"calc.exe", L"C:\\Windows\\notepad.exe", L"file:///C:/boot.ini",
+                                            L""};
+    host.withEditor([&](HWND editor) {
+        for (const std::wstring& url : urls) {
+            SetDlgItemTextW(editor, IDC_RECORD_URL, url.c_str());
             clickButton(editor, IDC_RECORD_GO);
-        });
-        ASSERT_EQ(host.boxes.boxes.size(), 1u) << url;
-        EXPECT_EQ(host.boxes.boxes[0].text, L"Only web addresses (http:// or https://) can be opened.");
-        EXPECT_EQ(host.boxes.boxes[0].caption, L"Warning");
-        EXPECT_EQ(host.boxes.boxes[0].icon, 201);
+        }
+    });
+    ASSERT_EQ(host.boxes.boxes.size(), urls.size());
+    for (const auto& box : host.boxes.boxes) {
+        EXPECT_EQ(box.text, L"Only web addresses (http:// or https://) can be opened.");
+        EXPECT_EQ(box.caption, L"Warning");
+        EXPECT_EQ(box.icon, 201);
     }
 }
