@@ -75,11 +75,7 @@ void writeExportFile(const std::filesystem::path& path, int count, bool headerle
 
 TEST(ImportExportPage, BothRefuseWhileLockedAndOpenNoDialog) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) {
-        s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
-        addRecords(s, 1);
-    });
+    prepareEncrypted(program, [](AppSettings& s) { addRecords(s, 1); });
     program.start();
     ScriptedFiles files;
     const HWND page = program.window->pages().importExportPage().hwnd();
@@ -201,17 +197,14 @@ TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
 
 TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) {
-        s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+    prepareEncrypted(program, [](AppSettings& s) {
         s.nameLoginList = {"alice", "bob"};
         s.passwordList = {"pw,1", ""};
         s.urlList = {"http://a/", "http://b/"};
         s.storedPasswordCount = 2;
     });
     program.start();
-    WhenDialogOpens unlock(L"Enter password", [](HWND d) { answerDialog(d, 1055, L"open sesame", IDOK); });
-    program.command(kCommandLockUnlock);
+    unlock(program);
     ASSERT_FALSE(program.window->store().isLocked());
 
     ScriptedFiles files;

@@ -60,19 +60,14 @@ TEST(StoredPasswordsPage, ButtonsFollowTheSelection) {
 
 TEST(StoredPasswordsPage, LockedDisablesEveryButtonUntilUnlocked) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) {
-        s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
-        addRecords(s, 2);
-    });
+    prepareEncrypted(program, [](AppSettings& s) { addRecords(s, 2); });
     MainWindow& window = program.start();
     const HWND page = window.pages().storedPasswordsPage().hwnd();
     ASSERT_TRUE(window.store().isLocked());
     EXPECT_EQ(rowCount(page), 0);
     EXPECT_EQ(buttons(page), (ButtonStates{false, false, false}));
 
-    WhenDialogOpens answer(L"Enter password", [](HWND d) { answerDialog(d, 1055, L"open sesame", IDOK); });
-    program.command(kCommandLockUnlock);
+    unlock(program);
     ASSERT_FALSE(window.store().isLocked());
     EXPECT_EQ(rowCount(page), 2);
     EXPECT_EQ(buttons(page), (ButtonStates{true, false, false}));

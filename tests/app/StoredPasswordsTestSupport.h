@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/resources/resource.h"
+#include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
 
 // Helpers of the stored passwords tests: the page's list, its rows and the record editor.
@@ -80,4 +81,22 @@ inline void resetRecords(AppSettings& settings, int count) {
     settings.urlList.clear();
     settings.storedPasswordCount = 0;
     addRecords(settings, count);
+}
+
+inline constexpr const wchar_t* kListPassword = L"open sesame";
+
+// Writes a folder whose stored passwords are encrypted with kListPassword, so the program starts
+// locked; `records` fills the list that is written.
+inline void prepareEncrypted(ProgramWindow& program, const std::function<void(AppSettings&)>& records) {
+    program.prepare([&](AppSettings& s) {
+        s.encryptStoredPasswords = 1;
+        establishEncryption(s, "open sesame");
+        records(s);
+    });
+}
+
+// Unlocks through the real command and the real password dialog.
+inline void unlock(ProgramWindow& program) {
+    WhenDialogOpens answer(L"Enter password", [](HWND d) { answerDialog(d, 1055, kListPassword, IDOK); });
+    program.command(IDM_TOOLBAR_LOCK);
 }
