@@ -5,7 +5,12 @@
 #include "app/shell/AppMessages.h"
 
 ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
-    : settingsPage_(settings, store), rulesPage_(settings), passwordPage_(settings), numberPage_(settings) {
+    : settingsPage_(settings, store),
+      storedPasswordsPage_(settings, store),
+      rulesPage_(settings),
+      passwordPage_(settings),
+      numberPage_(settings),
+      importExportPage_(settings, store) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 

@@ -36,6 +36,8 @@ class ProgramPages {
     CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
     CWindowNumberGenerator& numberPage() { return numberPage_; }
     CWindowPasswordGeneratorRules& rulesPage() { return rulesPage_; }
+    CWindowStoredPasswords& storedPasswordsPage() { return storedPasswordsPage_; }
+    CWindowImportExport& importExportPage() { return importExportPage_; }
 
   private:
     CWindowHelpAbout aboutPage_;

@@ -2,11 +2,23 @@
 
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
+#include "core/AppSettings.h"
+#include "core/storage/StoredPasswordsStore.h"
 
-// The Import/Export page.
-// Not built yet: only its template is shown; none of its controls does anything.
+// The Import/Export page: appends the records of a chosen file to the stored passwords, or writes
+// the whole list, never encrypted, to a chosen file. Both refuse while the list is locked.
 class CWindowImportExport : public Page {
   public:
     static constexpr int kTemplate = IDD_IMPORT_EXPORT;
-    CWindowImportExport() : Page(kTemplate, kPageWidth, kPageHeight) {}
+    CWindowImportExport(AppSettings& settings, const StoredPasswordsStore& store);
+
+  protected:
+    bool onButtonClicked(int id) override;
+
+  private:
+    void importFile();
+    void exportFile();
+
+    AppSettings& settings_;
+    const StoredPasswordsStore& store_;
 };

@@ -35,14 +35,6 @@ std::string timestamp() {
     return text;
 }
 
-std::string shown(const std::filesystem::path& path) {
-    try {
-        return path.string();
-    } catch (...) {
-        return "the file";
-    }
-}
-
 // NAME.tokenwerk-<16 random hex digits>.tmp beside the file.
 std::filesystem::path temporaryFor(const std::filesystem::path& destination) {
     std::uint8_t random[kTemporaryDigits / 2];
@@ -81,10 +73,18 @@ FileResult failed(int cause, std::string message = {}) {
 }
 
 std::string notRegularText(const std::filesystem::path& path) {
-    return "Cannot write " + shown(path) + ": it is not a regular file (a folder, device or pipe).";
+    return "Cannot write " + pathForMessages(path) + ": it is not a regular file (a folder, device or pipe).";
 }
 
 }  // namespace
+
+std::string pathForMessages(const std::filesystem::path& path) {
+    try {
+        return path.string();
+    } catch (...) {  // a name the narrow code page cannot spell
+        return "the file";
+    }
+}
 
 std::string fileOpenErrorText(int cause) {
     return "File open error " + std::to_string(cause);
@@ -147,7 +147,7 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
     }
     result = platform::isDeviceName(current)
                  ? failed(5, notRegularText(path))
-                 : failed(3, "Cannot write " + shown(path) + ": too many symbolic links.");
+                 : failed(3, "Cannot write " + pathForMessages(path) + ": too many symbolic links.");
     return std::nullopt;
 }
 
@@ -206,7 +206,7 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
     }
     if (back != bytes || (readBack && !readBack(back))) {
         file.discard(temporary);
-        return failed(10, "Cannot write " + shown(path) +
+        return failed(10, "Cannot write " + pathForMessages(path) +
                               ": the new file did not read back as written. The old file is unchanged.");
     }
     if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);

@@ -18,6 +18,9 @@ struct FileResult {
     std::string message;
 };
 
+// A path as messages show it.
+std::string pathForMessages(const std::filesystem::path& path);
+
 // The text of the program's open failure message for a cause number.
 std::string fileOpenErrorText(int cause);
 // What to tell the user about a failed result: its own message, else the open failure message.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/SameFile.h"
 #include "core/storage/SettingsFile.h"
@@ -10,10 +11,30 @@
 
 namespace {
 
-std::string_view trimSpaces(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+using NativeView = std::basic_string_view<std::filesystem::path::value_type>;
+
+template <typename Char>
+std::basic_string_view<Char> trimSpaces(std::basic_string_view<Char> text) {
+    while (!text.empty() && text.front() == Char(' ')) text.remove_prefix(1);
+    while (!text.empty() && text.back() == Char(' ')) text.remove_suffix(1);
     return text;
+}
+
+// The path without spaces at both ends, worked on the system's own form of the path so that no
+// character is lost to a conversion.
+std::filesystem::path trimmedPath(const std::filesystem::path& path) {
+    return std::filesystem::path(std::filesystem::path::string_type(trimSpaces(NativeView(path.native()))));
+}
+
+template <typename Char>
+bool containsAfterFirst(std::basic_string_view<Char> path, std::string_view name) {
+    const std::basic_string<Char> wanted(name.begin(), name.end());
+    return path.find(wanted, 1) != std::basic_string_view<Char>::npos;
+}
+
+template <typename Char>
+bool isReserved(std::basic_string_view<Char> path) {
+    return containsAfterFirst(path, "settings.dat") || containsAfterFirst(path, "forms.dat");
 }
 
 std::filesystem::path toPath(std::string_view text) {
@@ -34,7 +55,12 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
 
 bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, ImportLayout layout,
                                UserPrompt& prompt) {
-    const std::string_view path = trimSpaces(rawPath);
+    return importStoredPasswordsFromFile(settings, toPath(trimSpaces(rawPath)), layout, prompt);
+}
+
+bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem::path& rawPath,
+                                   ImportLayout layout, UserPrompt& prompt) {
+    const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
         prompt.showMessageBox("Warning", "", kEmptyImportPathMessage, kNoticeIcon);
         return false;
@@ -42,8 +68,8 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, 
     const std::int32_t oldCount = settings.storedPasswordCount;
     const std::size_t oldSize = settings.nameLoginList.size();
     const bool loaded = layout == ImportLayout::Headerless
-                            ? importVersion1StoredPasswords(settings, toPath(path), prompt)
-                            : loadPlainStoredPasswords(settings, toPath(path), kImportLoad, prompt);
+                            ? importVersion1StoredPasswords(settings, path, prompt)
+                            : loadPlainStoredPasswords(settings, path, kImportLoad, prompt);
     if (!loaded) {
         settings.storedPasswordCount = oldCount;
         return false;
@@ -51,7 +77,7 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, 
     // What the list could not store is refused before anything changes.
     std::string refusal;
     if (const ZeroByteField zero = findZeroByteField(settings, oldSize); zero.field) {
-        refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + std::string(path) +
+        refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + pathForMessages(path) +
                   " holds a zero byte in its " + zero.field +
                   ", which a stored password cannot hold. Nothing was imported.";
     } else {
@@ -72,11 +98,7 @@ bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, 
 }
 
 bool isReservedExportPath(std::string_view path) {
-    for (std::string_view name : {std::string_view("settings.dat"), std::string_view("forms.dat")}) {
-        const std::size_t at = path.find(name, 1);
-        if (at != std::string_view::npos) return true;
-    }
-    return false;
+    return isReserved(path);
 }
 
 bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path) {
@@ -90,7 +112,12 @@ bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& 
 }
 
 bool exportStoredPasswordsTo(AppSettings& settings, std::string_view rawPath, UserPrompt& prompt) {
-    const std::string_view path = trimSpaces(rawPath);
+    return exportStoredPasswordsToFile(settings, toPath(trimSpaces(rawPath)), prompt);
+}
+
+bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::path& rawPath,
+                                 UserPrompt& prompt) {
+    const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
         prompt.showMessageBox("Warning", "", kEmptyExportPathMessage, kNoticeIcon);
         return false;
@@ -98,11 +125,10 @@ bool exportStoredPasswordsTo(AppSettings& settings, std::string_view rawPath, Us
     // The rule looks after the first character, as for the save dialog's absolute paths: so it is
     // given the absolute path, else a bare "forms.dat" would pass it.
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(toPath(path), error);
-    const std::string absoluteText = error ? std::string(path) : absolute.string();
-    if (isReservedExportPath(absoluteText) || isFolderDataFile(settings, toPath(path))) {
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (isReserved(NativeView((error ? path : absolute).native())) || isFolderDataFile(settings, path)) {
         prompt.showMessageBox("Warning", "", kReservedExportPathMessage, kNoticeIcon);
         return false;
     }
-    return savePlainStoredPasswords(settings, toPath(path), prompt);
+    return savePlainStoredPasswords(settings, path, prompt);
 }

@@ -13,6 +13,23 @@ inline constexpr const char* kEmptyExportPathMessage = "You haven't entered file
 inline constexpr const char* kReservedExportPathMessage =
     "This file name is reserved in QuillbrookTokenwerk. Please enter another file name.";
 
+// One entry of a file dialog's list of file types.
+struct FileChoice {
+    const char* text;
+    const char* pattern;
+};
+// The import file dialog's choices; the 1-based position of the chosen one selects the reader.
+inline constexpr FileChoice kImportChoices[] = {
+    {"QuillbrookTokenwerk v.2.0 and higher (*.dat)", "*.dat"},
+    {"QuillbrookTokenwerk v.1.0-1.5 (*.dat)", "*.dat"},
+    {"QuillbrookTokenwerk v.2.0 and higher (*.*)", "*.*"},
+    {"Vaultmere Pro v.1.3 and higher (*.dat)", "*.dat"},
+    {"Vaultmere Pro v.1.0-1.2 (*.dat)", "*.dat"},
+    {"Vaultmere Pro v.1.3 and higher (*.*)", "*.*"},
+};
+inline constexpr FileChoice kExportChoices[] = {{"Dat (*.dat)", "*.dat"}, {"All Files (*.*)", "*.*"}};
+inline constexpr const char* kExportDefaultExtension = "dat";
+
 // The import file dialog's choices, by 1-based position: odd layouts of the two products share
 // the readers, the headerless one is the older layout.
 enum class ImportLayout { WithHeader, Headerless };
@@ -25,6 +42,9 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 // is the old count plus the file's; on failure the list is as it was. True on success.
 bool importStoredPasswordsFrom(AppSettings& settings, std::string_view path, ImportLayout layout,
                                UserPrompt& prompt);
+// The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
+bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem::path& path,
+                                   ImportLayout layout, UserPrompt& prompt);
 
 // True when the path names one of the program's data files after its first character
 // (case-sensitive, as the files are named).
@@ -37,3 +57,5 @@ bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& 
 // Writes the whole list, never encrypted, to `path` (spaces at both ends removed). Refuses, as
 // reserved, a path whose absolute form names a data file and any spelling of the folder's own.
 bool exportStoredPasswordsTo(AppSettings& settings, std::string_view path, UserPrompt& prompt);
+bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::path& path,
+                                 UserPrompt& prompt);

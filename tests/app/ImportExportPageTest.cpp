@@ -1,0 +1,328 @@
+// The Import/Export page: its file dialogs (the real ones once each, a script otherwise), the
+// lock, the reserved names and the records it moves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "app/framework/FileDialogs.h"
+#include "app/framework/Text.h"
+#include "app/shell/AppMessages.h"
+#include "core/storage/Passwords.h"
+#include "tests/app/StoredPasswordsTestSupport.h"
+
+namespace {
+
+// Takes the file dialogs while installed: records each request and answers from a script
+// (Cancel when the script is used up).
+class ScriptedFiles : public FileDialogResponder {
+  public:
+    ScriptedFiles() { setFileDialogResponder(this); }
+    ~ScriptedFiles() override { setFileDialogResponder(nullptr); }
+    ScriptedFiles(const ScriptedFiles&) = delete;
+    ScriptedFiles& operator=(const ScriptedFiles&) = delete;
+
+    std::optional<ChosenFile> respond(HWND, const FileDialogRequest& request) override {
+        requests.push_back(request);
+        if (answers.empty()) return std::nullopt;
+        ChosenFile answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<FileDialogRequest> requests;
+    std::deque<ChosenFile> answers;
+};
+
+struct ImportExportPage : ProgramWindow {
+    HWND page = nullptr;
+    ScriptedFiles files;
+    explicit ImportExportPage(int records = 0) {
+        start();
+        addRecords(settings(), records);
+        window->pages().storedPasswordsPage().refresh();
+        page = window->pages().importExportPage().hwnd();
+    }
+    void importFile(const std::wstring& path, int choice) {
+        files.answers.push_back({path, choice});
+        clickButton(page, IDC_IMPEXP_IMPORT);
+    }
+    void exportFile(const std::wstring& path) {
+        files.answers.push_back({path, 1});
+        clickButton(page, IDC_IMPEXP_EXPORT);
+    }
+    void reset(int records) {
+        resetRecords(settings(), records);
+        boxes.boxes.clear();
+    }
+    std::wstring path(const std::string& name) const { return (folder / name).wstring(); }
+};
+
+// A file of `count` records "newN" written as Export writes it; `headerless` drops the header.
+void writeExportFile(const std::filesystem::path& path, int count, bool headerless = false) {
+    AppSettings source;
+    addRecords(source, count, "new");
+    RecordingPromptForTests quiet;
+    ASSERT_TRUE(savePlainStoredPasswords(source, path, quiet));
+    if (headerless) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(35);
+    }
+}
+
+}  // namespace
+
+TEST(ImportExportPage, BothRefuseWhileLockedAndOpenNoDialog) {
+    ProgramWindow program;
+    prepareEncrypted(program, [](AppSettings& s) { addRecords(s, 1); });
+    program.start();
+    ScriptedFiles files;
+    const HWND page = program.window->pages().importExportPage().hwnd();
+    clickButton(page, IDC_IMPEXP_IMPORT);
+    clickButton(page, IDC_IMPEXP_EXPORT);
+    EXPECT_TRUE(files.requests.empty());
+    ASSERT_EQ(program.boxes.boxes.size(), 2u);
+    for (const auto& box : program.boxes.boxes) {
+        EXPECT_EQ(box.text, L"You need to unlock 'Stored Passwords'");
+        EXPECT_EQ(box.caption, L"ATTENTION!");
+        EXPECT_EQ(box.icon, 201);
+    }
+}
+
+TEST(ImportExportPage, TheDialogsOfferTheDescribedChoices) {
+    ImportExportPage program;
+    clickButton(program.page, IDC_IMPEXP_IMPORT);
+    clickButton(program.page, IDC_IMPEXP_EXPORT);
+    ASSERT_EQ(program.files.requests.size(), 2u);
+    const FileDialogRequest& open = program.files.requests[0];
+    const FileDialogRequest& save = program.files.requests[1];
+    EXPECT_FALSE(open.save);
+    EXPECT_TRUE(open.defaultExtension.empty());
+    const std::vector<std::pair<std::wstring, std::wstring>> importChoices = {
+        {L"QuillbrookTokenwerk v.2.0 and higher (*.dat)", L"*.dat"},
+        {L"QuillbrookTokenwerk v.1.0-1.5 (*.dat)", L"*.dat"},
+        {L"QuillbrookTokenwerk v.2.0 and higher (*.*)", L"*.*"},
+        {L"Vaultmere Pro v.1.3 and higher (*.dat)", L"*.dat"},
+        {L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"*.dat"},
+        {L"Vaultmere Pro v.1.3 and higher (*.*)", L"*.*"},
+    };
+    EXPECT_EQ(open.choices, importChoices);
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(save.defaultExtension, L"dat");
+    EXPECT_EQ(save.choices, (std::vector<std::pair<std::wstring, std::wstring>>{
+                                {L"Dat (*.dat)", L"*.dat"}, {L"All Files (*.*)", L"*.*"}}));
+    EXPECT_TRUE(program.boxes.boxes.empty()) << "Cancel stops quietly";
+}
+
+TEST(ImportExportPage, ImportAppendsInFileOrderAndShowsTheList) {
+    ImportExportPage program(5);
+    writeExportFile(program.folder / "three.dat", 3);
+    program.importFile(L"  " + program.path("three.dat") + L"  ", 1);
+    EXPECT_TRUE(program.boxes.boxes.empty());
+    EXPECT_EQ(program.settings().storedPasswordCount, 8);
+    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "name2", "name3", "name4",
+                                                                          "name5", "new1", "new2", "new3"}));
+    EXPECT_EQ(program.window->currentPage(), kPageStoredPasswords) << "command 299 shows the list";
+    EXPECT_EQ(rowCount(program.window->pages().storedPasswordsPage().hwnd()), 8);
+}
+
+TEST(ImportExportPage, AFileOfTheOtherLayoutIsRefusedAndTheCountKept) {
+    struct Case {
+        const char* name;
+        bool headerless;
+        int choice;
+    };
+    const Case cases[] = {{"headerless file as v.2.0", true, 1},
+                          {"headerless file as Vaultmere 1.3", true, 4},
+                          {"exported file as v.1.0-1.5", false, 2},
+                          {"exported file as Vaultmere 1.0-1.2", false, 5}};
+    ImportExportPage program;
+    for (const Case& c : cases) {
+        program.reset(2);
+        writeExportFile(program.folder / "file.dat", 3, c.headerless);
+        program.importFile(program.path("file.dat"), c.choice);
+        EXPECT_EQ(program.boxes.texts(),
+                  std::vector<std::wstring>{L"File format doesn't match selected program version."})
+            << c.name;
+        EXPECT_EQ(program.settings().storedPasswordCount, 2) << c.name;
+        EXPECT_EQ(program.settings().nameLoginList.size(), 2u) << c.name;
+    }
+}
+
+TEST(ImportExportPage, TheOlderLayoutImportsWithItsOwnChoice) {
+    ImportExportPage program(1);
+    writeExportFile(program.folder / "old.dat", 2, true);
+    program.importFile(program.path("old.dat"), 2);
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
+    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "new1", "new2"}));
+    EXPECT_EQ(program.settings().storedPasswordCount, 3);
+}
+
+TEST(ImportExportPage, EmptyPathsAreReported) {
+    ImportExportPage program(1);
+    program.importFile(L"   ", 1);
+    program.exportFile(L"  ");
+    EXPECT_EQ(program.boxes.texts(),
+              (std::vector<std::wstring>{L"File path for import is empty. Please try again.",
+                                         L"You haven't entered file name."}));
+    EXPECT_EQ(program.settings().storedPasswordCount, 1);
+}
+
+TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
+    struct Case {
+        const char* name;
+        bool reserved;
+    };
+    const Case cases[] = {{"mysettings.dat", true}, {"forms.dat.bak", true}, {"my forms.dat", true},
+                          {"FORMS.DAT", false},     {"Settings.Dat", false}, {"export.dat", false}};
+    ImportExportPage program;
+    for (const Case& c : cases) {
+        program.reset(2);
+        const std::filesystem::path target = program.folder / "exports" / c.name;
+        std::filesystem::create_directories(target.parent_path());
+        program.exportFile(target.wstring());
+        if (c.reserved) {
+            EXPECT_EQ(
+                program.boxes.texts(),
+                std::vector<std::wstring>{
+                    L"This file name is reserved in QuillbrookTokenwerk. Please enter another file name."})
+                << c.name;
+        } else {
+            EXPECT_TRUE(program.boxes.boxes.empty()) << c.name;
+        }
+        EXPECT_EQ(std::filesystem::exists(target), !c.reserved) << c.name;
+    }
+}
+
+TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
+    ProgramWindow program;
+    prepareEncrypted(program, [](AppSettings& s) {
+        s.nameLoginList = {"alice", "bob"};
+        s.passwordList = {"pw,1", ""};
+        s.urlList = {"http://a/", "http://b/"};
+        s.storedPasswordCount = 2;
+    });
+    program.start();
+    unlock(program);
+    ASSERT_FALSE(program.window->store().isLocked());
+
+    ScriptedFiles files;
+    const HWND page = program.window->pages().importExportPage().hwnd();
+    const std::wstring path = (program.folder / "out.dat").wstring();
+    files.answers = {{path, 2}, {path, 1}};
+    clickButton(page, IDC_IMPEXP_EXPORT);
+    EXPECT_EQ(program.folder.read("out.dat").substr(0, 35), "##QuillbrookTokenwerk: Save Forms##");
+    clickButton(page, IDC_IMPEXP_IMPORT);
+    EXPECT_TRUE(program.boxes.boxes.empty());
+    EXPECT_EQ(records(program.settings()),
+              (std::vector<std::string>{"alice|pw,1|http://a/", "bob||http://b/", "alice|pw,1|http://a/",
+                                        "bob||http://b/"}));
+    EXPECT_EQ(program.settings().storedPasswordCount, 4);
+}
+
+TEST(ImportExportPage, AFailedExportLeavesTheEarlierFileWhole) {
+    ImportExportPage program(2);
+    const std::filesystem::path target = program.folder / "kept.dat";
+    writeExportFile(target, 3);
+    const std::string before = program.folder.read("kept.dat");
+    // A target held open by another program cannot be replaced: the export fails after writing
+    // its new text aside.
+    HANDLE holder =
+        CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    program.exportFile(target.wstring());
+    CloseHandle(holder);
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Error");
+    EXPECT_EQ(program.folder.read("kept.dat"), before);
+    std::vector<std::wstring> leftovers;
+    for (const auto& entry : std::filesystem::directory_iterator(program.folder.path()))
+        if (entry.path().filename().wstring().starts_with(L"kept.dat") && entry.path() != target)
+            leftovers.push_back(entry.path().filename().wstring());
+    EXPECT_TRUE(leftovers.empty()) << "no temporary file stays behind";
+}
+
+namespace {
+
+constexpr int kFileTypeCombo = 0x470;  // cmb1 of the system file dialogs
+constexpr int kFileNameEdit = 0x480;   // edt1, the file name box of the older dialogs
+constexpr int kFileNameCombo = 0x47c;  // cmb13, the file name box of the newer ones
+
+std::vector<std::wstring> comboTexts(HWND combo) {
+    std::vector<std::wstring> texts;
+    const auto count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        texts.emplace_back(text);
+    }
+    return texts;
+}
+
+HWND fileNameBox(HWND dialog) {
+    if (HWND edit = GetDlgItem(dialog, kFileNameEdit)) return edit;
+    return reinterpret_cast<HWND>(
+        SendMessageW(GetDlgItem(dialog, kFileNameCombo), CBEM_GETEDITCONTROL, 0, 0));
+}
+
+// In a system file dialog: picks the file type at `position` (1-based), types `path`, presses OK.
+// A dialog that stays open is cancelled, so a failure never hangs the suite.
+void chooseInFileDialog(HWND dialog, int position, const std::wstring& path) {
+    // As the user does: the list of types opened, the entry picked, the list closed with Enter.
+    const HWND combo = GetDlgItem(dialog, kFileTypeCombo);
+    SetFocus(combo);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(position - 1), 0);
+    SendMessageW(combo, WM_KEYDOWN, VK_RETURN, 0);
+    if (const HWND name = fileNameBox(dialog)) SetWindowTextW(name, path.c_str());
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (IsWindow(dialog) && IsWindowVisible(dialog)) {
+        ADD_FAILURE() << "the file dialog did not take the path";
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+}  // namespace
+
+TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTheReader) {
+    ProgramWindow program;
+    program.start();
+    addRecords(program.settings(), 1);
+    writeExportFile(program.folder / "old.dat", 2, true);
+    std::vector<std::wstring> shown;
+    WhenDialogOpens open(L"Open", [&](HWND dialog) {
+        shown = comboTexts(GetDlgItem(dialog, kFileTypeCombo));
+        chooseInFileDialog(dialog, 2, (program.folder / "old.dat").wstring());
+    });
+    clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_IMPORT);
+    ASSERT_EQ(open.timesSeen, 1);
+    EXPECT_EQ(shown,
+              (std::vector<std::wstring>{
+                  L"QuillbrookTokenwerk v.2.0 and higher (*.dat)", L"QuillbrookTokenwerk v.1.0-1.5 (*.dat)",
+                  L"QuillbrookTokenwerk v.2.0 and higher (*.*)", L"Vaultmere Pro v.1.3 and higher (*.dat)",
+                  L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"Vaultmere Pro v.1.3 and higher (*.*)"}));
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
+    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "new1", "new2"}));
+}
+
+TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
+    ProgramWindow program;
+    program.start();
+    addRecords(program.settings(), 2);
+    std::vector<std::wstring> shown;
+    WhenDialogOpens save(L"Save As", [&](HWND dialog) {
+        shown = comboTexts(GetDlgItem(dialog, kFileTypeCombo));
+        chooseInFileDialog(dialog, 1, (program.folder / "typed").wstring());
+    });
+    clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_EXPORT);
+    ASSERT_EQ(save.timesSeen, 1);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Dat (*.dat)", L"All Files (*.*)"}));
+    EXPECT_TRUE(program.boxes.boxes.empty());
+    ASSERT_TRUE(std::filesystem::exists(program.folder / "typed.dat"));
+    AppSettings readBack;
+    RecordingPromptForTests quiet;
+    ASSERT_TRUE(loadPlainStoredPasswords(readBack, program.folder / "typed.dat", 1, quiet));
+    EXPECT_EQ(readBack.nameLoginList, (std::vector<std::string>{"name1", "name2"}));
+}

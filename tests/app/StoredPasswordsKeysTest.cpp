@@ -1,0 +1,137 @@
+// The stored passwords list's context menu and keys: copy, open, modify and delete the selected
+// records without the buttons.
+#include <gtest/gtest.h>
+
+#include "app/editors/CWindowStoredPasswords.h"
+#include "tests/app/StoredPasswordsTestSupport.h"
+
+namespace {
+
+struct StoredPage : ProgramWindow {
+    HWND page = nullptr;
+    HWND list = nullptr;
+    explicit StoredPage(int records) {
+        start();
+        addRecords(settings(), records);
+        page = window->pages().storedPasswordsPage().hwnd();
+        list = storedList(page);
+        window->pages().storedPasswordsPage().refresh();
+    }
+    void reset(int records) {
+        resetRecords(settings(), records);
+        window->pages().storedPasswordsPage().refresh();
+        boxes.boxes.clear();
+    }
+    void menuCommand(int command) { SendMessageW(page, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
+};
+
+// Presses a key on the list the way the message loop hands it over, modifiers held as given.
+void pressKey(HWND page, HWND list, WORD key, bool control = false) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    const BYTE savedControl = state[VK_CONTROL];
+    state[VK_CONTROL] = control ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG message{list, WM_KEYDOWN, key, 1, GetTickCount(), {}};
+    if (!IsDialogMessageW(page, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    state[VK_CONTROL] = savedControl;
+    SetKeyboardState(state);
+}
+
+}  // namespace
+
+TEST(StoredPasswordsKeys, CopyCommandsPutTheFirstSelectedRecordOnTheClipboard) {
+    struct Case {
+        const char* how;
+        std::function<void(StoredPage&)> act;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"menu Copy Password", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kCopyPassword); },
+         "pw2"},
+        {"menu Copy Name/Login", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kCopyNameLogin); },
+         "name2"},
+        {"Ctrl+C", [](StoredPage& p) { pressKey(p.page, p.list, 'C', true); }, "pw2"},
+        {"C without Ctrl", [](StoredPage& p) { pressKey(p.page, p.list, 'C'); }, "<none>"},
+    };
+    StoredPage program(3);
+    for (const Case& c : cases) {
+        program.reset(3);
+        emptyClipboard();
+        selectRows(program.page, {1, 2});
+        c.act(program);
+        EXPECT_EQ(clipboardText(), c.expected) << c.how;
+    }
+}
+
+TEST(StoredPasswordsKeys, EnterAndDoubleClickModifyTheFirstSelectedRecord) {
+    struct Case {
+        const char* how;
+        std::function<void(StoredPage&)> act;
+    };
+    const Case cases[] = {
+        {"Enter", [](StoredPage& p) { pressKey(p.page, p.list, VK_RETURN); }},
+        {"menu Modify", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kModifyRecord); }},
+        {"double click",
+         [](StoredPage& p) {
+             RECT row{LVIR_BOUNDS};
+             SendMessageW(p.list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+             const LPARAM at = MAKELPARAM(row.left + 40, (row.top + row.bottom) / 2);
+             SendMessageW(p.list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+             SendMessageW(p.list, WM_LBUTTONUP, 0, at);
+             SendMessageW(p.list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+             SendMessageW(p.list, WM_LBUTTONUP, 0, at);
+         }},
+    };
+    StoredPage program(3);
+    for (const Case& c : cases) {
+        program.reset(3);
+        std::wstring nameShown;
+        WhenDialogOpens edit(kRecordEditorCaption, [&](HWND editor) {
+            nameShown = windowText(GetDlgItem(editor, IDC_RECORD_NAME_LOGIN));
+            clickButton(editor, IDCANCEL);
+        });
+        selectRows(program.page, {1});
+        SetFocus(program.list);
+        c.act(program);
+        EXPECT_EQ(edit.timesSeen, 1) << c.how;
+        EXPECT_EQ(nameShown, L"name2") << c.how;
+        EXPECT_EQ(rowCount(program.page), 3) << c.how;
+    }
+}
+
+TEST(StoredPasswordsKeys, DeleteKeyAndMenuDeleteAskFirst) {
+    struct Case {
+        const char* how;
+        std::function<void(StoredPage&)> act;
+    };
+    const Case cases[] = {
+        {"Delete key", [](StoredPage& p) { pressKey(p.page, p.list, VK_DELETE); }},
+        {"menu Delete", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kDeleteRecords); }},
+    };
+    StoredPage program(3);
+    for (const Case& c : cases) {
+        program.reset(3);
+        program.boxes.answers = {true};
+        selectRows(program.page, {0, 2});
+        c.act(program);
+        EXPECT_EQ(program.boxes.texts(),
+                  std::vector<std::wstring>{L"Are you sure you want to delete 2 record(s)?"})
+            << c.how;
+        EXPECT_EQ(program.settings().nameLoginList, std::vector<std::string>{"name2"}) << c.how;
+    }
+}
+
+TEST(StoredPasswordsKeys, OpenUrlRefusesWhatIsNotAWebAddress) {
+    StoredPage program(1);
+    program.settings().urlList[0] = "C:\\Windows\\System32\\calc.exe";
+    selectRows(program.page, {0});
+    program.menuCommand(CWindowStoredPasswords::kOpenUrl);
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(program.boxes.boxes[0].text, L"Only web addresses (http:// or https://) can be opened.");
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
+    EXPECT_EQ(program.boxes.boxes[0].icon, 201);
+}
