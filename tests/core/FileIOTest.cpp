@@ -122,7 +122,8 @@ TEST(FileIO, OnlyRegularFilesAreReplaced) {
     // NUL names the null device in every folder, whatever its extension.
     const FileResult device = writeFileAtomically(folder / "nul.dat", "x");
     EXPECT_FALSE(device.ok);
-    EXPECT_NE(fileFailureText(device).find("not a regular file"), std::string::npos) << fileFailureText(device);
+    EXPECT_NE(fileFailureText(device).find("not a regular file"), std::string::npos)
+        << fileFailureText(device);
 #endif
 }
 
