@@ -122,8 +122,7 @@ TEST(RecordEditor, ThePasswordIsMaskedUnlessShowPasswordIsTicked) {
     host.withEditor([&](HWND editor) {
         const HWND box = GetDlgItem(editor, IDC_RECORD_PASSWORD);
         masked.push_back(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0) != 0);
-        for (UINT state : {BST_CHECKED, BST_UNCHECKED}) {
-            CheckDlgButton(editor, IDC_RECORD_SHOW_PASSWORD, state);
+        for (int click = 0; click < 2; ++click) {  // ticks the box, then clears it
             clickButton(editor, IDC_RECORD_SHOW_PASSWORD);
             masked.push_back(SendMessageW(box, EM_GETPASSWORDCHAR, 0, 0) != 0);
         }
