@@ -64,7 +64,7 @@ class ResultView {
     std::size_t lastTopLine() const;
     int clientWidth() const;
 
-    // Geometry and drawing (ResultViewPaint.cpp).
+    // Geometry and drawing.
     void measureFont();
     void paint(HDC dc, const RECT& area);
     void paintLine(HDC dc, std::size_t line, int top, int width, HBRUSH background);
