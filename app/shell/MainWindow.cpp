@@ -250,4 +250,14 @@ void MainWindow::splitterMoved(int distance) {
                TRUE);
     MoveWindow(pageHost_.hwnd(), host.left, host.top, host.right - host.left, host.bottom - host.top, TRUE);
     fitCurrentPage();
+    repaintPanes();
+}
+
+// Moving a pane copies its old pixels and repaints only what was newly uncovered of the pane
+// itself: controls that the page had clipped before keep stale or blank parts until something
+// else invalidates them. Both panes and everything inside them are drawn anew instead.
+void MainWindow::repaintPanes() {
+    constexpr UINT kEverything = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
+    RedrawWindow(navigation_.hwnd(), nullptr, nullptr, kEverything);
+    RedrawWindow(pageHost_.hwnd(), nullptr, nullptr, kEverything);
 }

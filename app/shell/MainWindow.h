@@ -58,6 +58,7 @@ class MainWindow : public Window {
     void updateSplitterRange();
     void minimumSize(MINMAXINFO& info) const;
     void splitterMoved(int distance);
+    void repaintPanes();
 
     // Notification area, hot key and hook library.
     void startTrayAndHotKey();
