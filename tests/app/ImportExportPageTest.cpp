@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "app/framework/FileDialogs.h"
@@ -110,6 +111,7 @@ TEST(ImportExportPage, TheDialogsOfferTheDescribedChoices) {
     EXPECT_EQ(open.choices, importChoices);
     EXPECT_TRUE(save.save);
     EXPECT_EQ(save.defaultExtension, L"dat");
+    EXPECT_TRUE(save.askBeforeReplacing) << "an existing file is replaced only when the user says so";
     EXPECT_EQ(save.choices, (std::vector<std::pair<std::wstring, std::wstring>>{
                                 {L"Dat (*.dat)", L"*.dat"}, {L"All Files (*.*)", L"*.*"}}));
     EXPECT_TRUE(program.boxes.boxes.empty()) << "Cancel stops quietly";
@@ -325,4 +327,34 @@ TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     RecordingPromptForTests quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(readBack, program.folder / "typed.dat", 1, quiet));
     EXPECT_EQ(readBack.nameLoginList, (std::vector<std::string>{"name1", "name2"}));
+}
+
+TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
+    ProgramWindow program;
+    program.start();
+    addRecords(program.settings(), 2);
+    const std::filesystem::path target = program.folder / "letter.dat";
+    std::ofstream(target, std::ios::binary) << "the user's own file";
+    std::wstring question;
+    bool stayedOpen = false;
+    // The question comes from the save dialog under the dialog's own caption: told apart by its
+    // lack of a list of file types, answered No.
+    WhenDialogOpens save(L"Save As", [&](HWND window) {
+        if (!GetDlgItem(window, kFileTypeCombo)) {
+            question = windowText(GetDlgItem(window, 0xFFFF));
+            PostMessageW(window, WM_COMMAND, IDNO, 0);
+            return;
+        }
+        if (const HWND name = fileNameBox(window)) SetWindowTextW(name, target.c_str());
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+        stayedOpen = IsWindow(window) && IsWindowVisible(window);
+        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    });
+    clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_EXPORT);
+    EXPECT_EQ(save.timesSeen, 2) << "the dialog, then its question";
+    EXPECT_NE(question.find(L"letter.dat"), std::wstring::npos) << "the question names the file: " << question;
+    EXPECT_TRUE(stayedOpen) << "No keeps the dialog open for another name";
+    EXPECT_EQ(program.folder.read("letter.dat"), "the user's own file");
+    EXPECT_TRUE(program.boxes.boxes.empty());
 }
