@@ -6,9 +6,9 @@
 #include "core/ProductName.h"
 
 // "Enter password": checks the access password or the stored-passwords password (which also
-// derives the key and vector), as its creator says, and names which one it asks for. While it is open, passwordPromptPurpose
-// holds that purpose (0 or 1); it is put back when the dialog ends. At most one is open at a time:
-// a second request ends as cancelled at once.
+// derives the key and vector), as its creator says, and names on its top line which one it asks
+// for. While it is open, passwordPromptPurpose holds that purpose (0 or 1); it is put back when the
+// dialog ends. At most one is open at a time: a second request ends as cancelled at once.
 class CCheckPassword : public Dialog {
   public:
     static constexpr int kTemplate = IDD_ENTER_PASSWORD;

@@ -95,11 +95,12 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
         CCheckPassword::Purpose purpose;
         const wchar_t* label;
     };
-    for (const Case c : {Case{CCheckPassword::kAccessPassword, L"Access password of Quillbrook Tokenwerk"},
-                         Case{CCheckPassword::kStoredPasswordsPassword,
-                              L"Password of the encrypted Stored Passwords"}}) {
+    for (const Case c :
+         {Case{CCheckPassword::kAccessPassword, L"Access password of Quillbrook Tokenwerk"},
+          Case{CCheckPassword::kStoredPasswordsPassword, L"Password of the encrypted Stored Passwords"}}) {
         for (const Answer how : {Answer::Escape, Answer::CloseBox, Answer::Right}) {
-            SCOPED_TRACE(testing::Message() << "purpose " << c.purpose << " answer " << static_cast<int>(how));
+            SCOPED_TRACE(testing::Message()
+                         << "purpose " << c.purpose << " answer " << static_cast<int>(how));
             std::wstring shown;
             std::wstring caption;
             WhenDialogOpens open(L"Enter password", [&](HWND d) {

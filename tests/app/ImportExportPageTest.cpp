@@ -353,7 +353,8 @@ TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
     });
     clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_EXPORT);
     EXPECT_EQ(save.timesSeen, 2) << "the dialog, then its question";
-    EXPECT_NE(question.find(L"letter.dat"), std::wstring::npos) << "the question names the file: " << question;
+    EXPECT_NE(question.find(L"letter.dat"), std::wstring::npos)
+        << "the question names the file: " << question;
     EXPECT_TRUE(stayedOpen) << "No keeps the dialog open for another name";
     EXPECT_EQ(program.folder.read("letter.dat"), "the user's own file");
     EXPECT_TRUE(program.boxes.boxes.empty());

@@ -63,8 +63,8 @@ std::optional<fs::path> installLocation() {
 std::optional<fs::path> installLocationIn(MSIINSTALLCONTEXT context) {
     wchar_t location[MAX_PATH] = {};
     DWORD size = MAX_PATH;
-    if (MsiGetProductInfoExW(kProductCode, nullptr, context, INSTALLPROPERTY_INSTALLLOCATION, location, &size) !=
-        ERROR_SUCCESS)
+    if (MsiGetProductInfoExW(kProductCode, nullptr, context, INSTALLPROPERTY_INSTALLLOCATION, location,
+                             &size) != ERROR_SUCCESS)
         return std::nullopt;
     return fs::path(location);
 }
@@ -92,8 +92,8 @@ PackageScope packageScope(const fs::path& msi) {
     MSIHANDLE database = 0;
     if (MsiOpenDatabaseW(msi.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) return scope;
     MSIHANDLE view = 0;
-    if (MsiDatabaseOpenViewW(database, L"SELECT `Value` FROM `Property` WHERE `Property` = 'ALLUSERS'", &view) ==
-            ERROR_SUCCESS &&
+    if (MsiDatabaseOpenViewW(database, L"SELECT `Value` FROM `Property` WHERE `Property` = 'ALLUSERS'",
+                             &view) == ERROR_SUCCESS &&
         MsiViewExecute(view, 0) == ERROR_SUCCESS) {
         MSIHANDLE record = 0;
         if (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
@@ -212,7 +212,8 @@ TEST_F(Installer, InstallsForTheUserRunsSavesAndUninstallsKeepingTheUsersFiles) 
     // Registered for this user, where start-up looks: a folder of the user's own.
     folder_ = installLocation();
     ASSERT_TRUE(folder_.has_value());
-    EXPECT_TRUE(sameFile(*folder_, knownFolder(FOLDERID_LocalAppData) / L"Programs" / L"Quillbrook Tokenwerk"))
+    EXPECT_TRUE(
+        sameFile(*folder_, knownFolder(FOLDERID_LocalAppData) / L"Programs" / L"Quillbrook Tokenwerk"))
         << *folder_;
     EXPECT_TRUE(installLocationIn(MSIINSTALLCONTEXT_USERUNMANAGED).has_value()) << "installed for this user";
     EXPECT_FALSE(installLocationIn(MSIINSTALLCONTEXT_MACHINE).has_value()) << "not for the machine";
