@@ -2,6 +2,7 @@
 // saved placement would show opens only with the password, and the dialog says which one it asks.
 #include <gtest/gtest.h>
 
+#include "app/framework/Handles.h"
 #include "app/storage/CCheckPassword.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
@@ -35,6 +36,18 @@ void answer(HWND dialog, Answer how) {
             answerDialog(dialog, kPasswordEdit, L"door", IDOK);
             break;
     }
+}
+
+// Whether a static's text fits on its one line, in the control's own font.
+bool textFits(HWND label) {
+    const std::wstring text = windowText(label);
+    const WindowDc dc(label);
+    const ScopedSelect font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    RECT client{};
+    GetClientRect(label, &client);
+    return size.cx <= client.right;
 }
 
 }  // namespace
@@ -103,8 +116,10 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
                          << "purpose " << c.purpose << " answer " << static_cast<int>(how));
             std::wstring shown;
             std::wstring caption;
+            bool fits = false;
             WhenDialogOpens open(L"Enter password", [&](HWND d) {
                 shown = windowText(GetDlgItem(d, kPurposeLabel));
+                fits = textFits(GetDlgItem(d, kPurposeLabel));
                 caption = windowText(d);
                 answer(d, how);
             });
@@ -112,6 +127,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
             EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
             EXPECT_EQ(open.timesSeen, 1);
             EXPECT_EQ(shown, c.label);
+            EXPECT_TRUE(fits) << "the line is cut off";
             EXPECT_EQ(caption, L"Enter password");
             EXPECT_EQ(program.settings().passwordPromptPurpose, 0) << "put back when the dialog ends";
         }
