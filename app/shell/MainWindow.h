@@ -33,7 +33,7 @@ class MainWindow : public Window {
     // Creates the window itself (hidden, no size yet).
     HWND createWindow();
     // Loads the settings and the stored passwords, builds the children and shows the window as it
-    // was left. Always 1.
+    // was left (with protection on, only after the access password). Always 1.
     int initialize();
 
     int currentPage() const { return currentPage_; }
