@@ -55,7 +55,9 @@ TEST(SaveCommand, SaysEverythingWasSavedOnlyWhenItWas) {
             EXPECT_NE(box.text, kSavedMessage);
             EXPECT_EQ(box.caption, L"Error") << box.text;
         }
-        if (c.named) EXPECT_NE(program.boxes.boxes[0].text.find(c.named), std::wstring::npos);
+        if (c.named) {
+            EXPECT_NE(program.boxes.boxes[0].text.find(c.named), std::wstring::npos);
+        }
         EXPECT_FALSE(program.window->toolbar().isPressed(IDM_TOOLBAR_SAVE));
     }
 }

@@ -167,8 +167,16 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
         {2, Fault::DiskFull, "forms.dat could not be written: "},
         {2, Fault::RenameFails, "forms.dat could not be written: "},
     };
+    // A failed rename is made by removing the temporary under the writer, which Windows does not allow.
+    const bool renameCanFail =
+#if defined(_WIN32)
+        false;
+#else
+        true;
+#endif
     for (const Switch& s : kSwitches) {
         for (const Case& c : cases) {
+            if (c.fault == Fault::RenameFails && !renameCanFail) continue;
             SCOPED_TRACE(std::string(s.name) + ", write " + std::to_string(c.failingWrite));
             Installation installation(s);
             const std::size_t settingsBytes = serializeSettings(installation.settings).size();

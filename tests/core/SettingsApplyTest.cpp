@@ -199,10 +199,12 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
         EXPECT_TRUE(checkAccessPassword(settings, access)) << c.what;
         AppSettings check = settings;
         EXPECT_TRUE(checkStoredPasswordsPassword(check, encryption)) << c.what;
-        if (encryption != shown.encryptPassword)
+        if (encryption != shown.encryptPassword) {
             EXPECT_FALSE(checkStoredPasswordsPassword(check, shown.encryptPassword)) << c.what;
-        if (access != shown.protectPassword)
+        }
+        if (access != shown.protectPassword) {
             EXPECT_FALSE(checkAccessPassword(settings, shown.protectPassword)) << c.what;
+        }
         EXPECT_FALSE(values.protectPasswordChanged || values.encryptPasswordChanged) << c.what;
     }
 }
