@@ -10,6 +10,7 @@
 #include "cli/PasswordInput.h"
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
@@ -172,6 +173,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
         }
     }
     CliPrompt prompt(err, false);
+    if (folderLock.held() && !finishInterruptedApply(options->folder, prompt)) return kExitWarning;
     auto loaded = loadFolderSettings(options->folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;

@@ -5,6 +5,7 @@
 #include "app/shell/Globals.h"
 #include "app/shell/HotKey.h"
 #include "app/shell/InstallationFolder.h"
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -34,6 +35,8 @@ HWND MainWindow::createWindow() {
 int MainWindow::initialize() {
     settings_.settingsFileMissing = false;
     WindowPrompt prompt(hwnd());
+    // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
+    finishInterruptedApply(settings_.installFolder, prompt);
     loadSettings(settings_, prompt);
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
