@@ -13,10 +13,16 @@ constexpr int kRetryAttempts = 50;
 template <class Source>
 class NumberBuilder {
   public:
-    NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host)
-        : options_(options), source_(source), host_(host), produced_(outputText_) {}
+    NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text)
+        : options_(options),
+          source_(source),
+          host_(host),
+          text_(text),
+          produced_(options.excludeDuplicateNumbers
+                        ? static_cast<std::size_t>(std::max(options.numberCount, 0))
+                        : 0) {}
 
-    std::string run() {
+    void run() {
         const std::int32_t total = options_.numberCount;
         host_.setProgressRange(total);
         host_.setProgressPosition(0);
@@ -26,14 +32,10 @@ class NumberBuilder {
             generate(total);
         }
         host_.setProgressPosition(total);
-        return std::move(outputText_);
     }
 
   private:
     void generate(std::int32_t total) {
-        const std::size_t widest =
-            options_.rangeMode ? 11 : static_cast<std::size_t>(std::max(options_.numberDigits, 1));
-        reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) * (widest + 2));
         bool questionAsked = false;
         for (std::int32_t n = 0; n < total; ++n) {
             makeNumber();
@@ -52,6 +54,7 @@ class NumberBuilder {
                 }
             }
             emit();
+            if (!text_.good()) return;
         }
     }
 
@@ -94,33 +97,49 @@ class NumberBuilder {
         }
     }
 
-    bool isNewNumber() const { return !produced_.contains(numberText_); }
+    // Keeps the digest for emit(), which records the number this test has just passed.
+    bool isNewNumber() {
+        digest_ = produced_.digestOf(numberText_);
+        return !produced_.contains(digest_);
+    }
 
     void emit() {
-        const std::size_t offset = outputText_.size();
-        outputText_.append(numberText_);
-        if (options_.excludeDuplicateNumbers)
-            produced_.add(offset, static_cast<std::int32_t>(numberText_.size()));
-        outputText_.append("\r\n");
+        text_.append(numberText_);
+        if (options_.excludeDuplicateNumbers) produced_.add(digest_);
     }
 
     const NumberJobOptions& options_;
     Source& source_;
     JobHost& host_;
-    std::string outputText_;
+    JobText& text_;
     ProducedSet produced_;
+    Digest128 digest_;  // of the number made last, when duplicates are excluded
     std::string numberText_;
 };
 
 template <class Source>
-std::string runWith(const NumberJobOptions& options, Source& source, JobHost& host) {
-    return NumberBuilder<Source>(options, source, host).run();
+void runWith(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text) {
+    NumberBuilder<Source>(options, source, host, text).run();
+}
+
+void runInto(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobText& text) {
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host, text);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host, text);
+    runWith(options, source, host, text);
 }
 
 }  // namespace
 
 std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host) {
-    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host);
-    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host);
-    return runWith(options, source, host);
+    const std::size_t widest =
+        options.rangeMode ? 11 : static_cast<std::size_t>(std::max(options.numberDigits, 1));
+    JobText text(static_cast<std::size_t>(std::max(options.numberCount, 0)) * (widest + 2));
+    runInto(options, source, host, text);
+    return text.finish();
+}
+
+void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output) {
+    JobText text(output);
+    runInto(options, source, host, text);
+    text.finish();
 }

@@ -15,10 +15,16 @@ constexpr int kRebuildAttempts = 50;
 template <class Source>
 class PasswordBuilder {
   public:
-    PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host)
-        : options_(options), source_(source), host_(host), produced_(outputText_) {}
+    PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text)
+        : options_(options),
+          source_(source),
+          host_(host),
+          text_(text),
+          produced_(options.excludeDuplicatePasswords
+                        ? static_cast<std::size_t>(std::max(options.passwordCount, 0))
+                        : 0) {}
 
-    std::string run() {
+    void run() {
         const std::int32_t total = options_.passwordCount;
         host_.setProgressRange(total);
         host_.setProgressPosition(0);
@@ -26,7 +32,6 @@ class PasswordBuilder {
             generate(total);
         }
         host_.setProgressPosition(total);
-        return std::move(outputText_);
     }
 
   private:
@@ -73,8 +78,6 @@ class PasswordBuilder {
         length_ = std::max(options_.passwordLength, 0);
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
         owner_.assign(static_cast<std::size_t>(length_), -1);
-        reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) *
-                                          (static_cast<std::size_t>(length_) + 2));
         bool questionAsked = false;
 
         for (std::int32_t n = 0; n < total; ++n) {
@@ -100,6 +103,7 @@ class PasswordBuilder {
             }
             if (!options_.excludeDuplicatePasswords && host_.stopRequested()) return;
             emit();
+            if (!text_.good()) return;
         }
     }
 
@@ -224,29 +228,32 @@ class PasswordBuilder {
     }
 
     std::string_view passwordText() {
-        text_.resize(passwordCodes_.size());
+        password_.resize(passwordCodes_.size());
         // Through plain pointers: a char store may alias anything, which would keep the compiler
         // from vectorizing a loop over the containers themselves.
         const std::int32_t* codes = passwordCodes_.data();
-        char* text = text_.data();
-        for (std::size_t i = 0; i < text_.size(); ++i) text[i] = static_cast<char>(codes[i]);
-        return text_;
+        char* text = password_.data();
+        for (std::size_t i = 0; i < password_.size(); ++i) text[i] = static_cast<char>(codes[i]);
+        return password_;
     }
 
-    bool isNewPassword() { return !produced_.contains(passwordText()); }
+    // Keeps the digest for emit(), which records the password this test has just passed.
+    bool isNewPassword() {
+        digest_ = produced_.digestOf(passwordText());
+        return !produced_.contains(digest_);
+    }
 
     void emit() {
-        const std::size_t offset = outputText_.size();
-        outputText_.append(passwordText());
-        if (options_.excludeDuplicatePasswords) produced_.add(offset, length_);
-        outputText_.append("\r\n");
+        text_.append(passwordText());
+        if (options_.excludeDuplicatePasswords) produced_.add(digest_);
     }
 
     const PasswordJobOptions& options_;
     Source& source_;
     JobHost& host_;
-    std::string outputText_;
+    JobText& text_;
     ProducedSet produced_;
+    Digest128 digest_;  // of the password built last, when duplicates are excluded
     std::vector<std::int32_t> pool_;
     CandidateList poolCandidates_;
     std::vector<MandatorySet> mandatory_;
@@ -254,20 +261,35 @@ class PasswordBuilder {
     std::vector<std::int32_t> owner_;  // which mandatory set placed each position, -1 none
     FreePositions freePositions_;
     std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
-    std::string text_;
+    std::string password_;
     std::int32_t length_ = 0;
 };
 
 template <class Source>
-std::string runWith(const PasswordJobOptions& options, Source& source, JobHost& host) {
-    return PasswordBuilder<Source>(options, source, host).run();
+void runWith(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text) {
+    PasswordBuilder<Source>(options, source, host, text).run();
+}
+
+void runInto(const PasswordJobOptions& options, IndexSource& source, JobHost& host, JobText& text) {
+    // The concrete sources get their own copy of the algorithm, with every draw inlined.
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host, text);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host, text);
+    runWith(options, source, host, text);
 }
 
 }  // namespace
 
 std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host) {
-    // The concrete sources get their own copy of the algorithm, with every draw inlined.
-    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host);
-    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host);
-    return runWith(options, source, host);
+    const auto count = static_cast<std::size_t>(std::max(options.passwordCount, 0));
+    const auto length = static_cast<std::size_t>(std::max(options.passwordLength, 0));
+    JobText text(count * (length + 2));
+    runInto(options, source, host, text);
+    return text.finish();
+}
+
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    JobOutput& output) {
+    JobText text(output);
+    runInto(options, source, host, text);
+    text.finish();
 }
