@@ -1,6 +1,7 @@
 #include "core/engine/PasswordJob.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "core/engine/CandidateList.h"
@@ -75,6 +76,7 @@ class PasswordBuilder {
         shufflePool();
         shufflePool();
         poolCandidates_ = CandidateList(pool_);
+        choosePoolExclusiveDraw();
         length_ = std::max(options_.passwordLength, 0);
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
         owner_.assign(static_cast<std::size_t>(length_), -1);
@@ -208,8 +210,31 @@ class PasswordBuilder {
         }
     }
 
+    // The secure source may reach the same distribution by rejection: an entry drawn from the whole
+    // pool and redrawn while its byte equals a neighbour's is uniform over the entries left, with
+    // their copies, as the draw over the remaining entries is. That holds while excluding two
+    // bytes leaves at least half of the pool, so redraws stay rare; each step then depends on the
+    // one before only through a comparison, not through a chain of table lookups.
+    void choosePoolExclusiveDraw() {
+        poolBytes_.clear();
+        rejectionDraw_ = false;
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            const std::size_t size = pool_.size();
+            std::array<std::size_t, 256> entriesOfByte{};
+            for (std::int32_t code : pool_) {
+                ++entriesOfByte[static_cast<std::size_t>(CandidateList::byteOf(code))];
+                poolBytes_.push_back(static_cast<std::uint8_t>(CandidateList::byteOf(code)));
+            }
+            const std::size_t most = *std::max_element(entriesOfByte.begin(), entriesOfByte.end());
+            rejectionDraw_ = size >= 2 && size <= 0x10000 && 4 * most <= size;
+        }
+    }
+
     // The remaining positions in ascending order, each differing from the placed characters beside it.
     void fillFromPoolExclusive() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            if (rejectionDraw_) return fillFromPoolExclusiveByRejection();
+        }
         for (std::int32_t e = 0; e < length_; ++e) {
             if (!freePositions_.isFree(e)) continue;
             const std::int32_t left = e > 0 ? passwordCodes_[static_cast<std::size_t>(e - 1)] : -1;
@@ -217,6 +242,36 @@ class PasswordBuilder {
                                            ? passwordCodes_[static_cast<std::size_t>(e + 1)]
                                            : -1;
             passwordCodes_[static_cast<std::size_t>(e)] = poolCandidates_.drawExcluding(source_, left, right);
+        }
+    }
+
+    // Pool indices come from one packed series; a redraw takes the next of the same independent
+    // draws, and those left over at the end are dropped, which biases nothing.
+    void fillFromPoolExclusiveByRejection() {
+        const auto poolSize = static_cast<std::uint32_t>(pool_.size());
+        const std::size_t series = static_cast<std::size_t>(freePositions_.size()) * 17 / 16 + 16;
+        drawnCodes_.resize(series);
+        source_.uniformSeries(poolSize, drawnCodes_.data(), series);
+        std::size_t next = 0;
+        const std::uint8_t* bytes = poolBytes_.data();
+        std::int32_t* codes = passwordCodes_.data();
+        for (std::int32_t e = 0; e < length_; ++e) {
+            if (!freePositions_.isFree(e)) continue;
+            const std::int32_t left = e > 0 ? CandidateList::byteOf(codes[e - 1]) : -1;
+            const std::int32_t right =
+                e + 1 < length_ && !freePositions_.isFree(e + 1) ? CandidateList::byteOf(codes[e + 1]) : -1;
+            std::int32_t index;
+            for (;;) {
+                if (next == series) [[unlikely]] {
+                    source_.uniformSeries(poolSize, drawnCodes_.data(), series);
+                    next = 0;
+                }
+                index = drawnCodes_[next++];
+                const std::int32_t byte = bytes[index];
+                if (byte != left && byte != right) [[likely]]
+                    break;
+            }
+            codes[e] = pool_[static_cast<std::size_t>(index)];
         }
     }
 
@@ -262,6 +317,8 @@ class PasswordBuilder {
     FreePositions freePositions_;
     std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
     std::string password_;
+    std::vector<std::uint8_t> poolBytes_;  // the byte of each pool entry, for the rejection draw
+    bool rejectionDraw_ = false;
     std::int32_t length_ = 0;
 };
 
