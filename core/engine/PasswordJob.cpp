@@ -110,6 +110,7 @@ class PasswordBuilder {
     }
 
     void buildPassword() {
+        textReady_ = false;
         if (options_.excludeDuplicateCharacters) {
             buildMandatoryExclusive();
             fillFromPoolExclusive();
@@ -175,9 +176,11 @@ class PasswordBuilder {
 
     // The secure source's codes are independent and equally likely, so which free position takes
     // which code changes nothing about the password: the narrowest unbiased draw of a position is
-    // none. The free positions are filled in ascending order, from pool indices drawn as one
-    // series packed as tightly as the pool's size allows.
+    // none. One pool index is drawn for every position, as one series packed as tightly as the
+    // pool's size allows; a position a mandatory character holds drops its draw, which biases
+    // nothing, and the loop then has no branch. The text is written here, byte by byte.
     void fillFromPoolSecurely(std::int64_t poolSize) {
+        drawnCodes_.resize(static_cast<std::size_t>(length_));
         if (poolSize > 1 && poolSize <= 0x10000) {
             source_.uniformSeries(static_cast<std::uint32_t>(poolSize), drawnCodes_.data(),
                                   drawnCodes_.size());
@@ -185,11 +188,16 @@ class PasswordBuilder {
             for (std::int32_t& index : drawnCodes_)
                 index = static_cast<std::int32_t>(source_.scaled(poolSize));
         }
+        password_.resize(static_cast<std::size_t>(length_));
+        char* text = password_.data();
         const std::int32_t* index = drawnCodes_.data();
+        const std::int32_t* placed = passwordCodes_.data();
+        const std::uint8_t* bytes = poolBytes_.data();
         for (std::int32_t e = 0; e < length_; ++e) {
-            if (freePositions_.isFree(e))
-                passwordCodes_[static_cast<std::size_t>(e)] = pool_[static_cast<std::size_t>(*index++)];
+            const auto drawn = static_cast<char>(bytes[index[e]]);
+            text[e] = freePositions_.isFree(e) ? drawn : static_cast<char>(placed[e]);
         }
+        textReady_ = true;
     }
 
     // Mandatory characters that differ from the characters their own set put next to them.
@@ -215,6 +223,7 @@ class PasswordBuilder {
     // their copies, as the draw over the remaining entries is. That holds while excluding two
     // bytes leaves at least half of the pool, so redraws stay rare; each step then depends on the
     // one before only through a comparison, not through a chain of table lookups.
+    // Also keeps each pool entry's byte, which the secure fills write.
     void choosePoolExclusiveDraw() {
         poolBytes_.clear();
         rejectionDraw_ = false;
@@ -283,6 +292,7 @@ class PasswordBuilder {
     }
 
     std::string_view passwordText() {
+        if (textReady_) return password_;
         password_.resize(passwordCodes_.size());
         // Through plain pointers: a char store may alias anything, which would keep the compiler
         // from vectorizing a loop over the containers themselves.
@@ -319,6 +329,7 @@ class PasswordBuilder {
     std::string password_;
     std::vector<std::uint8_t> poolBytes_;  // the byte of each pool entry, for the rejection draw
     bool rejectionDraw_ = false;
+    bool textReady_ = false;  // password_ already holds the password built last
     std::int32_t length_ = 0;
 };
 
