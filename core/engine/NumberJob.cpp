@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
+#include <vector>
 
 #include "core/engine/JobOutput.h"
 #include "core/engine/ProducedSet.h"
@@ -79,6 +81,7 @@ class NumberBuilder {
 
     // First digit 1..9, then digits 0..9.
     void makeLengthNumber() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) return makeLengthNumberSecurely(false);
         numberText_.clear();
         numberText_.push_back(static_cast<char>('1' + source_.scaledClamped(9)));
         while (static_cast<std::int32_t>(numberText_.size()) < options_.numberDigits)
@@ -87,6 +90,7 @@ class NumberBuilder {
 
     // Each digit is drawn from the nine digits that differ from the one before it.
     void makeLengthNumberExclusive() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) return makeLengthNumberSecurely(true);
         numberText_.clear();
         std::int32_t previous = 1 + source_.scaledClamped(9);
         numberText_.push_back(static_cast<char>('0' + previous));
@@ -94,6 +98,29 @@ class NumberBuilder {
             const std::int32_t b = source_.scaledClamped(9);
             previous = b < previous ? b : b + 1;
             numberText_.push_back(static_cast<char>('0' + previous));
+        }
+    }
+
+    // The same digits from the secure source: its draws are independent, so all of a number's are
+    // made as one series, packed as tightly as the range allows (about 3.3 bits a digit instead
+    // of 8), and turned into digits without a draw between them.
+    void makeLengthNumberSecurely(bool differFromPrevious) {
+        const auto digits = static_cast<std::size_t>(std::max(options_.numberDigits, 1));
+        draws_.resize(digits);
+        source_.uniformSeries(9, draws_.data(), 1);
+        if (digits > 1) source_.uniformSeries(differFromPrevious ? 9 : 10, draws_.data() + 1, digits - 1);
+        numberText_.resize(digits);
+        char* text = numberText_.data();
+        const std::int32_t* draw = draws_.data();
+        std::int32_t previous = 1 + draw[0];
+        text[0] = static_cast<char>('0' + previous);
+        if (differFromPrevious) {
+            for (std::size_t i = 1; i < digits; ++i) {
+                previous = draw[i] < previous ? draw[i] : draw[i] + 1;
+                text[i] = static_cast<char>('0' + previous);
+            }
+        } else {
+            for (std::size_t i = 1; i < digits; ++i) text[i] = static_cast<char>('0' + draw[i]);
         }
     }
 
@@ -115,6 +142,7 @@ class NumberBuilder {
     ProducedSet produced_;
     Digest128 digest_;  // of the number made last, when duplicates are excluded
     std::string numberText_;
+    std::vector<std::int32_t> draws_;  // a number's digit draws on the secure source
 };
 
 template <class Source>
