@@ -1,16 +1,27 @@
 #include "core/engine/NumberJob.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <type_traits>
 #include <vector>
 
+#include "core/engine/GeneratorLimits.h"
 #include "core/engine/JobOutput.h"
 #include "core/engine/ProducedSet.h"
 
 namespace {
 
 constexpr int kRetryAttempts = 50;
+
+// The last digit of every running sum a number of the longest length can reach (a first digit up
+// to 9, then steps up to 9), as text: a load instead of a division in the loop.
+constexpr std::size_t kLongestNumber = static_cast<std::size_t>(kNumberDigitsRange.high);
+constexpr auto kDigitOfSum = [] {
+    std::array<char, 9 * kLongestNumber + 1> digits{};
+    for (std::size_t sum = 0; sum < digits.size(); ++sum) digits[sum] = static_cast<char>('0' + sum % 10);
+    return digits;
+}();
 
 template <class Source>
 class NumberBuilder {
@@ -112,12 +123,24 @@ class NumberBuilder {
         numberText_.resize(digits);
         char* text = numberText_.data();
         const std::int32_t* draw = draws_.data();
-        std::int32_t previous = 1 + draw[0];
+        const std::int32_t previous = 1 + draw[0];
         text[0] = static_cast<char>('0' + previous);
         if (differFromPrevious) {
-            for (std::size_t i = 1; i < digits; ++i) {
-                previous = draw[i] < previous ? draw[i] : draw[i] + 1;
-                text[i] = static_cast<char>('0' + previous);
+            // Stepping 1..9 places forward from the previous digit, modulo 10, reaches each of the
+            // nine others once: the same distribution as skipping over the previous digit. Each
+            // digit is then a running sum taken modulo 10, so the steps depend on one another
+            // only through an addition.
+            std::uint32_t sum = static_cast<std::uint32_t>(previous);
+            if (digits <= kLongestNumber) {
+                for (std::size_t i = 1; i < digits; ++i) {
+                    sum += static_cast<std::uint32_t>(draw[i]) + 1;
+                    text[i] = kDigitOfSum[sum];
+                }
+            } else {
+                for (std::size_t i = 1; i < digits; ++i) {
+                    sum += static_cast<std::uint32_t>(draw[i]) + 1;
+                    text[i] = static_cast<char>('0' + sum % 10);
+                }
             }
         } else {
             for (std::size_t i = 1; i < digits; ++i) text[i] = static_cast<char>('0' + draw[i]);
