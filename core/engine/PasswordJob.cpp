@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <type_traits>
 
 #include "core/engine/CandidateList.h"
@@ -188,14 +189,23 @@ class PasswordBuilder {
             for (std::int32_t& index : drawnCodes_)
                 index = static_cast<std::int32_t>(source_.scaled(poolSize));
         }
-        password_.resize(static_cast<std::size_t>(length_));
+        // Every position takes its drawn byte, then the few placed characters are put back. Plain
+        // locals: a char store may alias anything, so members would be read again at every step.
+        const std::int32_t length = length_;
+        password_.resize(static_cast<std::size_t>(length));
         char* text = password_.data();
         const std::int32_t* index = drawnCodes_.data();
-        const std::int32_t* placed = passwordCodes_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        for (std::int32_t e = 0; e < length_; ++e) {
-            const auto drawn = static_cast<char>(bytes[index[e]]);
-            text[e] = freePositions_.isFree(e) ? drawn : static_cast<char>(placed[e]);
+        for (std::int32_t e = 0; e < length; ++e) text[e] = static_cast<char>(bytes[index[e]]);
+        const std::int32_t* placed = passwordCodes_.data();
+        const std::uint64_t* freeWords = freePositions_.words();
+        for (std::int32_t w = 0; w * 64 < length; ++w) {
+            const std::int32_t inWord = std::min(64, length - w * 64);
+            const std::uint64_t inside = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+            for (std::uint64_t taken = ~freeWords[w] & inside; taken != 0; taken &= taken - 1) {
+                const std::int32_t e = w * 64 + std::countr_zero(taken);
+                text[e] = static_cast<char>(placed[e]);
+            }
         }
         textReady_ = true;
     }
