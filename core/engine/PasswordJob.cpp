@@ -268,30 +268,43 @@ class PasswordBuilder {
     // draws, and those left over at the end are dropped, which biases nothing.
     void fillFromPoolExclusiveByRejection() {
         const auto poolSize = static_cast<std::uint32_t>(pool_.size());
+        const std::int32_t length = length_;
         const std::size_t series = static_cast<std::size_t>(freePositions_.size()) * 17 / 16 + 16;
         drawnCodes_.resize(series);
         source_.uniformSeries(poolSize, drawnCodes_.data(), series);
+        const std::int32_t* draws = drawnCodes_.data();
         std::size_t next = 0;
+        // Written straight as text, through locals (a char store may alias any member); the byte
+        // placed or drawn last stays in a register as the left neighbour.
+        password_.resize(static_cast<std::size_t>(length));
+        char* text = password_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        std::int32_t* codes = passwordCodes_.data();
-        for (std::int32_t e = 0; e < length_; ++e) {
-            if (!freePositions_.isFree(e)) continue;
-            const std::int32_t left = e > 0 ? CandidateList::byteOf(codes[e - 1]) : -1;
+        const std::int32_t* placed = passwordCodes_.data();
+        const std::uint64_t* freeWords = freePositions_.words();
+        const auto isFree = [freeWords](std::int32_t e) { return (freeWords[e >> 6] >> (e & 63)) & 1; };
+        std::int32_t left = -1;
+        for (std::int32_t e = 0; e < length; ++e) {
+            if (!isFree(e)) [[unlikely]] {
+                left = CandidateList::byteOf(placed[e]);
+                text[e] = static_cast<char>(left);
+                continue;
+            }
             const std::int32_t right =
-                e + 1 < length_ && !freePositions_.isFree(e + 1) ? CandidateList::byteOf(codes[e + 1]) : -1;
-            std::int32_t index;
+                e + 1 < length && !isFree(e + 1) ? CandidateList::byteOf(placed[e + 1]) : -1;
+            std::int32_t byte;
             for (;;) {
                 if (next == series) [[unlikely]] {
                     source_.uniformSeries(poolSize, drawnCodes_.data(), series);
                     next = 0;
                 }
-                index = drawnCodes_[next++];
-                const std::int32_t byte = bytes[index];
+                byte = bytes[draws[next++]];
                 if (byte != left && byte != right) [[likely]]
                     break;
             }
-            codes[e] = pool_[static_cast<std::size_t>(index)];
+            text[e] = static_cast<char>(byte);
+            left = byte;
         }
+        textReady_ = true;
     }
 
     // The code at `position` when set `owner` placed it in this password, else -1.
