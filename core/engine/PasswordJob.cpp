@@ -181,22 +181,21 @@ class PasswordBuilder {
     // pool's size allows; a position a mandatory character holds drops its draw, which biases
     // nothing, and the loop then has no branch. The text is written here, byte by byte.
     void fillFromPoolSecurely(std::int64_t poolSize) {
-        drawnCodes_.resize(static_cast<std::size_t>(length_));
-        if (poolSize > 1 && poolSize <= 0x10000) {
-            source_.uniformSeries(static_cast<std::uint32_t>(poolSize), drawnCodes_.data(),
-                                  drawnCodes_.size());
-        } else {
-            for (std::int32_t& index : drawnCodes_)
-                index = static_cast<std::int32_t>(source_.scaled(poolSize));
-        }
         // Every position takes its drawn byte, then the few placed characters are put back. Plain
         // locals: a char store may alias anything, so members would be read again at every step.
         const std::int32_t length = length_;
         password_.resize(static_cast<std::size_t>(length));
         char* text = password_.data();
-        const std::int32_t* index = drawnCodes_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        for (std::int32_t e = 0; e < length; ++e) text[e] = static_cast<char>(bytes[index[e]]);
+        if (poolSize > 1 && poolSize <= 0x10000) {
+            char* at = text;
+            source_.forEachUniform(
+                static_cast<std::uint32_t>(poolSize), static_cast<std::size_t>(length),
+                [&at, bytes](std::int32_t index) { *at++ = static_cast<char>(bytes[index]); });
+        } else {
+            for (std::int32_t e = 0; e < length; ++e)
+                text[e] = static_cast<char>(bytes[static_cast<std::size_t>(source_.scaled(poolSize))]);
+        }
         const std::int32_t* placed = passwordCodes_.data();
         const std::uint64_t* freeWords = freePositions_.words();
         for (std::int32_t w = 0; w * 64 < length; ++w) {
