@@ -1,11 +1,16 @@
-// Speed of the largest jobs the generator pages allow, and of one default password.
+// Speed of the largest jobs the generator pages allow, and of one default password; each largest
+// job also streamed (as the command line tool runs it, its text handed on in pieces and dropped),
+// beside the yardstick of the machine's limit: the secure source's bytes for as much text.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <vector>
 
 #include "core/AppSettings.h"
 #include "core/JobOptions.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
+#include "core/platform/ChaCha20Stream.h"
 
 namespace {
 
@@ -24,6 +29,15 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Takes each piece and forgets it.
+class DiscardingOutput final : public JobOutput {
+  public:
+    bool write(std::string_view text) override {
+        benchmark::DoNotOptimize(text.data());
+        return true;
+    }
+};
+
 void passwords(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
     settings.setDefaults();
@@ -38,6 +52,32 @@ void passwords(benchmark::State& state, std::int32_t count, std::int32_t length,
     state.counters["chars/s"] = benchmark::Counter(static_cast<double>(count) * length,
                                                    benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = peakMegabytes();
+}
+
+void passwordsStreamed(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
+    AppSettings settings;
+    settings.setDefaults();
+    settings.passwordCount = count;
+    settings.passwordLength = length;
+    settings.excludeDuplicatePasswords = duplicates;
+    settings.excludeDuplicateCharacters = duplicates;
+    const PasswordJobOptions options = passwordJobOptions(settings);
+    SecureRandom source;
+    SilentHost host;
+    DiscardingOutput output;
+    for (auto _ : state) runPasswordJob(options, source, host, output);
+}
+
+// The yardstick: as many bytes as the largest password job's text, from the secure source.
+void secureBytes(benchmark::State& state, std::size_t bytes) {
+    ChaCha20Stream stream;
+    std::vector<std::uint8_t> buffer(std::size_t{1} << 16);
+    for (auto _ : state) {
+        for (std::size_t done = 0; done < bytes; done += buffer.size())
+            stream.fill(buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
@@ -59,6 +99,15 @@ void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, b
 // The peak stays meaningful when the largest job is measured first, in a fresh process.
 BENCHMARK_CAPTURE(passwords, largest_plain, 99999, 1024, false)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK_CAPTURE(passwords, largest_no_duplicates, 99999, 1024, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(passwordsStreamed, largest_plain, 99999, 1024, false)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(passwordsStreamed, largest_no_duplicates, 99999, 1024, true)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(secureBytes, as_much_as_the_largest_text, std::size_t{99999} * 1026)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);

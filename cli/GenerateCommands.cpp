@@ -78,8 +78,8 @@ std::unique_ptr<IndexSource> makeSource(const CommonOptions& common) {
     return exact;
 }
 
-int finishJob(const std::string& text, const CliPrompt& prompt, std::ostream& out) {
-    writeJobLines(text, out);
+// The job's lines were printed as they were made; a failed write is reported by the caller.
+int finishJob(const CliPrompt& prompt, std::ostream& out) {
     out.flush();
     return prompt.troubled() ? kExitWarning : kExitOk;
 }
@@ -122,8 +122,9 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
 
     auto source = makeSource(common);
-    const std::string text = runPasswordJob(passwordJobOptions(settings), *source, prompt);
-    return finishJob(text, prompt, out);
+    JobLinesOutput lines(out);
+    runPasswordJob(passwordJobOptions(settings), *source, prompt, lines);
+    return finishJob(prompt, out);
 }
 
 int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
@@ -177,6 +178,7 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
 
     auto source = makeSource(common);
-    const std::string text = runNumberJob(numberJobOptions(settings), *source, prompt);
-    return finishJob(text, prompt, out);
+    JobLinesOutput lines(out);
+    runNumberJob(numberJobOptions(settings), *source, prompt, lines);
+    return finishJob(prompt, out);
 }

@@ -1,6 +1,7 @@
 #include "cli/TextOutput.h"
 
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -34,6 +35,26 @@ std::size_t encodeUtf8(char* target, std::uint32_t codePoint) {
 void appendUtf8(std::string& out, std::uint32_t codePoint) {
     char encoded[3];
     out.append(encoded, encodeUtf8(encoded, codePoint));
+}
+
+// Appends [begin, end) converted; a run of plain ASCII, the usual case, is copied whole.
+void appendWindows1252AsUtf8(std::string& out, const char* begin, const char* end) {
+    unsigned char seen = 0;
+    for (const char* p = begin; p != end; ++p) seen |= static_cast<unsigned char>(*p);
+    if (seen < 0x80) {
+        out.append(begin, end);
+        return;
+    }
+    for (const char* p = begin; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            out.push_back(*p);
+            continue;
+        }
+        const std::uint16_t mapped =
+            byte < 0xA0 && kHighControls[byte - 0x80] != 0 ? kHighControls[byte - 0x80] : byte;
+        appendUtf8(out, mapped);
+    }
 }
 
 }  // namespace
@@ -98,27 +119,33 @@ std::string jobTextToLines(std::string_view jobText) {
 }
 
 void writeJobLines(std::string_view jobText, std::ostream& out) {
-    // A line of the job and its UTF-8 form fit many times over; one write per buffer keeps the
-    // stream's own cost out of the loop.
-    constexpr std::size_t kBufferSize = 1 << 16;
-    constexpr std::size_t kLongestCharacter = 3;
-    char buffer[kBufferSize];
-    std::size_t used = 0;
-    const char* const end = jobText.data() + jobText.size();
-    for (const char* p = jobText.data(); p != end; ++p) {
-        if (used > kBufferSize - kLongestCharacter) {
-            out.write(buffer, static_cast<std::streamsize>(used));
-            used = 0;
+    // The converted text goes out in pieces of about this size, so the stream's own cost stays
+    // out of the loop and a large job needs no second copy of its text.
+    constexpr std::size_t kPieceBytes = 1 << 16;
+    std::string piece;
+    piece.reserve(kPieceBytes + 4096);
+    const char* p = jobText.data();
+    const char* const end = p + jobText.size();
+    while (p != end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        const char* const lineEnd = cr ? cr : end;
+        appendWindows1252AsUtf8(piece, p, lineEnd);
+        p = lineEnd;
+        if (cr) {
+            // CR LF becomes LF; a lone CR is kept.
+            if (cr + 1 == end || cr[1] != '\n') piece.push_back('\r');
+            ++p;
         }
-        const auto byte = static_cast<unsigned char>(*p);
-        if (byte == '\r' && p + 1 != end && p[1] == '\n') continue;
-        if (byte < 0x80) {
-            buffer[used++] = static_cast<char>(byte);
-            continue;
+        if (piece.size() >= kPieceBytes) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            piece.clear();
+            if (!out) return;
         }
-        const std::uint16_t mapped =
-            byte < 0xA0 && kHighControls[byte - 0x80] != 0 ? kHighControls[byte - 0x80] : byte;
-        used += encodeUtf8(buffer + used, mapped);
     }
-    out.write(buffer, static_cast<std::streamsize>(used));
+    out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+}
+
+bool JobLinesOutput::write(std::string_view text) {
+    writeJobLines(text, out_);
+    return out_.good();
 }

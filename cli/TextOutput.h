@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/engine/JobOutput.h"
+
 // The data files hold Windows-1252 text; the terminal wants UTF-8.
 std::string windows1252ToUtf8(std::string_view text);
 
@@ -14,6 +16,16 @@ std::string jobTextToLines(std::string_view jobText);
 // The same conversion written straight to `out` through a small buffer, so printing the largest
 // job (about 100 MB) needs no second copy of its text.
 void writeJobLines(std::string_view jobText, std::ostream& out);
+
+// A running job's text printed as it comes, in the same form; refuses more once `out` failed.
+class JobLinesOutput final : public JobOutput {
+  public:
+    explicit JobLinesOutput(std::ostream& out) : out_(out) {}
+    bool write(std::string_view text) override;
+
+  private:
+    std::ostream& out_;
+};
 
 // A stored field for the tab-separated listing: control characters (a line break, a tab, ESC,
 // DEL and the C1 controls the code page leaves undefined) and the backslash are written as

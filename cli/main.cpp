@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return runTokenwerk(args, std::cin, std::cout, std::cerr);
+    StandardOutput output;
+    std::ostream out(&output);
+    const int code = runTokenwerk(args, std::cin, out, std::cerr);
+    return finishStandardOutput(out, output, std::cerr, code);
 }

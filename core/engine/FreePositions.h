@@ -18,6 +18,8 @@ class FreePositions {
     // Frees 0..n-1.
     void reset(std::int32_t n);
     std::int32_t size() const { return size_; }
+    // The bitmap itself, bit p % 64 of word p / 64 set while position p is free.
+    const std::uint64_t* words() const { return words_.data(); }
     bool isFree(std::int32_t position) const {
         return (words_[static_cast<std::size_t>(position) >> 6] >> (position & 63)) & 1;
     }

@@ -8,3 +8,23 @@ void reserveJobOutput(std::string& text, std::size_t bytes) {
     constexpr std::size_t kLargeOutput = std::size_t{8} << 20;
     if (bytes >= kLargeOutput) adviseLargePages(text.data(), bytes);
 }
+
+JobText::JobText(std::size_t expectedBytes) {
+    reserveJobOutput(text_, expectedBytes);
+}
+
+JobText::JobText(JobOutput& output) : output_(&output) {
+    // One value more than a piece: the longest is 1,024 characters and CR LF.
+    text_.reserve(kChunkBytes + 2048);
+}
+
+void JobText::flush() {
+    if (good_ && !text_.empty()) good_ = output_->write(text_);
+    text_.clear();
+}
+
+std::string JobText::finish() {
+    if (!output_) return std::move(text_);
+    flush();
+    return {};
+}

@@ -2,6 +2,46 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+// Where a job's text goes as it is made: every value followed by CR LF, handed over in pieces of
+// whole values, so a caller that prints or saves them needs no room for the whole text.
+class JobOutput {
+  public:
+    virtual ~JobOutput() = default;
+    // Takes the next piece; false when nothing more can be taken (the job then ends as after a stop).
+    virtual bool write(std::string_view text) = 0;
+};
+
+// A job's text as it grows: either all of it, returned at the end, or pieces of about
+// kChunkBytes, each passed to a JobOutput as soon as it is full.
+class JobText {
+  public:
+    // Small enough to stay in the processor's cache between being made and being written.
+    static constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+
+    // The whole text, `expectedBytes` reserved up front.
+    explicit JobText(std::size_t expectedBytes);
+    // Pieces to `output`.
+    explicit JobText(JobOutput& output);
+
+    void append(std::string_view value) {
+        text_.append(value);
+        text_.append("\r\n");
+        if (output_ && text_.size() >= kChunkBytes) flush();
+    }
+    // False once the output has refused a piece.
+    bool good() const { return good_; }
+    // Hands over what is left (streaming); returns the whole text otherwise.
+    std::string finish();
+
+  private:
+    void flush();
+
+    std::string text_;
+    JobOutput* output_ = nullptr;
+    bool good_ = true;
+};
 
 // Reserves the whole text of a job up front. A large job's text is written once, front to back, so
 // where the system allows it the memory is backed by large pages: 100 MB in 4 KB pages costs some

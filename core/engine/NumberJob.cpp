@@ -1,8 +1,12 @@
 #include "core/engine/NumberJob.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <type_traits>
+#include <vector>
 
+#include "core/engine/GeneratorLimits.h"
 #include "core/engine/JobOutput.h"
 #include "core/engine/ProducedSet.h"
 
@@ -10,13 +14,28 @@ namespace {
 
 constexpr int kRetryAttempts = 50;
 
+// The last digit of every running sum a number of the longest length can reach (a first digit up
+// to 9, then steps up to 9), as text: a load instead of a division in the loop.
+constexpr std::size_t kLongestNumber = static_cast<std::size_t>(kNumberDigitsRange.high);
+constexpr auto kDigitOfSum = [] {
+    std::array<char, 9 * kLongestNumber + 1> digits{};
+    for (std::size_t sum = 0; sum < digits.size(); ++sum) digits[sum] = static_cast<char>('0' + sum % 10);
+    return digits;
+}();
+
 template <class Source>
 class NumberBuilder {
   public:
-    NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host)
-        : options_(options), source_(source), host_(host), produced_(outputText_) {}
+    NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text)
+        : options_(options),
+          source_(source),
+          host_(host),
+          text_(text),
+          produced_(options.excludeDuplicateNumbers
+                        ? static_cast<std::size_t>(std::max(options.numberCount, 0))
+                        : 0) {}
 
-    std::string run() {
+    void run() {
         const std::int32_t total = options_.numberCount;
         host_.setProgressRange(total);
         host_.setProgressPosition(0);
@@ -26,14 +45,10 @@ class NumberBuilder {
             generate(total);
         }
         host_.setProgressPosition(total);
-        return std::move(outputText_);
     }
 
   private:
     void generate(std::int32_t total) {
-        const std::size_t widest =
-            options_.rangeMode ? 11 : static_cast<std::size_t>(std::max(options_.numberDigits, 1));
-        reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) * (widest + 2));
         bool questionAsked = false;
         for (std::int32_t n = 0; n < total; ++n) {
             makeNumber();
@@ -52,6 +67,7 @@ class NumberBuilder {
                 }
             }
             emit();
+            if (!text_.good()) return;
         }
     }
 
@@ -76,6 +92,7 @@ class NumberBuilder {
 
     // First digit 1..9, then digits 0..9.
     void makeLengthNumber() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) return makeLengthNumberSecurely(false);
         numberText_.clear();
         numberText_.push_back(static_cast<char>('1' + source_.scaledClamped(9)));
         while (static_cast<std::int32_t>(numberText_.size()) < options_.numberDigits)
@@ -84,6 +101,7 @@ class NumberBuilder {
 
     // Each digit is drawn from the nine digits that differ from the one before it.
     void makeLengthNumberExclusive() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) return makeLengthNumberSecurely(true);
         numberText_.clear();
         std::int32_t previous = 1 + source_.scaledClamped(9);
         numberText_.push_back(static_cast<char>('0' + previous));
@@ -94,33 +112,85 @@ class NumberBuilder {
         }
     }
 
-    bool isNewNumber() const { return !produced_.contains(numberText_); }
+    // The same digits from the secure source: its draws are independent, so all of a number's are
+    // made as one series, packed as tightly as the range allows (about 3.3 bits a digit instead
+    // of 8), and turned into digits without a draw between them.
+    void makeLengthNumberSecurely(bool differFromPrevious) {
+        const auto digits = static_cast<std::size_t>(std::max(options_.numberDigits, 1));
+        draws_.resize(digits);
+        source_.uniformSeries(9, draws_.data(), 1);
+        if (digits > 1) source_.uniformSeries(differFromPrevious ? 9 : 10, draws_.data() + 1, digits - 1);
+        numberText_.resize(digits);
+        char* text = numberText_.data();
+        const std::int32_t* draw = draws_.data();
+        const std::int32_t previous = 1 + draw[0];
+        text[0] = static_cast<char>('0' + previous);
+        if (differFromPrevious) {
+            // Stepping 1..9 places forward from the previous digit, modulo 10, reaches each of the
+            // nine others once: the same distribution as skipping over the previous digit. Each
+            // digit is then a running sum taken modulo 10, so the steps depend on one another
+            // only through an addition.
+            std::uint32_t sum = static_cast<std::uint32_t>(previous);
+            if (digits <= kLongestNumber) {
+                for (std::size_t i = 1; i < digits; ++i) {
+                    sum += static_cast<std::uint32_t>(draw[i]) + 1;
+                    text[i] = kDigitOfSum[sum];
+                }
+            } else {
+                for (std::size_t i = 1; i < digits; ++i) {
+                    sum += static_cast<std::uint32_t>(draw[i]) + 1;
+                    text[i] = static_cast<char>('0' + sum % 10);
+                }
+            }
+        } else {
+            for (std::size_t i = 1; i < digits; ++i) text[i] = static_cast<char>('0' + draw[i]);
+        }
+    }
+
+    // Keeps the digest for emit(), which records the number this test has just passed.
+    bool isNewNumber() {
+        digest_ = produced_.digestOf(numberText_);
+        return !produced_.contains(digest_);
+    }
 
     void emit() {
-        const std::size_t offset = outputText_.size();
-        outputText_.append(numberText_);
-        if (options_.excludeDuplicateNumbers)
-            produced_.add(offset, static_cast<std::int32_t>(numberText_.size()));
-        outputText_.append("\r\n");
+        text_.append(numberText_);
+        if (options_.excludeDuplicateNumbers) produced_.add(digest_);
     }
 
     const NumberJobOptions& options_;
     Source& source_;
     JobHost& host_;
-    std::string outputText_;
+    JobText& text_;
     ProducedSet produced_;
+    Digest128 digest_;  // of the number made last, when duplicates are excluded
     std::string numberText_;
+    std::vector<std::int32_t> draws_;  // a number's digit draws on the secure source
 };
 
 template <class Source>
-std::string runWith(const NumberJobOptions& options, Source& source, JobHost& host) {
-    return NumberBuilder<Source>(options, source, host).run();
+void runWith(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text) {
+    NumberBuilder<Source>(options, source, host, text).run();
+}
+
+void runInto(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobText& text) {
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host, text);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host, text);
+    runWith(options, source, host, text);
 }
 
 }  // namespace
 
 std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host) {
-    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host);
-    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host);
-    return runWith(options, source, host);
+    const std::size_t widest =
+        options.rangeMode ? 11 : static_cast<std::size_t>(std::max(options.numberDigits, 1));
+    JobText text(static_cast<std::size_t>(std::max(options.numberCount, 0)) * (widest + 2));
+    runInto(options, source, host, text);
+    return text.finish();
+}
+
+void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output) {
+    JobText text(output);
+    runInto(options, source, host, text);
+    text.finish();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/engine/JobHost.h"
+#include "core/engine/JobOutput.h"
 #include "core/engine/RandomSource.h"
 
 // What a number job reads, copied when the job starts.
@@ -23,3 +24,5 @@ inline constexpr const char* kDuplicateNumbersQuestion =
 
 // Runs a whole number job and returns its text: every number followed by CR LF.
 std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host);
+// The same job, its text handed to `output` in pieces as it is made.
+void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output);

@@ -1,6 +1,8 @@
 #include "core/engine/PasswordJob.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <type_traits>
 
 #include "core/engine/CandidateList.h"
@@ -15,10 +17,16 @@ constexpr int kRebuildAttempts = 50;
 template <class Source>
 class PasswordBuilder {
   public:
-    PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host)
-        : options_(options), source_(source), host_(host), produced_(outputText_) {}
+    PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text)
+        : options_(options),
+          source_(source),
+          host_(host),
+          text_(text),
+          produced_(options.excludeDuplicatePasswords
+                        ? static_cast<std::size_t>(std::max(options.passwordCount, 0))
+                        : 0) {}
 
-    std::string run() {
+    void run() {
         const std::int32_t total = options_.passwordCount;
         host_.setProgressRange(total);
         host_.setProgressPosition(0);
@@ -26,7 +34,6 @@ class PasswordBuilder {
             generate(total);
         }
         host_.setProgressPosition(total);
-        return std::move(outputText_);
     }
 
   private:
@@ -70,11 +77,10 @@ class PasswordBuilder {
         shufflePool();
         shufflePool();
         poolCandidates_ = CandidateList(pool_);
+        choosePoolExclusiveDraw();
         length_ = std::max(options_.passwordLength, 0);
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
         owner_.assign(static_cast<std::size_t>(length_), -1);
-        reserveJobOutput(outputText_, static_cast<std::size_t>(std::max(total, 0)) *
-                                          (static_cast<std::size_t>(length_) + 2));
         bool questionAsked = false;
 
         for (std::int32_t n = 0; n < total; ++n) {
@@ -100,10 +106,12 @@ class PasswordBuilder {
             }
             if (!options_.excludeDuplicatePasswords && host_.stopRequested()) return;
             emit();
+            if (!text_.good()) return;
         }
     }
 
     void buildPassword() {
+        textReady_ = false;
         if (options_.excludeDuplicateCharacters) {
             buildMandatoryExclusive();
             fillFromPoolExclusive();
@@ -169,21 +177,36 @@ class PasswordBuilder {
 
     // The secure source's codes are independent and equally likely, so which free position takes
     // which code changes nothing about the password: the narrowest unbiased draw of a position is
-    // none. The free positions are filled in ascending order, from pool indices drawn as one
-    // series packed as tightly as the pool's size allows.
+    // none. One pool index is drawn for every position, as one series packed as tightly as the
+    // pool's size allows; a position a mandatory character holds drops its draw, which biases
+    // nothing, and the loop then has no branch. The text is written here, byte by byte.
     void fillFromPoolSecurely(std::int64_t poolSize) {
+        // Every position takes its drawn byte, then the few placed characters are put back. Plain
+        // locals: a char store may alias anything, so members would be read again at every step.
+        const std::int32_t length = length_;
+        password_.resize(static_cast<std::size_t>(length));
+        char* text = password_.data();
+        const std::uint8_t* bytes = poolBytes_.data();
         if (poolSize > 1 && poolSize <= 0x10000) {
-            source_.uniformSeries(static_cast<std::uint32_t>(poolSize), drawnCodes_.data(),
-                                  drawnCodes_.size());
+            char* at = text;
+            source_.forEachUniform(
+                static_cast<std::uint32_t>(poolSize), static_cast<std::size_t>(length),
+                [&at, bytes](std::int32_t index) { *at++ = static_cast<char>(bytes[index]); });
         } else {
-            for (std::int32_t& index : drawnCodes_)
-                index = static_cast<std::int32_t>(source_.scaled(poolSize));
+            for (std::int32_t e = 0; e < length; ++e)
+                text[e] = static_cast<char>(bytes[static_cast<std::size_t>(source_.scaled(poolSize))]);
         }
-        const std::int32_t* index = drawnCodes_.data();
-        for (std::int32_t e = 0; e < length_; ++e) {
-            if (freePositions_.isFree(e))
-                passwordCodes_[static_cast<std::size_t>(e)] = pool_[static_cast<std::size_t>(*index++)];
+        const std::int32_t* placed = passwordCodes_.data();
+        const std::uint64_t* freeWords = freePositions_.words();
+        for (std::int32_t w = 0; w * 64 < length; ++w) {
+            const std::int32_t inWord = std::min(64, length - w * 64);
+            const std::uint64_t inside = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
+            for (std::uint64_t taken = ~freeWords[w] & inside; taken != 0; taken &= taken - 1) {
+                const std::int32_t e = w * 64 + std::countr_zero(taken);
+                text[e] = static_cast<char>(placed[e]);
+            }
         }
+        textReady_ = true;
     }
 
     // Mandatory characters that differ from the characters their own set put next to them.
@@ -204,8 +227,32 @@ class PasswordBuilder {
         }
     }
 
+    // The secure source may reach the same distribution by rejection: an entry drawn from the whole
+    // pool and redrawn while its byte equals a neighbour's is uniform over the entries left, with
+    // their copies, as the draw over the remaining entries is. That holds while excluding two
+    // bytes leaves at least half of the pool, so redraws stay rare; each step then depends on the
+    // one before only through a comparison, not through a chain of table lookups.
+    // Also keeps each pool entry's byte, which the secure fills write.
+    void choosePoolExclusiveDraw() {
+        poolBytes_.clear();
+        rejectionDraw_ = false;
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            const std::size_t size = pool_.size();
+            std::array<std::size_t, 256> entriesOfByte{};
+            for (std::int32_t code : pool_) {
+                ++entriesOfByte[static_cast<std::size_t>(CandidateList::byteOf(code))];
+                poolBytes_.push_back(static_cast<std::uint8_t>(CandidateList::byteOf(code)));
+            }
+            const std::size_t most = *std::max_element(entriesOfByte.begin(), entriesOfByte.end());
+            rejectionDraw_ = size >= 2 && size <= 0x10000 && 4 * most <= size;
+        }
+    }
+
     // The remaining positions in ascending order, each differing from the placed characters beside it.
     void fillFromPoolExclusive() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            if (rejectionDraw_) return fillFromPoolExclusiveByRejection();
+        }
         for (std::int32_t e = 0; e < length_; ++e) {
             if (!freePositions_.isFree(e)) continue;
             const std::int32_t left = e > 0 ? passwordCodes_[static_cast<std::size_t>(e - 1)] : -1;
@@ -216,6 +263,49 @@ class PasswordBuilder {
         }
     }
 
+    // Pool indices come from one packed series; a redraw takes the next of the same independent
+    // draws, and those left over at the end are dropped, which biases nothing.
+    void fillFromPoolExclusiveByRejection() {
+        const auto poolSize = static_cast<std::uint32_t>(pool_.size());
+        const std::int32_t length = length_;
+        const std::size_t series = static_cast<std::size_t>(freePositions_.size()) * 17 / 16 + 16;
+        drawnCodes_.resize(series);
+        source_.uniformSeries(poolSize, drawnCodes_.data(), series);
+        const std::int32_t* draws = drawnCodes_.data();
+        std::size_t next = 0;
+        // Written straight as text, through locals (a char store may alias any member); the byte
+        // placed or drawn last stays in a register as the left neighbour.
+        password_.resize(static_cast<std::size_t>(length));
+        char* text = password_.data();
+        const std::uint8_t* bytes = poolBytes_.data();
+        const std::int32_t* placed = passwordCodes_.data();
+        const std::uint64_t* freeWords = freePositions_.words();
+        const auto isFree = [freeWords](std::int32_t e) { return (freeWords[e >> 6] >> (e & 63)) & 1; };
+        std::int32_t left = -1;
+        for (std::int32_t e = 0; e < length; ++e) {
+            if (!isFree(e)) [[unlikely]] {
+                left = CandidateList::byteOf(placed[e]);
+                text[e] = static_cast<char>(left);
+                continue;
+            }
+            const std::int32_t right =
+                e + 1 < length && !isFree(e + 1) ? CandidateList::byteOf(placed[e + 1]) : -1;
+            std::int32_t byte;
+            for (;;) {
+                if (next == series) [[unlikely]] {
+                    source_.uniformSeries(poolSize, drawnCodes_.data(), series);
+                    next = 0;
+                }
+                byte = bytes[draws[next++]];
+                if (byte != left && byte != right) [[likely]]
+                    break;
+            }
+            text[e] = static_cast<char>(byte);
+            left = byte;
+        }
+        textReady_ = true;
+    }
+
     // The code at `position` when set `owner` placed it in this password, else -1.
     std::int32_t ownCode(std::int32_t position, std::int32_t owner) const {
         if (position < 0 || position >= length_) return -1;
@@ -224,29 +314,33 @@ class PasswordBuilder {
     }
 
     std::string_view passwordText() {
-        text_.resize(passwordCodes_.size());
+        if (textReady_) return password_;
+        password_.resize(passwordCodes_.size());
         // Through plain pointers: a char store may alias anything, which would keep the compiler
         // from vectorizing a loop over the containers themselves.
         const std::int32_t* codes = passwordCodes_.data();
-        char* text = text_.data();
-        for (std::size_t i = 0; i < text_.size(); ++i) text[i] = static_cast<char>(codes[i]);
-        return text_;
+        char* text = password_.data();
+        for (std::size_t i = 0; i < password_.size(); ++i) text[i] = static_cast<char>(codes[i]);
+        return password_;
     }
 
-    bool isNewPassword() { return !produced_.contains(passwordText()); }
+    // Keeps the digest for emit(), which records the password this test has just passed.
+    bool isNewPassword() {
+        digest_ = produced_.digestOf(passwordText());
+        return !produced_.contains(digest_);
+    }
 
     void emit() {
-        const std::size_t offset = outputText_.size();
-        outputText_.append(passwordText());
-        if (options_.excludeDuplicatePasswords) produced_.add(offset, length_);
-        outputText_.append("\r\n");
+        text_.append(passwordText());
+        if (options_.excludeDuplicatePasswords) produced_.add(digest_);
     }
 
     const PasswordJobOptions& options_;
     Source& source_;
     JobHost& host_;
-    std::string outputText_;
+    JobText& text_;
     ProducedSet produced_;
+    Digest128 digest_;  // of the password built last, when duplicates are excluded
     std::vector<std::int32_t> pool_;
     CandidateList poolCandidates_;
     std::vector<MandatorySet> mandatory_;
@@ -254,20 +348,38 @@ class PasswordBuilder {
     std::vector<std::int32_t> owner_;  // which mandatory set placed each position, -1 none
     FreePositions freePositions_;
     std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
-    std::string text_;
+    std::string password_;
+    std::vector<std::uint8_t> poolBytes_;  // the byte of each pool entry, for the rejection draw
+    bool rejectionDraw_ = false;
+    bool textReady_ = false;  // password_ already holds the password built last
     std::int32_t length_ = 0;
 };
 
 template <class Source>
-std::string runWith(const PasswordJobOptions& options, Source& source, JobHost& host) {
-    return PasswordBuilder<Source>(options, source, host).run();
+void runWith(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text) {
+    PasswordBuilder<Source>(options, source, host, text).run();
+}
+
+void runInto(const PasswordJobOptions& options, IndexSource& source, JobHost& host, JobText& text) {
+    // The concrete sources get their own copy of the algorithm, with every draw inlined.
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host, text);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host, text);
+    runWith(options, source, host, text);
 }
 
 }  // namespace
 
 std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host) {
-    // The concrete sources get their own copy of the algorithm, with every draw inlined.
-    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host);
-    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host);
-    return runWith(options, source, host);
+    const auto count = static_cast<std::size_t>(std::max(options.passwordCount, 0));
+    const auto length = static_cast<std::size_t>(std::max(options.passwordLength, 0));
+    JobText text(count * (length + 2));
+    runInto(options, source, host, text);
+    return text.finish();
+}
+
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    JobOutput& output) {
+    JobText text(output);
+    runInto(options, source, host, text);
+    text.finish();
 }

@@ -6,6 +6,7 @@
 
 #include "core/engine/CharacterSet.h"
 #include "core/engine/JobHost.h"
+#include "core/engine/JobOutput.h"
 #include "core/engine/RandomSource.h"
 
 // What a password job reads, copied when the job starts so that edits made while it runs
@@ -32,3 +33,6 @@ inline constexpr const char* kDuplicatePasswordsOrCharactersQuestion =
 // warning the text is empty; after a stop or a No it holds the passwords produced so far. The
 // last progress position reported is the total.
 std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host);
+// The same job, its text handed to `output` in pieces as it is made: the memory it needs does not
+// grow with the number of passwords (beyond 16 bytes of digest each when duplicates are excluded).
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output);

@@ -1,58 +1,43 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-// The values a job has emitted, for its duplicate test: each is a slice of the job's output
-// text, so nothing is copied; lookups are by hash, never a scan of everything produced.
+#include "core/engine/KeyedHash.h"
+
+// The values a job has emitted, for its duplicate test: only their keyed 128-bit digests, in a
+// flat open-addressing table (16 bytes a slot, at most half full), so the job's text itself can go
+// out as it is made. The key is drawn from the system for each job, never from the job's source,
+// so the seeded generator's sequence is untouched.
 class ProducedSet {
   public:
-    explicit ProducedSet(const std::string& output) : output_(output) {}
+    // `expected`: how many values the job will add, so the table never grows during it.
+    explicit ProducedSet(std::size_t expected = 0);
 
-    bool contains(std::string_view value) const {
-        if (entries_.empty()) return false;
-        const std::size_t hash = std::hash<std::string_view>{}(value);
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            const Entry& e = entries_[i];
-            if (e.length < 0) return false;
-            if (e.hash == hash && view(e) == value) return true;
+    // The all-zero digest marks an empty slot: the one value that has it is kept with its top
+    // half 1 instead (a second value sharing the other 127 bits is as unlikely as any collision).
+    Digest128 digestOf(std::string_view value) const {
+        Digest128 digest = keyedHash(key_, value);
+        if (digest == kEmpty) digest.high = 1;
+        return digest;
+    }
+    bool contains(const Digest128& digest) const {
+        for (std::size_t i = digest.low & mask_;; i = (i + 1) & mask_) {
+            const Digest128& slot = slots_[i];
+            if (slot == kEmpty) return false;
+            if (slot == digest) return true;
         }
     }
-    // Records the value that ends at the current end of the output, `length` bytes long.
-    void add(std::size_t offset, std::int32_t length) {
-        if ((count_ + 1) * 2 > entries_.size()) grow();
-        insert(Entry{std::hash<std::string_view>{}(std::string_view(output_).substr(offset, length)), offset,
-                     length});
-        ++count_;
-    }
+    // Records a digest from digestOf; one already there stays once.
+    void add(const Digest128& digest);
 
   private:
-    struct Entry {
-        std::size_t hash = 0;
-        std::size_t offset = 0;
-        std::int32_t length = -1;  // -1: empty slot
-    };
-    std::string_view view(const Entry& e) const {
-        return std::string_view(output_).substr(e.offset, static_cast<std::size_t>(e.length));
-    }
-    void insert(const Entry& entry) {
-        std::size_t i = entry.hash & mask_;
-        while (entries_[i].length >= 0) i = (i + 1) & mask_;
-        entries_[i] = entry;
-    }
-    void grow() {
-        std::vector<Entry> old = std::move(entries_);
-        entries_.assign(old.empty() ? 64 : old.size() * 2, Entry{});
-        mask_ = entries_.size() - 1;
-        for (const Entry& e : old)
-            if (e.length >= 0) insert(e);
-    }
+    void grow(std::size_t capacity);
 
-    const std::string& output_;
-    std::vector<Entry> entries_;
+    static constexpr Digest128 kEmpty{};
+    HashKey key_;
+    std::vector<Digest128> slots_;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
 };

@@ -7,36 +7,8 @@ double SecureRandom::next() {
     return static_cast<double>(takeEightBytes() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-namespace {
-// The full product of two 64-bit values (a GCC and Clang extension on 64-bit targets).
-__extension__ using Product = unsigned __int128;
-}  // namespace
-
-// k = digits indices in 0..n-1 from one 64-bit draw x, by Lemire's method for N = n^k: the draw is
-// kept unless the low half of x * N falls below 2^64 mod N (probability below N / 2^64 <= 2^-8),
-// and then floor(x * N / 2^64) is uniform in 0..N-1. Its base-n digits, most significant first,
-// are read off one multiplication at a time: the high half of r * n, with r the low half before.
 void SecureRandom::uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count) {
-    constexpr std::uint64_t kLargestProduct = std::uint64_t{1} << 56;
-    std::uint64_t range = n;
-    int digits = 1;
-    while (range <= kLargestProduct / n) {
-        range *= n;
-        ++digits;
-    }
-    const std::uint64_t threshold = (0 - range) % range;
-    while (count > 0) {
-        std::uint64_t x = takeEightBytes();
-        while (x * range < threshold) [[unlikely]] x = takeEightBytes();
-        const std::size_t taken = std::min<std::size_t>(count, static_cast<std::size_t>(digits));
-        for (std::size_t i = 0; i < taken; ++i) {
-            const Product product = static_cast<Product>(x) * n;
-            out[i] = static_cast<std::int32_t>(product >> 64);
-            x = static_cast<std::uint64_t>(product);
-        }
-        out += taken;
-        count -= taken;
-    }
+    forEachUniform(n, count, [&out](std::int32_t index) { *out++ = index; });
 }
 
 std::uint64_t SecureRandom::redrawFromTwoBytes(std::uint64_t n, std::uint64_t product) {

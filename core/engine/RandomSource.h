@@ -99,6 +99,9 @@ class SecureRandom final : public IndexSource {
     // Fills out[0..count) with independent uniform indices in 0..n-1, 2 <= n <= 65536, packing as
     // many into each 8 random bytes as n allows: a pool of 74 codes takes 7.1 bits a draw instead of 16.
     void uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count);
+    // The same series, each index handed to `take` in turn instead of stored.
+    template <class Take>
+    void forEachUniform(std::uint32_t n, std::size_t count, Take take);
 
   private:
     std::uint64_t redrawFromTwoBytes(std::uint64_t n, std::uint64_t product);
@@ -139,3 +142,31 @@ class SecureRandom final : public IndexSource {
     std::size_t end_ = 0;  // the bytes in buffer_[pos_, end_) are unread
     ChaCha20Stream stream_;
 };
+
+// k = digits indices in 0..n-1 from one 64-bit draw x, by Lemire's method for N = n^k: the draw is
+// kept unless the low half of x * N falls below 2^64 mod N (probability below N / 2^64 <= 2^-8),
+// and then floor(x * N / 2^64) is uniform in 0..N-1. Its base-n digits, most significant first,
+// are read off one multiplication at a time: the high half of r * n, with r the low half before.
+template <class Take>
+void SecureRandom::forEachUniform(std::uint32_t n, std::size_t count, Take take) {
+    __extension__ using Product = unsigned __int128;  // a GCC and Clang extension on 64-bit targets
+    constexpr std::uint64_t kLargestProduct = std::uint64_t{1} << 56;
+    std::uint64_t range = n;
+    std::size_t digits = 1;
+    while (range <= kLargestProduct / n) {
+        range *= n;
+        ++digits;
+    }
+    const std::uint64_t threshold = (0 - range) % range;
+    while (count > 0) {
+        std::uint64_t x = takeEightBytes();
+        while (x * range < threshold) [[unlikely]] x = takeEightBytes();
+        const std::size_t taken = count < digits ? count : digits;
+        for (std::size_t i = 0; i < taken; ++i) {
+            const Product product = static_cast<Product>(x) * n;
+            take(static_cast<std::int32_t>(product >> 64));
+            x = static_cast<std::uint64_t>(product);
+        }
+        count -= taken;
+    }
+}

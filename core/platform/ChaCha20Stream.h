@@ -18,13 +18,15 @@ class ChaCha20Stream {
 
     void fill(std::uint8_t* data, std::size_t size);
 
-    // One 64-byte block of the keystream.
+    // One 64-byte block of the keystream, by the plain scalar code.
     static std::array<std::uint8_t, 64> block(const std::array<std::uint32_t, 8>& key, std::uint32_t counter,
                                               const std::array<std::uint32_t, 3>& nonce);
 
   private:
     void reseed();
     void replaceKey();
+    // `count` blocks from the current counter on, with the fastest vector path; advances the counter.
+    void generate(std::uint8_t* out, std::size_t count);
 
     std::array<std::uint32_t, 8> key_{};
     std::array<std::uint32_t, 3> nonce_{};

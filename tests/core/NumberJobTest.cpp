@@ -144,3 +144,40 @@ TEST(NumberJob, AStopKeepsTheNumbersSoFar) {
     host.stopAtPosition = 3;
     EXPECT_EQ(runSeeded(lengthMode(4, 10), 1, host).size(), 3u);
 }
+
+TEST(NumberJob, SecureDigitsAreUniformAtTheFrontAndAfterEachDigit) {
+    // The first digit is one of 1..9; each next digit one of the ten, or of the nine that differ
+    // from the digit before it, all equally likely.
+    for (bool exclusive : {false, true}) {
+        NumberJobOptions o = lengthMode(30, 3000);
+        o.excludeDuplicateDigits = exclusive;
+        ScriptedHost host;
+        SecureRandom secure;
+        std::vector<int> first(10, 0), pairs(100, 0), before(10, 0);
+        for (const std::string& n : splitLines(runNumberJob(o, secure, host))) {
+            ASSERT_EQ(n.size(), 30u);
+            ++first[n[0] - '0'];
+            for (std::size_t i = 1; i < n.size(); ++i) {
+                ++pairs[(n[i - 1] - '0') * 10 + (n[i] - '0')];
+                ++before[n[i - 1] - '0'];
+            }
+        }
+        EXPECT_EQ(first[0], 0);
+        double chiSquare = 0;
+        for (int d = 1; d <= 9; ++d)
+            chiSquare += (first[d] - 3000.0 / 9) * (first[d] - 3000.0 / 9) / (3000.0 / 9);
+        for (int p = 0; p <= 9; ++p) {
+            for (int d = 0; d <= 9; ++d) {
+                const int observed = pairs[p * 10 + d];
+                if (exclusive && d == p) {
+                    EXPECT_EQ(observed, 0);
+                    continue;
+                }
+                const double expected = before[p] / (exclusive ? 9.0 : 10.0);
+                chiSquare += (observed - expected) * (observed - expected) / expected;
+            }
+        }
+        // 8 + 90 (or 81) degrees of freedom: about 160 at p = 1e-6.
+        EXPECT_LT(chiSquare, 165.0) << (exclusive ? "exclusive" : "plain");
+    }
+}

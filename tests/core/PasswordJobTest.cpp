@@ -361,3 +361,56 @@ TEST(PasswordJob, EditsAfterTheStartDoNotReachTheJob) {
     ScriptedHost host;
     EXPECT_EQ(splitLines(runSeeded(options, 1, host)).at(0).size(), 12u);
 }
+
+TEST(PasswordJob, SecureNeighbourExclusionIsUniformOverTheEntriesLeft) {
+    // After a character, each other pool entry is equally likely, a code's copies counting apart.
+    // "a" stands in the pool twice. The wide pool is drawn by rejection, the narrow one over the
+    // entries left; both must give the same distribution.
+    struct Case {
+        const char* name;
+        std::vector<CharacterSet> sets;
+        double limit;  // chi-square at p about 1e-6 for the pairs' degrees of freedom
+    };
+    const Case cases[] = {
+        {"wide", {makeSet("a-h", 0, "abcdefgh"), makeSet("a", 0, "a")}, 115.0},
+        {"narrow", {makeSet("ab", 0, "abc"), makeSet("a", 0, "a")}, 35.0},
+    };
+    for (const Case& c : cases) {
+        PasswordJobOptions o;
+        o.characterSets = c.sets;
+        o.passwordLength = 20;
+        o.passwordCount = 4000;
+        o.excludeDuplicateCharacters = true;
+        std::map<char, int> copies;
+        for (const CharacterSet& set : c.sets)
+            for (std::int32_t code : set.codes) ++copies[static_cast<char>(code)];
+        ScriptedHost host;
+        SecureRandom source;
+        std::map<std::pair<char, char>, int> pairs;
+        std::map<char, int> before;
+        int total = 0;
+        for (const std::string& p : splitLines(runPasswordJob(o, source, host))) {
+            for (std::size_t i = 1; i < p.size(); ++i) {
+                ++pairs[{p[i - 1], p[i]}];
+                ++before[p[i - 1]];
+                ++total;
+            }
+        }
+        ASSERT_EQ(total, 4000 * 19);
+        double chiSquare = 0;
+        for (const auto& [previous, times] : before) {
+            int left = 0;
+            for (const auto& [code, n] : copies) left += code == previous ? 0 : n;
+            for (const auto& [code, n] : copies) {
+                const int observed = pairs[{previous, code}];
+                if (code == previous) {
+                    EXPECT_EQ(observed, 0) << c.name;
+                    continue;
+                }
+                const double expected = static_cast<double>(times) * n / left;
+                chiSquare += (observed - expected) * (observed - expected) / expected;
+            }
+        }
+        EXPECT_LT(chiSquare, c.limit) << c.name;
+    }
+}
