@@ -91,7 +91,7 @@ struct AppSettings {
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
 
-    // Gives every field its default and appends the four default character sets.
+    // Gives every field its default; the character sets become the four default ones.
     void setDefaults();
 };
 

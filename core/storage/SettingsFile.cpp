@@ -93,6 +93,8 @@ SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
         return SettingsParse::WrongHeader;
 
     AppSettings s = target;
+    // The file's sets replace the ones the object held, as every other field is replaced.
+    s.characterSets.clear();
     s.windowLeft = r.int32();
     s.windowTop = r.int32();
     s.windowWidth = r.int32();

@@ -26,5 +26,6 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt);
 std::string serializeSettings(AppSettings& settings);
 
 enum class SettingsParse { Ok, WrongHeader, Damaged };
-// Reads the file's bytes into `settings`, which is changed only when the whole layout was read.
+// Reads the file's bytes into `settings`, which is changed only when the whole layout was read;
+// the file's fields and sets then replace what it held.
 SettingsParse parseSettings(std::string_view bytes, AppSettings& settings);
