@@ -1,7 +1,6 @@
 #include "core/storage/StoredPasswordsFile.h"
 
 #include <cctype>
-#include <fstream>
 #include <optional>
 
 #include "core/storage/BinaryReader.h"
@@ -26,16 +25,20 @@ void reportError(UserPrompt& prompt, const std::string& text) {
     prompt.showMessageBox("Error", "", text, kNoticeIcon);
 }
 
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
+enum class FileRead { read, absent, unreadable };
 
-std::optional<std::string> readOrReport(const std::filesystem::path& path, UserPrompt& prompt) {
+// The file's bytes. Only a missing file is absent, silently; one that is there but cannot be read is
+// reported with its name and the reason, and is never taken for an empty list.
+FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes) {
     FileResult result;
-    auto bytes = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
-    if (!bytes) reportError(prompt, fileOpenErrorText(result.cause));
-    return bytes;
+    auto read = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    if (read) {
+        bytes = std::move(*read);
+        return FileRead::read;
+    }
+    if (result.absent) return FileRead::absent;
+    reportError(prompt, fileFailureText(result));
+    return FileRead::unreadable;
 }
 
 void appendField(std::string& text, const std::string& field) {
@@ -160,13 +163,6 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
     }
     if (isFormsFile) settings.formsFileUnread = settings.formsFileToKeep = false;
     return true;
-}
-
-bool startsWithPlainHeader(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string start(kFormsHeader.size(), '\0');
-    file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return file && start == kFormsHeader;
 }
 
 bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt,
@@ -317,17 +313,21 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
 
 bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
                               UserPrompt& prompt) {
-    if (!fileExists(path)) return false;
+    std::string bytes;
+    switch (readStoredPasswordsFile(path, prompt, bytes)) {
+        case FileRead::absent:
+            return false;
+        case FileRead::unreadable:
+            if (mode == kStartupLoad) settings.formsFileUnread = settings.dataFileUnreadable = true;
+            return false;
+        case FileRead::read:
+            break;
+    }
     if (mode == kStartupLoad && settings.settingsFileMissing) {
         settings.formsFileUnread = true;
         return false;
     }
-    const auto bytes = readOrReport(path, prompt);
-    if (!bytes) {
-        if (mode == kStartupLoad) settings.formsFileUnread = true;
-        return false;
-    }
-    const std::string_view view(*bytes);
+    const std::string_view view(bytes);
     if (view.substr(0, kFormsHeader.size()) != kFormsHeader) {
         reportError(prompt, mode == kImportLoad ? kWrongFormatMessage : kCorruptedFormsMessage);
         if (mode == kStartupLoad) settings.formsFileUnread = true;
@@ -345,25 +345,32 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
 
 bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
                                    UserPrompt& prompt) {
-    if (!fileExists(path)) return false;
-    const auto bytes = readOrReport(path, prompt);
-    if (!bytes) return false;
-    if (std::string_view(*bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
+    std::string bytes;
+    if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
+    if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
-    return takeRecords(settings, *bytes, prompt);
+    return takeRecords(settings, bytes, prompt);
 }
 
 bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
-    const std::filesystem::path path = encryptedFormsPath(settings);
-    if (!fileExists(path)) return false;
+    std::string bytes;
+    switch (readStoredPasswordsFile(encryptedFormsPath(settings), prompt, bytes)) {
+        case FileRead::absent:
+            return false;
+        case FileRead::unreadable:
+            settings.formsFileUnread = settings.dataFileUnreadable = true;
+            return false;
+        case FileRead::read:
+            break;
+    }
     if (settings.settingsFileMissing) {
         settings.formsFileUnread = true;
         return false;
     }
     // A plain list where an encrypted one belongs would decrypt to noise: it is kept, not read.
-    if (startsWithPlainHeader(path)) {
+    if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kCorruptedFormsMessage);
         settings.formsFileUnread = true;
         return false;
@@ -371,8 +378,7 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
-    const bool decrypted =
-        cipher.decryptFromFile(path, prompt, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    const bool decrypted = cipher.decryptBytes(bytes, prompt);
     std::vector<StoredPassword> records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
