@@ -87,7 +87,7 @@ bool readField(std::string_view text, std::size_t& pos, std::string& field, bool
 
 enum class TextParse { Complete, FieldsMissing, ExtraText };
 
-// Reads `count` records from `pos`. Fields missing at the end of the text are empty.
+// Reads `count` records from `pos`.
 TextParse readRecords(std::string_view text, std::size_t pos, std::int64_t count, bool quoting,
                       std::vector<StoredPassword>& records) {
     records.clear();
@@ -287,7 +287,8 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
     // reason to allocate.
     if (!count || *count < 0 || static_cast<std::uint64_t>(*count) > text.size() / 3) return false;
     // The text as this writer quotes it; failing that, the text exactly as described (a field may
-    // begin with the quote byte there); failing both, a text that ends early gives empty fields.
+    // begin with the quote byte there). Every writer ends each field with a comma and pads only
+    // the last block, so a text whose records end early has lost blocks: it is damaged.
     std::vector<StoredPassword> quoted;
     const TextParse withQuoting = readRecords(text, firstComma + 1, *count, true, quoted);
     if (withQuoting == TextParse::Complete) {
@@ -297,14 +298,6 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
     std::vector<StoredPassword> plain;
     const TextParse asWritten = readRecords(text, firstComma + 1, *count, false, plain);
     if (asWritten == TextParse::Complete) {
-        records = std::move(plain);
-        return true;
-    }
-    if (withQuoting == TextParse::FieldsMissing) {
-        records = std::move(quoted);
-        return true;
-    }
-    if (asWritten == TextParse::FieldsMissing) {
         records = std::move(plain);
         return true;
     }
