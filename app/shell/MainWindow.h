@@ -29,7 +29,8 @@ class MainWindow : public Window {
     // Creates the window itself (hidden, no size yet).
     HWND createWindow();
     // Loads the settings and the stored passwords, builds the children and shows the window as it
-    // was left. Always 1.
+    // was left: 1. When settings.dat or forms.dat is there but could not be read (the user has been
+    // told which and why): 0, the window stays hidden and the program must end without saving.
     int initialize();
 
     int currentPage() const { return currentPage_; }

@@ -2,6 +2,9 @@
 // read stops every command with its name and the reason, and no file is written.
 #include <gtest/gtest.h>
 
+// POSIX fixtures (pipes, links, error numbers); the program's side is tested under Wine.
+#if !defined(_WIN32)
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -184,3 +187,5 @@ TEST(CliDataFiles, ANameThatIsNoRegularFileStopsEveryCommandWithoutWaiting) {
             << c.label << ": nothing written or kept aside";
     }
 }
+
+#endif

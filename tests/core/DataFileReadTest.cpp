@@ -3,6 +3,9 @@
 // empty list or for the defaults.
 #include <gtest/gtest.h>
 
+// POSIX fixtures (pipes, links, error numbers); the program's side is tested under Wine.
+#if !defined(_WIN32)
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -83,7 +86,9 @@ TEST(DataFileRead, OnlyAMissingFileIsAbsent) {
         const auto bytes = readWholeFile(c.path, result);
         EXPECT_EQ(bytes.has_value(), c.ok) << c.label;
         EXPECT_EQ(result.absent, c.absent) << c.label;
-        if (!c.ok) EXPECT_NE(result.message.find(c.path.string()), std::string::npos) << c.label;
+        if (!c.ok) {
+            EXPECT_NE(result.message.find(c.path.string()), std::string::npos) << c.label;
+        }
     }
 }
 
@@ -145,3 +150,5 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
             EXPECT_EQ(box.text, expectedText(folder, "import.dat", u.reason)) << u.label;
     }
 }
+
+#endif
