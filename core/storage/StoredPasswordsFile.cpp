@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "core/platform/Memory.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
@@ -165,16 +166,60 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
     return true;
 }
 
-bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt,
-                 std::size_t* extraBytes = nullptr) {
-    std::vector<StoredPassword> records;
-    if (!decodePlainRecords(bytes, records, extraBytes)) {
+// The memory `records` more records of `textBytes` bytes of text in all take in the three lists:
+// their string objects (the lists' storage is reserved whole, the `kept` records already there
+// move once), and every field too long to live in its object, with the allocator's own bytes.
+std::uint64_t listMemoryFor(std::uint64_t kept, std::uint64_t records, std::uint64_t textBytes) {
+    return (kept + records) * 3 * sizeof(std::string) + 2 * textBytes;
+}
+
+// The refusal of a file whose records would not fit in the memory there is; empty when they fit.
+std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed) {
+    const std::uint64_t available = platform::availableMemory();
+    if (needed <= available) return {};
+    const auto megabytes = [](std::uint64_t n) { return std::to_string((n + (1u << 20) - 1) >> 20) + " MB"; };
+    return pathForMessages(path) + " could not be read: its " + std::to_string(records) +
+           " records need about " + megabytes(needed) + " of memory, more than the " + megabytes(available) +
+           " available.";
+}
+
+enum class Take { taken, damaged, tooLarge };
+
+// Appends the plain records of `bytes` to the lists, decoded into them directly: a record costs at
+// least its 12 bytes of lengths, and memory in proportion to the file is asked for before anything
+// is built. On any failure the lists are as they were.
+Take takeRecords(AppSettings& settings, std::string_view bytes, const std::filesystem::path& path,
+                 UserPrompt& prompt, std::size_t* extraBytes = nullptr) {
+    BinaryReader r(bytes);
+    const std::int32_t count = r.int32();
+    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord) {
         reportError(prompt, kCorruptedFormsMessage);
-        return false;
+        return Take::damaged;
     }
-    appendStoredPasswords(settings, records);
-    settings.storedPasswordCount = static_cast<std::int32_t>(records.size());
-    return true;
+    const auto records = static_cast<std::size_t>(count);
+    const std::size_t kept = settings.nameLoginList.size();
+    const std::string refusal =
+        memoryRefusal(path, records, listMemoryFor(kept, records, r.remaining() - records * kSmallestRecord));
+    if (!refusal.empty()) {
+        reportError(prompt, refusal);
+        return Take::tooLarge;
+    }
+    for (auto* list : {&settings.nameLoginList, &settings.passwordList, &settings.urlList})
+        list->reserve(kept + records);
+    for (std::size_t i = 0; i < records && r.ok(); ++i) {
+        settings.nameLoginList.push_back(r.string());
+        settings.passwordList.push_back(r.string());
+        settings.urlList.push_back(r.string());
+    }
+    if (!r.ok()) {
+        for (auto* list : {&settings.nameLoginList, &settings.passwordList, &settings.urlList})
+            list->resize(kept);
+        reportError(prompt, kCorruptedFormsMessage);
+        return Take::damaged;
+    }
+    if (extraBytes) *extraBytes = r.remaining();
+    settings.storedPasswordCount = count;
+    return Take::taken;
 }
 
 }  // namespace
@@ -327,9 +372,15 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
         return false;
     }
     std::size_t extraBytes = 0;
-    if (!takeRecords(settings, view.substr(kFormsHeader.size()), prompt, &extraBytes)) {
-        if (mode == kStartupLoad) settings.formsFileUnread = true;
-        return false;
+    switch (takeRecords(settings, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
+        case Take::damaged:
+            if (mode == kStartupLoad) settings.formsFileUnread = true;
+            return false;
+        case Take::tooLarge:
+            if (mode == kStartupLoad) settings.formsFileUnread = settings.dataFileUnreadable = true;
+            return false;
+        case Take::taken:
+            break;
     }
     // Bytes after the last record are not part of the list: the file is kept before a save drops them.
     if (mode == kStartupLoad && extraBytes > 0) settings.formsFileToKeep = true;
@@ -344,7 +395,7 @@ bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem:
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
-    return takeRecords(settings, bytes, prompt);
+    return takeRecords(settings, bytes, path, prompt) == Take::taken;
 }
 
 bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
@@ -372,6 +423,20 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
     const bool decrypted = cipher.decryptBytes(bytes, prompt);
+    // The records the text announces (at most one per three commas) are built in two lists, one
+    // kept, then in the three lists: memory for that is asked for before any of it.
+    const std::string_view text = cipher.plainText;
+    const std::uint64_t announced =
+        std::min<std::uint64_t>(std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0),
+                                text.size() / 3);
+    if (const std::string refusal =
+            memoryRefusal(encryptedFormsPath(settings), announced,
+                          listMemoryFor(settings.nameLoginList.size(), 3 * announced, text.size()));
+        decrypted && !refusal.empty()) {
+        reportError(prompt, refusal);
+        settings.formsFileUnread = settings.dataFileUnreadable = true;
+        return false;
+    }
     std::vector<StoredPassword> records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
