@@ -426,9 +426,8 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     // The records the text announces (at most one per three commas) are built in two lists, one
     // kept, then in the three lists: memory for that is asked for before any of it.
     const std::string_view text = cipher.plainText;
-    const std::uint64_t announced =
-        std::min<std::uint64_t>(std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0),
-                                text.size() / 3);
+    const std::uint64_t announced = std::min<std::uint64_t>(
+        std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0), text.size() / 3);
     if (const std::string refusal =
             memoryRefusal(encryptedFormsPath(settings), announced,
                           listMemoryFor(settings.nameLoginList.size(), 3 * announced, text.size()));
