@@ -11,10 +11,13 @@
 #include <cerrno>
 #include <functional>
 
+#include "core/InstallFolder.h"
 #include "core/platform/FileRead.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsStore.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -149,6 +152,44 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
         for (const RecordingPrompt::Box& box : prompt.boxes)
             EXPECT_EQ(box.text, expectedText(folder, "import.dat", u.reason)) << u.label;
     }
+}
+
+TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
+    TempFolder folder;
+    AppSettings written;
+    written.setDefaults();
+    useInstallFolder(written, folder.path());
+    written.encryptStoredPasswords = 1;
+    written.storageMode = 1;
+    establishEncryption(written, "pw");
+    appendStoredPasswords(written, {{"alice", "pw1", "u1"}});
+    written.storedPasswordCount = 1;
+    RecordingPrompt prompt;
+    ASSERT_TRUE(saveSettings(written, prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(written, prompt));
+    const std::string before = folder.read("forms.dat");
+
+    AppSettings settings;
+    useInstallFolder(settings, folder.path());
+    ASSERT_TRUE(loadSettings(settings, prompt));
+    StoredPasswordsStore store(settings);
+    store.start(prompt);
+    ASSERT_TRUE(store.isLocked());
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, "pw"));
+    {
+        InjectedReadError injected("forms.dat", EIO);
+        store.unlockLoaded(prompt);
+    }
+    EXPECT_TRUE(store.isLocked()) << "an empty list in its place would be saved over it";
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, expectedText(folder, "forms.dat", "input/output error"));
+    store.saveAll(prompt);
+    EXPECT_EQ(folder.read("forms.dat"), before);
+
+    // Once it can be read again, the list opens.
+    store.unlockLoaded(prompt);
+    EXPECT_FALSE(store.isLocked());
+    EXPECT_EQ(settings.storedPasswordCount, 1);
 }
 
 #endif
