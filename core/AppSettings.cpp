@@ -33,7 +33,8 @@ void AppSettings::setDefaults() {
     encryptionVerifier.clear();
     verifierSeed = keySeed = ivSeed = 0;
 
-    for (CharacterSet& set : defaultCharacterSets()) characterSets.push_back(std::move(set));
+    // Replaces whatever sets the object held: called twice, it still leaves the four.
+    characterSets = defaultCharacterSets();
     setCount = static_cast<std::int32_t>(characterSets.size());
     builtInSetCount = 4;
 

@@ -88,10 +88,14 @@ struct AppSettings {
     bool formsFileUnread = false;
     // forms.dat was read but holds bytes the list does not (after its last record): kept aside too.
     bool formsFileToKeep = false;
+    // settings.dat or forms.dat exists and could not be read at all (the system refused, or it is a
+    // folder, device, pipe or link to nothing). Unlike a damaged file, which is kept aside before it
+    // is replaced, such a file may be whole: the program does not start on it.
+    bool dataFileUnreadable = false;
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
 
-    // Gives every field its default and appends the four default character sets.
+    // Gives every field its default; the character sets become the four default ones.
     void setDefaults();
 };
 

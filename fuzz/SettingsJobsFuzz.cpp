@@ -1,5 +1,6 @@
 // A settings.dat the reader accepts drives a small password job and a small number job: whatever
-// the file holds, the jobs stay within the model's ranges and never emit a NUL byte.
+// the file holds, the jobs stay within the model's ranges and never emit a NUL byte or a line
+// break inside a value.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.passwordCount = 3;
     const auto length = static_cast<std::size_t>(settings.passwordLength);
     checkLines(runPasswordJob(passwordJobOptions(settings), source, host), [&](std::string_view line) {
-        return line.size() == length && line.find('\0') == std::string_view::npos;
+        return line.size() == length &&
+               line.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
     });
 
     settings.numberCount = 3;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A count the text cannot hold is refused, never allocated.
         if (records.size() > size / 3) __builtin_trap();
         // Whatever was read comes back whole when written again (padded as the cipher pads it),
-        // commas, quote bytes and missing fields included.
+        // commas and quote bytes included.
         AppSettings settings;
         appendStoredPasswords(settings, records);
         std::string again = encodeStoredPasswordsText(settings);

@@ -85,7 +85,11 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
                        L"The main window could not be created: " + systemErrorText(GetLastError()));
         return;
     }
-    window.initialize();
+    if (!window.initialize()) {
+        // A data file could not be read: the program ends before anything could save over it.
+        DestroyWindow(window.hwnd());
+        return;
+    }
     Dialog::addKeyboardTarget(window.hwnd());
     runMessageLoop();
     Dialog::removeKeyboardTarget(window.hwnd());

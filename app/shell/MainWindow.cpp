@@ -34,10 +34,14 @@ HWND MainWindow::createWindow() {
 
 int MainWindow::initialize() {
     settings_.settingsFileMissing = false;
+    settings_.dataFileUnreadable = false;
     WindowPrompt prompt(hwnd());
     // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
     finishInterruptedApply(settings_.installFolder, prompt);
     loadSettings(settings_, prompt);
+    // A data file that is there but could not be read has been named with the reason: the program
+    // does not run on the defaults or an empty list, which its saves would put in the file's place.
+    if (settings_.dataFileUnreadable) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
 
@@ -47,6 +51,7 @@ int MainWindow::initialize() {
     pages_.create(pageHost_.hwnd());
 
     store_.start(prompt);
+    if (settings_.dataFileUnreadable) return 0;
     toolbar_.showLockText(store_.isLocked());
     // The pages were created before the lock state was known.
     updateUnlockControlsOfPages();

@@ -33,7 +33,9 @@ class MainWindow : public Window {
     // Creates the window itself (hidden, no size yet).
     HWND createWindow();
     // Loads the settings and the stored passwords, builds the children and shows the window as it
-    // was left (with protection on, only after the access password). Always 1.
+    // was left (with protection on, only after the access password): 1. When settings.dat or
+    // forms.dat is there but could not be read (the user has been told which and why): 0, the window
+    // stays hidden and the program must end without saving.
     int initialize();
 
     int currentPage() const { return currentPage_; }

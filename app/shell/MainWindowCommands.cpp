@@ -115,7 +115,7 @@ void MainWindow::lockOrUnlock() {
         CCheckPassword dialog(settings_, CCheckPassword::kStoredPasswordsPassword);
         if (dialog.showModal(hwnd()) == IDOK) {
             store_.unlockLoaded(prompt);
-            toolbar_.showLockText(false);
+            toolbar_.showLockText(store_.isLocked());
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();
         }

@@ -1,5 +1,7 @@
 #include "core/engine/CharacterCodes.h"
 
+#include "core/engine/GeneratorLimits.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -63,9 +65,11 @@ std::int32_t decimalValue(std::string_view text) {
 }
 
 void appendEntered(std::vector<std::int32_t>& codes, std::int32_t first, std::int32_t last, bool range) {
-    codes.push_back(first);
+    if (isSetCharacterCode(first)) codes.push_back(first);
     if (!range) return;
-    for (std::int32_t code = first; code < last; ++code) codes.push_back(code + 1);
+    // A range across the line breaks holds every character between them but those two.
+    for (std::int32_t code = first; code < last; ++code)
+        if (isSetCharacterCode(code + 1)) codes.push_back(code + 1);
 }
 
 void removeRuns(std::vector<std::int32_t>& codes, const std::vector<CodeRun>& runs,

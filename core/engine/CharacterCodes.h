@@ -39,7 +39,8 @@ int characterCode(std::string_view text);
 std::int32_t decimalValue(std::string_view text);
 
 // Appends what the character editor returned: `first`, and for a range every code after it
-// through `last`. The caller normalizes.
+// through `last`, leaving out the codes no set may hold (line feed, carriage return). The caller
+// normalizes.
 void appendEntered(std::vector<std::int32_t>& codes, std::int32_t first, std::int32_t last, bool range);
 
 // Removes the codes of the runs at the given row indices (ascending); rows past the end are ignored.

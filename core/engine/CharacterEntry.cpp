@@ -1,6 +1,13 @@
 #include "core/engine/CharacterEntry.h"
 
+#include "core/engine/GeneratorLimits.h"
+
 namespace {
+
+// An ASCII box whose code a set may hold; a line break would be written into the box as one.
+bool isSetAsciiCode(std::string_view text) {
+    return isAsciiCode(text) && isSetCharacterCode(decimalValue(text));
+}
 
 EditorRefusal attention(std::string_view text) {
     return {kAttentionCaption, text};
@@ -9,7 +16,7 @@ EditorRefusal attention(std::string_view text) {
 std::optional<EditorRefusal> toSymbolic(CharacterEntry& entry) {
     const bool hasFirst = !entry.firstText.empty();
     const bool hasSecond = entry.range && !entry.secondText.empty();
-    if ((hasFirst && !isAsciiCode(entry.firstText)) || (hasSecond && !isAsciiCode(entry.secondText)))
+    if ((hasFirst && !isSetAsciiCode(entry.firstText)) || (hasSecond && !isSetAsciiCode(entry.secondText)))
         return attention(kIncorrectAsciiCodeText);
     if (hasFirst && hasSecond && decimalValue(entry.firstText) > decimalValue(entry.secondText))
         return attention(kIncorrectRangeText);
@@ -35,13 +42,13 @@ std::optional<EditorRefusal> toAscii(CharacterEntry& entry) {
 }
 
 // A code the text stands for in the entry's form, or -1 when the form does not accept it. Byte 0
-// cannot be a character of a set, whatever form it was typed in.
+// and the line breaks cannot be characters of a set, whatever form they were typed in.
 std::int32_t codeOf(std::string_view text, CodeForm form) {
     if (form == CodeForm::symbolic) {
         const int code = characterCode(text);
-        return isSingleCharacter(text) && code >= 1 ? code : -1;
+        return isSingleCharacter(text) && isSetCharacterCode(code) ? code : -1;
     }
-    return isAsciiCode(text) ? decimalValue(text) : -1;
+    return isSetAsciiCode(text) ? decimalValue(text) : -1;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ std::size_t CharacterSet::usableCount() const {
 }
 
 std::vector<std::int32_t> sortedValidCodes(std::vector<std::int32_t> codes) {
-    std::erase_if(codes, [](std::int32_t code) { return !kCharacterCodeRange.contains(code); });
+    std::erase_if(codes, [](std::int32_t code) { return !isSetCharacterCode(code); });
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;

@@ -20,7 +20,8 @@ struct CharacterSet {
     bool operator==(const CharacterSet&) const = default;
 };
 
-// `codes` in ascending order without repeats, keeping only valid character codes (1..255).
+// `codes` in ascending order without repeats, keeping only codes a set may hold (1..255 without
+// line feed and carriage return).
 std::vector<std::int32_t> sortedValidCodes(std::vector<std::int32_t> codes);
 
 // The four sets every new installation starts with.

@@ -23,3 +23,9 @@ inline constexpr IntRange kUpperLimitRange{1, 2147483646};
 inline constexpr IntRange kSetMinCountRange{0, 10};
 // A character code is a byte of the ANSI code page; 0 would end the text it is put into.
 inline constexpr IntRange kCharacterCodeRange{1, 255};
+
+// A code a character set may hold: a byte of 1..255 other than line feed and carriage return,
+// which would break the one value a line of generated output holds.
+constexpr bool isSetCharacterCode(std::int64_t code) {
+    return kCharacterCodeRange.contains(code) && code != '\n' && code != '\r';
+}

@@ -99,7 +99,7 @@ bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& 
     FileResult read;
     const std::optional<std::string> cipherText = readWholeFile(path, read, maxBytes);
     if (!cipherText) {
-        prompt.showMessageBox(kErrorCaption, "", fileOpenErrorText(read.cause), kNoticeIcon);
+        prompt.showMessageBox(kErrorCaption, "", fileFailureText(read), kNoticeIcon);
         return false;
     }
     return decryptBytes(*cipherText, prompt);

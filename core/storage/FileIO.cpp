@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
+#include "core/platform/FileRead.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/SystemRandom.h"
 
@@ -97,24 +97,37 @@ std::string fileFailureText(const FileResult& result) {
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
                                          std::size_t maxBytes) {
     result = {};
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        result.cause = errno ? platform::causeOfErrno(errno) : 1;
+    std::string bytes;
+    int systemError = 0;
+    const auto cannotRead = [&](int cause, const std::string& reason) {
+        result.cause = cause;
+        result.message = pathForMessages(path) + " could not be read: " + reason + ".";
         return std::nullopt;
+    };
+    switch (platform::readRegularFile(path, maxBytes, bytes, systemError)) {
+        case platform::ReadStatus::read:
+            result.ok = true;
+            return bytes;
+        case platform::ReadStatus::absent:
+            result.absent = true;
+            return cannotRead(2, "there is no such file");
+        case platform::ReadStatus::brokenLink:
+            return cannotRead(2, "it is a symbolic link to a file that does not exist");
+        case platform::ReadStatus::notRegular:
+            return cannotRead(5, "it is not a regular file (a folder, device or pipe)");
+        case platform::ReadStatus::tooLarge:
+            return cannotRead(6, "it is larger than the " +
+                                     std::to_string((maxBytes + (1u << 20) - 1) >> 20) +
+                                     " MB such a file can be");
+        case platform::ReadStatus::failed:
+            break;
     }
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > maxBytes) {
-        result.cause = error ? platform::causeOfErrno(error.value()) : 6;
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(
-        static_cast<std::size_t>(file.gcount()));  // a file that shrank meanwhile reads as far as it goes
-    result.ok = true;
-    return bytes;
+#if defined(_WIN32)
+    const int cause = 1;
+#else
+    const int cause = platform::causeOfErrno(systemError);
+#endif
+    return cannotRead(cause, platform::readErrorReason(systemError));
 }
 
 std::optional<std::filesystem::path> writeDestination(const std::filesystem::path& path, FileResult& result) {

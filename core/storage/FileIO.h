@@ -16,6 +16,8 @@ struct FileResult {
     bool ok = false;
     int cause = 0;
     std::string message;
+    // A read found nothing under the name: the one failure that means the file is absent.
+    bool absent = false;
 };
 
 // A path as messages show it.
@@ -26,8 +28,12 @@ std::string fileOpenErrorText(int cause);
 // What to tell the user about a failed result: its own message, else the open failure message.
 std::string fileFailureText(const FileResult& result);
 
-// Reads the whole file. Files above `maxBytes` are refused with cause 6 (invalid file), so a
-// reader never allocates more than the caller allows.
+// Reads the whole of a regular file. Only "no such file" sets `absent`; any other failure (the
+// system's refusal, a link to nothing, a folder, device or pipe under the name, more than
+// `maxBytes`) carries a message that names the file and the reason. Nothing but a regular file is
+// opened, and never in a way that waits, so a pipe under the name cannot hold the reader; files
+// above `maxBytes` are refused with cause 6 (invalid file), so a reader never allocates more than
+// the caller allows.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
                                          std::size_t maxBytes = std::size_t{1} << 30);
 

@@ -93,6 +93,8 @@ SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
         return SettingsParse::WrongHeader;
 
     AppSettings s = target;
+    // The file's sets replace the ones the object held, as every other field is replaced.
+    s.characterSets.clear();
     s.windowLeft = r.int32();
     s.windowTop = r.int32();
     s.windowWidth = r.int32();
@@ -156,18 +158,18 @@ SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
 }
 
 bool loadSettings(AppSettings& settings, UserPrompt& prompt) {
-    const std::filesystem::path path = settingsFilePath(settings);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    FileResult result;
+    const auto bytes = readWholeFile(settingsFilePath(settings), result, std::size_t{64} << 20);
+    if (!bytes && result.absent) {
         settings.setDefaults();
         settings.settingsFileMissing = true;
         return false;
     }
-    FileResult result;
-    const auto bytes = readWholeFile(path, result, std::size_t{64} << 20);
+    // Only a missing file gives the defaults: one that is there but cannot be read may be whole.
     if (!bytes) {
         settings.settingsFileUnread = true;
-        reportError(prompt, fileOpenErrorText(result.cause));
+        settings.dataFileUnreadable = true;
+        reportError(prompt, fileFailureText(result));
         return false;
     }
     if (parseSettings(*bytes, settings) != SettingsParse::Ok) {

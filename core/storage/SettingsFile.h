@@ -13,9 +13,10 @@ inline constexpr const char* kWrongSettingsMessage = "Wrong settings.dat";
 std::filesystem::path settingsFilePath(const AppSettings& settings);
 
 // Fills `settings` from installFolder/settings.dat. No file: the defaults, settingsFileMissing set,
-// false. A file that cannot be opened, has another header or does not hold the whole layout is
-// reported, left on disk to be kept aside by the next save, and the fields keep the values they
-// had (constructed values at start-up); false.
+// false. A file that has another header or does not hold the whole layout is reported, left on
+// disk to be kept aside by the next save, and the fields keep the values they had (constructed
+// values at start-up); false. A file that is there but cannot be read (any failure but "no such
+// file") is reported with its name and the reason and sets dataFileUnreadable as well; false.
 bool loadSettings(AppSettings& settings, UserPrompt& prompt);
 
 // Writes installFolder/settings.dat from `settings` (atomically; a file that could not be read is
@@ -26,5 +27,6 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt);
 std::string serializeSettings(AppSettings& settings);
 
 enum class SettingsParse { Ok, WrongHeader, Damaged };
-// Reads the file's bytes into `settings`, which is changed only when the whole layout was read.
+// Reads the file's bytes into `settings`, which is changed only when the whole layout was read;
+// the file's fields and sets then replace what it held.
 SettingsParse parseSettings(std::string_view bytes, AppSettings& settings);

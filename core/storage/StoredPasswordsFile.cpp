@@ -1,9 +1,9 @@
 #include "core/storage/StoredPasswordsFile.h"
 
 #include <cctype>
-#include <fstream>
 #include <optional>
 
+#include "core/platform/Memory.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
@@ -26,16 +26,20 @@ void reportError(UserPrompt& prompt, const std::string& text) {
     prompt.showMessageBox("Error", "", text, kNoticeIcon);
 }
 
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
+enum class FileRead { read, absent, unreadable };
 
-std::optional<std::string> readOrReport(const std::filesystem::path& path, UserPrompt& prompt) {
+// The file's bytes. Only a missing file is absent, silently; one that is there but cannot be read is
+// reported with its name and the reason, and is never taken for an empty list.
+FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes) {
     FileResult result;
-    auto bytes = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
-    if (!bytes) reportError(prompt, fileOpenErrorText(result.cause));
-    return bytes;
+    auto read = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    if (read) {
+        bytes = std::move(*read);
+        return FileRead::read;
+    }
+    if (result.absent) return FileRead::absent;
+    reportError(prompt, fileFailureText(result));
+    return FileRead::unreadable;
 }
 
 void appendField(std::string& text, const std::string& field) {
@@ -84,7 +88,7 @@ bool readField(std::string_view text, std::size_t& pos, std::string& field, bool
 
 enum class TextParse { Complete, FieldsMissing, ExtraText };
 
-// Reads `count` records from `pos`. Fields missing at the end of the text are empty.
+// Reads `count` records from `pos`.
 TextParse readRecords(std::string_view text, std::size_t pos, std::int64_t count, bool quoting,
                       std::vector<StoredPassword>& records) {
     records.clear();
@@ -162,23 +166,60 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
     return true;
 }
 
-bool startsWithPlainHeader(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::string start(kFormsHeader.size(), '\0');
-    file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return file && start == kFormsHeader;
+// The memory `records` more records of `textBytes` bytes of text in all take in the three lists:
+// their string objects (the lists' storage is reserved whole, the `kept` records already there
+// move once), and every field too long to live in its object, with the allocator's own bytes.
+std::uint64_t listMemoryFor(std::uint64_t kept, std::uint64_t records, std::uint64_t textBytes) {
+    return (kept + records) * 3 * sizeof(std::string) + 2 * textBytes;
 }
 
-bool takeRecords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt,
-                 std::size_t* extraBytes = nullptr) {
-    std::vector<StoredPassword> records;
-    if (!decodePlainRecords(bytes, records, extraBytes)) {
+// The refusal of a file whose records would not fit in the memory there is; empty when they fit.
+std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed) {
+    const std::uint64_t available = platform::availableMemory();
+    if (needed <= available) return {};
+    const auto megabytes = [](std::uint64_t n) { return std::to_string((n + (1u << 20) - 1) >> 20) + " MB"; };
+    return pathForMessages(path) + " could not be read: its " + std::to_string(records) +
+           " records need about " + megabytes(needed) + " of memory, more than the " + megabytes(available) +
+           " available.";
+}
+
+enum class Take { taken, damaged, tooLarge };
+
+// Appends the plain records of `bytes` to the lists, decoded into them directly: a record costs at
+// least its 12 bytes of lengths, and memory in proportion to the file is asked for before anything
+// is built. On any failure the lists are as they were.
+Take takeRecords(AppSettings& settings, std::string_view bytes, const std::filesystem::path& path,
+                 UserPrompt& prompt, std::size_t* extraBytes = nullptr) {
+    BinaryReader r(bytes);
+    const std::int32_t count = r.int32();
+    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord) {
         reportError(prompt, kCorruptedFormsMessage);
-        return false;
+        return Take::damaged;
     }
-    appendStoredPasswords(settings, records);
-    settings.storedPasswordCount = static_cast<std::int32_t>(records.size());
-    return true;
+    const auto records = static_cast<std::size_t>(count);
+    const std::size_t kept = settings.nameLoginList.size();
+    const std::string refusal =
+        memoryRefusal(path, records, listMemoryFor(kept, records, r.remaining() - records * kSmallestRecord));
+    if (!refusal.empty()) {
+        reportError(prompt, refusal);
+        return Take::tooLarge;
+    }
+    for (auto* list : {&settings.nameLoginList, &settings.passwordList, &settings.urlList})
+        list->reserve(kept + records);
+    for (std::size_t i = 0; i < records && r.ok(); ++i) {
+        settings.nameLoginList.push_back(r.string());
+        settings.passwordList.push_back(r.string());
+        settings.urlList.push_back(r.string());
+    }
+    if (!r.ok()) {
+        for (auto* list : {&settings.nameLoginList, &settings.passwordList, &settings.urlList})
+            list->resize(kept);
+        reportError(prompt, kCorruptedFormsMessage);
+        return Take::damaged;
+    }
+    if (extraBytes) *extraBytes = r.remaining();
+    settings.storedPasswordCount = count;
+    return Take::taken;
 }
 
 }  // namespace
@@ -291,7 +332,8 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
     // reason to allocate.
     if (!count || *count < 0 || static_cast<std::uint64_t>(*count) > text.size() / 3) return false;
     // The text as this writer quotes it; failing that, the text exactly as described (a field may
-    // begin with the quote byte there); failing both, a text that ends early gives empty fields.
+    // begin with the quote byte there). Every writer ends each field with a comma and pads only
+    // the last block, so a text whose records end early has lost blocks: it is damaged.
     std::vector<StoredPassword> quoted;
     const TextParse withQuoting = readRecords(text, firstComma + 1, *count, true, quoted);
     if (withQuoting == TextParse::Complete) {
@@ -304,39 +346,41 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
         records = std::move(plain);
         return true;
     }
-    if (withQuoting == TextParse::FieldsMissing) {
-        records = std::move(quoted);
-        return true;
-    }
-    if (asWritten == TextParse::FieldsMissing) {
-        records = std::move(plain);
-        return true;
-    }
     return false;
 }
 
 bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
                               UserPrompt& prompt) {
-    if (!fileExists(path)) return false;
+    std::string bytes;
+    switch (readStoredPasswordsFile(path, prompt, bytes)) {
+        case FileRead::absent:
+            return false;
+        case FileRead::unreadable:
+            if (mode == kStartupLoad) settings.formsFileUnread = settings.dataFileUnreadable = true;
+            return false;
+        case FileRead::read:
+            break;
+    }
     if (mode == kStartupLoad && settings.settingsFileMissing) {
         settings.formsFileUnread = true;
         return false;
     }
-    const auto bytes = readOrReport(path, prompt);
-    if (!bytes) {
-        if (mode == kStartupLoad) settings.formsFileUnread = true;
-        return false;
-    }
-    const std::string_view view(*bytes);
+    const std::string_view view(bytes);
     if (view.substr(0, kFormsHeader.size()) != kFormsHeader) {
         reportError(prompt, mode == kImportLoad ? kWrongFormatMessage : kCorruptedFormsMessage);
         if (mode == kStartupLoad) settings.formsFileUnread = true;
         return false;
     }
     std::size_t extraBytes = 0;
-    if (!takeRecords(settings, view.substr(kFormsHeader.size()), prompt, &extraBytes)) {
-        if (mode == kStartupLoad) settings.formsFileUnread = true;
-        return false;
+    switch (takeRecords(settings, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
+        case Take::damaged:
+            if (mode == kStartupLoad) settings.formsFileUnread = true;
+            return false;
+        case Take::tooLarge:
+            if (mode == kStartupLoad) settings.formsFileUnread = settings.dataFileUnreadable = true;
+            return false;
+        case Take::taken:
+            break;
     }
     // Bytes after the last record are not part of the list: the file is kept before a save drops them.
     if (mode == kStartupLoad && extraBytes > 0) settings.formsFileToKeep = true;
@@ -345,25 +389,32 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
 
 bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
                                    UserPrompt& prompt) {
-    if (!fileExists(path)) return false;
-    const auto bytes = readOrReport(path, prompt);
-    if (!bytes) return false;
-    if (std::string_view(*bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
+    std::string bytes;
+    if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
+    if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
-    return takeRecords(settings, *bytes, prompt);
+    return takeRecords(settings, bytes, path, prompt) == Take::taken;
 }
 
 bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
-    const std::filesystem::path path = encryptedFormsPath(settings);
-    if (!fileExists(path)) return false;
+    std::string bytes;
+    switch (readStoredPasswordsFile(encryptedFormsPath(settings), prompt, bytes)) {
+        case FileRead::absent:
+            return false;
+        case FileRead::unreadable:
+            settings.formsFileUnread = settings.dataFileUnreadable = true;
+            return false;
+        case FileRead::read:
+            break;
+    }
     if (settings.settingsFileMissing) {
         settings.formsFileUnread = true;
         return false;
     }
     // A plain list where an encrypted one belongs would decrypt to noise: it is kept, not read.
-    if (startsWithPlainHeader(path)) {
+    if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kCorruptedFormsMessage);
         settings.formsFileUnread = true;
         return false;
@@ -371,8 +422,20 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
-    const bool decrypted =
-        cipher.decryptFromFile(path, prompt, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    const bool decrypted = cipher.decryptBytes(bytes, prompt);
+    // The records the text announces (at most one per three commas) are built in two lists, one
+    // kept, then in the three lists: memory for that is asked for before any of it.
+    const std::string_view text = cipher.plainText;
+    const std::uint64_t announced = std::min<std::uint64_t>(
+        std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0), text.size() / 3);
+    if (const std::string refusal =
+            memoryRefusal(encryptedFormsPath(settings), announced,
+                          listMemoryFor(settings.nameLoginList.size(), 3 * announced, text.size()));
+        decrypted && !refusal.empty()) {
+        reportError(prompt, refusal);
+        settings.formsFileUnread = settings.dataFileUnreadable = true;
+        return false;
+    }
     std::vector<StoredPassword> records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {

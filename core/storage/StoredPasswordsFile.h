@@ -86,7 +86,7 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
                         std::size_t* extraBytes = nullptr);
 std::string encodeStoredPasswordsText(const AppSettings& settings);
 // The decrypted text: the count and its comma, the records, then at most the space padding of the
-// last block. Fields missing at the end of the text are empty. False for text that the writer
-// cannot have produced with the right key (no count, a count the text cannot hold, text where the
-// padding belongs).
+// last block. False for text that the writer cannot have produced with the right key (no count, a
+// count the text cannot hold, records that end before the count says, text where the padding
+// belongs).
 bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword>& records);

@@ -60,7 +60,11 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
 
 void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
     clearList();
+    settings_.dataFileUnreadable = false;
     loadEncryptedStoredPasswords(settings_, prompt);
+    // A forms.dat that is there but could not be read (it has been said why) stays locked: an
+    // empty list in its place would be saved over it.
+    if (settings_.dataFileUnreadable) return;
     lockState_ = kUnlocked;
 }
 

@@ -47,7 +47,8 @@ class StoredPasswordsStore {
     LockOutcome lock(UserPrompt& prompt);
 
     // After the password dialog accepted the stored-passwords password (the key and vector are in
-    // memory): loads the encrypted list.
+    // memory): loads the encrypted list. A forms.dat that is there but cannot be read keeps the
+    // list locked.
     void unlockLoaded(UserPrompt& prompt);
 
   private:

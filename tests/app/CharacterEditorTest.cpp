@@ -73,6 +73,13 @@ TEST(CharacterEditor, SwitchingTheFormConvertsTheBoxesOrRefusesAndKeepsTheRadio)
          L"ab",
          L"z",
          true},
+        {"10 to Symbolic",
+         {CodeForm::ascii, false, "10", ""},
+         IDC_CHAR_VIEW_SYMBOLIC,
+         L"Incorrect ASCII code.",
+         L"10",
+         L"",
+         false},
         {"empty boxes to ASCII",
          {CodeForm::symbolic, true, "", ""},
          IDC_CHAR_VIEW_ASCII,
@@ -159,6 +166,11 @@ TEST(CharacterEditor, OkReturnsTheCodesOrSaysWhyNot) {
         {"z..a", {CodeForm::symbolic, true, "z", "a"}, L"ATTENTION!", L"Incorrect character range.", 0, 0},
         {"a..", {CodeForm::symbolic, true, "a", ""}, L"ATTENTION!", L"No characters were selected.", 0, 0},
         {"1..300", {CodeForm::ascii, true, "1", "300"}, L"ATTENTION!", L"Incorrect character(s).", 0, 0},
+        // Line breaks are never characters of a set.
+        {"10", {CodeForm::ascii, false, "10", ""}, L"ATTENTION!", L"Incorrect ASCII code.", 0, 0},
+        {"13", {CodeForm::ascii, false, "13", ""}, L"ATTENTION!", L"Incorrect ASCII code.", 0, 0},
+        {"1..13", {CodeForm::ascii, true, "1", "13"}, L"ATTENTION!", L"Incorrect character(s).", 0, 0},
+        {"10..20", {CodeForm::ascii, true, "10", "20"}, L"ATTENTION!", L"Incorrect character(s).", 0, 0},
     };
     for (const Case& c : cases) {
         ScriptedBoxes boxes;

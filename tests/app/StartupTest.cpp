@@ -4,6 +4,7 @@
 #include "core/storage/FolderLock.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
 #include "tests/app/ProcessSupport.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -159,4 +160,76 @@ TEST(Startup, ASecondCopyLeavesTheAccessPasswordToTheFirstWhateverFolderItNames)
     }
     PostMessageW(window, WM_COMMAND, 2006, 0);
     EXPECT_TRUE(first.endsWithin(20000));
+}
+
+// settings.dat or forms.dat is there but cannot be read: the program names it with the reason and
+// ends without ever writing either file. It never starts on the defaults or an empty list, which
+// its exit would have saved over the unread files.
+TEST(Startup, ADataFileThatCannotBeReadStopsTheStartAndNothingIsWritten) {
+    struct Case {
+        const char* label;
+        const char* file;
+        bool exclusiveHold;  // held open without sharing by another process; else made a folder
+    };
+    for (const Case& c : {Case{"settings.dat is a folder", "settings.dat", false},
+                          Case{"forms.dat is a folder", "forms.dat", false},
+                          Case{"settings.dat held without sharing", "settings.dat", true},
+                          Case{"forms.dat held without sharing", "forms.dat", true}}) {
+        TempFolder folder;
+        writeSettings(folder, SW_SHOWNORMAL, false);
+        AppSettings list;
+        appendStoredPasswords(list, {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
+        class Quiet : public UserPrompt {
+            void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
+            bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override {
+                return false;
+            }
+        } quiet;
+        ASSERT_TRUE(savePlainStoredPasswords(list, folder / "forms.dat", quiet));
+        const std::string settingsBefore = folder.read("settings.dat");
+        const std::string formsBefore = folder.read("forms.dat");
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.exclusiveHold) {
+            held =
+                CreateFileW((folder / c.file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE) << c.label;
+        } else {
+            std::filesystem::remove(folder / c.file);
+            std::filesystem::create_directory(folder / c.file);
+        }
+
+        Process program(programCommand(L"\"--portable=" + windowsPath(folder.path()) + L"\""));
+        const HWND box = waitForWindow(program.id(), L"Error", nullptr, 20000);
+        ASSERT_NE(box, nullptr) << c.label;
+        const std::wstring text = windowText(GetDlgItem(box, 151));
+        EXPECT_NE(text.find(std::wstring(c.file, c.file + strlen(c.file)) + L" could not be read: "),
+                  std::wstring::npos)
+            << c.label;
+        const HWND main = FindWindowW(L"QuillbrookTokenwerk", L"Quillbrook Tokenwerk");
+        EXPECT_TRUE(main == nullptr || !IsWindowVisible(main)) << c.label << ": the program never shows";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        const bool ended = program.endsWithin(20000);
+        EXPECT_TRUE(ended) << c.label;
+        if (!ended) {
+            // The fault this guards against: a program running on what it could not read, whose
+            // exit saves over the files.
+            if (const HWND window = FindWindowW(L"QuillbrookTokenwerk", L"Quillbrook Tokenwerk"))
+                PostMessageW(window, WM_COMMAND, 2006, 0);
+            program.endsWithin(20000);
+        }
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        const bool settingsFault = std::string(c.file) == "settings.dat";
+        if (c.exclusiveHold || !settingsFault) {
+            EXPECT_EQ(folder.read("settings.dat"), settingsBefore) << c.label;
+        }
+        if (c.exclusiveHold || settingsFault) {
+            EXPECT_EQ(folder.read("forms.dat"), formsBefore) << c.label;
+        }
+        if (!c.exclusiveHold) {
+            EXPECT_TRUE(std::filesystem::is_directory(folder / c.file)) << c.label;
+        }
+        EXPECT_TRUE(folder.filesStartingWith(std::string(c.file) + ".").empty())
+            << c.label << ": nothing kept aside";
+    }
 }

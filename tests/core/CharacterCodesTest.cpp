@@ -23,6 +23,11 @@ std::vector<std::string> rows(const std::vector<std::int32_t>& codes, CodeForm f
     return texts;
 }
 
+std::vector<std::int32_t> withoutLineBreaks(std::vector<std::int32_t> codes) {
+    std::erase_if(codes, [](std::int32_t code) { return code == 10 || code == 13; });
+    return codes;
+}
+
 }  // namespace
 
 TEST(CharacterCodes, RunsAreMaximalStretchesOfConsecutiveCodes) {
@@ -136,9 +141,14 @@ TEST(CharacterCodes, EnteredCodesAreAppended) {
         std::vector<std::int32_t> appended;
     };
     const Case cases[] = {
-        {97, 0, false, {97}},    {97, 101, true, {97, 98, 99, 100, 101}},
-        {107, 107, true, {107}}, {1, 255, true, span(1, 255)},
+        {97, 0, false, {97}},
+        {97, 101, true, {97, 98, 99, 100, 101}},
+        {107, 107, true, {107}},
+        {1, 255, true, withoutLineBreaks(span(1, 255))},
         {50, 40, true, {50}},  // never reaches the set: the character editor refuses it
+        // A range across the line breaks holds the characters around them, never the breaks.
+        {8, 14, true, {8, 9, 11, 12, 14}},
+        {10, 0, false, {}},
     };
     for (const Case& c : cases) {
         std::vector<std::int32_t> codes{7};

@@ -104,3 +104,33 @@ TEST(CharacterEntry, SwitchingTheFormRewritesTheTextsOrKeepsEverything) {
         EXPECT_EQ(describe(entry), describe(c.after)) << describe(c.entry);
     }
 }
+
+TEST(CharacterEntry, LineBreaksAreNeverCharactersOfASet) {
+    struct Case {
+        CharacterEntry entry;
+        EditorRefusal refusal;
+    };
+    for (const Case& c : {
+             Case{single("10", kAscii), kBadAscii},
+             Case{single("13", kAscii), kBadAscii},
+             Case{single("\n", kSymbolic), kOneOnly},
+             Case{single("\r", kSymbolic), kOneOnly},
+             Case{range("10", "20", kAscii), kBadCharacters},
+             Case{range("1", "13", kAscii), kBadCharacters},
+             Case{range("\r", "a", kSymbolic), kBadCharacters},
+         }) {
+        EnteredCodes codes{-1, -1};
+        EXPECT_EQ(validateEntry(c.entry, codes), c.refusal) << describe(c.entry);
+        EXPECT_EQ(codes, (EnteredCodes{-1, -1})) << describe(c.entry);
+    }
+    // Shown as characters, the codes would put a line break into the box.
+    CharacterEntry typed = range("9", "10", kAscii);
+    EXPECT_EQ(convertEntry(typed, kSymbolic), kBadAscii);
+    EXPECT_EQ(typed.firstText, "9");
+    EXPECT_EQ(typed.form, kAscii);
+    // A range across them is a range of the characters around them (the set editor leaves the
+    // breaks out when it adds the range).
+    EnteredCodes codes;
+    EXPECT_EQ(validateEntry(range("9", "14", kAscii), codes), std::nullopt);
+    EXPECT_EQ(codes, (EnteredCodes{9, 14}));
+}

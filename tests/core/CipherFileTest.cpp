@@ -207,9 +207,11 @@ TEST_F(CipherFileTest, FileErrorsAreReportedWithTheirCause) {
     for (const RecordingPrompt::Box& box : prompt.boxes) {
         EXPECT_EQ(box.caption, "Error");
         EXPECT_EQ(box.frameTitle, "");
-        EXPECT_EQ(box.text, "File open error 2");
         EXPECT_EQ(box.icon, kNoticeIcon);
     }
+    EXPECT_EQ(prompt.boxes[0].text, "File open error 2");
+    EXPECT_EQ(prompt.boxes[1].text,
+              (directory / "missing.dat").string() + " could not be read: there is no such file.");
 }
 
 TEST_F(CipherFileTest, EachDecryptedBlockEndsAtItsFirstZeroByte) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/Memory.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -226,5 +227,57 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
+    }
+}
+
+// A file of empty records costs 12 bytes a record on disk and several string objects a record in
+// memory: the import asks for that memory before it builds anything, and says when it is not there.
+TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges) {
+    constexpr std::int32_t kRecords = 100000;
+    Installation install;
+    install.folder.write("empty-records.dat",
+                         std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
+    struct Case {
+        const char* label;
+        std::uint64_t memory;
+        bool fits;
+    };
+    // The string objects alone take 100,000 x 3 x sizeof(std::string) bytes, more than 2 MB.
+    for (const Case& c : {Case{"2 MB free", std::uint64_t{2} << 20, false},
+                          Case{"enough free", std::uint64_t{256} << 20, true}}) {
+        Installation target;
+        target.add(2, "kept");
+        platform::setAvailableMemoryForTesting(c.memory);
+        const bool imported = importStoredPasswordsFromFile(
+            target.settings, install.folder / "empty-records.dat", ImportLayout::WithHeader, target.prompt);
+        AppSettings atStart;
+        atStart.formsFilePath = install.folder / "empty-records.dat";
+        RecordingPrompt startPrompt;
+        const bool loaded =
+            loadPlainStoredPasswords(atStart, atStart.formsFilePath, kStartupLoad, startPrompt);
+        platform::setAvailableMemoryForTesting(0);
+
+        EXPECT_EQ(imported, c.fits) << c.label;
+        EXPECT_EQ(loaded, c.fits) << c.label;
+        if (c.fits) {
+            EXPECT_EQ(target.settings.storedPasswordCount, kRecords + 2) << c.label;
+            EXPECT_EQ(target.settings.urlList.size(), std::size_t{kRecords} + 2) << c.label;
+            continue;
+        }
+        EXPECT_EQ(target.settings.storedPasswordCount, 2) << c.label;
+        EXPECT_EQ(target.settings.nameLoginList.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.passwordList.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.urlList.size(), 2u) << c.label;
+        ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
+        EXPECT_NE(
+            target.prompt.boxes[0].text.find("empty-records.dat could not be read: its 100000 records need "
+                                             "about"),
+            std::string::npos)
+            << target.prompt.boxes[0].text;
+        EXPECT_NE(target.prompt.boxes[0].text.find("more than the 2 MB available."), std::string::npos)
+            << target.prompt.boxes[0].text;
+        // At start the file is there and cannot be read: the program does not start on an empty list.
+        EXPECT_TRUE(atStart.dataFileUnreadable) << c.label;
+        EXPECT_TRUE(atStart.nameLoginList.empty()) << c.label;
     }
 }

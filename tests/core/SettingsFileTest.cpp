@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -92,6 +94,59 @@ TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
     EXPECT_TRUE(install.prompt.boxes.empty());
     ASSERT_TRUE(saveSettings(install.settings, install.prompt));
     EXPECT_FALSE(install.settings.settingsFileMissing);
+}
+
+TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
+    // A file with two sets of its own, so that its sets can be told from the defaults.
+    AppSettings written;
+    written.setDefaults();
+    written.characterSets.resize(2);
+    written.characterSets[1].name = "Mine";
+    const std::string file = serializeSettings(written);
+    struct Case {
+        const char* label;
+        std::function<void(AppSettings&)> steps;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> defaultNames = {"Upper Case Letters", "Lower Case Letters", "Digits",
+                                                   "Special symbols"};
+    const std::vector<std::string> fileNames = {"Upper Case Letters", "Mine"};
+    const Case cases[] = {
+        {"defaults twice", [](AppSettings& s) { s.setDefaults(), s.setDefaults(); }, defaultNames},
+        {"parsed twice",
+         [&](AppSettings& s) {
+             EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
+             EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
+         },
+         fileNames},
+        {"parsed over the defaults",
+         [&](AppSettings& s) {
+             s.setDefaults();
+             EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
+         },
+         fileNames},
+        {"defaults over a parsed file",
+         [&](AppSettings& s) {
+             EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
+             s.setDefaults();
+         },
+         defaultNames},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings;
+        c.steps(settings);
+        std::vector<std::string> names;
+        for (const CharacterSet& set : settings.characterSets) names.push_back(set.name);
+        EXPECT_EQ(names, c.names) << c.label;
+        EXPECT_EQ(settings.setCount, static_cast<std::int32_t>(c.names.size())) << c.label;
+    }
+
+    // The program's load, twice over the same object.
+    Installation install;
+    install.folder.write("settings.dat", file);
+    ASSERT_TRUE(loadSettings(install.settings, install.prompt));
+    ASSERT_TRUE(loadSettings(install.settings, install.prompt));
+    EXPECT_EQ(install.settings.characterSets.size(), 2u);
 }
 
 TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {

@@ -73,6 +73,7 @@ TEST(SettingsRanges, SetsKeepValidMinimumsAndCodes) {
              Case{"negative minimum", -4, {65}, 0, {65}},
              Case{"minimum above 10", 11, {65}, 10, {65}},
              Case{"codes outside 1..255 dropped", 1, {0, 256, -1, 2147483647, 66}, 1, {66}},
+             Case{"line breaks dropped", 1, {9, 10, 11, 13, 14}, 1, {9, 11, 14}},
              Case{"repeats and order mended", 1, {70, 65, 70, 255, 1}, 1, {1, 65, 70, 255}},
              Case{"nothing valid leaves an empty set", 3, {0, 300}, 3, {}},
          }) {

@@ -124,18 +124,22 @@ TEST(StoredPasswordsFile, TextTheWriterCannotHaveProducedIsRefused) {
     }
 }
 
-TEST(StoredPasswordsFile, FieldsMissingAtTheEndOfTheTextAreEmpty) {
+TEST(StoredPasswordsFile, DecryptedTextWhoseRecordsEndEarlyIsDamaged) {
+    // Every record the count announces ends with its three commas; only spaces may follow.
     struct Case {
         std::string text;
         std::vector<StoredPassword> records;
     };
     for (const Case& c : {Case{"0,", {}}, Case{" +1,a,b,c,", {{"a", "b", "c"}}},
-                          Case{"2,a,b,c,", {{"a", "b", "c"}, {"", "", ""}}}, Case{"1,a,b", {{"a", "", ""}}},
-                          // one lost trailing comma no longer hides the other records
-                          Case{"2,a,b,c,d,,f" + std::string(19, ' '), {{"a", "b", "c"}, {"d", "", ""}}}}) {
+                          Case{"2,a,b,c,d,,f," + std::string(19, ' '), {{"a", "b", "c"}, {"d", "", "f"}}}}) {
         std::vector<StoredPassword> records;
         ASSERT_TRUE(decodeStoredPasswordsText(c.text, records)) << c.text;
         EXPECT_EQ(records, c.records) << c.text;
+    }
+    for (const std::string& text : {std::string("2,a,b,c,"), std::string("1,a,b"), std::string("1,a,b,c"),
+                                    "2,a,b,c,d,,f" + std::string(19, ' ')}) {
+        std::vector<StoredPassword> records;
+        EXPECT_FALSE(decodeStoredPasswordsText(text, records)) << text;
     }
 }
 
@@ -264,6 +268,13 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
     right.add(kTwo);
     ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.prompt));
     const std::string goodFile = right.folder.read("forms.dat");
+    // Ten records of several blocks, as a cut at a block boundary leaves them: whole blocks, no tail.
+    Installation ten;
+    for (int i = 0; i < 10; ++i)
+        ten.add({{"name" + std::to_string(i), "password" + std::to_string(i), "url"}});
+    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.prompt));
+    const std::string tenRecordsFile = ten.folder.read("forms.dat");
+    ASSERT_GT(tenRecordsFile.size(), 64u);
 
     std::string random(96, '\0');
     std::uint32_t state = 12345;
@@ -282,6 +293,8 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
     for (const Case& c :
          {Case{"another key's file", anotherKeysFile}, Case{"random bytes", random},
           Case{"cut below one block", goodFile.substr(0, 20)},
+          Case{"cut at a block boundary", tenRecordsFile.substr(0, 32)},
+          Case{"cut at the last block boundary", tenRecordsFile.substr(0, tenRecordsFile.size() - 32)},
           Case{"cut inside the last block", goodFile + goodFile.substr(0, 7)}, Case{"empty file", ""},
           Case{"a zero byte in the text", right.folder.read("zero.dat")}}) {
         Installation install;
