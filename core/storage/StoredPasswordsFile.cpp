@@ -148,10 +148,11 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
         return false;
     }
     const bool isFormsFile = path == settings.formsFilePath || path == encryptedFormsPath(settings);
-    if (isFormsFile && (settings.formsFileUnread || settings.formsFileToKeep) &&
-        !keepAsideBeforeReplacing(path)) {
-        reportError(prompt, fileOpenErrorText(1));
-        return false;
+    if (isFormsFile && (settings.formsFileUnread || settings.formsFileToKeep)) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+            reportError(prompt, fileFailureText(kept));
+            return false;
+        }
     }
     const FileResult result = writeFileAtomically(path, bytes, readBack);
     if (!result.ok) {
@@ -415,9 +416,11 @@ bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
     cipher.plainText = encodeStoredPasswordsText(settings);
-    if ((settings.formsFileUnread || settings.formsFileToKeep) && !keepAsideBeforeReplacing(path)) {
-        reportError(prompt, fileOpenErrorText(1));
-        return false;
+    if (settings.formsFileUnread || settings.formsFileToKeep) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+            reportError(prompt, fileFailureText(kept));
+            return false;
+        }
     }
     const ReadBackCheck readBack = [&settings](std::string_view bytes) {
         CipherFile check;

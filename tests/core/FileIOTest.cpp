@@ -64,8 +64,8 @@ TEST(FileIO, FailuresLeaveTheOldFileAndNoTemporary) {
         int cause;
     };
     const std::string bytes(100000, 'n');
-    for (const Case& c : {Case{"disk full after 3 bytes", WriteFaults{3, 13, {}}, {}, 13},
-                          Case{"disk full before the first byte", WriteFaults{0, 13, {}}, {}, 13},
+    for (const Case& c : {Case{"disk full after 3 bytes", WriteFaults{.failAfterBytes = 3}, {}, 13},
+                          Case{"disk full before the first byte", WriteFaults{.failAfterBytes = 0}, {}, 13},
                           Case{"the reader refuses the new file", WriteFaults{},
                                [](std::string_view) { return false; }, 10}}) {
         TempFolder folder;
