@@ -34,13 +34,14 @@ __declspec(dllimport) Bool __stdcall DeleteFileW(const wchar_t* name);
 __declspec(dllimport) Bool __stdcall LockFileEx(Handle file, Dword flags, Dword reserved, Dword bytesLow,
                                                 Dword bytesHigh, Overlapped* overlapped);
 __declspec(dllimport) Dword __stdcall GetLastError(void);
-__declspec(dllimport) Bool __stdcall ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement,
-                                                 const wchar_t* backup, Dword flags, void* exclude,
-                                                 void* reserved);
-__declspec(dllimport) Dword __stdcall GetFinalPathNameByHandleW(Handle file, wchar_t* path, Dword size,
-                                                                Dword flags);
-__declspec(dllimport) Dword __stdcall FormatMessageA(Dword flags, const void* source, Dword message,
-                                                     Dword language, char* buffer, Dword size, void* arguments);
+__declspec(dllimport) Bool
+    __stdcall ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup,
+                           Dword flags, void* exclude, void* reserved);
+__declspec(dllimport) Dword
+    __stdcall GetFinalPathNameByHandleW(Handle file, wchar_t* path, Dword size, Dword flags);
+__declspec(dllimport) Dword
+    __stdcall FormatMessageA(Dword flags, const void* source, Dword message, Dword language, char* buffer,
+                             Dword size, void* arguments);
 }
 const Handle kInvalidHandle = reinterpret_cast<Handle>(-1);
 constexpr Dword kGenericRead = 0x80000000u;
@@ -52,8 +53,8 @@ constexpr Dword kFormatFromSystem = 0x1000, kFormatIgnoreInserts = 0x200;
 constexpr Dword kAttributeNormal = 0x80;
 constexpr Dword kMoveReplaceExisting = 1, kMoveWriteThrough = 8;
 constexpr Dword kLockFailImmediately = 1, kLockExclusive = 2;
-constexpr Dword kErrorFileNotFound = 2, kErrorFileExists = 80, kErrorAlreadyExists = 183, kErrorLockViolation = 33,
-                kErrorSharingViolation = 32;
+constexpr Dword kErrorFileNotFound = 2, kErrorFileExists = 80, kErrorAlreadyExists = 183,
+                kErrorLockViolation = 33, kErrorSharingViolation = 32;
 
 int causeOfError(Dword error) {
     switch (error) {
@@ -97,8 +98,8 @@ namespace {
 // The system's sentence as a clause: without its final stop and line break, lower case first
 // unless a name starts it ("No space left on device" -> "no space left on device").
 std::string asClause(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
-                             text.back() == '.'))
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -255,9 +256,9 @@ bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::files
     // would give the new file the folder's default rights.
     if (win::ReplaceFileW(to.c_str(), self.c_str(), nullptr, 0, nullptr, nullptr)) {
         // The rename is done; flushing the replaced name writes its new entry through.
-        const win::Handle replaced = win::CreateFileW(to.c_str(), win::kGenericWrite,
-                                                      win::kShareRead | win::kShareWrite | win::kShareDelete,
-                                                      nullptr, win::kOpenExisting, win::kAttributeNormal, nullptr);
+        const win::Handle replaced = win::CreateFileW(
+            to.c_str(), win::kGenericWrite, win::kShareRead | win::kShareWrite | win::kShareDelete, nullptr,
+            win::kOpenExisting, win::kAttributeNormal, nullptr);
         if (replaced != win::kInvalidHandle) {
             win::FlushFileBuffers(replaced);
             win::CloseHandle(replaced);
@@ -281,8 +282,9 @@ void ExclusiveFile::discard(const std::filesystem::path& self) {
 void syncFolder(const std::filesystem::path&) {}
 
 std::filesystem::path finalPathOf(const std::filesystem::path& path) {
-    const win::Handle file = win::CreateFileW(path.c_str(), 0, win::kShareRead | win::kShareWrite | win::kShareDelete,
-                                              nullptr, win::kOpenExisting, win::kBackupSemantics, nullptr);
+    const win::Handle file =
+        win::CreateFileW(path.c_str(), 0, win::kShareRead | win::kShareWrite | win::kShareDelete, nullptr,
+                         win::kOpenExisting, win::kBackupSemantics, nullptr);
     if (file == win::kInvalidHandle) return path;
     wchar_t buffer[32768];
     const win::Dword length = win::GetFinalPathNameByHandleW(file, buffer, 32768, 0);
@@ -450,7 +452,8 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, SystemError& 
 bool ExclusiveFile::takePermissions(const FilePermissions& model, SystemError& error) {
     struct stat own {};
     if (model.owner >= 0 && ::fstat(fd_, &own) == 0 &&
-        (static_cast<long long>(own.st_uid) != model.owner || static_cast<long long>(own.st_gid) != model.group)) {
+        (static_cast<long long>(own.st_uid) != model.owner ||
+         static_cast<long long>(own.st_gid) != model.group)) {
         if (::fchown(fd_, static_cast<uid_t>(model.owner), static_cast<gid_t>(model.group)) != 0) {
             // only the superuser may give a file away; the file stays this user's
         }

@@ -46,7 +46,8 @@ std::string timestamp() {
 // The start of the temporaries of `target`: its name, shortened when the name is long.
 fs::path::string_type temporaryStem(const fs::path& target) {
     fs::path::string_type stem = target.filename().native();
-    if (stem.size() > kLongestName - kTemporarySuffixLength) stem.resize(kLongestName - kTemporarySuffixLength);
+    if (stem.size() > kLongestName - kTemporarySuffixLength)
+        stem.resize(kLongestName - kTemporarySuffixLength);
     return stem;
 }
 
@@ -215,7 +216,8 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
                 continue;
             }
             case fs::file_type::none:
-                result = notWritten(path, error ? platform::errorOfErrno(error.value()) : platform::SystemError{});
+                result =
+                    notWritten(path, error ? platform::errorOfErrno(error.value()) : platform::SystemError{});
                 return std::nullopt;
             default:
                 result = failed(5, notRegularText(path));
@@ -230,8 +232,8 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
 
 bool isTemporaryNameOf(const std::filesystem::path& name, const std::filesystem::path& target) {
     const std::size_t stem = temporaryStemLength(name);
-    return stem != fs::path::string_type::npos && name.native().compare(0, stem, temporaryStem(target)) == 0 &&
-           stem == temporaryStem(target).size();
+    return stem != fs::path::string_type::npos &&
+           name.native().compare(0, stem, temporaryStem(target)) == 0 && stem == temporaryStem(target).size();
 }
 
 bool isTemporaryName(const std::filesystem::path& name) {
@@ -282,7 +284,8 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
     }
     if (!file.readAll(back, bytes.size() + 1, error)) {
         file.discard(temporary);
-        return failed(error.cause, pathForMessages(path) + " could not be written: the new file could not be read back: " +
+        return failed(error.cause, pathForMessages(path) +
+                                       " could not be written: the new file could not be read back: " +
                                        error.reason + ". The old file is unchanged.");
     }
     if (back != bytes || (readBack && !readBack(back))) {
@@ -293,11 +296,13 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
     if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);
     // The file's own permissions only now, just before it takes the old file's place: until here
     // it was private to the user.
-    const bool kept = missing || (faults.keepPermissionsError == 0 && file.takePermissions(permissions, error));
+    const bool kept =
+        missing || (faults.keepPermissionsError == 0 && file.takePermissions(permissions, error));
     if (faults.keepPermissionsError) error = platform::errorOfErrno(faults.keepPermissionsError);
     if (!kept) {
         file.discard(temporary);
-        return failed(error.cause, pathForMessages(path) + " could not be written: its permissions could not be kept: " +
+        return failed(error.cause, pathForMessages(path) +
+                                       " could not be written: its permissions could not be kept: " +
                                        error.reason + ". The old file is unchanged.");
     }
     if (faults.beforeReplacing) faults.beforeReplacing(temporary);
@@ -319,9 +324,9 @@ bool alreadyKept(const fs::path& path, std::string_view bytes) {
     std::error_code error;
     fs::directory_iterator entries(folderOf(path), error);
     for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-        const auto& name = entries->path().filename().native();
+        const fs::path name = entries->path().filename();
         std::error_code ignored;
-        if (name.compare(0, prefix.size(), prefix) != 0 || isTemporaryName(name) ||
+        if (name.native().compare(0, prefix.size(), prefix) != 0 || isTemporaryName(name) ||
             !entries->is_regular_file(ignored) || entries->file_size(ignored) != bytes.size())
             continue;
         FileResult read;
@@ -342,9 +347,10 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
     const std::optional<std::string> bytes = readWholeFile(path, read);
     if (!bytes) {
         if (!read.message.empty()) return failed(read.cause, read.message);
-        return failed(read.cause, pathForMessages(path) +
-                                      " could not be kept aside before it is replaced: it could not be read: " +
-                                      causeWords(read.cause) + ".");
+        return failed(read.cause,
+                      pathForMessages(path) +
+                          " could not be kept aside before it is replaced: it could not be read: " +
+                          causeWords(read.cause) + ".");
     }
     // Once per file: a save tried again after a failure keeps no second copy of the same bytes.
     if (alreadyKept(path, *bytes)) return {true, 0, {}};
@@ -357,7 +363,8 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
     // Through the write path: the copy is whole or absent, never a partial file.
     const FileResult written = writeFileAtomically(backup, *bytes);
     if (!written.ok)
-        return failed(written.cause, pathForMessages(path) + " was not replaced: the copy kept before replacing it failed. " +
+        return failed(written.cause, pathForMessages(path) +
+                                         " was not replaced: the copy kept before replacing it failed. " +
                                          fileFailureText(written));
     kept = backup;
     return written;

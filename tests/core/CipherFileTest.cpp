@@ -210,7 +210,8 @@ TEST_F(CipherFileTest, FileErrorsAreReportedWithTheirCause) {
         EXPECT_EQ(box.icon, kNoticeIcon);
     }
     // The failed write names the file and the system's reason; the failed read gives its cause in words.
-    EXPECT_EQ(prompt.boxes[0].text.rfind(missing.string() + " could not be written: ", 0), 0u) << prompt.boxes[0].text;
+    EXPECT_EQ(prompt.boxes[0].text.rfind(missing.string() + " could not be written: ", 0), 0u)
+        << prompt.boxes[0].text;
     EXPECT_GT(prompt.boxes[0].text.size(), missing.string().size() + 30) << prompt.boxes[0].text;
     EXPECT_EQ(prompt.boxes[1].text.rfind("File open error 2: ", 0), 0u) << prompt.boxes[1].text;
 }
