@@ -218,6 +218,22 @@ TEST(FileIO, KeepingAsideGoesThroughTheWritePathOnce) {
     EXPECT_TRUE(keepAsideBeforeReplacing(folder / "absent.dat").ok) << "nothing to keep";
 }
 
+#if defined(_WIN32) && defined(TOKENWERK_UNIX_LINK_FIXTURE)
+// Under Wine a Unix link looks like a plain file to the program, as a Windows link does to a rename:
+// the write path writes the file it names, and the link stays a link.
+TEST(FileIO, ALinkOnlyTheSystemResolvesKeepsPointingToItsDestination) {
+    const fs::path folder = TOKENWERK_UNIX_LINK_FIXTURE;
+    if (!fs::exists(folder / "real" / "forms.dat")) GTEST_SKIP() << "the host made no link here";
+    for (const char* bytes : {"new", "newer"}) {
+        const FileResult result = writeFileAtomically(folder / "forms.dat", bytes);
+        ASSERT_TRUE(result.ok) << fileFailureText(result);
+        EXPECT_EQ(TempFolder::readFile(folder / "real" / "forms.dat"), bytes) << "the destination is written";
+    }
+    EXPECT_TRUE(temporariesIn(folder).empty());
+    EXPECT_TRUE(temporariesIn(folder / "real").empty());
+}
+#endif
+
 TEST(FolderLock, OneWriterAtATime) {
     TempFolder folder;
     std::optional<FolderLock> first(std::in_place, folder.path(), std::chrono::milliseconds(0));
