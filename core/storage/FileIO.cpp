@@ -114,7 +114,8 @@ FileResult notWritten(const fs::path& path, const platform::SystemError& error) 
 }
 
 std::string notRegularText(const fs::path& path) {
-    return "Cannot write " + pathForMessages(path) + ": it is not a regular file (a folder, device or pipe).";
+    return pathForMessages(path) +
+           " could not be written: it is not a regular file (a folder, device or pipe).";
 }
 
 // The words for a cause number, for the messages that have no system reason to give.
@@ -226,7 +227,7 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
     }
     result = platform::isDeviceName(current)
                  ? failed(5, notRegularText(path))
-                 : failed(3, "Cannot write " + pathForMessages(path) + ": too many symbolic links.");
+                 : failed(3, pathForMessages(path) + " could not be written: too many symbolic links.");
     return std::nullopt;
 }
 
@@ -290,8 +291,9 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
     }
     if (back != bytes || (readBack && !readBack(back))) {
         file.discard(temporary);
-        return failed(10, "Cannot write " + pathForMessages(path) +
-                              ": the new file did not read back as written. The old file is unchanged.");
+        return failed(10, pathForMessages(path) +
+                              " could not be written: the new file did not read back as written. The old "
+                              "file is unchanged.");
     }
     if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);
     // The file's own permissions only now, just before it takes the old file's place: until here
