@@ -14,6 +14,7 @@
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
 #include "core/platform/FileSystem.h"
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
@@ -164,6 +165,31 @@ std::size_t bytesAfterLastRecord(const std::filesystem::path& file, ImportLayout
     return decodePlainRecords(records, decoded, &extra) ? extra : 0;
 }
 
+int noPasswordGiven(const StoredOptions& options, std::ostream& err) {
+    if (options.passwordFromStdin || canAskOnTerminal())
+        err << "tokenwerk: no password was given\n";
+    else
+        err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal "
+               "or give --password-stdin\n";
+    return kExitUsage;
+}
+
+// The password an encrypted list needs, asked before the folder is locked; nothing is checked or
+// reported here, since the files are read again, checked and reported under the lock.
+std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::optional<std::string>& password,
+                                       std::istream& in, std::ostream& err) {
+    std::ostream quiet(nullptr);
+    CliPrompt silent(quiet, false);
+    auto peek = loadFolderSettings(options.folder, silent);
+    if (!peek) return std::nullopt;
+    StoredPasswordsStore store(*peek);
+    store.start(silent);
+    if (!store.isLocked()) return std::nullopt;
+    password = readPassword(in, options.passwordFromStdin, err);
+    if (!password) return noPasswordGiven(options, err);
+    return std::nullopt;
+}
+
 // Reads the folder's settings.dat and stored passwords into `settings`, an encrypted list opened
 // with `password` (asked for when it is still unknown). The exit code when that fails.
 std::optional<int> openFolder(const StoredOptions& options, AppSettings& settings,
@@ -176,14 +202,7 @@ std::optional<int> openFolder(const StoredOptions& options, AppSettings& setting
     store.start(prompt);
     if (store.isLocked()) {
         if (!password) password = readPassword(in, options.passwordFromStdin, err);
-        if (!password) {
-            if (options.passwordFromStdin || canAskOnTerminal())
-                err << "tokenwerk: no password was given\n";
-            else
-                err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal "
-                       "or give --password-stdin\n";
-            return kExitUsage;
-        }
+        if (!password) return noPasswordGiven(options, err);
         if (!checkStoredPasswordsPassword(settings, *password)) {
             err << "tokenwerk: Wrong password.\n";
             return kExitWarning;
@@ -219,13 +238,16 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     CliPrompt prompt(err, false);
     AppSettings settings;
     std::optional<std::string> password;
-    if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
+    if (options->action != Action::Import) {
+        if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
+    }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
     // taken only once the password is known, so an import waiting at the prompt holds up no other
-    // writer; the files are read again under the lock, as that writer may have changed them.
+    // writer; the files are read under the lock, as that writer may have changed them meanwhile.
     FolderLock folderLock;
     if (options->action == Action::Import) {
+        if (const auto code = askPasswordIfNeeded(*options, password, in, err)) return *code;
         std::error_code error;
         if (!std::filesystem::is_directory(options->folder, error)) {
             err << "tokenwerk: cannot reach folder '" << pathForMessages(options->folder)
@@ -237,6 +259,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             err << "tokenwerk: " << folderLock.failure() << '\n';
             return kExitWarning;
         }
+        if (!finishInterruptedApply(options->folder, prompt)) return kExitWarning;
         if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
     }
 

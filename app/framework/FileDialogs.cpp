@@ -44,8 +44,9 @@ std::optional<ChosenFile> askFileName(HWND owner, const FileDialogRequest& reque
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = kPathCapacity;
     dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
-    // Only the folder of a typed path must exist; a save replaces an existing file without asking.
+    // Only the folder of a typed path must exist.
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (request.save && request.askBeforeReplacing) dialog.Flags |= OFN_OVERWRITEPROMPT;
     const BOOL chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
     if (!chosen) return std::nullopt;
     path.resize(path.find(L'\0'));

@@ -13,6 +13,8 @@ struct FileDialogRequest {
     // The list of file types: shown text and pattern, in order.
     std::vector<std::pair<std::wstring, std::wstring>> choices;
     std::wstring defaultExtension;  // empty: none
+    // A save that names an existing file asks the user before it replaces it.
+    bool askBeforeReplacing = false;
 };
 
 struct ChosenFile {

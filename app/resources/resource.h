@@ -63,7 +63,8 @@
 
 // ---- Dialog 140: "Enter password" --------------------------------------------------
 #define IDD_ENTER_PASSWORD 140
-#define IDC_ENTER_PASSWORD_EDIT 1055  // password edit; "Ok" is IDOK
+#define IDC_ENTER_PASSWORD_EDIT 1055     // password edit; "Ok" is IDOK
+#define IDC_ENTER_PASSWORD_PURPOSE 1056  // static: which password the dialog asks for
 
 // ---- Dialog 107: Settings page ----------------------------------------------------
 #define IDD_SETTINGS 107

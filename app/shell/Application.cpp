@@ -12,7 +12,6 @@
 #include "app/shell/Globals.h"
 #include "app/shell/InstallationFolder.h"
 #include "app/shell/MainWindow.h"
-#include "app/storage/CCheckPassword.h"
 #include "core/InstallFolder.h"
 #include "core/ProductName.h"
 #include "core/storage/FolderLock.h"
@@ -37,27 +36,23 @@ bool Application::InitInstance() {
     KernelHandle mutex(CreateMutexW(nullptr, TRUE, kMutexName));
     const bool alreadyRunning = GetLastError() == ERROR_ALREADY_EXISTS;
     if (alreadyRunning)
-        showFirstCopy(*folder);
+        showFirstCopy();
     else
         runFirstCopy(*folder);
     return false;
 }
 
-void Application::showFirstCopy(const std::filesystem::path& folder) const {
+// The running copy decides whether and how its window is shown, and asks its own access password:
+// the folder this copy was given, and the settings there, have no say.
+void Application::showFirstCopy() {
     // The class name as well as the title: one of the program's own message boxes may carry the title too.
     const HWND first = FindWindowW(Window::kClassName, MainWindow::kTitle);
     if (!first) return;
-    AppSettings& settings = appSettings();
-    useInstallFolder(settings, folder);
-    WindowPrompt prompt;
-    loadSettings(settings, prompt);
-    if (settings.protectWithPassword == 1 && !IsWindowVisible(first)) {
-        CCheckPassword dialog(settings, CCheckPassword::kAccessPassword);
-        if (dialog.showModal(nullptr) == IDOK) ShowWindow(first, SW_SHOWNORMAL);
-    } else {
-        ShowWindow(first, IsIconic(first) ? SW_RESTORE : SW_SHOWNORMAL);
-    }
-    SetForegroundWindow(first);
+    DWORD firstProcess = 0;
+    GetWindowThreadProcessId(first, &firstProcess);
+    // This copy was just started by the user and may hand the foreground on to the window it asks for.
+    AllowSetForegroundWindow(firstProcess);
+    PostMessageW(first, MainWindow::showRequestMessage(), 0, 0);
 }
 
 void Application::runFirstCopy(const std::filesystem::path& folder) {

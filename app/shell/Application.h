@@ -7,7 +7,7 @@
 #include <string>
 
 // Start-up and single instance: finds the installation folder, makes sure only one copy runs (a
-// second copy brings the first one's window forward and ends), runs the main window's message loop.
+// second copy asks the first one to show its window and ends), runs the main window's message loop.
 class Application {
   public:
     static constexpr const wchar_t* kMutexName = L"QuillbrookTokenwerkMutex";
@@ -21,7 +21,7 @@ class Application {
 
   private:
     std::optional<std::filesystem::path> installationFolder() const;
-    void showFirstCopy(const std::filesystem::path& folder) const;
+    static void showFirstCopy();
     void runFirstCopy(const std::filesystem::path& folder);
 
     std::optional<std::filesystem::path> portableFolder_;

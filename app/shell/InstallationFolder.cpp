@@ -35,12 +35,22 @@ std::optional<std::filesystem::path> portableFolderFromCommandLine(const wchar_t
     return folder;
 }
 
+// Windows Installer finds the product in the calling user's own installations as in the machine's.
+// A folder in the user's profile may be longer than MAX_PATH: the query says how long.
 std::optional<std::filesystem::path> installedFolder() {
-    wchar_t location[260] = {};
-    DWORD size = 260;
-    if (MsiGetProductInfoW(kProductCode, INSTALLPROPERTY_INSTALLLOCATION, location, &size) != ERROR_SUCCESS)
-        return std::nullopt;
-    return std::filesystem::path(location);
+    std::wstring location(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD size = static_cast<DWORD>(location.size());
+        const UINT result =
+            MsiGetProductInfoW(kProductCode, INSTALLPROPERTY_INSTALLLOCATION, location.data(), &size);
+        if (result == ERROR_SUCCESS) {
+            location.resize(size);
+            return std::filesystem::path(location);
+        }
+        if (result != ERROR_MORE_DATA) break;
+        location.assign(static_cast<std::size_t>(size) + 1, L'\0');
+    }
+    return std::nullopt;
 }
 
 std::filesystem::path helpFilePath() {

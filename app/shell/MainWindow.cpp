@@ -5,6 +5,7 @@
 #include "app/shell/Globals.h"
 #include "app/shell/HotKey.h"
 #include "app/shell/InstallationFolder.h"
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -12,6 +13,11 @@ namespace {
 constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
 }  // namespace
+
+UINT MainWindow::showRequestMessage() {
+    static const UINT message = RegisterWindowMessageW(L"QuillbrookTokenwerkShowMainWindow");
+    return message;
+}
 
 MainWindow::MainWindow(AppSettings& settings)
     : settings_(settings), store_(settings), pages_(settings, store_) {
@@ -29,6 +35,8 @@ HWND MainWindow::createWindow() {
 int MainWindow::initialize() {
     settings_.settingsFileMissing = false;
     WindowPrompt prompt(hwnd());
+    // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
+    finishInterruptedApply(settings_.installFolder, prompt);
     loadSettings(settings_, prompt);
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
@@ -56,11 +64,22 @@ int MainWindow::initialize() {
 
     SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
                  settings_.windowHeight, SWP_NOZORDER);
-    ShowWindow(hwnd(), settings_.windowShowCommand);
+    showAtStart();
     // Only now has the navigation panel its width, so only now does the minimum size count in full:
     // a saved size below it (the first run's default among them) would cut the page off.
     applyMinimumSize();
     return 1;
+}
+
+// The saved show command 0 starts the program in the notification area. Any other shows the window,
+// but with protection on only by the tray's way in, which asks the access password first: a window
+// left open at the last exit (or when the program was killed) is no way around it.
+void MainWindow::showAtStart() {
+    if (settings_.windowShowCommand == 0) return;
+    if (settings_.protectWithPassword)
+        openMainWindow();
+    else
+        ShowWindow(hwnd(), settings_.windowShowCommand);
 }
 
 // In this order: the hot key, the owner-drawn popup, the icon, its refresh timer, the hook library.
@@ -148,6 +167,11 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             // Explorer restarted: the new notification area does not know the icon yet.
             if (message == taskbarCreated_ && taskbarCreated_ != 0 && !exiting_) trayIcon_.add(hwnd());
+            // A second copy of the program was started.
+            if (message == showRequest_ && showRequest_ != 0) {
+                if (!exiting_) openMainWindow();
+                return 0;
+            }
             break;
     }
     return defaultProcessing(message, wParam, lParam);
@@ -250,4 +274,14 @@ void MainWindow::splitterMoved(int distance) {
                TRUE);
     MoveWindow(pageHost_.hwnd(), host.left, host.top, host.right - host.left, host.bottom - host.top, TRUE);
     fitCurrentPage();
+    repaintPanes();
+}
+
+// Moving a pane copies its old pixels and repaints only what was newly uncovered of the pane
+// itself: controls that the page had clipped before keep stale or blank parts until something
+// else invalidates them. Both panes and everything inside them are drawn anew instead.
+void MainWindow::repaintPanes() {
+    constexpr UINT kEverything = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
+    RedrawWindow(navigation_.hwnd(), nullptr, nullptr, kEverything);
+    RedrawWindow(pageHost_.hwnd(), nullptr, nullptr, kEverything);
 }

@@ -23,13 +23,17 @@ class MainWindow : public Window {
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT kRefreshPeriod = 1000;
 
+    // What a second copy of the program posts to the running one's window: show yourself, by the
+    // same way in as the tray's, so the running copy asks its own access password.
+    static UINT showRequestMessage();
+
     explicit MainWindow(AppSettings& settings);
     ~MainWindow() override;
 
     // Creates the window itself (hidden, no size yet).
     HWND createWindow();
     // Loads the settings and the stored passwords, builds the children and shows the window as it
-    // was left. Always 1.
+    // was left (with protection on, only after the access password). Always 1.
     int initialize();
 
     int currentPage() const { return currentPage_; }
@@ -58,6 +62,7 @@ class MainWindow : public Window {
     void updateSplitterRange();
     void minimumSize(MINMAXINFO& info) const;
     void splitterMoved(int distance);
+    void repaintPanes();
 
     // Notification area, hot key and hook library.
     void startTrayAndHotKey();
@@ -65,6 +70,7 @@ class MainWindow : public Window {
     void removeTray();
     void releaseHotKeyAndHook();
     void askAccessPasswordThenRedrawToolbar();
+    void showAtStart();
 
     // Every page is told the same events.
     void refreshPages();
@@ -90,6 +96,7 @@ class MainWindow : public Window {
     HookLibrary hookLibrary_;
     // Sent to every top-level window when the taskbar (and its notification area) is created anew.
     const UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    const UINT showRequest_ = showRequestMessage();
     StoredPasswordsStore store_;
     MainToolbar toolbar_;
     SplitterBar splitter_;

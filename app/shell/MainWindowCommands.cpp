@@ -133,8 +133,8 @@ void MainWindow::save() {
     if (!unappliedChangesCheck()) return;
     toolbar_.press(IDM_TOOLBAR_SAVE);
     WindowPrompt prompt(hwnd());
-    store_.saveAll(prompt);
-    showMessageBox(hwnd(), kProductNameW, L"", L"All settings have been saved.");
+    // A failed write has been reported with its file and reason; only a whole save is called done.
+    if (store_.saveAll(prompt)) showMessageBox(hwnd(), kProductNameW, L"", L"All settings have been saved.");
     toolbar_.releaseAll();
 }
 

@@ -19,6 +19,8 @@ BOOL CCheckPassword::onInitDialog() {
     ownsOpenFlag_ = true;
     previousPurpose_ = settings_.passwordPromptPurpose;
     settings_.passwordPromptPurpose = purpose_;
+    setItemText(kPurposeLabelId,
+                purpose_ == kStoredPasswordsPassword ? kStoredPasswordsLabel : kAccessPasswordLabel);
     return TRUE;
 }
 

@@ -56,7 +56,10 @@ void CWindowImportExport::importFile() {
 void CWindowImportExport::exportFile() {
     WindowPrompt prompt(hwnd());
     if (refuseWhileLocked(store_.lockState(), prompt)) return;
-    const auto chosen = askFileName(hwnd(), fileRequest(true, kExportChoices, kExportDefaultExtension));
+    FileDialogRequest request = fileRequest(true, kExportChoices, kExportDefaultExtension);
+    // Replacing a file of the user's without a word would lose it.
+    request.askBeforeReplacing = true;
+    const auto chosen = askFileName(hwnd(), request);
     if (!chosen) return;
     exportStoredPasswordsToFile(settings_, std::filesystem::path(chosen->path), prompt);
 }

@@ -136,29 +136,40 @@ void CWindowProxySettings::applySettings() {
     if (wantsLongerEncryptionPassword(values_))
         showMessageBox(mainWindow(), kWarningCaption, L"", widen(kShortEncryptionPasswordMessage));
 
+    // The settings change only with both files: a write that fails puts the fields back and leaves
+    // the page as the user left it, with its changes still to apply.
+    const AppliedFields before = AppliedFields::of(settings_);
+    SettingsPageValues applied = values_;
     SecureRandom source;
-    applyPageValues(settings_, values_, source);
+    applyPageValues(settings_, applied, source);
+    storeHotKeys();
+    WindowPrompt prompt(mainWindow());
+    if (store_.saveAllTogether(prompt) == ApplyWrite::NotWritten) {
+        before.restore(settings_);
+        return;
+    }
+    values_ = applied;
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
     writeControls();
     enablePasswordBoxes();
     setUnappliedChanges(false);
-    applyHotKeys();
-
-    WindowPrompt prompt(mainWindow());
-    store_.saveAll(prompt);
+    registerHotKeys();
 }
 
 // Each control's key replaces the one registered under the control's id; no key registers none.
 // A key another program holds is not reported, and the value is stored all the same.
-void CWindowProxySettings::applyHotKeys() {
+void CWindowProxySettings::storeHotKeys() {
     std::int32_t* const fields[] = {&settings_.generateHotKey, &settings_.fillFormHotKey,
                                     &settings_.fillSubmitHotKey};
+    for (std::size_t i = 0; i < std::size(kHotKeyControls); ++i) *fields[i] = hotKeyShown(kHotKeyControls[i]);
+}
+
+void CWindowProxySettings::registerHotKeys() {
+    const std::int32_t fields[] = {settings_.generateHotKey, settings_.fillFormHotKey,
+                                   settings_.fillSubmitHotKey};
     for (std::size_t i = 0; i < std::size(kHotKeyControls); ++i) {
-        const int id = kHotKeyControls[i];
-        const std::int32_t value = hotKeyShown(id);
-        unregisterHotKey(mainWindow(), id);
-        registerHotKey(mainWindow(), id, value);
-        *fields[i] = value;
+        unregisterHotKey(mainWindow(), kHotKeyControls[i]);
+        registerHotKey(mainWindow(), kHotKeyControls[i], fields[i]);
     }
 }
 

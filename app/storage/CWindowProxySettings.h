@@ -29,7 +29,8 @@ class CWindowProxySettings : public Page {
 
     // The controls from the stored values; also writes the start-with-Windows entry again.
     void resetToStored();
-    // "Apply": checks the passwords, stores everything, registers the hot keys, saves both files.
+    // "Apply": checks the passwords, saves both files with the new values as one step, then takes
+    // them into the settings and registers the hot keys; a failed write changes nothing.
     void applySettings();
 
   protected:
@@ -47,7 +48,9 @@ class CWindowProxySettings : public Page {
     void enablePasswordBoxes();
     void showHotKey(int id, std::int32_t storedValue);
     std::int32_t hotKeyShown(int id) const;
-    void applyHotKeys();
+    // The hot key controls' keys into the settings; registered only once the files took them.
+    void storeHotKeys();
+    void registerHotKeys();
     HWND mainWindow() const { return GetAncestor(hwnd(), GA_ROOT); }
 
     AppSettings& settings_;

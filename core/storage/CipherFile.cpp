@@ -63,10 +63,9 @@ Block xorBlocks(Block a, const Block& b) {
 
 }  // namespace
 
-bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
-                               const ReadBackCheck& readBack) {
+std::optional<std::string> CipherFile::encrypt(UserPrompt& prompt) const {
     const std::optional<CipherSetup> setup = setUp(*this, prompt);
-    if (!setup) return false;
+    if (!setup) return std::nullopt;
 
     std::string cipherText;
     cipherText.reserve((plainText.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes);
@@ -78,8 +77,14 @@ bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& pr
         const Block cipher = setup->cipher.encrypt(xorBlocks(plain, setup->iv));
         cipherText.append(reinterpret_cast<const char*>(cipher.data()), cipher.size());
     }
+    return cipherText;
+}
 
-    const FileResult written = writeFileAtomically(path, cipherText, readBack);
+bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
+                               const ReadBackCheck& readBack) {
+    const std::optional<std::string> cipherText = encrypt(prompt);
+    if (!cipherText) return false;
+    const FileResult written = writeFileAtomically(path, *cipherText, readBack);
     if (!written.ok) {
         prompt.showMessageBox(kErrorCaption, "", fileFailureText(written), kNoticeIcon);
         return false;

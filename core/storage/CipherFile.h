@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/UserPrompt.h"
@@ -25,6 +26,9 @@ class CipherFile {
     // held a zero byte, which no text written here does (a cut file, another key's, random bytes).
     bool decryptedWhole = true;
 
+    // plainText encrypted, the last block padded with spaces; nothing after telling the user that
+    // the key or IV is bad.
+    std::optional<std::string> encrypt(UserPrompt& prompt) const;
     // Writes plainText encrypted to `path`, replacing the file atomically; `readBack` checks the new
     // file's bytes before they replace anything. Reports a failure to `prompt` and returns false,
     // leaving any old file in place.

@@ -27,9 +27,11 @@ std::string fileOpenErrorText(int cause);
 // What to tell the user about a failed result: its own message, else the open failure message.
 std::string fileFailureText(const FileResult& result);
 
-// The installation folder's data files: a write in a folder also removes the temporaries that a
-// killed writer left of these.
-inline constexpr const char* kFolderDataFileNames[] = {"settings.dat", "forms.dat"};
+// The installation folder's data files and the staging files an Apply writes beside them: a write
+// in a folder also removes the temporaries that a killed writer left of these, and an export never
+// writes one of them.
+inline constexpr const char* kFolderDataFileNames[] = {
+    "settings.dat", "forms.dat", "settings.dat.tokenwerk-apply", "forms.dat.tokenwerk-apply"};
 
 // Reads the whole file. Files above `maxBytes` are refused with cause 6 (invalid file), so a
 // reader never allocates more than the caller allows.

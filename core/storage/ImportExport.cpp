@@ -108,6 +108,9 @@ bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& 
     for (const std::filesystem::path& file :
          {settingsFilePath(settings), settings.formsFilePath, encryptedFormsPath(settings), lockFile})
         if (!file.empty() && isSameFile(path, file)) return true;
+    if (!settings.installFolder.empty())
+        for (const char* name : kFolderDataFileNames)
+            if (isSameFile(path, settings.installFolder / name)) return true;
     // The write path's temporaries are removed as leftovers by the next write beside them.
     return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());
 }

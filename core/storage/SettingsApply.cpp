@@ -5,6 +5,10 @@
 namespace {
 constexpr std::size_t kStandInLength = 8;
 constexpr std::size_t kSafeEncryptionPasswordLength = 8;
+
+bool typedNewPassword(bool typed, const std::string& password, const std::string& stored) {
+    return typed && password != std::string_view(stored).substr(0, kStandInLength);
+}
 }  // namespace
 
 std::string passwordStandIn(std::string_view stored) {
@@ -37,6 +41,11 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
 
 void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source) {
     settings.startWithWindows = values.startWithWindows ? 1 : 0;
+    // A box typed into and put back to its stand-in holds no new password.
+    values.protectPasswordChanged =
+        typedNewPassword(values.protectPasswordChanged, values.protectPassword, settings.accessPasswordHash);
+    values.encryptPasswordChanged =
+        typedNewPassword(values.encryptPasswordChanged, values.encryptPassword, settings.encryptionVerifier);
 
     if ((values.protect && !settings.protectWithPassword) || values.protectPasswordChanged) {
         setAccessPassword(settings, values.protectPassword);
@@ -67,4 +76,44 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
     values = storedPageValues(settings);
     values.protectPasswordChanged = protectTyped;
     values.encryptPasswordChanged = encryptTyped;
+}
+
+AppliedFields AppliedFields::of(const AppSettings& s) {
+    return {s.startWithWindows,
+            s.protectWithPassword,
+            s.accessPasswordHash,
+            s.generateHotKey,
+            s.fillFormHotKey,
+            s.fillSubmitHotKey,
+            s.encryptStoredPasswords,
+            s.verifierSalt,
+            s.keySalt,
+            s.ivSalt,
+            s.encryptionVerifier,
+            s.verifierSeed,
+            s.keySeed,
+            s.ivSeed,
+            s.storedPasswordsKey,
+            s.storedPasswordsIv,
+            s.storageMode};
+}
+
+void AppliedFields::restore(AppSettings& s) const {
+    s.startWithWindows = startWithWindows;
+    s.protectWithPassword = protectWithPassword;
+    s.accessPasswordHash = accessPasswordHash;
+    s.generateHotKey = generateHotKey;
+    s.fillFormHotKey = fillFormHotKey;
+    s.fillSubmitHotKey = fillSubmitHotKey;
+    s.encryptStoredPasswords = encryptStoredPasswords;
+    s.verifierSalt = verifierSalt;
+    s.keySalt = keySalt;
+    s.ivSalt = ivSalt;
+    s.encryptionVerifier = encryptionVerifier;
+    s.verifierSeed = verifierSeed;
+    s.keySeed = keySeed;
+    s.ivSeed = ivSeed;
+    s.storedPasswordsKey = storedPasswordsKey;
+    s.storedPasswordsIv = storedPasswordsIv;
+    s.storageMode = storageMode;
 }

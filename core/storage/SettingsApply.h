@@ -49,5 +49,25 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
 
 // Stores applicable `values` in `settings`: the start option, the access password hash, and the
 // encryption material (new for a new password, drawn from `source`; emptied when switched off).
+// A password box whose text is its stand-in holds no new password, whatever was typed meanwhile.
 // Afterwards `values` are the stored ones again, with the boxes holding the new stand-ins.
 void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source);
+
+// The stored fields an apply changes (the options, the hot keys and the encryption material with
+// its key in memory), kept so that an apply whose files could not be written leaves nothing changed.
+struct AppliedFields {
+    std::uint8_t startWithWindows = 0;
+    std::uint8_t protectWithPassword = 0;
+    std::string accessPasswordHash;
+    std::int32_t generateHotKey = 0;
+    std::int32_t fillFormHotKey = 0;
+    std::int32_t fillSubmitHotKey = 0;
+    std::int32_t encryptStoredPasswords = 0;
+    std::string verifierSalt, keySalt, ivSalt, encryptionVerifier;
+    std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
+    std::string storedPasswordsKey, storedPasswordsIv;
+    std::int32_t storageMode = -1;
+
+    static AppliedFields of(const AppSettings& settings);
+    void restore(AppSettings& settings) const;
+};

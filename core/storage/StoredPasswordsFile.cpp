@@ -386,52 +386,80 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     return true;
 }
 
-bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt) {
-    const std::size_t count = settings.nameLoginList.size();
-    const ReadBackCheck readBack = [count](std::string_view bytes) {
+namespace {
+// The new file reads back as a plain list of exactly the records written.
+ReadBackCheck plainReadBack(std::size_t count) {
+    return [count](std::string_view bytes) {
         std::vector<StoredPassword> records;
         std::size_t extraBytes = 0;
         return bytes.substr(0, kFormsHeader.size()) == kFormsHeader &&
                decodePlainRecords(bytes.substr(kFormsHeader.size()), records, &extraBytes) &&
                extraBytes == 0 && records.size() == count;
     };
-    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings), readBack, prompt);
+}
+}  // namespace
+
+bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt) {
+    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings),
+                            plainReadBack(settings.nameLoginList.size()), prompt);
 }
 
-bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
-    const std::filesystem::path path = encryptedFormsPath(settings);
+std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted,
+                                             UserPrompt& prompt) {
+    if (!encrypted) {
+        const std::uint64_t size = plainStoredPasswordsSize(settings);
+        if (size > storedPasswordsFileLimit()) {
+            reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+            return std::nullopt;
+        }
+        return FormsFileImage{encodePlainStoredPasswords(settings),
+                              plainReadBack(settings.nameLoginList.size())};
+    }
     // A zero byte ends a decrypted block's text: such a field would make the whole list unreadable.
     if (const ZeroByteField zero = findZeroByteField(settings); zero.field) {
         reportError(prompt, "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " +
                                 zero.field +
                                 ", which an encrypted list cannot store. forms.dat was not written.");
-        return false;
+        return std::nullopt;
     }
     const std::uint64_t size = encryptedStoredPasswordsSize(settings);
     if (size > storedPasswordsFileLimit()) {
         reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
-        return false;
+        return std::nullopt;
     }
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
     cipher.plainText = encodeStoredPasswordsText(settings);
+    std::optional<std::string> bytes = cipher.encrypt(prompt);
+    if (!bytes) return std::nullopt;
+    ReadBackCheck readBack = [&settings](std::string_view written) {
+        CipherFile check;
+        check.keyHex = settings.storedPasswordsKey;
+        check.ivHex = settings.storedPasswordsIv;
+        SilentPrompt silent;
+        std::vector<StoredPassword> records;
+        return check.decryptBytes(written, silent) && check.decryptedWhole &&
+               decodeStoredPasswordsText(check.plainText, records) && sameRecords(settings, records);
+    };
+    return FormsFileImage{std::move(*bytes), std::move(readBack)};
+}
+
+bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
+    const std::optional<FormsFileImage> image = formsFileImage(settings, true, prompt);
+    if (!image) return false;
+    const std::filesystem::path path = encryptedFormsPath(settings);
     if (settings.formsFileUnread || settings.formsFileToKeep) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
         }
     }
-    const ReadBackCheck readBack = [&settings](std::string_view bytes) {
-        CipherFile check;
-        check.keyHex = settings.storedPasswordsKey;
-        check.ivHex = settings.storedPasswordsIv;
-        SilentPrompt silent;
-        std::vector<StoredPassword> records;
-        return check.decryptBytes(bytes, silent) && check.decryptedWhole &&
-               decodeStoredPasswordsText(check.plainText, records) && sameRecords(settings, records);
-    };
-    if (!cipher.encryptToFile(path, prompt, readBack)) return false;
+    const FileResult written = writeFileAtomically(path, image->bytes, image->readBack);
+    if (!written.ok) {
+        reportError(prompt, fileFailureText(written));
+        return false;
+    }
     settings.formsFileUnread = settings.formsFileToKeep = false;
     return true;
 }

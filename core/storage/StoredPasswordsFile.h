@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/AppSettings.h"
 #include "core/UserPrompt.h"
+#include "core/storage/FileIO.h"
 
 // One stored password; its number is its 1-based position in the list.
 struct StoredPassword {
@@ -46,6 +48,16 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
 // is written.
 bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt);
 bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
+
+// forms.dat's bytes for the list in `settings` (plain, or encrypted with the key and vector in
+// memory) with the check the written file must pass, which reads `settings` and so lives no longer.
+// Nothing, after the reason was reported, for a list that cannot be written: over the size limit, or
+// encrypted with a zero byte in a field.
+struct FormsFileImage {
+    std::string bytes;
+    ReadBackCheck readBack;
+};
+std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted, UserPrompt& prompt);
 
 std::filesystem::path encryptedFormsPath(const AppSettings& settings);
 std::vector<StoredPassword> storedPasswords(const AppSettings& settings);

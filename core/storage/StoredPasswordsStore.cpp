@@ -1,6 +1,7 @@
 #include "core/storage/StoredPasswordsStore.h"
 
 #include "core/ProductName.h"
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -25,6 +26,9 @@ bool keyMaterialOnDiskMatches(const AppSettings& settings) {
 }
 
 bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
+    // A list an Apply left beside forms.dat takes its place first; written over, it would later
+    // replace a newer list.
+    if (!finishInterruptedApply(settings_.installFolder, prompt)) return false;
     const bool settingsSaved = saveSettings(settings_, prompt);
     // The plain layout needs no key material, so the list is written whatever became of settings.dat.
     if (settings_.storageMode == kUnlocked)
@@ -33,6 +37,10 @@ bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     // A list encrypted with key material that settings.dat does not hold could never be opened.
     if (!settingsSaved && !keyMaterialOnDiskMatches(settings_)) return false;
     return saveEncryptedStoredPasswords(settings_, prompt) && settingsSaved;
+}
+
+ApplyWrite StoredPasswordsStore::saveAllTogether(UserPrompt& prompt) {
+    return writeSettingsAndList(settings_, lockState_ != kLocked, prompt);
 }
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {

@@ -4,6 +4,7 @@
 
 #include "core/AppSettings.h"
 #include "core/UserPrompt.h"
+#include "core/storage/ApplyBothFiles.h"
 
 // True when the settings.dat in `settings.installFolder` holds the encryption option and the salts,
 // seeds and verifier that `settings` holds in memory, so a list encrypted now opens with that file.
@@ -36,6 +37,10 @@ class StoredPasswordsStore {
     // encrypted one when the key material on disk is the one in memory. True when everything was
     // written.
     bool saveAll(UserPrompt& prompt);
+
+    // Apply's save: settings.dat and the list (unless locked) as one step, both or neither
+    // (see ApplyBothFiles.h).
+    ApplyWrite saveAllTogether(UserPrompt& prompt);
 
     enum class LockOutcome { Locked, EncryptionOff, ListEmpty, SaveFailed };
     // Saves and empties the list. A failed save leaves it unlocked and in memory.

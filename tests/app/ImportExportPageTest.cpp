@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "app/framework/FileDialogs.h"
@@ -110,6 +111,7 @@ TEST(ImportExportPage, TheDialogsOfferTheDescribedChoices) {
     EXPECT_EQ(open.choices, importChoices);
     EXPECT_TRUE(save.save);
     EXPECT_EQ(save.defaultExtension, L"dat");
+    EXPECT_TRUE(save.askBeforeReplacing) << "an existing file is replaced only when the user says so";
     EXPECT_EQ(save.choices, (std::vector<std::pair<std::wstring, std::wstring>>{
                                 {L"Dat (*.dat)", L"*.dat"}, {L"All Files (*.*)", L"*.*"}}));
     EXPECT_TRUE(program.boxes.boxes.empty()) << "Cancel stops quietly";
@@ -325,4 +327,87 @@ TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     RecordingPromptForTests quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(readBack, program.folder / "typed.dat", 1, quiet));
     EXPECT_EQ(readBack.nameLoginList, (std::vector<std::string>{"name1", "name2"}));
+}
+
+namespace {
+
+// Drives a system save dialog and the question it may ask, whatever caption the question takes:
+// types `path` and presses Save; a message box that follows is recorded and answered No; the dialog
+// left open after it is cancelled. Everything is posted, so no step waits inside another's loop, and
+// whatever is still open after 15 s is cancelled, so a failure never hangs the suite.
+class SaveDialogScript {
+  public:
+    explicit SaveDialogScript(std::wstring path) : path_(std::move(path)) {
+        current() = this;
+        start_ = GetTickCount();
+        timer_ = SetTimer(nullptr, 0, 20, &SaveDialogScript::poll);
+    }
+    ~SaveDialogScript() {
+        KillTimer(nullptr, timer_);
+        current() = nullptr;
+    }
+    SaveDialogScript(const SaveDialogScript&) = delete;
+    SaveDialogScript& operator=(const SaveDialogScript&) = delete;
+
+    std::wstring question;
+    bool stayedOpenAfterNo = false;
+
+  private:
+    static SaveDialogScript*& current() {
+        static SaveDialogScript* active = nullptr;
+        return active;
+    }
+    static void CALLBACK poll(HWND, UINT, UINT_PTR, DWORD) {
+        if (SaveDialogScript* self = current())
+            EnumThreadWindows(GetCurrentThreadId(), &SaveDialogScript::visit, reinterpret_cast<LPARAM>(self));
+    }
+    static BOOL CALLBACK visit(HWND window, LPARAM parameter) {
+        auto* self = reinterpret_cast<SaveDialogScript*>(parameter);
+        wchar_t className[32] = {};
+        GetClassNameW(window, className, 32);
+        if (!IsWindowVisible(window) || std::wstring(className) != L"#32770") return TRUE;
+        if (GetTickCount() - self->start_ > 15000) {
+            PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+        } else if (GetDlgItem(window, kFileTypeCombo)) {
+            if (!self->typed_) {
+                self->typed_ = true;
+                if (const HWND name = fileNameBox(window)) SetWindowTextW(name, self->path_.c_str());
+                PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(window, IDOK)));
+            } else if (self->answered_ && !self->cancelled_) {
+                self->cancelled_ = true;
+                self->stayedOpenAfterNo = true;
+                PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+            }
+        } else if (GetDlgItem(window, 0xFFFF) && !self->answered_) {
+            self->answered_ = true;
+            self->question = windowText(GetDlgItem(window, 0xFFFF));
+            PostMessageW(window, WM_COMMAND, IDNO, 0);
+        }
+        return TRUE;
+    }
+
+    std::wstring path_;
+    UINT_PTR timer_ = 0;
+    DWORD start_ = 0;
+    bool typed_ = false;
+    bool answered_ = false;
+    bool cancelled_ = false;
+};
+
+}  // namespace
+
+TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
+    ProgramWindow program;
+    program.start();
+    addRecords(program.settings(), 2);
+    const std::filesystem::path target = program.folder / "letter.dat";
+    std::ofstream(target, std::ios::binary) << "the user's own file";
+    SaveDialogScript script(target.wstring());
+    clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_EXPORT);
+    EXPECT_NE(script.question.find(L"replace"), std::wstring::npos)
+        << "no question: " << narrow(script.question);
+    EXPECT_TRUE(script.stayedOpenAfterNo) << "No keeps the dialog open for another name";
+    EXPECT_EQ(program.folder.read("letter.dat"), "the user's own file");
+    EXPECT_TRUE(program.boxes.boxes.empty());
 }

@@ -1,9 +1,12 @@
-// The MSI package under Windows Installer: a silent install for the machine, the program started from
-// its Start menu shortcut finds its folder and writes its files there, and a silent uninstall removes
-// the program and the start-with-Windows value but leaves the user's files.
+// The MSI package under Windows Installer: a silent install for the user who runs it, without
+// elevation, into a folder of that user's; the program started from its Start menu shortcut finds
+// its folder and saves its files there; a later package replaces it; a silent uninstall removes the
+// program and the start-with-Windows value but leaves the user's files.
 #include <windows.h>
 
 #include <msi.h>
+#include <msidefs.h>
+#include <msiquery.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -56,6 +59,62 @@ std::optional<fs::path> installLocation() {
     return fs::path(location);
 }
 
+// The installed product's location as Windows Installer keeps it for `context`.
+std::optional<fs::path> installLocationIn(MSIINSTALLCONTEXT context) {
+    wchar_t location[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (MsiGetProductInfoExW(kProductCode, nullptr, context, INSTALLPROPERTY_INSTALLLOCATION, location,
+                             &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return fs::path(location);
+}
+
+// The package's own word on its installation: the property ALLUSERS (nothing when unset) and
+// whether its summary says it needs elevated privileges.
+struct PackageScope {
+    std::optional<std::wstring> allUsers;
+    bool needsElevation = true;
+};
+
+PackageScope packageScope(const fs::path& msi) {
+    PackageScope scope;
+    MSIHANDLE summary = 0;
+    if (MsiGetSummaryInformationW(0, msi.c_str(), 0, &summary) == ERROR_SUCCESS) {
+        UINT type = 0;
+        INT words = 0;
+        FILETIME unused{};
+        DWORD size = 0;
+        if (MsiSummaryInfoGetPropertyW(summary, PID_WORDCOUNT, &type, &words, &unused, nullptr, &size) ==
+            ERROR_SUCCESS)
+            scope.needsElevation = (words & 8) == 0;  // 8: elevated privileges are not required
+        MsiCloseHandle(summary);
+    }
+    MSIHANDLE database = 0;
+    if (MsiOpenDatabaseW(msi.c_str(), MSIDBOPEN_READONLY, &database) != ERROR_SUCCESS) return scope;
+    MSIHANDLE view = 0;
+    if (MsiDatabaseOpenViewW(database, L"SELECT `Value` FROM `Property` WHERE `Property` = 'ALLUSERS'",
+                             &view) == ERROR_SUCCESS &&
+        MsiViewExecute(view, 0) == ERROR_SUCCESS) {
+        MSIHANDLE record = 0;
+        if (MsiViewFetch(view, &record) == ERROR_SUCCESS) {
+            wchar_t value[64] = {};
+            DWORD length = 64;
+            MsiRecordGetStringW(record, 1, value, &length);
+            scope.allUsers = value;
+            MsiCloseHandle(record);
+        }
+        MsiViewClose(view);
+    }
+    MsiCloseHandle(view);
+    MsiCloseHandle(database);
+    return scope;
+}
+
+bool registryValueExists(HKEY root, const wchar_t* name) {
+    return RegGetValueW(root, L"Software\\Quillbrook\\Tokenwerk", name, RRF_RT_REG_DWORD, nullptr, nullptr,
+                        nullptr) == ERROR_SUCCESS;
+}
+
 fs::path knownFolder(REFKNOWNFOLDERID id) {
     PWSTR path = nullptr;
     fs::path folder;
@@ -64,12 +123,10 @@ fs::path knownFolder(REFKNOWNFOLDERID id) {
     return folder;
 }
 
-// The Start menu shortcut, for all users or (where Windows Installer puts it there) for this one.
-std::optional<fs::path> startMenuShortcut() {
-    for (REFKNOWNFOLDERID id : {FOLDERID_CommonPrograms, FOLDERID_Programs}) {
-        const fs::path link = knownFolder(id) / L"Quillbrook Tokenwerk.lnk";
-        if (fs::exists(link)) return link;
-    }
+// The Start menu shortcut in the given Start menu programs folder, when there is one.
+std::optional<fs::path> startMenuShortcut(REFKNOWNFOLDERID programs) {
+    const fs::path link = knownFolder(programs) / L"Quillbrook Tokenwerk.lnk";
+    if (fs::exists(link)) return link;
     return std::nullopt;
 }
 
@@ -139,21 +196,38 @@ class Installer : public testing::Test {
 
 }  // namespace
 
-TEST_F(Installer, InstallsRunsAndUninstallsKeepingTheUsersFiles) {
+TEST_F(Installer, ThePackageIsForOneUserAndNeedsNoElevation) {
+    for (const wchar_t* name : {L"QuillbrookTokenwerk.msi", L"QuillbrookTokenwerk-next.msi"}) {
+        SCOPED_TRACE(testing::Message() << fs::path(name));
+        const PackageScope scope = packageScope(package(name));
+        EXPECT_FALSE(scope.allUsers.has_value()) << "ALLUSERS " << fs::path(scope.allUsers.value_or(L""));
+        EXPECT_FALSE(scope.needsElevation);
+    }
+}
+
+TEST_F(Installer, InstallsForTheUserRunsSavesAndUninstallsKeepingTheUsersFiles) {
     ASSERT_EQ(install(package()), 0u);
     ASSERT_TRUE(installed());
 
-    // Registered where start-up looks: the installation folder under Program Files.
+    // Registered for this user, where start-up looks: a folder of the user's own.
     folder_ = installLocation();
     ASSERT_TRUE(folder_.has_value());
-    EXPECT_TRUE(sameFile(*folder_, knownFolder(FOLDERID_ProgramFiles) / L"Quillbrook Tokenwerk")) << *folder_;
+    EXPECT_TRUE(
+        sameFile(*folder_, knownFolder(FOLDERID_LocalAppData) / L"Programs" / L"Quillbrook Tokenwerk"))
+        << *folder_;
+    EXPECT_TRUE(installLocationIn(MSIINSTALLCONTEXT_USERUNMANAGED).has_value()) << "installed for this user";
+    EXPECT_FALSE(installLocationIn(MSIINSTALLCONTEXT_MACHINE).has_value()) << "not for the machine";
+    EXPECT_TRUE(registryValueExists(HKEY_CURRENT_USER, L"Installed"));
+    EXPECT_TRUE(registryValueExists(HKEY_CURRENT_USER, L"StartMenuShortcut"));
+    EXPECT_FALSE(registryValueExists(HKEY_LOCAL_MACHINE, L"Installed")) << "nothing in the machine's hive";
+    EXPECT_FALSE(startMenuShortcut(FOLDERID_CommonPrograms).has_value()) << "no shortcut for all users";
     const wchar_t* const installedFiles[] = {L"QuillbrookTokenwerk.exe", L"hook.dll", L"password.chm",
                                              L"tokenwerk.exe"};
     for (const wchar_t* name : installedFiles) EXPECT_TRUE(fs::exists(*folder_ / name)) << fs::path(name);
 
     // Started the way a user starts it: the Start menu shortcut's target, from another folder.
-    const auto link = startMenuShortcut();
-    ASSERT_TRUE(link.has_value()) << "no Start menu shortcut";
+    const auto link = startMenuShortcut(FOLDERID_Programs);
+    ASSERT_TRUE(link.has_value()) << "no Start menu shortcut for the user";
     const ShortcutTarget target = readShortcut(*link);
     EXPECT_TRUE(sameFile(target.program, *folder_ / L"QuillbrookTokenwerk.exe")) << target.program;
     {
@@ -161,12 +235,18 @@ TEST_F(Installer, InstallsRunsAndUninstallsKeepingTheUsersFiles) {
         const HWND window =
             waitForWindow(program.id(), L"Quillbrook Tokenwerk", L"QuillbrookTokenwerk", 30000);
         ASSERT_NE(window, nullptr) << "the installed program did not find its installation";
+        PostMessageW(window, WM_COMMAND, 2004, 0);  // the toolbar's Save
+        const HWND saved = waitForWindow(program.id(), L"Quillbrook Tokenwerk", L"#32770", 30000);
+        ASSERT_NE(saved, nullptr) << "Save says nothing";
+        EXPECT_EQ(windowText(GetDlgItem(saved, 151)), L"All settings have been saved.");
+        for (const wchar_t* name : {L"settings.dat", L"forms.dat"})
+            EXPECT_TRUE(fs::exists(*folder_ / name)) << "Save writes " << fs::path(name) << " in the folder";
+        PostMessageW(saved, WM_COMMAND, IDOK, 0);
+        pumpMessages(300);
         PostMessageW(window, WM_COMMAND, 2006, 0);  // the toolbar's Exit
         ASSERT_TRUE(program.endsWithin(30000));
     }
-    EXPECT_TRUE(fs::exists(*folder_ / L"settings.dat")) << "the program writes its files in its folder";
-    // The user's stored passwords, and the start-with-Windows value as the Settings page writes it.
-    std::ofstream(*folder_ / L"forms.dat", std::ios::binary | std::ios::app).flush();
+    // The start-with-Windows value as the Settings page writes it.
     writeRunValue(*folder_ / L"QuillbrookTokenwerk.exe");
     const auto settingsBefore = fs::file_size(*folder_ / L"settings.dat");
 
@@ -175,6 +255,7 @@ TEST_F(Installer, InstallsRunsAndUninstallsKeepingTheUsersFiles) {
     for (const wchar_t* name : installedFiles) EXPECT_FALSE(fs::exists(*folder_ / name)) << fs::path(name);
     EXPECT_FALSE(fs::exists(*link));
     EXPECT_FALSE(runValueExists()) << "the program no longer starts with Windows";
+    EXPECT_FALSE(registryValueExists(HKEY_CURRENT_USER, L"Installed"));
     ASSERT_TRUE(fs::exists(*folder_ / L"settings.dat"));
     EXPECT_EQ(fs::file_size(*folder_ / L"settings.dat"), settingsBefore);
     EXPECT_TRUE(fs::exists(*folder_ / L"forms.dat"));
@@ -184,10 +265,18 @@ TEST_F(Installer, ALaterPackageReplacesTheEarlierOneButNotTheOtherWayRound) {
     ASSERT_EQ(install(package()), 0u);
     folder_ = installLocation();
     ASSERT_TRUE(folder_.has_value());
+    // The user's files, as the program left them.
+    for (const wchar_t* name : {L"settings.dat", L"forms.dat"})
+        std::ofstream(*folder_ / name, std::ios::binary) << "the user's " << fs::path(name).string();
     ASSERT_EQ(install(package(L"QuillbrookTokenwerk-next.msi")), 0u);
     EXPECT_TRUE(installed(kNextProductCode));
     EXPECT_FALSE(installed(kProductCode)) << "the earlier release is removed";
     EXPECT_TRUE(fs::exists(*folder_ / L"QuillbrookTokenwerk.exe"));
+    for (const wchar_t* name : {L"settings.dat", L"forms.dat"}) {
+        std::ifstream in(*folder_ / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(text, "the user's " + fs::path(name).string()) << "the upgrade keeps the user's files";
+    }
     ASSERT_EQ(uninstall(kNextProductCode), 0u);
 
     // On a fresh installation of the later release: Wine forgets the upgrade code of a package that

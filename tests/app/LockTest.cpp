@@ -31,8 +31,10 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
 
     std::wstring afterWrongAnswer = L"not read";
     std::int32_t purposeWhileOpen = -1;
+    std::wstring purposeShown;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         purposeWhileOpen = program.settings().passwordPromptPurpose;
+        purposeShown = windowText(GetDlgItem(dialog, CCheckPassword::kPurposeLabelId));
         SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         afterWrongAnswer = windowText(GetDlgItem(dialog, kPasswordEdit));
@@ -48,6 +50,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeStoredPasswords);
     EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
     EXPECT_EQ(purposeWhileOpen, 1) << "the dialog asks for the stored-passwords password";
+    EXPECT_EQ(purposeShown, L"Password of the encrypted Stored Passwords") << "and says so";
     EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <vector>
 
 #include "app/shell/AppMessages.h"
 #include "tests/app/ProgramWindow.h"
@@ -59,7 +61,8 @@ TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
     EXPECT_TRUE(program.settings().settingsFileMissing) << "a first run works on defaults";
     RECT panel{};
     GetWindowRect(window.navigationPanel().hwnd(), &panel);
-    EXPECT_GE(program.windowSize().cx, 470 + (panel.right - panel.left) + 12)
+    // The page, the navigation panel, the splitter bar and the window's own frame.
+    EXPECT_GE(program.windowSize().cx, 470 + (panel.right - panel.left) + 3 + frameOf(window.hwnd()).cx)
         << "the default size grows to fit the page";
 }
 
@@ -224,4 +227,69 @@ TEST(MainWindow, PageSwitchesLeakNoHandles) {
     EXPECT_EQ(after[0], before[0]) << "GDI objects";
     EXPECT_EQ(after[1], before[1]) << "USER objects";
     EXPECT_EQ(after[2], before[2]) << "kernel handles";
+}
+
+namespace {
+
+// Counts the paints of every visible control of a page while it lives.
+class PaintCounter {
+  public:
+    explicit PaintCounter(HWND page) {
+        EnumChildWindows(
+            page,
+            [](HWND child, LPARAM self) {
+                if (IsWindowVisible(child)) reinterpret_cast<PaintCounter*>(self)->watch(child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(this));
+    }
+    ~PaintCounter() {
+        for (const auto& [control, count] : paints_)
+            RemoveWindowSubclass(control, &PaintCounter::procedure, 1);
+    }
+    // The visible controls that were not painted since the last reset.
+    std::vector<int> unpainted() const {
+        std::vector<int> ids;
+        for (const auto& [control, count] : paints_)
+            if (count == 0) ids.push_back(GetDlgCtrlID(control));
+        return ids;
+    }
+    void reset() {
+        for (auto& [control, count] : paints_) count = 0;
+    }
+    std::size_t size() const { return paints_.size(); }
+
+  private:
+    void watch(HWND control) {
+        paints_[control] = 0;
+        SetWindowSubclass(control, &PaintCounter::procedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    static LRESULT CALLBACK procedure(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR self) {
+        if (message == WM_PAINT) ++reinterpret_cast<PaintCounter*>(self)->paints_[control];
+        return DefSubclassProc(control, message, wParam, lParam);
+    }
+    std::map<HWND, int> paints_;
+};
+
+}  // namespace
+
+// Dragging the bar right and back left: every control of the page is drawn anew, none keeps the
+// blank or stale part the page had clipped.
+TEST(MainWindow, MovingTheSplitterRepaintsEveryControlOfThePage) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    SetWindowPos(window.hwnd(), nullptr, 0, 0, 900, 600, SWP_NOZORDER);
+    program.switchTo(kPagePasswordGenerator);
+    pumpMessages(20);
+    const HWND bar = window.splitterBar().hwnd();
+    PaintCounter paints(window.page(kPagePasswordGenerator)->hwnd());
+    ASSERT_GT(paints.size(), 5u);
+    for (const int distance : {300, -300}) {
+        pumpMessages(20);
+        paints.reset();
+        drag(bar, 1, distance);
+        pumpMessages(20);
+        EXPECT_EQ(paints.unpainted(), std::vector<int>{}) << "after moving the bar by " << distance;
+    }
 }

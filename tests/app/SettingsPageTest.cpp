@@ -6,6 +6,8 @@
 #include "app/shell/Application.h"
 #include "app/shell/InstallationFolder.h"
 #include "core/platform/StartCommand.h"
+#include "core/storage/ApplyBothFiles.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/Sha256.h"
@@ -50,6 +52,29 @@ class SettingsPage : public testing::Test {
         RecordingPromptForTests quiet;
         if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
         return reader.nameLoginList;
+    }
+
+    // The list encrypted under `password`, unlocked through "Unlock" as the user does.
+    void startUnlocked(const std::string& password, int records) {
+        program.prepare([&](AppSettings& s) {
+            s.encryptStoredPasswords = 1;
+            establishEncryption(s, password);
+            for (int i = 0; i < records; ++i)
+                appendStoredPasswords(
+                    s, {{"user" + std::to_string(i), "password-of-record-" + std::to_string(i), ""}});
+            s.storedPasswordCount = records;
+        });
+        start();
+        WhenDialogOpens answer(L"Enter password", [&](HWND d) {
+            answerDialog(d, IDC_ENTER_PASSWORD_EDIT, widen(password).c_str(), IDOK);
+        });
+        page.click(IDC_SETTINGS_UNLOCK);
+        ASSERT_FALSE(program.window->store().isLocked());
+    }
+    static std::vector<std::string> names(int records) {
+        std::vector<std::string> all;
+        for (int i = 0; i < records; ++i) all.push_back("user" + std::to_string(i));
+        return all;
     }
 
     ProgramWindow program;
@@ -350,4 +375,81 @@ TEST_F(SettingsPage, EnterAndEscDoNothing) {
     EXPECT_TRUE(IsWindowVisible(page.page()));
     EXPECT_TRUE(page.hasUnappliedChanges());
     EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat"));
+}
+
+TEST_F(SettingsPage, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
+    startUnlocked("real password", 1);
+    ProgramWindow::settings().protectWithPassword = 1;
+    setAccessPassword(ProgramWindow::settings(), "Secret");
+    page.click(kReset);
+    const std::wstring protectStandIn = page.text(kProtectPassword);
+    const std::wstring encryptStandIn = page.text(kEncryptPassword);
+    ASSERT_EQ(protectStandIn.size(), 8u);
+    ASSERT_EQ(encryptStandIn.size(), 8u);
+
+    // A character typed and erased again in three boxes; in the fourth, typed and taken back with undo.
+    for (int id : {kProtectPassword, kProtectConfirm, kEncryptPassword}) {
+        const std::wstring standIn = page.text(id);
+        page.type(id, standIn + L"x");
+        page.type(id, standIn);
+    }
+    SendMessageW(page.control(kEncryptConfirm), WM_CHAR, 'x', 0);
+    ASSERT_NE(page.text(kEncryptConfirm), encryptStandIn);
+    SendMessageW(page.control(kEncryptConfirm), EM_UNDO, 0, 0);
+    ASSERT_EQ(page.text(kEncryptConfirm), encryptStandIn);
+    ASSERT_TRUE(page.hasUnappliedChanges());
+    page.click(kApply);
+    EXPECT_TRUE(program.boxes.boxes.empty());
+
+    // The next start: the real passwords open, the stand-ins do not.
+    EXPECT_EQ(encryptedListOnDisk("real password"), names(1));
+    EXPECT_FALSE(encryptedListOnDisk(narrow(encryptStandIn)));
+    const AppSettings saved = page.savedSettings();
+    EXPECT_TRUE(checkAccessPassword(saved, "Secret"));
+    EXPECT_FALSE(checkAccessPassword(saved, narrow(protectStandIn)));
+}
+
+TEST_F(SettingsPage, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAndTheOldPasswordWorking) {
+    constexpr int kRecords = 400;
+    startUnlocked("old password", kRecords);
+    const std::string verifierBefore = ProgramWindow::settings().encryptionVerifier;
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"new password");
+    page.click(kStart);
+
+    // The disk fills up after settings.dat's bytes: forms.dat's new text does not fit.
+    const auto settingsSize = std::filesystem::file_size(program.folder / "settings.dat");
+    ASSERT_GT(std::filesystem::file_size(program.folder / "forms.dat"), settingsSize + 8192);
+    WriteFaults full;
+    full.failAfterBytes = static_cast<std::size_t>(settingsSize) + 4096;
+    setWriteFaultsForTesting(full);
+    page.click(kApply);
+    setWriteFaultsForTesting({});
+
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Error");
+    EXPECT_EQ(program.boxes.boxes[0].text.rfind(L"forms.dat could not be written: ", 0), 0u)
+        << program.boxes.boxes[0].text;
+    EXPECT_TRUE(page.hasUnappliedChanges());
+    EXPECT_TRUE(page.enabled(kApply));
+    EXPECT_EQ(page.text(kEncryptPassword), L"new password") << "the input stays";
+    EXPECT_EQ(ProgramWindow::settings().encryptionVerifier, verifierBefore);
+    EXPECT_EQ(ProgramWindow::settings().startWithWindows, 1);
+    EXPECT_FALSE(std::filesystem::exists(applyStagingPath(program.folder / "settings.dat")));
+    EXPECT_FALSE(std::filesystem::exists(applyStagingPath(program.folder / "forms.dat")));
+
+    // The next start, and a Save meanwhile, still open the list with the old password only.
+    RecordingPromptForTests quiet;
+    EXPECT_TRUE(program.window->store().saveAll(quiet));
+    EXPECT_EQ(encryptedListOnDisk("old password"), names(kRecords));
+    EXPECT_FALSE(encryptedListOnDisk("new password"));
+    EXPECT_EQ(page.savedSettings().startWithWindows, 1);
+
+    // With room on the disk, the same Apply goes through.
+    program.boxes.boxes.clear();
+    page.click(kApply);
+    EXPECT_TRUE(program.boxes.boxes.empty());
+    EXPECT_FALSE(page.hasUnappliedChanges());
+    EXPECT_EQ(encryptedListOnDisk("new password"), names(kRecords));
+    EXPECT_FALSE(encryptedListOnDisk("old password"));
+    EXPECT_EQ(page.savedSettings().startWithWindows, 0);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/FolderLock.h"
+#include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "tests/app/ProcessSupport.h"
 #include "tests/app/WindowTestSupport.h"
@@ -25,12 +26,14 @@ std::wstring windowsPath(const std::filesystem::path& path) {
     return path.wstring();
 }
 
+// A settings.dat as a previous run left it; with protection, the access password is "door".
 void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
     AppSettings settings;
     settings.installFolder = folder.path();
     settings.setDefaults();
     settings.windowShowCommand = showCommand;
     settings.protectWithPassword = protect;
+    if (protect) setAccessPassword(settings, "door");
     class Quiet : public UserPrompt {
         void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
         bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override {
@@ -38,6 +41,34 @@ void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
         }
     } quiet;
     ASSERT_TRUE(saveSettings(settings, quiet));
+}
+
+std::wstring portableArgument(const TempFolder& folder) {
+    return L"\"--portable=" + windowsPath(folder.path()) + L"\"";
+}
+
+// Whether `window` is shown within `milliseconds`: the running copy shows itself when it gets to it.
+bool shownWithin(HWND window, DWORD milliseconds) {
+    const DWORD end = GetTickCount() + milliseconds;
+    while (!IsWindowVisible(window) && static_cast<LONG>(GetTickCount() - end) < 0) Sleep(50);
+    return IsWindowVisible(window);
+}
+
+// The "Enter password" dialog that process `program` opens, waiting up to 20 s.
+HWND passwordDialogOf(const Process& program) {
+    return waitForWindow(program.id(), L"Enter password", L"#32770", 20000);
+}
+
+// Answers the dialog of another process: the password typed, then Ok.
+void typeAccessPassword(HWND dialog, const wchar_t* password) {
+    SetDlgItemTextW(dialog, 1055, password);
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+bool closesWithin(HWND window, DWORD milliseconds) {
+    const DWORD end = GetTickCount() + milliseconds;
+    while (IsWindow(window) && static_cast<LONG>(GetTickCount() - end) < 0) Sleep(50);
+    return !IsWindow(window);
 }
 
 }  // namespace
@@ -67,7 +98,7 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
 
     Process second(programCommand(arguments));
     EXPECT_TRUE(second.endsWithin(20000));
-    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(shownWithin(window, 10000));
     EXPECT_EQ(waitForWindow(GetProcessId(second.info.hProcess), L"Quillbrook Tokenwerk", nullptr, 0),
               nullptr);
 
@@ -75,4 +106,57 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
     EXPECT_TRUE(first.endsWithin(20000));
     EXPECT_TRUE(std::filesystem::exists(folder / "settings.dat"));
     EXPECT_TRUE(FolderLock(folder.path(), std::chrono::milliseconds(0)).held()) << "released at its end";
+}
+
+TEST(Startup, AProtectedWindowLeftOpenAsksTheAccessPasswordBeforeItShows) {
+    TempFolder folder;
+    for (const bool rightPassword : {false, true}) {
+        SCOPED_TRACE(rightPassword ? "the right password" : "cancelled");
+        // As a run left it that was killed, or ended, with its window open.
+        writeSettings(folder, SW_SHOWNORMAL, true);
+        Process program(programCommand(portableArgument(folder)));
+        const HWND dialog = passwordDialogOf(program);
+        ASSERT_NE(dialog, nullptr) << "no password asked";
+        const HWND window = waitForWindow(program.id(), L"Quillbrook Tokenwerk", L"QuillbrookTokenwerk", 0);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(IsWindowVisible(window));
+        if (rightPassword)
+            typeAccessPassword(dialog, L"door");
+        else
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(closesWithin(dialog, 10000));
+        EXPECT_EQ(shownWithin(window, rightPassword ? 10000 : 1000), rightPassword);
+        PostMessageW(window, WM_COMMAND, 2006, 0);
+        EXPECT_TRUE(program.endsWithin(20000));
+    }
+}
+
+TEST(Startup, ASecondCopyLeavesTheAccessPasswordToTheFirstWhateverFolderItNames) {
+    TempFolder protectedFolder;
+    writeSettings(protectedFolder, 0, true);
+    TempFolder otherFolder;
+    writeSettings(otherFolder, SW_SHOWNORMAL, false);
+    Process first(programCommand(portableArgument(protectedFolder)));
+    const HWND window = waitForWindow(first.id(), L"Quillbrook Tokenwerk", L"QuillbrookTokenwerk", 20000);
+    ASSERT_NE(window, nullptr);
+    pumpMessages(300);
+    ASSERT_FALSE(IsWindowVisible(window));
+
+    for (const bool rightPassword : {false, true}) {
+        SCOPED_TRACE(rightPassword ? "the right password" : "cancelled");
+        Process second(programCommand(portableArgument(otherFolder)));
+        EXPECT_TRUE(second.endsWithin(20000));
+        const HWND dialog = passwordDialogOf(first);
+        ASSERT_NE(dialog, nullptr) << "the running copy shows itself only with its own password";
+        EXPECT_EQ(windowText(GetDlgItem(dialog, 1056)), L"Access password of Quillbrook Tokenwerk");
+        EXPECT_FALSE(IsWindowVisible(window));
+        if (rightPassword)
+            typeAccessPassword(dialog, L"door");
+        else
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(closesWithin(dialog, 10000));
+        EXPECT_EQ(shownWithin(window, rightPassword ? 10000 : 1000), rightPassword);
+    }
+    PostMessageW(window, WM_COMMAND, 2006, 0);
+    EXPECT_TRUE(first.endsWithin(20000));
 }

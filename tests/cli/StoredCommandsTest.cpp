@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "cli/Commands.h"
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
@@ -242,7 +244,8 @@ TEST(CliStored, ExportRefusesWhatWouldBecomeTheFoldersOwnFiles) {
              {Case{"dirlink/../forms.dat", ""}, Case{"dirlink/../settings.dat", ""},
               Case{"dirlink/../tokenwerk.lock", ""},
               Case{"dirlink/../forms.dat.tokenwerk-0123456789abcdef.tmp", ""},
-              Case{"", "dirlink/../forms.dat"}, Case{"", "notes.dat.tokenwerk-0123456789abcdef.tmp"}}) {
+              Case{"dirlink/../settings.dat.tokenwerk-apply", ""}, Case{"", "dirlink/../forms.dat"},
+              Case{"", "notes.dat.tokenwerk-0123456789abcdef.tmp"}}) {
             fs::remove(work / "out.dat");
             const std::string target = c.linkTo.empty() ? c.name : "out.dat";
             if (!c.linkTo.empty()) fs::create_symlink(c.linkTo, work / "out.dat");
@@ -318,3 +321,26 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
     EXPECT_EQ(WEXITSTATUS(std::system((tool + " passwords --length 0 >/dev/null 2>&1").c_str())), 2);
 }
 #endif
+
+TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
+    Installation install("old words");
+    AppSettings applied = install.settings;
+    establishEncryption(applied, "new words");
+    // The process stops right after settings.dat was replaced: forms.dat still holds the old text.
+    setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
+    EXPECT_THROW(writeSettingsAndList(applied, true, install.prompt), std::runtime_error);
+    setBetweenReplacementsForTesting({});
+
+    AppSettings more;
+    appendStoredPasswords(more, {{"dave", "pw", ""}});
+    install.folder.write("more.dat", encodePlainStoredPasswords(more));
+    const Result imported =
+        run({"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(), "--password-stdin"},
+            "new words\n");
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const Result listed =
+        run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "new words\n");
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n3\tdave\tpw\t\n");
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/Passwords.h"
+#include "core/storage/SettingsFile.h"
 #include "core/storage/Sha256.h"
 
 namespace {
@@ -158,4 +159,76 @@ TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
     EXPECT_EQ(values.encryptPassword, "ABCDEF01");
     EXPECT_EQ(values.encryptConfirmation, "ABCDEF01");
     EXPECT_FALSE(values.protectPasswordChanged || values.encryptPasswordChanged);
+}
+
+TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
+    AppSettings stored = freshSettings();
+    stored.protectWithPassword = 1;
+    setAccessPassword(stored, "Secret");
+    stored.encryptStoredPasswords = 1;
+    establishEncryption(stored, "crypt words");
+    const SettingsPageValues shown = storedPageValues(stored);
+
+    // Both kinds of box, typed into and put back (the changed flags stay set), next to a real change.
+    struct Case {
+        const char* what;
+        std::string protectPassword, encryptPassword;
+        const char* accessPassword;
+        const char* encryptionPassword;
+    };
+    const Case cases[] = {
+        {"both back at their stand-ins", shown.protectPassword, shown.encryptPassword, "Secret",
+         "crypt words"},
+        {"a new access password", "New secret", shown.encryptPassword, "New secret", "crypt words"},
+        {"a new encryption password", shown.protectPassword, "new words", "Secret", "new words"},
+        {"the stand-in with one more character", shown.protectPassword + "x", shown.encryptPassword + "x",
+         nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings = stored;
+        SettingsPageValues values = shown;
+        values.protectPassword = values.protectConfirmation = c.protectPassword;
+        values.encryptPassword = values.encryptConfirmation = c.encryptPassword;
+        values.protectPasswordChanged = values.encryptPasswordChanged = true;
+        ASSERT_EQ(applyRefusal(values), nullptr) << c.what;
+        SecureRandom source;
+        applyPageValues(settings, values, source);
+
+        const std::string access = c.accessPassword ? c.accessPassword : c.protectPassword;
+        const std::string encryption = c.encryptionPassword ? c.encryptionPassword : c.encryptPassword;
+        EXPECT_TRUE(checkAccessPassword(settings, access)) << c.what;
+        AppSettings check = settings;
+        EXPECT_TRUE(checkStoredPasswordsPassword(check, encryption)) << c.what;
+        if (encryption != shown.encryptPassword) {
+            EXPECT_FALSE(checkStoredPasswordsPassword(check, shown.encryptPassword)) << c.what;
+        }
+        if (access != shown.protectPassword) {
+            EXPECT_FALSE(checkAccessPassword(settings, shown.protectPassword)) << c.what;
+        }
+        EXPECT_FALSE(values.protectPasswordChanged || values.encryptPasswordChanged) << c.what;
+    }
+}
+
+TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
+    AppSettings settings = freshSettings();
+    settings.protectWithPassword = 1;
+    setAccessPassword(settings, "Secret");
+    settings.encryptStoredPasswords = 1;
+    establishEncryption(settings, "crypt words");
+    const std::string before = serializeSettings(settings);
+    const AppSettings original = settings;
+    const AppliedFields fields = AppliedFields::of(settings);
+
+    SettingsPageValues values = typed(0, "", "", 0, "", "");
+    values.startWithWindows = 0;
+    SecureRandom source;
+    applyPageValues(settings, values, source);
+    settings.generateHotKey = settings.fillFormHotKey = settings.fillSubmitHotKey = 7;
+    ASSERT_NE(serializeSettings(settings), before);
+
+    fields.restore(settings);
+    EXPECT_EQ(serializeSettings(settings), before);
+    EXPECT_EQ(settings.storedPasswordsKey, original.storedPasswordsKey);
+    EXPECT_EQ(settings.storedPasswordsIv, original.storedPasswordsIv);
+    EXPECT_EQ(settings.storageMode, original.storageMode);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -181,4 +182,33 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMat
     std::filesystem::create_directory(install.folder / "settings.dat");
     EXPECT_FALSE(install.store.saveAll(install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), oldList);
+}
+
+TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
+    Installation first;
+    first.encrypt("old words");
+    first.add("alice");
+    ASSERT_TRUE(first.store.saveAll(first.prompt));
+
+    // Apply's new password reaches settings.dat, but forms.dat is in the way at that moment.
+    establishEncryption(first.settings, "new words");
+    const std::filesystem::path forms = first.folder / "forms.dat";
+    setBetweenReplacementsForTesting([&] {
+        std::filesystem::remove(forms);
+        std::filesystem::create_directories(forms / "in the way");
+    });
+    EXPECT_EQ(first.store.saveAllTogether(first.prompt), ApplyWrite::ListPending);
+    setBetweenReplacementsForTesting({});
+    std::filesystem::remove_all(forms);
+
+    // The next save puts the waiting list in place before it writes the newer one.
+    first.add("bob");
+    ASSERT_TRUE(first.store.saveAll(first.prompt));
+    RecordingPrompt quiet;
+    ASSERT_TRUE(finishInterruptedApply(first.folder.path(), quiet));
+    AppSettings next = first.restart();
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "new words"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(next, quiet));
+    EXPECT_EQ(next.nameLoginList, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_FALSE(std::filesystem::exists(applyStagingPath(forms)));
 }

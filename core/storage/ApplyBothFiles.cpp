@@ -1,0 +1,206 @@
+#include "core/storage/ApplyBothFiles.h"
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "core/platform/FileSystem.h"
+#include "core/storage/FileIO.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+
+namespace {
+
+constexpr const char* kStagingSuffix = ".tokenwerk-apply";
+constexpr const char* kSettingsName = "settings.dat";
+constexpr const char* kFormsName = "forms.dat";
+
+std::function<void()>& betweenReplacements() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void reportError(UserPrompt& prompt, const std::string& text) {
+    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+}
+
+std::string sentence(std::string text) {
+    if (!text.empty() && text.back() != '.') text += '.';
+    return text;
+}
+
+std::string failureOf(const char* name, const char* what, const FileResult& result) {
+    return sentence(std::string(name) + " could not be " + what + ": " + fileFailureText(result));
+}
+
+// One file of the pair: the file a write replaces (a link's destination) and its staging file.
+struct PairFile {
+    const char* name;
+    std::filesystem::path destination;
+    std::filesystem::path staging;
+};
+
+std::optional<PairFile> pairFile(const char* name, const std::filesystem::path& path, FileResult& result) {
+    const std::optional<std::filesystem::path> destination = writeDestination(path, result);
+    if (!destination) return std::nullopt;
+    return PairFile{name, *destination, applyStagingPath(*destination)};
+}
+
+// Whether a staging file is there; nothing when that cannot be told (only "no such file" is absence).
+std::optional<bool> isPresent(const std::filesystem::path& path, FileResult& result) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return false;
+    if (error || status.type() == std::filesystem::file_type::none) {
+        result = {false, error ? platform::causeOfErrno(error.value()) : 1, {}};
+        return std::nullopt;
+    }
+    return true;
+}
+
+bool removeStaging(const PairFile& file, FileResult& result) {
+    std::error_code error;
+    std::filesystem::remove(file.staging, error);
+    if (!error) return true;
+    result = {false, platform::causeOfErrno(error.value()), {}};
+    return false;
+}
+
+// The forms staging file goes first: a settings staging file left alone means "not begun", a forms
+// staging file left alone would mean "finish it".
+bool removeStagingFiles(const PairFile& settingsFile, const std::optional<PairFile>& formsFile,
+                        UserPrompt& prompt) {
+    FileResult result;
+    for (const PairFile* file : {formsFile ? &*formsFile : nullptr, &settingsFile}) {
+        if (file && !removeStaging(*file, result)) {
+            reportError(prompt, failureOf(file->staging.filename().string().c_str(), "removed", result));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Renames the staging file over the file, with the replaced file's permissions, and makes the rename
+// durable before anything else happens.
+bool replaceWithStaging(const PairFile& file, FileResult& result) {
+    std::error_code error;
+    const std::filesystem::file_status old = std::filesystem::status(file.destination, error);
+    if (!error) std::filesystem::permissions(file.staging, old.permissions(), error);
+    std::filesystem::rename(file.staging, file.destination, error);
+    if (error) {
+        result = {false, platform::causeOfErrno(error.value()), {}};
+        return false;
+    }
+    const std::filesystem::path folder = file.destination.parent_path();
+    platform::syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+    return true;
+}
+
+ApplyWrite notWritten(UserPrompt& prompt, const char* name, const FileResult& result) {
+    reportError(prompt, failureOf(name, "written", result) +
+                            " The settings were not applied: settings.dat and forms.dat are unchanged.");
+    return ApplyWrite::NotWritten;
+}
+
+bool keptAside(bool unread, const PairFile& file) {
+    return !unread || keepAsideBeforeReplacing(file.destination).ok;
+}
+
+const FileResult kNotKeptAside{false, 1, "it could not be kept aside before being replaced"};
+
+// The staging files of both files, settings.dat's first.
+bool writeStagingFiles(AppSettings& settings, const PairFile& settingsFile,
+                       const std::optional<PairFile>& formsFile, UserPrompt& prompt) {
+    const ReadBackCheck settingsReadBack = [](std::string_view bytes) {
+        AppSettings check;
+        return parseSettings(bytes, check) == SettingsParse::Ok;
+    };
+    FileResult result =
+        writeFileAtomically(settingsFile.staging, serializeSettings(settings), settingsReadBack);
+    if (!result.ok) {
+        removeStagingFiles(settingsFile, std::nullopt, prompt);
+        notWritten(prompt, kSettingsName, result);
+        return false;
+    }
+    if (!formsFile) return true;
+    const std::optional<FormsFileImage> image = formsFileImage(settings, settings.storageMode == 1, prompt);
+    if (image) result = writeFileAtomically(formsFile->staging, image->bytes, image->readBack);
+    if (!image || !result.ok) {
+        removeStagingFiles(settingsFile, formsFile, prompt);
+        if (image) notWritten(prompt, kFormsName, result);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
+    std::filesystem::path staging = file;
+    staging += kStagingSuffix;
+    return staging;
+}
+
+ApplyWrite writeSettingsAndList(AppSettings& settings, bool withList, UserPrompt& prompt) {
+    if (!finishInterruptedApply(settings.installFolder, prompt)) return ApplyWrite::NotWritten;
+    FileResult result;
+    const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(settings), result);
+    if (!settingsFile) return notWritten(prompt, kSettingsName, result);
+    std::optional<PairFile> formsFile;
+    if (withList) {
+        formsFile = pairFile(kFormsName, encryptedFormsPath(settings), result);
+        if (!formsFile) return notWritten(prompt, kFormsName, result);
+    }
+    if (!keptAside(settings.settingsFileUnread, *settingsFile))
+        return notWritten(prompt, kSettingsName, kNotKeptAside);
+    if (formsFile && !keptAside(settings.formsFileUnread || settings.formsFileToKeep, *formsFile))
+        return notWritten(prompt, kFormsName, kNotKeptAside);
+
+    if (!writeStagingFiles(settings, *settingsFile, formsFile, prompt)) return ApplyWrite::NotWritten;
+
+    // The switch: from here on the new settings.dat is in place and the pair is the new one.
+    if (!replaceWithStaging(*settingsFile, result)) {
+        removeStagingFiles(*settingsFile, formsFile, prompt);
+        return notWritten(prompt, kSettingsName, result);
+    }
+    settings.settingsFileUnread = false;
+    settings.settingsFileMissing = false;
+    if (!formsFile) return ApplyWrite::Written;
+    if (betweenReplacements()) betweenReplacements()();
+    if (!replaceWithStaging(*formsFile, result)) {
+        reportError(prompt, failureOf(kFormsName, "replaced", result) +
+                                " The settings were applied; the stored passwords wait beside it in " +
+                                formsFile->staging.filename().string() +
+                                ", which takes its place at the next save or start.");
+        return ApplyWrite::ListPending;
+    }
+    settings.formsFileUnread = settings.formsFileToKeep = false;
+    return ApplyWrite::Written;
+}
+
+bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt) {
+    FileResult result;
+    const std::optional<PairFile> settingsFile = pairFile(kSettingsName, folder / kSettingsName, result);
+    const std::optional<PairFile> formsFile = pairFile(kFormsName, folder / kFormsName, result);
+    // A file that is no regular file was never staged for: its readers and writers report it.
+    if (!settingsFile || !formsFile) return true;
+    const std::optional<bool> settingsStaged = isPresent(settingsFile->staging, result);
+    const std::optional<bool> formsStaged =
+        settingsStaged ? isPresent(formsFile->staging, result) : std::nullopt;
+    if (!settingsStaged || !formsStaged) {
+        reportError(prompt, failureOf("An interrupted Apply", "checked", result));
+        return false;
+    }
+    if (*formsStaged && !*settingsStaged) {
+        // settings.dat is already the new one: the new list takes its place beside it.
+        if (replaceWithStaging(*formsFile, result)) return true;
+        reportError(prompt, failureOf(kFormsName, "replaced", result) +
+                                " An interrupted Apply could not be finished.");
+        return false;
+    }
+    return (!*formsStaged && !*settingsStaged) || removeStagingFiles(*settingsFile, formsFile, prompt);
+}
+
+void setBetweenReplacementsForTesting(std::function<void()> hook) {
+    betweenReplacements() = std::move(hook);
+}

@@ -1,0 +1,136 @@
+// The access password at start and the "Enter password" dialog's two purposes: the window that the
+// saved placement would show opens only with the password, and the dialog says which one it asks.
+#include <gtest/gtest.h>
+
+#include "app/framework/Handles.h"
+#include "app/storage/CCheckPassword.h"
+#include "core/storage/Passwords.h"
+#include "tests/app/ProgramWindow.h"
+
+namespace {
+
+constexpr int kPasswordEdit = 1055;
+constexpr int kPurposeLabel = 1056;
+
+enum class Answer { Cancel, Escape, CloseBox, Right, WrongThenRight };
+
+// Answers an open "Enter password" dialog whose right password is "door".
+void answer(HWND dialog, Answer how) {
+    switch (how) {
+        case Answer::Cancel:
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            break;
+        case Answer::Escape:
+            // As the keyboard sends it, to the box that has the focus.
+            PostMessageW(GetDlgItem(dialog, kPasswordEdit), WM_KEYDOWN, VK_ESCAPE, 0);
+            break;
+        case Answer::CloseBox:
+            PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case Answer::WrongThenRight:
+            SetDlgItemTextW(dialog, kPasswordEdit, L"window");
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            answerDialog(dialog, kPasswordEdit, L"door", IDOK);
+            break;
+        case Answer::Right:
+            answerDialog(dialog, kPasswordEdit, L"door", IDOK);
+            break;
+    }
+}
+
+// Whether a static's text fits on its one line, in the control's own font.
+bool textFits(HWND label) {
+    const std::wstring text = windowText(label);
+    const WindowDc dc(label);
+    const ScopedSelect font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    RECT client{};
+    GetClientRect(label, &client);
+    return size.cx <= client.right;
+}
+
+}  // namespace
+
+TEST(AccessAtStart, AWindowTheSavedPlacementWouldShowOpensOnlyWithTheAccessPassword) {
+    struct Case {
+        const char* name;
+        bool protect;
+        int showCommand;
+        Answer answer;
+        bool asked;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"cancelled", true, SW_SHOWNORMAL, Answer::Cancel, true, false},
+        {"Esc", true, SW_SHOWNORMAL, Answer::Escape, true, false},
+        {"the close box", true, SW_SHOWMAXIMIZED, Answer::CloseBox, true, false},
+        {"a wrong password, then the right one", true, SW_SHOWNORMAL, Answer::WrongThenRight, true, true},
+        {"the right password, maximised as left", true, SW_SHOWMAXIMIZED, Answer::Right, true, true},
+        {"hidden at the last exit", true, 0, Answer::Right, false, false},
+        {"not protected", false, SW_SHOWNORMAL, Answer::Right, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWindow program;
+        program.prepare([&](AppSettings& s) {
+            s.protectWithPassword = c.protect;
+            setAccessPassword(s, "door");
+            s.windowShowCommand = c.showCommand;
+        });
+        std::wstring purpose;
+        bool shownWhileAsked = false;
+        WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
+            purpose = windowText(GetDlgItem(d, kPurposeLabel));
+            shownWhileAsked = IsWindowVisible(program.window->hwnd());
+            answer(d, c.answer);
+        });
+        MainWindow& window = program.start();
+        EXPECT_EQ(dialog.timesSeen, c.asked ? 1 : 0);
+        EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, c.shown);
+        if (c.shown) EXPECT_EQ(IsZoomed(window.hwnd()) != 0, c.showCommand == SW_SHOWMAXIMIZED);
+        if (c.asked) {
+            EXPECT_FALSE(shownWhileAsked) << "nothing of the window shows before the password";
+            EXPECT_EQ(purpose, L"Access password of Quillbrook Tokenwerk");
+        }
+        EXPECT_EQ(program.boxes.texts(), c.answer == Answer::WrongThenRight && c.asked
+                                             ? std::vector<std::wstring>{L"Wrong password."}
+                                             : std::vector<std::wstring>{});
+        EXPECT_FALSE(CCheckPassword::passwordDialogOpen());
+    }
+}
+
+TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
+    ProgramWindow program;
+    setAccessPassword(program.settings(), "door");
+    establishEncryption(program.settings(), "door");
+    struct Case {
+        CCheckPassword::Purpose purpose;
+        const wchar_t* label;
+    };
+    for (const Case c :
+         {Case{CCheckPassword::kAccessPassword, L"Access password of Quillbrook Tokenwerk"},
+          Case{CCheckPassword::kStoredPasswordsPassword, L"Password of the encrypted Stored Passwords"}}) {
+        for (const Answer how : {Answer::Escape, Answer::CloseBox, Answer::Right}) {
+            SCOPED_TRACE(testing::Message()
+                         << "purpose " << c.purpose << " answer " << static_cast<int>(how));
+            std::wstring shown;
+            std::wstring caption;
+            bool fits = false;
+            WhenDialogOpens open(L"Enter password", [&](HWND d) {
+                shown = windowText(GetDlgItem(d, kPurposeLabel));
+                fits = textFits(GetDlgItem(d, kPurposeLabel));
+                caption = windowText(d);
+                answer(d, how);
+            });
+            CCheckPassword dialog(program.settings(), c.purpose);
+            EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
+            EXPECT_EQ(open.timesSeen, 1);
+            EXPECT_EQ(shown, c.label);
+            EXPECT_TRUE(fits) << "the line is cut off";
+            EXPECT_EQ(caption, L"Enter password");
+            EXPECT_EQ(program.settings().passwordPromptPurpose, 0) << "put back when the dialog ends";
+        }
+    }
+    EXPECT_TRUE(program.boxes.boxes.empty());
+}

@@ -1,0 +1,289 @@
+#include "core/storage/ApplyBothFiles.h"
+
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <fstream>
+#include <set>
+
+#include "core/storage/FileIO.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/SettingsApply.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// The three ways Apply changes the key material of both files.
+struct Switch {
+    const char* name;
+    bool encryptedBefore;
+    bool encryptedAfter;
+    const char* oldPassword;  // empty: a plain list
+    const char* newPassword;
+};
+constexpr Switch kSwitches[] = {
+    {"encryption on", false, true, "", "new words"},
+    {"password changed", true, true, "old words", "new words"},
+    {"encryption off", true, false, "old words", ""},
+};
+
+std::vector<StoredPassword> someRecords() {
+    std::vector<StoredPassword> records = {{"alice", "pw, with comma", "http://a/"}, {"bob", "", ""}};
+    // forms.dat larger than settings.dat, so a full disk can strike the second write alone.
+    for (int i = 0; i < 200; ++i)
+        records.push_back({"user" + std::to_string(i), "password-" + std::to_string(i), ""});
+    return records;
+}
+
+std::string restartLabel(const char* password) {
+    return *password ? std::string("with \"") + password + "\"" : "plain";
+}
+
+// An installation whose files hold the records as the switch's old state, and the settings in memory
+// as Apply leaves them before it writes: the new state.
+struct Installation {
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+
+    // Without `applied`, the settings in memory stay as the files hold them.
+    explicit Installation(const Switch& s, bool applied = true) {
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+        settings.setDefaults();
+        appendStoredPasswords(settings, someRecords());
+        settings.storedPasswordCount = static_cast<std::int32_t>(settings.nameLoginList.size());
+        if (s.encryptedBefore) {
+            settings.encryptStoredPasswords = 1;
+            establishEncryption(settings, s.oldPassword);
+        }
+        RecordingPrompt quiet;
+        EXPECT_TRUE(saveSettings(settings, quiet));
+        EXPECT_TRUE(s.encryptedBefore ? saveEncryptedStoredPasswords(settings, quiet)
+                                      : savePlainStoredPasswords(settings, settings.formsFilePath, quiet));
+        if (!applied) return;
+
+        SettingsPageValues values = storedPageValues(settings);
+        values.encrypt = s.encryptedAfter;
+        if (s.encryptedAfter) {
+            values.encryptPassword = values.encryptConfirmation = s.newPassword;
+            values.encryptPasswordChanged = true;
+        }
+        SecureRandom source;
+        applyPageValues(settings, values, source);
+    }
+
+    // What the next start reads after settling an interrupted apply; nothing when the list does not
+    // open with `password` (an empty one for a plain list).
+    std::optional<std::vector<StoredPassword>> listOnRestart(const std::string& password) const {
+        RecordingPrompt quiet;
+        if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
+        AppSettings next;
+        next.installFolder = folder.path();
+        next.formsFilePath = folder / "forms.dat";
+        if (!loadSettings(next, quiet)) return std::nullopt;
+        if (next.encryptStoredPasswords != 0) {
+            if (password.empty() || !checkStoredPasswordsPassword(next, password) ||
+                !loadEncryptedStoredPasswords(next, quiet))
+                return std::nullopt;
+        } else if (!password.empty() ||
+                   !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
+            return std::nullopt;
+        }
+        return storedPasswords(next);
+    }
+
+    // The names in the folder: after every apply, settled or not, only the two files (no staging
+    // file, and so no clear copy of an encrypted list).
+    std::set<std::string> names() const {
+        std::set<std::string> all;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            all.insert(entry.path().filename().string());
+        return all;
+    }
+
+    void expectOnlyOldStateOpens(const Switch& s) const {
+        EXPECT_EQ(listOnRestart(s.oldPassword), someRecords())
+            << s.name << ": " << restartLabel(s.oldPassword);
+        EXPECT_FALSE(listOnRestart(s.newPassword)) << s.name << ": " << restartLabel(s.newPassword);
+        EXPECT_EQ(names(), (std::set<std::string>{"forms.dat", "settings.dat"})) << s.name;
+    }
+    void expectOnlyNewStateOpens(const Switch& s) const {
+        EXPECT_EQ(listOnRestart(s.newPassword), someRecords())
+            << s.name << ": " << restartLabel(s.newPassword);
+        EXPECT_FALSE(listOnRestart(s.oldPassword)) << s.name << ": " << restartLabel(s.oldPassword);
+        EXPECT_EQ(names(), (std::set<std::string>{"forms.dat", "settings.dat"})) << s.name;
+    }
+};
+
+std::string fileBytes(const std::filesystem::path& path) {
+    FileResult result;
+    return readWholeFile(path, result).value_or("");
+}
+
+void putFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class WriteFaultsReset : public testing::Test {
+  protected:
+    ~WriteFaultsReset() override {
+        setWriteFaultsForTesting({});
+        setBetweenReplacementsForTesting({});
+    }
+};
+using ApplyBothFiles = WriteFaultsReset;
+
+}  // namespace
+
+TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
+    for (const Switch& s : kSwitches) {
+        Installation installation(s);
+        EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt), ApplyWrite::Written)
+            << s.name;
+        EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
+        installation.expectOnlyNewStateOpens(s);
+    }
+}
+
+// The first write of the write path is settings.dat's, the second forms.dat's.
+TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
+    enum class Fault { DiskFull, RenameFails };
+    struct Case {
+        int failingWrite;
+        Fault fault;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {1, Fault::DiskFull, "settings.dat could not be written: "},
+        {1, Fault::RenameFails, "settings.dat could not be written: "},
+        {2, Fault::DiskFull, "forms.dat could not be written: "},
+        {2, Fault::RenameFails, "forms.dat could not be written: "},
+    };
+    // A failed rename is made by removing the temporary under the writer, which Windows does not allow.
+    const bool renameCanFail =
+#if defined(_WIN32)
+        false;
+#else
+        true;
+#endif
+    for (const Switch& s : kSwitches) {
+        for (const Case& c : cases) {
+            if (c.fault == Fault::RenameFails && !renameCanFail) continue;
+            SCOPED_TRACE(std::string(s.name) + ", write " + std::to_string(c.failingWrite));
+            Installation installation(s);
+            const std::size_t settingsBytes = serializeSettings(installation.settings).size();
+            ASSERT_GT(fileBytes(installation.folder / "forms.dat").size(), settingsBytes + 1000);
+            WriteFaults faults;
+            if (c.fault == Fault::DiskFull) {
+                faults.failAfterBytes = c.failingWrite == 1 ? 100 : settingsBytes;
+            } else {
+                auto writes = std::make_shared<int>(0);
+                faults.whileTemporaryExists = [writes, c](const std::filesystem::path& temporary) {
+                    if (++*writes == c.failingWrite) std::filesystem::remove(temporary);
+                };
+            }
+            setWriteFaultsForTesting(faults);
+            EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+                      ApplyWrite::NotWritten);
+            setWriteFaultsForTesting({});
+            ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+            EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
+                << installation.prompt.boxes[0].text;
+            installation.expectOnlyOldStateOpens(s);
+        }
+    }
+}
+
+#if !defined(_WIN32)
+TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextStart) {
+    for (const Switch& s : kSwitches) {
+        Installation installation(s);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            setBetweenReplacementsForTesting([] { _exit(7); });
+            writeSettingsAndList(installation.settings, true, installation.prompt);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << s.name << ": stopped between the two";
+        EXPECT_TRUE(std::filesystem::exists(applyStagingPath(installation.folder / "forms.dat"))) << s.name;
+        installation.expectOnlyNewStateOpens(s);
+    }
+}
+#endif
+
+TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart) {
+    // The staging files as a kill leaves them: settings.dat's alone, or both (the switch not begun).
+    for (const bool formsStaged : {false, true}) {
+        for (const Switch& s : kSwitches) {
+            SCOPED_TRACE(std::string(s.name) + (formsStaged ? ", both staged" : ", settings staged"));
+            Installation installation(s);
+            const std::filesystem::path settingsFile = installation.folder / "settings.dat";
+            const std::filesystem::path formsFile = installation.folder / "forms.dat";
+            const std::string oldSettings = fileBytes(settingsFile);
+            const std::string oldForms = fileBytes(formsFile);
+            ASSERT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+                      ApplyWrite::Written);
+            std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
+            putFile(settingsFile, oldSettings);
+            if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
+            putFile(formsFile, oldForms);
+            installation.expectOnlyOldStateOpens(s);
+        }
+    }
+}
+
+TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
+    const Switch& s = kSwitches[1];
+    Installation installation(s);
+    const std::filesystem::path formsFile = installation.folder / "forms.dat";
+    // forms.dat turns into a folder with a file in it between the replacements: the rename fails.
+    setBetweenReplacementsForTesting([&] {
+        std::filesystem::remove(formsFile);
+        std::filesystem::create_directory(formsFile);
+        putFile(formsFile / "x", "x");
+    });
+    EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+              ApplyWrite::ListPending);
+    ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+    EXPECT_EQ(installation.prompt.boxes[0].text.rfind("forms.dat could not be replaced: ", 0), 0u);
+    EXPECT_FALSE(installation.listOnRestart(s.newPassword)) << "the folder is still in the way";
+
+    std::filesystem::remove_all(formsFile);
+    installation.expectOnlyNewStateOpens(s);
+}
+
+TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
+    const Switch& s = kSwitches[1];
+    Installation installation(s, false);
+    const std::string oldForms = fileBytes(installation.folder / "forms.dat");
+    installation.settings.startWithWindows = 0;
+    EXPECT_EQ(writeSettingsAndList(installation.settings, false, installation.prompt), ApplyWrite::Written);
+    EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
+    AppSettings saved;
+    saved.installFolder = installation.folder.path();
+    RecordingPrompt quiet;
+    ASSERT_TRUE(loadSettings(saved, quiet));
+    EXPECT_EQ(saved.startWithWindows, 0);
+    EXPECT_EQ(installation.names(), (std::set<std::string>{"forms.dat", "settings.dat"}));
+    EXPECT_EQ(installation.listOnRestart(s.oldPassword), someRecords());
+}
+
+TEST_F(ApplyBothFiles, StagingFilesAreNoTemporariesOfTheWritePath) {
+    TempFolder folder;
+    const std::filesystem::path forms = folder / "forms.dat";
+    putFile(applyStagingPath(forms), "staged");
+    EXPECT_FALSE(isTemporaryNameOf(applyStagingPath(forms).filename(), forms.filename()));
+    ASSERT_TRUE(writeFileAtomically(forms, "new").ok);
+    EXPECT_EQ(fileBytes(applyStagingPath(forms)), "staged") << "a write of forms.dat leaves the staging file";
+}
