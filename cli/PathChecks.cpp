@@ -2,12 +2,15 @@
 
 #include <system_error>
 
+#include "core/platform/FileSystem.h"
+#include "core/storage/FileIO.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
+    return "'" + pathForMessages(path) + "'";
 }
 
 }  // namespace
@@ -15,7 +18,9 @@ std::string quoted(const fs::path& path) {
 std::optional<std::string> folderProblem(const fs::path& folder) {
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) return "folder " + quoted(folder) + " does not exist";
+    // Only "no such file" means missing; a folder the system cannot reach says why.
+    if (status.type() == fs::file_type::not_found) return "folder " + quoted(folder) + " does not exist";
+    if (error) return "cannot reach folder " + quoted(folder) + ": " + platform::reasonOfErrno(error.value());
     if (!fs::is_directory(status)) return quoted(folder) + " is not a folder";
     return std::nullopt;
 }
@@ -25,7 +30,7 @@ std::optional<std::string> importFileProblem(const fs::path& file, std::uintmax_
     const fs::file_status status = fs::status(file, error);
     if (!fs::exists(status)) {
         if (error && error != std::errc::no_such_file_or_directory)
-            return "cannot reach " + quoted(file) + ": " + error.message();
+            return "cannot reach " + quoted(file) + ": " + platform::reasonOfErrno(error.value());
         return quoted(file) + " does not exist";
     }
     if (fs::is_directory(status)) return quoted(file) + " is a folder, not a file";

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-// What is wrong with `folder` as an installation folder (missing, not a folder); nullopt when
-// it is one.
+// What is wrong with `folder` as an installation folder (missing, unreachable with the system's
+// reason, not a folder); nullopt when it is one.
 std::optional<std::string> folderProblem(const std::filesystem::path& folder);
 
 // What keeps `file` from being imported before any reader opens it: missing, a folder, a pipe or

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/CliPrompt.h"
@@ -10,7 +13,9 @@
 #include "cli/PasswordInput.h"
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
+#include "core/platform/FileSystem.h"
 #include "core/storage/ApplyBothFiles.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
@@ -146,6 +151,73 @@ std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostre
     return options;
 }
 
+// Bytes after the last record of the import file, as its decoder counts them; 0 when the file
+// cannot be read again.
+std::size_t bytesAfterLastRecord(const std::filesystem::path& file, ImportLayout layout) {
+    FileResult read;
+    const auto bytes = readWholeFile(file, read, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    if (!bytes) return 0;
+    std::string_view records(*bytes);
+    if (layout == ImportLayout::WithHeader)
+        records.remove_prefix(std::min(records.size(), kFormsHeader.size()));
+    std::vector<StoredPassword> decoded;
+    std::size_t extra = 0;
+    return decodePlainRecords(records, decoded, &extra) ? extra : 0;
+}
+
+int noPasswordGiven(const StoredOptions& options, std::ostream& err) {
+    if (options.passwordFromStdin || canAskOnTerminal())
+        err << "tokenwerk: no password was given\n";
+    else
+        err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal "
+               "or give --password-stdin\n";
+    return kExitUsage;
+}
+
+// The password an encrypted list needs, asked before the folder is locked; nothing is checked or
+// reported here, since the files are read again, checked and reported under the lock.
+std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::optional<std::string>& password,
+                                       std::istream& in, std::ostream& err) {
+    std::ostream quiet(nullptr);
+    CliPrompt silent(quiet, false);
+    auto peek = loadFolderSettings(options.folder, silent);
+    if (!peek) return std::nullopt;
+    StoredPasswordsStore store(*peek);
+    store.start(silent);
+    if (!store.isLocked()) return std::nullopt;
+    password = readPassword(in, options.passwordFromStdin, err);
+    if (!password) return noPasswordGiven(options, err);
+    return std::nullopt;
+}
+
+// Reads the folder's settings.dat and stored passwords into `settings`, an encrypted list opened
+// with `password` (asked for when it is still unknown). The exit code when that fails.
+std::optional<int> openFolder(const StoredOptions& options, AppSettings& settings,
+                              std::optional<std::string>& password, std::istream& in, std::ostream& err,
+                              CliPrompt& prompt) {
+    auto loaded = loadFolderSettings(options.folder, prompt);
+    if (!loaded) return kExitWarning;
+    settings = std::move(*loaded);
+    StoredPasswordsStore store(settings);
+    store.start(prompt);
+    if (store.isLocked()) {
+        if (!password) password = readPassword(in, options.passwordFromStdin, err);
+        if (!password) return noPasswordGiven(options, err);
+        if (!checkStoredPasswordsPassword(settings, *password)) {
+            err << "tokenwerk: Wrong password.\n";
+            return kExitWarning;
+        }
+        store.unlockLoaded(prompt);
+    }
+    if (settings.formsFileUnread) {
+        err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
+            << " was not read (no settings.dat beside it, or it is damaged)\n";
+        return kExitWarning;
+    }
+    if (prompt.troubled()) return kExitWarning;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -163,44 +235,33 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
         }
     }
 
-    // An import reads the folder's files and writes them back: one writer at a time.
+    CliPrompt prompt(err, false);
+    AppSettings settings;
+    std::optional<std::string> password;
+    if (options->action != Action::Import) {
+        if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
+    }
+
+    // An import reads the folder's files and writes them back: one writer at a time. The lock is
+    // taken only once the password is known, so an import waiting at the prompt holds up no other
+    // writer; the files are read under the lock, as that writer may have changed them meanwhile.
     FolderLock folderLock;
-    if (options->action == Action::Import && std::filesystem::is_directory(options->folder)) {
+    if (options->action == Action::Import) {
+        if (const auto code = askPasswordIfNeeded(*options, password, in, err)) return *code;
+        std::error_code error;
+        if (!std::filesystem::is_directory(options->folder, error)) {
+            err << "tokenwerk: cannot reach folder '" << pathForMessages(options->folder)
+                << "': " << (error ? platform::reasonOfErrno(error.value()) : "it is not a folder") << '\n';
+            return kExitWarning;
+        }
         folderLock = FolderLock(options->folder, kFolderLockPatience);
         if (!folderLock.held()) {
             err << "tokenwerk: " << folderLock.failure() << '\n';
             return kExitWarning;
         }
+        if (!finishInterruptedApply(options->folder, prompt)) return kExitWarning;
+        if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
     }
-    CliPrompt prompt(err, false);
-    if (folderLock.held() && !finishInterruptedApply(options->folder, prompt)) return kExitWarning;
-    auto loaded = loadFolderSettings(options->folder, prompt);
-    if (!loaded) return kExitWarning;
-    AppSettings& settings = *loaded;
-    StoredPasswordsStore store(settings);
-    store.start(prompt);
-    if (store.isLocked()) {
-        const auto password = readPassword(in, options->passwordFromStdin, err);
-        if (!password) {
-            if (options->passwordFromStdin || canAskOnTerminal())
-                err << "tokenwerk: no password was given\n";
-            else
-                err << "tokenwerk: the stored passwords are encrypted: type the password on a terminal "
-                       "or give --password-stdin\n";
-            return kExitUsage;
-        }
-        if (!checkStoredPasswordsPassword(settings, *password)) {
-            err << "tokenwerk: Wrong password.\n";
-            return kExitWarning;
-        }
-        store.unlockLoaded(prompt);
-    }
-    if (settings.formsFileUnread) {
-        err << "tokenwerk: " << (options->folder / "forms.dat").string()
-            << " was not read (no settings.dat beside it, or it is damaged)\n";
-        return kExitWarning;
-    }
-    if (prompt.troubled()) return kExitWarning;
 
     switch (options->action) {
         case Action::List:
@@ -211,7 +272,13 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
         case Action::Import: {
             const ImportLayout layout =
                 options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
+            const std::int32_t before = settings.storedPasswordCount;
             if (!importStoredPasswordsFrom(settings, options->file, layout, prompt)) return kExitWarning;
+            const std::string file(withoutOuterSpaces(options->file));
+            err << "tokenwerk: read " << settings.storedPasswordCount - before << " records from " << file;
+            if (const std::size_t extra = bytesAfterLastRecord(file, layout))
+                err << "; the " << extra << " bytes after the last record were ignored";
+            err << '\n';
             if (!saveImportedList(settings, prompt)) return kExitWarning;
             err << "tokenwerk: imported; the list holds " << settings.storedPasswordCount << " records\n";
             return kExitOk;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 #include <utility>
 
 #if defined(_WIN32)
@@ -33,17 +34,27 @@ __declspec(dllimport) Bool __stdcall DeleteFileW(const wchar_t* name);
 __declspec(dllimport) Bool __stdcall LockFileEx(Handle file, Dword flags, Dword reserved, Dword bytesLow,
                                                 Dword bytesHigh, Overlapped* overlapped);
 __declspec(dllimport) Dword __stdcall GetLastError(void);
+__declspec(dllimport) Bool
+    __stdcall ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup,
+                           Dword flags, void* exclude, void* reserved);
+__declspec(dllimport) Dword
+    __stdcall GetFinalPathNameByHandleW(Handle file, wchar_t* path, Dword size, Dword flags);
+__declspec(dllimport) Dword
+    __stdcall FormatMessageA(Dword flags, const void* source, Dword message, Dword language, char* buffer,
+                             Dword size, void* arguments);
 }
 const Handle kInvalidHandle = reinterpret_cast<Handle>(-1);
 constexpr Dword kGenericRead = 0x80000000u;
 constexpr Dword kGenericWrite = 0x40000000u;
 constexpr Dword kShareRead = 1, kShareWrite = 2, kShareDelete = 4;
-constexpr Dword kCreateNew = 1, kOpenAlways = 4;
+constexpr Dword kCreateNew = 1, kOpenExisting = 3, kOpenAlways = 4;
+constexpr Dword kBackupSemantics = 0x02000000u;
+constexpr Dword kFormatFromSystem = 0x1000, kFormatIgnoreInserts = 0x200;
 constexpr Dword kAttributeNormal = 0x80;
 constexpr Dword kMoveReplaceExisting = 1, kMoveWriteThrough = 8;
 constexpr Dword kLockFailImmediately = 1, kLockExclusive = 2;
-constexpr Dword kErrorFileExists = 80, kErrorAlreadyExists = 183, kErrorLockViolation = 33,
-                kErrorSharingViolation = 32;
+constexpr Dword kErrorFileNotFound = 2, kErrorFileExists = 80, kErrorAlreadyExists = 183,
+                kErrorLockViolation = 33, kErrorSharingViolation = 32;
 
 int causeOfError(Dword error) {
     switch (error) {
@@ -70,6 +81,8 @@ int causeOfError(Dword error) {
             return 1;
     }
 }
+
+platform::SystemError errorOf(Dword error);
 }  // namespace win
 #else
 #include <fcntl.h>
@@ -79,6 +92,29 @@ int causeOfError(Dword error) {
 #endif
 
 namespace platform {
+
+namespace {
+
+// The system's sentence as a clause: without its final stop and line break, lower case first
+// unless a name starts it ("No space left on device" -> "no space left on device").
+std::string asClause(std::string text) {
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text.empty() ? "an unknown error" : text;
+}
+
+}  // namespace
+
+std::string reasonOfErrno(int error) {
+    return asClause(std::generic_category().message(error));
+}
+
+SystemError errorOfErrno(int error) {
+    return {causeOfErrno(error), reasonOfErrno(error)};
+}
 
 int causeOfErrno(int error) {
     switch (error) {
@@ -113,6 +149,18 @@ int causeOfErrno(int error) {
 
 #if defined(_WIN32)
 
+}  // namespace platform
+
+platform::SystemError win::errorOf(Dword error) {
+    char text[512] = {};
+    const Dword length = FormatMessageA(kFormatFromSystem | kFormatIgnoreInserts, nullptr, error, 0, text,
+                                        sizeof text, nullptr);
+    std::string reason = length ? std::string(text, length) : "system error " + std::to_string(error);
+    return {causeOfError(error), platform::asClause(std::move(reason))};
+}
+
+namespace platform {
+
 ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept
     : handle_(std::exchange(other.handle_, win::kInvalidHandle)) {}
 
@@ -124,16 +172,24 @@ ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
     return *this;
 }
 
-ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, int& cause, bool& exists) {
+bool readPermissions(const std::filesystem::path& path, FilePermissions&, SystemError& error, bool& missing) {
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    missing = status.type() == std::filesystem::file_type::not_found;
+    if (code && !missing) error = errorOfErrno(code.value());
+    return !code || missing;
+}
+
+ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, SystemError& error, bool& exists) {
     ExclusiveFile file;
     exists = false;
     // No sharing: while the writer holds the file, nobody else can open or delete it.
     file.handle_ = win::CreateFileW(path.c_str(), win::kGenericRead | win::kGenericWrite, 0, nullptr,
                                     win::kCreateNew, win::kAttributeNormal, nullptr);
     if (!file.isOpen()) {
-        const win::Dword error = win::GetLastError();
-        exists = error == win::kErrorFileExists || error == win::kErrorAlreadyExists;
-        cause = win::causeOfError(error);
+        const win::Dword code = win::GetLastError();
+        exists = code == win::kErrorFileExists || code == win::kErrorAlreadyExists;
+        error = win::errorOf(code);
     }
     return file;
 }
@@ -142,13 +198,13 @@ bool ExclusiveFile::isOpen() const {
     return handle_ != win::kInvalidHandle && handle_ != nullptr;
 }
 
-bool ExclusiveFile::writeAll(std::string_view bytes, int& cause) {
+bool ExclusiveFile::writeAll(std::string_view bytes, SystemError& error) {
     while (!bytes.empty()) {
         const win::Dword chunk =
             bytes.size() > (1u << 30) ? (1u << 30) : static_cast<win::Dword>(bytes.size());
         win::Dword written = 0;
         if (!win::WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written == 0) {
-            cause = win::causeOfError(win::GetLastError());
+            error = win::errorOf(win::GetLastError());
             return false;
         }
         bytes.remove_prefix(written);
@@ -156,13 +212,13 @@ bool ExclusiveFile::writeAll(std::string_view bytes, int& cause) {
     return true;
 }
 
-bool ExclusiveFile::flushToDisk(int& cause) {
+bool ExclusiveFile::flushToDisk(SystemError& error) {
     if (win::FlushFileBuffers(handle_)) return true;
-    cause = win::causeOfError(win::GetLastError());
+    error = win::errorOf(win::GetLastError());
     return false;
 }
 
-bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
+bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, SystemError& error) {
     bytes.clear();
     std::uint64_t offset = 0;
     char buffer[65536];
@@ -172,9 +228,9 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
         at.offsetHigh = static_cast<win::Dword>(offset >> 32);
         win::Dword got = 0;
         if (!win::ReadFile(handle_, buffer, sizeof buffer, &got, &at)) {
-            const win::Dword error = win::GetLastError();
-            if (error == 38) break;  // end of file
-            cause = win::causeOfError(error);
+            const win::Dword code = win::GetLastError();
+            if (code == 38) break;  // end of file
+            error = win::errorOf(code);
             return false;
         }
         if (got == 0) break;
@@ -184,18 +240,37 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
     return true;
 }
 
-void ExclusiveFile::copyPermissionsFrom(const std::filesystem::path&) {}
+bool ExclusiveFile::takePermissions(const FilePermissions&, SystemError&) {
+    return true;
+}
 
 void ExclusiveFile::close() {
     if (isOpen()) win::CloseHandle(handle_);
     handle_ = win::kInvalidHandle;
 }
 
-bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::filesystem::path& to, int& cause) {
+bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::filesystem::path& to,
+                             SystemError& error) {
     close();  // Windows renames only a file nobody holds without sharing
-    if (win::MoveFileExW(self.c_str(), to.c_str(), win::kMoveReplaceExisting | win::kMoveWriteThrough))
+    // ReplaceFileW keeps the replaced file's access list, attributes and streams, where a rename
+    // would give the new file the folder's default rights.
+    if (win::ReplaceFileW(to.c_str(), self.c_str(), nullptr, 0, nullptr, nullptr)) {
+        // The rename is done; flushing the replaced name writes its new entry through.
+        const win::Handle replaced = win::CreateFileW(
+            to.c_str(), win::kGenericWrite, win::kShareRead | win::kShareWrite | win::kShareDelete, nullptr,
+            win::kOpenExisting, win::kAttributeNormal, nullptr);
+        if (replaced != win::kInvalidHandle) {
+            win::FlushFileBuffers(replaced);
+            win::CloseHandle(replaced);
+        }
         return true;
-    cause = win::causeOfError(win::GetLastError());
+    }
+    const win::Dword code = win::GetLastError();
+    // Only a missing file is created by a move; any other refusal stands.
+    if (code == win::kErrorFileNotFound &&
+        win::MoveFileExW(self.c_str(), to.c_str(), win::kMoveReplaceExisting | win::kMoveWriteThrough))
+        return true;
+    error = win::errorOf(code == win::kErrorFileNotFound ? win::GetLastError() : code);
     return false;
 }
 
@@ -205,6 +280,23 @@ void ExclusiveFile::discard(const std::filesystem::path& self) {
 }
 
 void syncFolder(const std::filesystem::path&) {}
+
+std::filesystem::path finalPathOf(const std::filesystem::path& path) {
+    const win::Handle file =
+        win::CreateFileW(path.c_str(), 0, win::kShareRead | win::kShareWrite | win::kShareDelete, nullptr,
+                         win::kOpenExisting, win::kBackupSemantics, nullptr);
+    if (file == win::kInvalidHandle) return path;
+    wchar_t buffer[32768];
+    const win::Dword length = win::GetFinalPathNameByHandleW(file, buffer, 32768, 0);
+    win::CloseHandle(file);
+    if (length == 0 || length >= 32768) return path;
+    std::wstring text(buffer, length);
+    if (text.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        text = L"\\\\" + text.substr(8);
+    else if (text.compare(0, 4, L"\\\\?\\") == 0)
+        text = text.substr(4);
+    return std::filesystem::path(text);
+}
 
 bool isDeviceName(const std::filesystem::path& name) {
     std::wstring stem = name.filename().wstring();
@@ -232,24 +324,24 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock FileLock::tryLock(const std::filesystem::path& path, int& cause, bool& busy) {
+FileLock FileLock::tryLock(const std::filesystem::path& path, SystemError& error, bool& busy) {
     FileLock lock;
     busy = false;
     lock.handle_ = win::CreateFileW(path.c_str(), win::kGenericRead | win::kGenericWrite,
                                     win::kShareRead | win::kShareWrite | win::kShareDelete, nullptr,
                                     win::kOpenAlways, win::kAttributeNormal, nullptr);
     if (!lock.held()) {
-        const win::Dword error = win::GetLastError();
-        busy = error == win::kErrorSharingViolation;
-        cause = win::causeOfError(error);
+        const win::Dword code = win::GetLastError();
+        busy = code == win::kErrorSharingViolation;
+        error = win::errorOf(code);
         lock.handle_ = win::kInvalidHandle;
         return lock;
     }
     win::Overlapped whole{};
     if (!win::LockFileEx(lock.handle_, win::kLockExclusive | win::kLockFailImmediately, 0, 1, 0, &whole)) {
-        const win::Dword error = win::GetLastError();
-        busy = error == win::kErrorLockViolation || error == 997;  // 997: pending
-        cause = win::causeOfError(error);
+        const win::Dword code = win::GetLastError();
+        busy = code == win::kErrorLockViolation || code == 997;  // 997: pending
+        error = win::errorOf(code);
         lock.release();
     }
     return lock;
@@ -277,13 +369,28 @@ ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
     return *this;
 }
 
-ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, int& cause, bool& exists) {
+bool readPermissions(const std::filesystem::path& path, FilePermissions& permissions, SystemError& error,
+                     bool& missing) {
+    struct stat info {};
+    missing = false;
+    if (::stat(path.c_str(), &info) != 0) {
+        missing = errno == ENOENT;
+        error = errorOfErrno(errno);
+        return missing;
+    }
+    permissions = {static_cast<unsigned>(info.st_mode & 07777), static_cast<long long>(info.st_uid),
+                   static_cast<long long>(info.st_gid)};
+    return true;
+}
+
+ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, SystemError& error, bool& exists) {
     ExclusiveFile file;
     exists = false;
+    // Private to the user while it holds the text, whatever the file it replaces allows.
     file.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file.fd_ < 0) {
         exists = errno == EEXIST;
-        cause = causeOfErrno(errno);
+        error = errorOfErrno(errno);
         return file;
     }
     // The lock tells the clean-up of abandoned temporaries that a writer is alive. A clean-up that
@@ -295,7 +402,7 @@ ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, int& c
         opened.st_dev != named.st_dev) {
         file.close();
         exists = true;  // try another name
-        cause = 1;
+        error = {1, "the new file was taken away while it was created"};
     }
     return file;
 }
@@ -304,12 +411,12 @@ bool ExclusiveFile::isOpen() const {
     return fd_ >= 0;
 }
 
-bool ExclusiveFile::writeAll(std::string_view bytes, int& cause) {
+bool ExclusiveFile::writeAll(std::string_view bytes, SystemError& error) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            cause = written < 0 ? causeOfErrno(errno) : 13;
+            error = errorOfErrno(written < 0 ? errno : ENOSPC);
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -317,13 +424,13 @@ bool ExclusiveFile::writeAll(std::string_view bytes, int& cause) {
     return true;
 }
 
-bool ExclusiveFile::flushToDisk(int& cause) {
+bool ExclusiveFile::flushToDisk(SystemError& error) {
     if (::fsync(fd_) == 0) return true;
-    cause = causeOfErrno(errno);
+    error = errorOfErrno(errno);
     return false;
 }
 
-bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
+bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, SystemError& error) {
     bytes.clear();
     char buffer[65536];
     off_t offset = 0;
@@ -331,7 +438,7 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
         const ssize_t got = ::pread(fd_, buffer, sizeof buffer, offset);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            cause = causeOfErrno(errno);
+            error = errorOfErrno(errno);
             return false;
         }
         if (got == 0) break;
@@ -342,16 +449,18 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, int& cause) {
     return true;
 }
 
-void ExclusiveFile::copyPermissionsFrom(const std::filesystem::path& model) {
-    struct stat info {};
-    if (::stat(model.c_str(), &info) != 0) return;
+bool ExclusiveFile::takePermissions(const FilePermissions& model, SystemError& error) {
     struct stat own {};
-    if (::fstat(fd_, &own) == 0 && (own.st_uid != info.st_uid || own.st_gid != info.st_gid)) {
-        if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+    if (model.owner >= 0 && ::fstat(fd_, &own) == 0 &&
+        (static_cast<long long>(own.st_uid) != model.owner ||
+         static_cast<long long>(own.st_gid) != model.group)) {
+        if (::fchown(fd_, static_cast<uid_t>(model.owner), static_cast<gid_t>(model.group)) != 0) {
             // only the superuser may give a file away; the file stays this user's
         }
     }
-    ::fchmod(fd_, info.st_mode & 07777);
+    if (::fchmod(fd_, static_cast<mode_t>(model.mode)) == 0) return true;
+    error = errorOfErrno(errno);
+    return false;
 }
 
 void ExclusiveFile::close() {
@@ -359,10 +468,11 @@ void ExclusiveFile::close() {
     fd_ = -1;
 }
 
-bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::filesystem::path& to, int& cause) {
+bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::filesystem::path& to,
+                             SystemError& error) {
     // Renamed while still open and locked, so no clean-up can take it in between.
     const bool moved = ::rename(self.c_str(), to.c_str()) == 0;
-    if (!moved) cause = causeOfErrno(errno);
+    if (!moved) error = errorOfErrno(errno);
     close();
     return moved;
 }
@@ -374,6 +484,10 @@ void ExclusiveFile::discard(const std::filesystem::path& self) {
 
 bool isDeviceName(const std::filesystem::path&) {
     return false;
+}
+
+std::filesystem::path finalPathOf(const std::filesystem::path& path) {
+    return path;
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -408,18 +522,19 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     return *this;
 }
 
-FileLock FileLock::tryLock(const std::filesystem::path& path, int& cause, bool& busy) {
+FileLock FileLock::tryLock(const std::filesystem::path& path, SystemError& error, bool& busy) {
     FileLock lock;
     busy = false;
     lock.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock.fd_ < 0) {
-        cause = causeOfErrno(errno);
+        error = errorOfErrno(errno);
         return lock;
     }
     while (::flock(lock.fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         busy = errno == EWOULDBLOCK;
-        cause = busy ? 12 : causeOfErrno(errno);
+        error = errorOfErrno(errno);
+        if (busy) error.cause = 12;
         lock.release();
         break;
     }

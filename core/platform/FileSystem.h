@@ -6,12 +6,33 @@
 #include <string_view>
 
 // The few operating-system file calls the write path and the folder lock need, behind one small
-// seam so the rest of the core stays portable. Failures give the cause numbers of the program's
-// "File open error %d" message (see core/storage/FileIO.h).
+// seam so the rest of the core stays portable. A failure gives the cause number of the program's
+// "File open error %d" message (see core/storage/FileIO.h) and the system's reason in words.
 namespace platform {
+
+struct SystemError {
+    int cause = 1;
+    std::string reason = "an unknown error";
+};
 
 // The cause number for a C library error number.
 int causeOfErrno(int error);
+// The system's words for a C library error number ("no space left on device").
+std::string reasonOfErrno(int error);
+// Both, for a C library error number.
+SystemError errorOfErrno(int error);
+
+// The permission bits and owner of a file, as the write path keeps them (POSIX only).
+struct FilePermissions {
+    unsigned mode = 0600;
+    long long owner = -1;
+    long long group = -1;
+};
+
+// The permissions of the file at `path` (following links). False, with the reason, when they
+// could not be read; `missing` is set when there is no such file.
+bool readPermissions(const std::filesystem::path& path, FilePermissions& permissions, SystemError& error,
+                     bool& missing);
 
 // A file this process created under a name nothing else had; closed when destroyed.
 class ExclusiveFile {
@@ -26,20 +47,22 @@ class ExclusiveFile {
     // Creates `path` for reading and writing only when no file, folder or link has that name
     // (O_CREAT|O_EXCL|O_NOFOLLOW, CREATE_NEW), readable and writable by its owner only, and marks it
     // as held by a running writer until it is closed. `exists` tells a name clash from other failures.
-    static ExclusiveFile createNew(const std::filesystem::path& path, int& cause, bool& exists);
+    static ExclusiveFile createNew(const std::filesystem::path& path, SystemError& error, bool& exists);
 
     bool isOpen() const;
-    bool writeAll(std::string_view bytes, int& cause);
+    bool writeAll(std::string_view bytes, SystemError& error);
     // Waits until the bytes are on the disk (fsync, FlushFileBuffers).
-    bool flushToDisk(int& cause);
+    bool flushToDisk(SystemError& error);
     // The file's bytes from its start, at most `limit`.
-    bool readAll(std::string& bytes, std::size_t limit, int& cause);
-    // Gives the file the permission bits and, where allowed, the owner of `model` (POSIX); on
-    // Windows the file has the rights its folder gives it.
-    void copyPermissionsFrom(const std::filesystem::path& model);
-    // Renames the file, created as `self`, over `to` in one step (rename, MoveFileExW with
-    // write-through) and closes it.
-    bool moveOver(const std::filesystem::path& self, const std::filesystem::path& to, int& cause);
+    bool readAll(std::string& bytes, std::size_t limit, SystemError& error);
+    // Gives the file the permission bits and, where allowed, the owner that `model` had (POSIX);
+    // false when the bits could not be set. On Windows nothing: the replace keeps the replaced
+    // file's access list.
+    bool takePermissions(const FilePermissions& model, SystemError& error);
+    // Puts the file, created as `self`, in the place of `to` in one step and closes it: rename on
+    // POSIX; on Windows ReplaceFileW when `to` exists (it keeps the replaced file's access list and
+    // attributes), else MoveFileExW with write-through.
+    bool moveOver(const std::filesystem::path& self, const std::filesystem::path& to, SystemError& error);
     // Removes the file, created as `self`, and closes it.
     void discard(const std::filesystem::path& self);
     void close();
@@ -51,6 +74,11 @@ class ExclusiveFile {
     int fd_ = -1;
 #endif
 };
+
+// The file a Windows write to `path` replaces when the system resolves links for it (a link whose
+// destination is reached by the system itself, as Wine's Unix links are): that destination, or
+// `path`. On POSIX, `path`.
+std::filesystem::path finalPathOf(const std::filesystem::path& path);
 
 // True when the file name names a device rather than a file (on Windows: CON, PRN, AUX, NUL,
 // COM1-9 and LPT1-9, with any extension, in every folder).
@@ -77,7 +105,7 @@ class FileLock {
 
     // Creates the lock file when needed and tries once to lock it; `busy` is set when another
     // holder has it.
-    static FileLock tryLock(const std::filesystem::path& path, int& cause, bool& busy);
+    static FileLock tryLock(const std::filesystem::path& path, SystemError& error, bool& busy);
 
     bool held() const;
     void release();

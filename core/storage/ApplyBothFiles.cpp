@@ -103,7 +103,7 @@ ApplyWrite notWritten(UserPrompt& prompt, const char* name, const FileResult& re
 }
 
 bool keptAside(bool unread, const PairFile& file) {
-    return !unread || keepAsideBeforeReplacing(file.destination);
+    return !unread || keepAsideBeforeReplacing(file.destination).ok;
 }
 
 const FileResult kNotKeptAside{false, 1, "it could not be kept aside before being replaced"};

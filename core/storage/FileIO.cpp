@@ -12,9 +12,17 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kTemporaryMarker = ".tokenwerk-";
 constexpr const char* kTemporaryEnd = ".tmp";
 constexpr std::size_t kTemporaryDigits = 16;
+constexpr std::size_t kMarkerLength = 11;  // ".tokenwerk-"
+constexpr std::size_t kEndLength = 4;      // ".tmp"
+// The longest file name a folder holds: 255 bytes on POSIX file systems, 255 UTF-16 units on
+// Windows. A temporary of a long name takes only as much of the name as leaves room for its suffix.
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kTemporarySuffixLength = kMarkerLength + kTemporaryDigits + kEndLength;
 constexpr int kMostLinks = 40;
 
 WriteFaults& writeFaults() {
@@ -35,8 +43,16 @@ std::string timestamp() {
     return text;
 }
 
-// NAME.tokenwerk-<16 random hex digits>.tmp beside the file.
-std::filesystem::path temporaryFor(const std::filesystem::path& destination) {
+// The start of the temporaries of `target`: its name, shortened when the name is long.
+fs::path::string_type temporaryStem(const fs::path& target) {
+    fs::path::string_type stem = target.filename().native();
+    if (stem.size() > kLongestName - kTemporarySuffixLength)
+        stem.resize(kLongestName - kTemporarySuffixLength);
+    return stem;
+}
+
+// STEM.tokenwerk-<16 random hex digits>.tmp beside the file.
+fs::path temporaryFor(const fs::path& destination) {
     std::uint8_t random[kTemporaryDigits / 2];
     fillSystemRandom(random, sizeof random);
     std::string suffix = kTemporaryMarker;
@@ -45,35 +61,89 @@ std::filesystem::path temporaryFor(const std::filesystem::path& destination) {
         suffix += "0123456789abcdef"[byte & 0xF];
     }
     suffix += kTemporaryEnd;
-    std::filesystem::path temporary = destination;
-    temporary += suffix;
-    return temporary;
+    fs::path name(temporaryStem(destination));
+    name += suffix;
+    return destination.parent_path() / name;
 }
 
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    const std::filesystem::path folder = file.parent_path();
-    return folder.empty() ? std::filesystem::path(".") : folder;
+// The length of the stem when `name` ends in a temporary's suffix; npos when it does not.
+std::size_t temporaryStemLength(const fs::path& name) {
+    const auto& text = name.native();
+    if (text.size() <= kTemporarySuffixLength) return fs::path::string_type::npos;
+    const std::size_t stem = text.size() - kTemporarySuffixLength;
+    for (std::size_t i = 0; i < kMarkerLength; ++i)
+        if (text[stem + i] != static_cast<fs::path::value_type>(kTemporaryMarker[i]))
+            return fs::path::string_type::npos;
+    for (std::size_t i = 0; i < kTemporaryDigits; ++i) {
+        const auto c = text[stem + kMarkerLength + i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return fs::path::string_type::npos;
+    }
+    for (std::size_t i = 0; i < kEndLength; ++i)
+        if (text[stem + kMarkerLength + kTemporaryDigits + i] !=
+            static_cast<fs::path::value_type>(kTemporaryEnd[i]))
+            return fs::path::string_type::npos;
+    return stem;
 }
 
-// Temporaries of this file that a killed writer left; a running writer's are skipped.
-void removeLeftoverTemporaries(const std::filesystem::path& destination) {
+fs::path folderOf(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// Temporaries a killed writer left of this file and of the folder's data files; a running
+// writer's are skipped. A folder that cannot be listed is left as it is: the write goes on.
+void removeLeftoverTemporaries(const fs::path& destination) {
     std::error_code error;
-    std::filesystem::directory_iterator entries(folderOf(destination), error);
-    if (error) return;
-    for (const auto& entry : entries) {
-        if (!isTemporaryNameOf(entry.path().filename(), destination.filename())) continue;
+    fs::directory_iterator entries(folderOf(destination), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::path name = entries->path().filename();
+        bool ours = isTemporaryNameOf(name, destination.filename());
+        for (const char* dataFile : kFolderDataFileNames) ours = ours || isTemporaryNameOf(name, dataFile);
         std::error_code ignored;
-        if (entry.is_regular_file(ignored) && !entry.is_symlink(ignored))
-            platform::removeAbandonedTemporary(entry.path());
+        if (ours && entries->is_regular_file(ignored) && !entries->is_symlink(ignored))
+            platform::removeAbandonedTemporary(entries->path());
     }
 }
 
-FileResult failed(int cause, std::string message = {}) {
+FileResult failed(int cause, std::string message) {
     return {false, cause, std::move(message)};
 }
 
-std::string notRegularText(const std::filesystem::path& path) {
-    return "Cannot write " + pathForMessages(path) + ": it is not a regular file (a folder, device or pipe).";
+FileResult notWritten(const fs::path& path, const platform::SystemError& error) {
+    return failed(error.cause, pathForMessages(path) + " could not be written: " + error.reason + ".");
+}
+
+std::string notRegularText(const fs::path& path) {
+    return pathForMessages(path) +
+           " could not be written: it is not a regular file (a folder, device or pipe).";
+}
+
+// The words for a cause number, for the messages that have no system reason to give.
+const char* causeWords(int cause) {
+    switch (cause) {
+        case 0:
+            return "no error";
+        case 2:
+            return "the file or its folder does not exist";
+        case 3:
+            return "the name is not a valid path";
+        case 4:
+            return "too many files are open";
+        case 5:
+            return "access is denied";
+        case 6:
+            return "the file is not valid";
+        case 10:
+            return "the device reported an input/output error";
+        case 11:
+            return "another program is using the file";
+        case 12:
+            return "another program has locked the file";
+        case 13:
+            return "the disk is full";
+        default:
+            return "the system reported an error";
+    }
 }
 
 }  // namespace
@@ -87,7 +157,7 @@ std::string pathForMessages(const std::filesystem::path& path) {
 }
 
 std::string fileOpenErrorText(int cause) {
-    return "File open error " + std::to_string(cause);
+    return "File open error " + std::to_string(cause) + ": " + causeWords(cause) + ".";
 }
 
 std::string fileFailureText(const FileResult& result) {
@@ -131,27 +201,37 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
 }
 
 std::optional<std::filesystem::path> writeDestination(const std::filesystem::path& path, FileResult& result) {
-    std::filesystem::path current = path;
+    fs::path current = path;
     for (int links = 0; links <= kMostLinks; ++links) {
         if (platform::isDeviceName(current)) break;
         std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::symlink_status(current, error);
+        const fs::file_status status = fs::symlink_status(current, error);
         switch (status.type()) {
-            case std::filesystem::file_type::not_found:
+            case fs::file_type::not_found: {
+                // A link the system itself resolves to something that is no file (/dev/stdout to
+                // a pipe) is refused as that thing, not taken for a missing file.
+                const fs::file_status followed = fs::status(path, error);
+                if (fs::exists(followed) && !fs::is_regular_file(followed)) {
+                    result = failed(5, notRegularText(path));
+                    return std::nullopt;
+                }
                 return current;
-            case std::filesystem::file_type::regular:
-                return current;
-            case std::filesystem::file_type::symlink: {
-                const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+            }
+            case fs::file_type::regular:
+                // A link only the system sees (Windows links, Wine's Unix links): its destination.
+                return platform::finalPathOf(current);
+            case fs::file_type::symlink: {
+                const fs::path target = fs::read_symlink(current, error);
                 if (error) {
-                    result = failed(platform::causeOfErrno(error.value()));
+                    result = notWritten(path, platform::errorOfErrno(error.value()));
                     return std::nullopt;
                 }
                 current = target.is_absolute() ? target : current.parent_path() / target;
                 continue;
             }
-            case std::filesystem::file_type::none:
-                result = failed(error ? platform::causeOfErrno(error.value()) : 1);
+            case fs::file_type::none:
+                result =
+                    notWritten(path, error ? platform::errorOfErrno(error.value()) : platform::SystemError{});
                 return std::nullopt;
             default:
                 result = failed(5, notRegularText(path));
@@ -160,94 +240,160 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
     }
     result = platform::isDeviceName(current)
                  ? failed(5, notRegularText(path))
-                 : failed(3, "Cannot write " + pathForMessages(path) + ": too many symbolic links.");
+                 : failed(3, pathForMessages(path) + " could not be written: too many symbolic links.");
     return std::nullopt;
 }
 
 bool isTemporaryNameOf(const std::filesystem::path& name, const std::filesystem::path& target) {
-    std::filesystem::path prefix = target.filename();
-    prefix += kTemporaryMarker;
-    const auto& text = name.native();
-    const auto& start = prefix.native();
-    const std::size_t endLength = std::char_traits<char>::length(kTemporaryEnd);
-    if (text.size() != start.size() + kTemporaryDigits + endLength ||
-        text.compare(0, start.size(), start) != 0)
-        return false;
-    for (std::size_t i = 0; i < kTemporaryDigits; ++i) {
-        const auto c = text[start.size() + i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    }
-    for (std::size_t i = 0; i < endLength; ++i)
-        if (text[start.size() + kTemporaryDigits + i] !=
-            static_cast<std::filesystem::path::value_type>(kTemporaryEnd[i]))
-            return false;
-    return true;
+    const std::size_t stem = temporaryStemLength(name);
+    return stem != fs::path::string_type::npos &&
+           name.native().compare(0, stem, temporaryStem(target)) == 0 && stem == temporaryStem(target).size();
+}
+
+bool isTemporaryName(const std::filesystem::path& name) {
+    return temporaryStemLength(name.filename()) != fs::path::string_type::npos;
 }
 
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                const ReadBackCheck& readBack) {
     FileResult result;
-    const std::optional<std::filesystem::path> destination = writeDestination(path, result);
+    const std::optional<fs::path> destination = writeDestination(path, result);
     if (!destination) return result;
-    std::error_code error;
-    const bool replacing = std::filesystem::exists(std::filesystem::symlink_status(*destination, error));
+    const WriteFaults& faults = writeFaults();
+
+    // The permissions to keep are read first: a file whose permissions cannot be read is not
+    // replaced by one with others.
+    platform::FilePermissions permissions;
+    platform::SystemError error;
+    bool missing = false;
+    const bool known = faults.readPermissionsError == 0 &&
+                       platform::readPermissions(*destination, permissions, error, missing);
+    if (faults.readPermissionsError) error = platform::errorOfErrno(faults.readPermissionsError);
+    if (!known)
+        return failed(error.cause, pathForMessages(path) +
+                                       " could not be written: its permissions could not be read: " +
+                                       error.reason + ". The old file is unchanged.");
 
     removeLeftoverTemporaries(*destination);
 
     platform::ExclusiveFile file;
-    std::filesystem::path temporary;
-    int cause = 1;
+    fs::path temporary;
     for (int attempt = 0; attempt < 16 && !file.isOpen(); ++attempt) {
         temporary = temporaryFor(*destination);
         bool exists = false;
-        file = platform::ExclusiveFile::createNew(temporary, cause, exists);
-        if (!file.isOpen() && !exists) return failed(cause);
+        file = platform::ExclusiveFile::createNew(temporary, error, exists);
+        if (!file.isOpen() && !exists) return notWritten(path, error);
     }
-    if (!file.isOpen()) return failed(cause);
+    if (!file.isOpen()) return notWritten(path, error);
 
-    const WriteFaults& faults = writeFaults();
     if (faults.failAfterBytes < bytes.size()) {
-        file.writeAll(bytes.substr(0, faults.failAfterBytes), cause);
+        file.writeAll(bytes.substr(0, faults.failAfterBytes), error);
         file.discard(temporary);
-        return failed(faults.cause);
+        return notWritten(path, platform::SystemError{faults.cause, faults.reason});
     }
     std::string back;
-    if (!file.writeAll(bytes, cause) || !file.flushToDisk(cause) ||
-        !file.readAll(back, bytes.size() + 1, cause)) {
+    if (!file.writeAll(bytes, error) || !file.flushToDisk(error)) {
         file.discard(temporary);
-        return failed(cause);
+        return notWritten(path, error);
+    }
+    if (!file.readAll(back, bytes.size() + 1, error)) {
+        file.discard(temporary);
+        return failed(error.cause, pathForMessages(path) +
+                                       " could not be written: the new file could not be read back: " +
+                                       error.reason + ". The old file is unchanged.");
     }
     if (back != bytes || (readBack && !readBack(back))) {
         file.discard(temporary);
-        return failed(10, "Cannot write " + pathForMessages(path) +
-                              ": the new file did not read back as written. The old file is unchanged.");
+        return failed(10, pathForMessages(path) +
+                              " could not be written: the new file did not read back as written. The old "
+                              "file is unchanged.");
     }
     if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);
-    if (replacing) file.copyPermissionsFrom(*destination);
-    if (!file.moveOver(temporary, *destination, cause)) {
+    // The file's own permissions only now, just before it takes the old file's place: until here
+    // it was private to the user.
+    const bool kept =
+        missing || (faults.keepPermissionsError == 0 && file.takePermissions(permissions, error));
+    if (faults.keepPermissionsError) error = platform::errorOfErrno(faults.keepPermissionsError);
+    if (!kept) {
         file.discard(temporary);
-        return failed(cause);
+        return failed(error.cause, pathForMessages(path) +
+                                       " could not be written: its permissions could not be kept: " +
+                                       error.reason + ". The old file is unchanged.");
+    }
+    if (faults.beforeReplacing) faults.beforeReplacing(temporary);
+    if (!file.moveOver(temporary, *destination, error)) {
+        file.discard(temporary);
+        return notWritten(path, error);
     }
     platform::syncFolder(folderOf(*destination));
     return {true, 0, {}};
 }
 
-std::filesystem::path keepAside(const std::filesystem::path& path) {
+namespace {
+
+// A copy of `path` already kept beside it with exactly these bytes.
+bool alreadyKept(const fs::path& path, std::string_view bytes) {
+    fs::path::string_type prefix = path.filename().native();
+    const std::string bak = ".bak-";
+    prefix.append(bak.begin(), bak.end());
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) return {};
-    std::filesystem::path backup = path;
+    fs::directory_iterator entries(folderOf(path), error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::path name = entries->path().filename();
+        std::error_code ignored;
+        if (name.native().compare(0, prefix.size(), prefix) != 0 || isTemporaryName(name) ||
+            !entries->is_regular_file(ignored) || entries->file_size(ignored) != bytes.size())
+            continue;
+        FileResult read;
+        const std::optional<std::string> copy = readWholeFile(entries->path(), read, bytes.size());
+        if (copy && *copy == bytes) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path& kept) {
+    kept.clear();
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return {true, 0, {}};
+    FileResult read;
+    const std::optional<std::string> bytes = readWholeFile(path, read);
+    if (!bytes) {
+        if (!read.message.empty()) return failed(read.cause, read.message);
+        return failed(read.cause,
+                      pathForMessages(path) +
+                          " could not be kept aside before it is replaced: it could not be read: " +
+                          causeWords(read.cause) + ".");
+    }
+    // Once per file: a save tried again after a failure keeps no second copy of the same bytes.
+    if (alreadyKept(path, *bytes)) return {true, 0, {}};
+    fs::path backup = path;
     backup += ".bak-" + timestamp();
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(backup, error)); ++n) {
+    for (int n = 2; fs::exists(fs::symlink_status(backup, error)); ++n) {
         backup = path;
         backup += ".bak-" + timestamp() + "-" + std::to_string(n);
     }
-    std::filesystem::copy_file(path, backup, error);
-    return error ? std::filesystem::path{} : backup;
+    // Through the write path: the copy is whole or absent, never a partial file.
+    const FileResult written = writeFileAtomically(backup, *bytes);
+    if (!written.ok)
+        return failed(written.cause, pathForMessages(path) +
+                                         " was not replaced: the copy kept before replacing it failed. " +
+                                         fileFailureText(written));
+    kept = backup;
+    return written;
 }
 
-bool keepAsideBeforeReplacing(const std::filesystem::path& path) {
-    std::error_code error;
-    return !std::filesystem::exists(path, error) || !keepAside(path).empty();
+std::filesystem::path keepAside(const std::filesystem::path& path) {
+    std::filesystem::path kept;
+    keepAsideAs(path, kept);
+    return kept;
+}
+
+FileResult keepAsideBeforeReplacing(const std::filesystem::path& path) {
+    std::filesystem::path kept;
+    return keepAsideAs(path, kept);
 }
 
 void setWriteFaultsForTesting(WriteFaults faults) {

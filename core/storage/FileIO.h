@@ -8,10 +8,10 @@
 #include <string_view>
 
 // Whole-file reads and the one write path of every data and export file. A failure carries the
-// cause number the program's "File open error %d" message shows: 0 none, 1 generic, 2 file not
-// found, 3 bad path, 4 too many open files, 5 access denied, 6 invalid file, 10 hardware error,
-// 11 sharing violation, 12 lock violation, 13 disk full; and, for a refusal no number names (a
-// target that is not a regular file), a message of its own.
+// cause number of the program's "File open error %d": 0 none, 1 generic, 2 file not found, 3 bad
+// path, 4 too many open files, 5 access denied, 6 invalid file, 10 hardware error, 11 sharing
+// violation, 12 lock violation, 13 disk full; and the message to show, which names the file and
+// gives the system's reason in words ("forms.dat could not be written: no space left on device.").
 struct FileResult {
     bool ok = false;
     int cause = 0;
@@ -23,10 +23,17 @@ struct FileResult {
 // A path as messages show it.
 std::string pathForMessages(const std::filesystem::path& path);
 
-// The text of the program's open failure message for a cause number.
+// The program's open failure message for a cause number, with the cause in words ("File open error
+// 13: the disk is full."), for a failure that has no message of its own.
 std::string fileOpenErrorText(int cause);
 // What to tell the user about a failed result: its own message, else the open failure message.
 std::string fileFailureText(const FileResult& result);
+
+// The installation folder's data files and the staging files an Apply writes beside them: a write
+// in a folder also removes the temporaries that a killed writer left of these, and an export never
+// writes one of them.
+inline constexpr const char* kFolderDataFileNames[] = {
+    "settings.dat", "forms.dat", "settings.dat.tokenwerk-apply", "forms.dat.tokenwerk-apply"};
 
 // Reads the whole of a regular file. Only "no such file" sets `absent`; any other failure (the
 // system's refusal, a link to nothing, a folder, device or pipe under the name, more than
@@ -42,11 +49,12 @@ using ReadBackCheck = std::function<bool(std::string_view bytes)>;
 
 // The one write path. The bytes go to a uniquely named temporary beside the file, created
 // exclusively (never through a planted link, never over a user's file) and private to the user;
-// flushed to the disk; read back and checked by `readBack`; given the replaced file's permissions;
-// then renamed over the file in one step. Every failure removes the temporary and leaves the old
-// file as it was. Only a regular file or a missing one is replaced; a symbolic link keeps pointing
-// to its destination, which is replaced. Temporaries a killed writer left beside the file are
-// removed first.
+// flushed to the disk; read back and checked by `readBack`; given the replaced file's permissions
+// just before it is renamed over the file in one step (on Windows replaced so that the old file's
+// access list stays). Every failure removes the temporary and leaves the old file as it was; a file
+// whose permissions cannot be read or kept is not replaced. Only a regular file or a missing one is
+// replaced; a symbolic link keeps pointing to its destination, which is replaced. Temporaries a
+// killed writer left of the file and of the folder's data files are removed first.
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                const ReadBackCheck& readBack = {});
 
@@ -56,19 +64,31 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
 
 // True when `name` is a temporary of the write path for the file named `target`.
 bool isTemporaryNameOf(const std::filesystem::path& name, const std::filesystem::path& target);
+// True when `name` is a temporary of the write path for any file.
+bool isTemporaryName(const std::filesystem::path& name);
 
 // Keeps a file that could not be read as NAME.bak-YYYYMMDD-HHMMSS beside it, before anything
-// replaces it. Returns the new path, or an empty path when there was nothing to keep or it failed.
+// replaces it, through the write path (the copy is whole or absent) and once: when a copy of the
+// same bytes is already kept, it is not kept again. `kept` gets the new copy's path (empty when
+// there was nothing to keep or it was kept before).
+FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path& kept);
+// keepAsideAs, giving the new copy's path or an empty path.
 std::filesystem::path keepAside(const std::filesystem::path& path);
+// keepAsideAs for a file about to be replaced: ok when there is nothing to keep or it is kept;
+// else the message says why the file must not be replaced.
+FileResult keepAsideBeforeReplacing(const std::filesystem::path& path);
 
-// keepAside for a file about to be replaced: true when there is nothing to keep or it was kept.
-bool keepAsideBeforeReplacing(const std::filesystem::path& path);
-
-// Test seam of the write path: a write that fails after `failAfterBytes` bytes with `cause` (a full
-// disk), and a call while the temporary holds all its bytes (to stop the process right there).
+// Test seam of the write path: a write that fails after `failAfterBytes` bytes with `cause` and
+// `reason` (a full disk); permissions that cannot be read or set (an error number); a call while
+// the temporary holds all its bytes and a call just before it replaces the file (to stop the
+// process right there).
 struct WriteFaults {
     std::size_t failAfterBytes = static_cast<std::size_t>(-1);
     int cause = 13;
     std::function<void(const std::filesystem::path& temporary)> whileTemporaryExists;
+    std::string reason = "no space left on device";
+    int readPermissionsError = 0;
+    int keepPermissionsError = 0;
+    std::function<void(const std::filesystem::path& temporary)> beforeReplacing;
 };
 void setWriteFaultsForTesting(WriteFaults faults);

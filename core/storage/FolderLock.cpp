@@ -8,12 +8,12 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
     const auto deadline = std::chrono::steady_clock::now() + patience;
     const std::filesystem::path path = folder / kFolderLockFileName;
     for (;;) {
-        int cause = 1;
+        platform::SystemError error;
         bool busy = false;
-        lock_ = platform::FileLock::tryLock(path, cause, busy);
+        lock_ = platform::FileLock::tryLock(path, error, busy);
         if (lock_.held()) return;
         if (!busy) {
-            failure_ = "Cannot lock " + path.string() + ": " + fileOpenErrorText(cause);
+            failure_ = "Cannot lock " + pathForMessages(path) + ": " + error.reason + ".";
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {

@@ -108,7 +108,11 @@ bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& 
     for (const std::filesystem::path& file :
          {settingsFilePath(settings), settings.formsFilePath, encryptedFormsPath(settings), lockFile})
         if (!file.empty() && isSameFile(path, file)) return true;
-    return false;
+    if (!settings.installFolder.empty())
+        for (const char* name : kFolderDataFileNames)
+            if (isSameFile(path, settings.installFolder / name)) return true;
+    // The write path's temporaries are removed as leftovers by the next write beside them.
+    return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());
 }
 
 bool exportStoredPasswordsTo(AppSettings& settings, std::string_view rawPath, UserPrompt& prompt) {

@@ -50,8 +50,8 @@ bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem:
 // (case-sensitive, as the files are named).
 bool isReservedExportPath(std::string_view path);
 
-// True when `path`, however spelled, is the installation folder's settings.dat, forms.dat or the
-// folder's lock file.
+// True when `path`, however spelled, is (or would become) the installation folder's settings.dat,
+// forms.dat or the folder's lock file, whether or not it exists, or a temporary of the write path.
 bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path);
 
 // Writes the whole list, never encrypted, to `path` (spaces at both ends removed). Refuses, as

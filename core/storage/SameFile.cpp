@@ -8,19 +8,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Follows symbolic links at the end of the path, dangling ones too: a write through a link lands
-// at its destination even when that does not exist yet.
-fs::path resolved(fs::path path) {
+constexpr int kMostLinks = 40;
+
+// The path with its folder resolved as the system walks it (links followed before ".." is
+// applied) and its last name kept as it is.
+fs::path withFolderResolved(const fs::path& path) {
     std::error_code error;
-    path = fs::absolute(path, error).lexically_normal();
-    for (int hop = 0; hop < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hop) {
-        const fs::path destination = fs::read_symlink(path, error);
-        if (error) break;
-        path =
-            (destination.is_absolute() ? destination : path.parent_path() / destination).lexically_normal();
+    const fs::path name = path.filename();
+    if (name.empty() || name == "." || name == "..") {
+        const fs::path whole = fs::weakly_canonical(path, error);
+        return error ? path.lexically_normal() : whole;
     }
-    const fs::path canonical = fs::weakly_canonical(path, error);
-    return error ? path : canonical;
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+    return error ? path.lexically_normal() : folder / name;
 }
 
 // Windows file names are compared without regard to letter case.
@@ -35,8 +35,23 @@ fs::path::string_type comparable(const fs::path& path) {
 
 }  // namespace
 
+fs::path reachedPath(const fs::path& path) {
+    std::error_code error;
+    fs::path current = fs::absolute(path, error);
+    if (error) current = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        current = withFolderResolved(current);
+        if (!fs::is_symlink(fs::symlink_status(current, error))) break;
+        const fs::path destination = fs::read_symlink(current, error);
+        if (error) break;
+        // Not normalised here: "dirlink/../forms.dat" is forms.dat beside dirlink's destination.
+        current = destination.is_absolute() ? destination : current.parent_path() / destination;
+    }
+    return current;
+}
+
 bool isSameFile(const fs::path& target, const fs::path& file) {
     std::error_code error;
     if (fs::equivalent(target, file, error)) return true;
-    return comparable(resolved(target)) == comparable(resolved(file));
+    return comparable(reachedPath(target)) == comparable(reachedPath(file));
 }

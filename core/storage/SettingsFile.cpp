@@ -183,9 +183,11 @@ bool loadSettings(AppSettings& settings, UserPrompt& prompt) {
 
 bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
     const std::filesystem::path path = settingsFilePath(settings);
-    if (settings.settingsFileUnread && !keepAsideBeforeReplacing(path)) {
-        reportError(prompt, fileOpenErrorText(1));
-        return false;
+    if (settings.settingsFileUnread) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+            reportError(prompt, fileFailureText(kept));
+            return false;
+        }
     }
     // The new file must read back as a whole settings file before it replaces the old one.
     const ReadBackCheck readBack = [](std::string_view bytes) {

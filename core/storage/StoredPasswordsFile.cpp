@@ -152,10 +152,11 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
         return false;
     }
     const bool isFormsFile = path == settings.formsFilePath || path == encryptedFormsPath(settings);
-    if (isFormsFile && (settings.formsFileUnread || settings.formsFileToKeep) &&
-        !keepAsideBeforeReplacing(path)) {
-        reportError(prompt, fileOpenErrorText(1));
-        return false;
+    if (isFormsFile && (settings.formsFileUnread || settings.formsFileToKeep)) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+            reportError(prompt, fileFailureText(kept));
+            return false;
+        }
     }
     const FileResult result = writeFileAtomically(path, bytes, readBack);
     if (!result.ok) {
@@ -511,9 +512,11 @@ bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     const std::optional<FormsFileImage> image = formsFileImage(settings, true, prompt);
     if (!image) return false;
     const std::filesystem::path path = encryptedFormsPath(settings);
-    if ((settings.formsFileUnread || settings.formsFileToKeep) && !keepAsideBeforeReplacing(path)) {
-        reportError(prompt, fileOpenErrorText(1));
-        return false;
+    if (settings.formsFileUnread || settings.formsFileToKeep) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+            reportError(prompt, fileFailureText(kept));
+            return false;
+        }
     }
     const FileResult written = writeFileAtomically(path, image->bytes, image->readBack);
     if (!written.ok) {

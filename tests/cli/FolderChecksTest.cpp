@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/storage/FolderLock.h"
+#include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -38,12 +40,14 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs the built tool in `folder` with `input` on standard input.
+// Runs the built tool in `folder` with `input` on standard input and `environment` (NAME=VALUE
+// words) added to its environment.
 ToolResult runTool(const std::vector<std::string>& args, const fs::path& folder,
-                   const std::string& input = "") {
+                   const std::string& input = "", const std::string& environment = "") {
     const TempFolder io;
     io.write("in", input);
-    std::string command = "cd " + shellQuoted(folder.string()) + " && " + shellQuoted(TOKENWERK_CLI_PATH);
+    std::string command =
+        "cd " + shellQuoted(folder.string()) + " && " + environment + " " + shellQuoted(TOKENWERK_CLI_PATH);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += " <" + shellQuoted((io / "in").string()) + " >" + shellQuoted((io / "out").string()) + " 2>" +
                shellQuoted((io / "err").string());
@@ -273,6 +277,117 @@ TEST(CliFolders, CtrlCAtThePasswordPromptRestoresEcho) {
     EXPECT_TRUE(echoing()) << "echo is back after Ctrl-C";
     close(terminal);
     close(child);
+}
+
+TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
+    const TempFolder scratch;
+    fs::create_directory_symlink("loop", scratch / "loop");
+    const ToolResult r = runTool({"stored", "list", "--folder", "loop"}, scratch.path());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(contains(r.err, "cannot reach folder 'loop': too many levels of symbolic links")) << r.err;
+    EXPECT_FALSE(contains(r.err, "does not exist")) << r.err;
+}
+
+// File system calls that fail under the tool (a failing disk, a stale network folder) are
+// reported; the tool never ends on an exception.
+TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
+    Installation install;
+    AppSettings source;
+    appendStoredPasswords(source, {{"carol", "pw3", "u3"}});
+    source.storedPasswordCount = 1;
+    ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
+    const std::string before = install.folder.read("forms.dat");
+    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                shellQuoted(TOKENWERK_FAULTS_PATH) + " ";
+
+    // The folder cannot be checked a second time: nothing changes, the reason is given.
+    const ToolResult unreachable = runTool({"stored", "import", "more.dat", "--folder", "."},
+                                           install.folder.path(), "", preload + "TOKENWERK_FAIL_STAT=.");
+    EXPECT_EQ(unreachable.code, 1) << unreachable.err;
+    EXPECT_TRUE(contains(unreachable.err, "cannot reach folder '.': input/output error")) << unreachable.err;
+    EXPECT_EQ(install.folder.read("forms.dat"), before);
+
+    // The folder cannot be listed while the write looks for leftovers: the write goes on.
+    const ToolResult unlisted =
+        runTool({"stored", "import", "more.dat", "--folder", "."}, install.folder.path(), "",
+                preload + "TOKENWERK_FAIL_READDIR_AFTER=1");
+    EXPECT_EQ(unlisted.code, 0) << unlisted.err;
+    EXPECT_EQ(runTool({"stored", "list", "--folder", "."}, install.folder.path()).out,
+              "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n3\tcarol\tpw3\tu3\n");
+}
+
+TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
+    Installation install;
+    fs::remove(install.folder / "forms.dat");
+    const TempFolder work;
+    fs::create_directory(install.folder / "sub");
+    fs::create_directory_symlink(install.folder / "sub", work / "dirlink");
+    for (const std::string& own : {"forms.dat", "settings.dat", "tokenwerk.lock"}) {
+        fs::remove(work / "out.dat");
+        fs::create_symlink("dirlink/../" + own, work / "out.dat");
+        const ToolResult r = runTool({"stored", "export", "out.dat", "--folder", install.dir()}, work.path());
+        EXPECT_EQ(r.code, 1) << own;
+        EXPECT_TRUE(contains(r.err, "This file name is reserved")) << own << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(install.folder / "forms.dat"));
+    EXPECT_FALSE(fs::exists(install.folder / "tokenwerk.lock"));
+}
+
+// An import waiting at the password prompt holds no lock: the program and other writers go on.
+TEST(CliFolders, AnImportAsksForThePasswordBeforeItLocksTheFolder) {
+    Installation install("pw");
+    AppSettings source;
+    appendStoredPasswords(source, {{"carol", "pw3", "u3"}});
+    source.storedPasswordCount = 1;
+    ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
+    int terminal = -1, child = -1;
+    ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(terminal);
+        login_tty(child);
+        execl(TOKENWERK_CLI_PATH, "tokenwerk", "stored", "import", (install.dir() + "/more.dat").c_str(),
+              "--folder", install.dir().c_str(), nullptr);
+        _exit(127);
+    }
+    const auto echoing = [&] {
+        termios settings{};
+        tcgetattr(child, &settings);
+        return (settings.c_lflag & ECHO) != 0;
+    };
+    // Typed only once echo is off: turning it off drops what was typed before.
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!contains(shown, "Password:") || echoing()) && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_TRUE(contains(shown, "Password:")) << shown;
+    {
+        const FolderLock other(install.folder.path(), std::chrono::milliseconds(0));
+        EXPECT_TRUE(other.held()) << other.failure();
+    }
+    ASSERT_EQ(write(terminal, "pw\n", 3), 3);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline + std::chrono::seconds(20)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(terminal);
+    close(child);
+    const ToolResult listed =
+        runTool({"stored", "list", "--password-stdin", "--folder", "."}, install.folder.path(), "pw\n");
+    EXPECT_EQ(listed.out, "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n3\tcarol\tpw3\tu3\n") << listed.err;
 }
 
 #endif

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -201,6 +202,72 @@ TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
     // Reading needs no lock.
     EXPECT_EQ(run({"stored", "list", "--folder", install.dir()}).code, 0);
 }
+
+TEST(CliStored, AnImportSaysHowManyRecordsItReadAndWhatItIgnored) {
+    Installation install;
+    const std::string records = le32(1) + lestr("n") + lestr("p") + lestr("u");
+    install.folder.write("tail.dat", std::string(kFormsHeader) + records + "XYZ");
+    install.folder.write("exact.dat", std::string(kFormsHeader) + records);
+    const Result tail = run({"stored", "import", install.dir() + "/tail.dat", "--folder", install.dir()});
+    EXPECT_EQ(tail.code, 0) << tail.err;
+    EXPECT_NE(tail.err.find("read 1 records from " + install.dir() +
+                            "/tail.dat; the 3 bytes after the last record were ignored\n"),
+              std::string::npos)
+        << tail.err;
+    const Result exact = run({"stored", "import", install.dir() + "/exact.dat", "--folder", install.dir()});
+    EXPECT_EQ(exact.code, 0) << exact.err;
+    EXPECT_NE(exact.err.find("read 1 records from " + install.dir() + "/exact.dat\n"), std::string::npos)
+        << exact.err;
+    EXPECT_EQ(exact.err.find("ignored"), std::string::npos) << exact.err;
+}
+
+#if !defined(_WIN32)
+// Export targets that reach the installation folder's own files through links, whether those
+// files exist yet or not.
+TEST(CliStored, ExportRefusesWhatWouldBecomeTheFoldersOwnFiles) {
+    namespace fs = std::filesystem;
+    for (const std::vector<std::string>& missing :
+         {std::vector<std::string>{}, {"forms.dat"}, {"forms.dat", "settings.dat"}}) {
+        Installation install;
+        const TempFolder work;
+        fs::create_directory(install.folder / "sub");
+        fs::create_directory_symlink(install.folder / "sub", work / "dirlink");
+        for (const std::string& name : missing) fs::remove(install.folder / name);
+        std::map<std::string, std::string> before;
+        for (const char* own : {"forms.dat", "settings.dat", "tokenwerk.lock"})
+            if (fs::exists(install.folder / own)) before[own] = install.folder.read(own);
+        struct Case {
+            std::string linkTo;  // what work/out.dat points to; empty: no link, export to `name`
+            std::string name;
+        };
+        for (const Case& c :
+             {Case{"dirlink/../forms.dat", ""}, Case{"dirlink/../settings.dat", ""},
+              Case{"dirlink/../tokenwerk.lock", ""},
+              Case{"dirlink/../forms.dat.tokenwerk-0123456789abcdef.tmp", ""},
+              Case{"dirlink/../settings.dat.tokenwerk-apply", ""}, Case{"", "dirlink/../forms.dat"},
+              Case{"", "notes.dat.tokenwerk-0123456789abcdef.tmp"}}) {
+            fs::remove(work / "out.dat");
+            const std::string target = c.linkTo.empty() ? c.name : "out.dat";
+            if (!c.linkTo.empty()) fs::create_symlink(c.linkTo, work / "out.dat");
+            const std::string label = std::to_string(missing.size()) + " missing, " +
+                                      (c.linkTo.empty() ? c.name : "link to " + c.linkTo);
+            const Result r = run({"stored", "export", (work / target).string(), "--folder", install.dir()});
+            EXPECT_EQ(r.code, 1) << label;
+            EXPECT_NE(r.err.find("This file name is reserved"), std::string::npos) << label << ": " << r.err;
+            for (const char* own : {"forms.dat", "settings.dat", "tokenwerk.lock"}) {
+                EXPECT_EQ(fs::exists(install.folder / own), before.count(own) == 1) << label << ": " << own;
+                if (before.count(own))
+                    EXPECT_EQ(install.folder.read(own), before[own]) << label << ": " << own;
+            }
+            EXPECT_TRUE(install.folder.filesStartingWith("forms.dat.tokenwerk-").empty()) << label;
+        }
+        const Result ordinary =
+            run({"stored", "export", (work / "dirlink/../kept.dat").string(), "--folder", install.dir()});
+        EXPECT_EQ(ordinary.code, 0) << ordinary.err;
+        EXPECT_TRUE(fs::is_regular_file(install.folder / "kept.dat"));
+    }
+}
+#endif
 
 #if !defined(_WIN32)
 TEST(CliProcess, TwoImportsAtOnceKeepBothSetsOrOneIsClearlyRefused) {

@@ -209,7 +209,10 @@ TEST_F(CipherFileTest, FileErrorsAreReportedWithTheirCause) {
         EXPECT_EQ(box.frameTitle, "");
         EXPECT_EQ(box.icon, kNoticeIcon);
     }
-    EXPECT_EQ(prompt.boxes[0].text, "File open error 2");
+    // The failed write names the file and the system's reason; so does the failed read.
+    EXPECT_EQ(prompt.boxes[0].text.rfind(missing.string() + " could not be written: ", 0), 0u)
+        << prompt.boxes[0].text;
+    EXPECT_GT(prompt.boxes[0].text.size(), missing.string().size() + 30) << prompt.boxes[0].text;
     EXPECT_EQ(prompt.boxes[1].text,
               (directory / "missing.dat").string() + " could not be read: there is no such file.");
 }

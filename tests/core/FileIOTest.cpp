@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include "core/storage/FolderLock.h"
@@ -64,8 +65,8 @@ TEST(FileIO, FailuresLeaveTheOldFileAndNoTemporary) {
         int cause;
     };
     const std::string bytes(100000, 'n');
-    for (const Case& c : {Case{"disk full after 3 bytes", WriteFaults{3, 13, {}}, {}, 13},
-                          Case{"disk full before the first byte", WriteFaults{0, 13, {}}, {}, 13},
+    for (const Case& c : {Case{"disk full after 3 bytes", WriteFaults{.failAfterBytes = 3}, {}, 13},
+                          Case{"disk full before the first byte", WriteFaults{.failAfterBytes = 0}, {}, 13},
                           Case{"the reader refuses the new file", WriteFaults{},
                                [](std::string_view) { return false; }, 10}}) {
         TempFolder folder;
@@ -126,6 +127,112 @@ TEST(FileIO, OnlyRegularFilesAreReplaced) {
         << fileFailureText(device);
 #endif
 }
+
+// Every failed write says which file and why, in words, and leaves the old file.
+TEST(FileIO, FailedWritesNameTheFileAndTheReason) {
+    FaultsReset reset;
+    struct Case {
+        const char* label;
+        WriteFaults faults;
+        std::string target;  // in the folder, which holds forms.dat
+        std::string text;    // the message after the target's path
+    };
+    for (const Case& c : {
+             Case{"a full disk", WriteFaults{.failAfterBytes = 2}, "forms.dat",
+                  " could not be written: no space left on device."},
+             Case{"permissions that cannot be read", WriteFaults{.readPermissionsError = EIO}, "forms.dat",
+                  " could not be written: its permissions could not be read: input/output error. The old "
+                  "file is "
+                  "unchanged."},
+             Case{
+                 "permissions that cannot be kept", WriteFaults{.keepPermissionsError = EPERM}, "forms.dat",
+                 " could not be written: its permissions could not be kept: operation not permitted. The old "
+                 "file is unchanged."},
+         }) {
+        TempFolder folder;
+        folder.write("forms.dat", "old bytes");
+        setWriteFaultsForTesting(c.faults);
+        const FileResult result = writeFileAtomically(folder / c.target, "new bytes");
+        setWriteFaultsForTesting({});
+        EXPECT_FALSE(result.ok) << c.label;
+        EXPECT_EQ(fileFailureText(result), (folder / c.target).string() + c.text) << c.label;
+        EXPECT_EQ(folder.read("forms.dat"), "old bytes") << c.label;
+        EXPECT_TRUE(temporariesIn(folder.path()).empty()) << c.label;
+    }
+
+    // A folder that is not there: the file and the system's reason, never a bare number.
+    TempFolder folder;
+    const FileResult missing = writeFileAtomically(folder / "missing" / "forms.dat", "x");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.cause, 2);
+    EXPECT_EQ(fileFailureText(missing).rfind(
+                  (folder / "missing" / "forms.dat").string() + " could not be written: ", 0),
+              0u)
+        << fileFailureText(missing);
+    EXPECT_EQ(fileFailureText(missing).find("File open error"), std::string::npos)
+        << fileFailureText(missing);
+    EXPECT_EQ(fileOpenErrorText(13), "File open error 13: the disk is full.");
+}
+
+// A name as long as a folder allows still gets a temporary beside it, and its leftovers are found.
+TEST(FileIO, ALongButLegalNameIsWritten) {
+    TempFolder folder;
+    const std::string longName = std::string(250, 'n') + ".dat";  // 254 of the 255 a name may have
+    const FileResult result = writeFileAtomically(folder / longName, "long");
+    ASSERT_TRUE(result.ok) << fileFailureText(result);
+    EXPECT_EQ(folder.read(longName), "long");
+
+    const std::string leftover = std::string(224, 'n') + ".tokenwerk-0123456789abcdef.tmp";
+    EXPECT_TRUE(isTemporaryNameOf(leftover, longName));
+    folder.write(leftover, "plaintext passwords");
+    ASSERT_TRUE(writeFileAtomically(folder / longName, "again").ok);
+    EXPECT_FALSE(fs::exists(folder / leftover));
+}
+
+// A copy kept before replacing is whole or absent, and kept once however often a save is tried.
+TEST(FileIO, KeepingAsideGoesThroughTheWritePathOnce) {
+    FaultsReset reset;
+    TempFolder folder;
+    folder.write("forms.dat", "damaged list");
+    setWriteFaultsForTesting(WriteFaults{.failAfterBytes = 4});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const FileResult failed = keepAsideBeforeReplacing(folder / "forms.dat");
+        EXPECT_FALSE(failed.ok);
+        EXPECT_NE(fileFailureText(failed).find("forms.dat was not replaced"), std::string::npos)
+            << fileFailureText(failed);
+        EXPECT_NE(fileFailureText(failed).find("no space left on device"), std::string::npos)
+            << fileFailureText(failed);
+    }
+    EXPECT_TRUE(folder.filesStartingWith("forms.dat.bak-").empty()) << "no partial copy";
+    setWriteFaultsForTesting({});
+
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_TRUE(keepAsideBeforeReplacing(folder / "forms.dat").ok);
+    const auto kept = folder.filesStartingWith("forms.dat.bak-");
+    ASSERT_EQ(kept.size(), 1u) << "one copy of the same bytes";
+    EXPECT_EQ(TempFolder::readFile(kept[0]), "damaged list");
+
+    folder.write("forms.dat", "damaged otherwise");
+    EXPECT_TRUE(keepAsideBeforeReplacing(folder / "forms.dat").ok);
+    EXPECT_EQ(folder.filesStartingWith("forms.dat.bak-").size(), 2u) << "other bytes are kept too";
+    EXPECT_TRUE(keepAsideBeforeReplacing(folder / "absent.dat").ok) << "nothing to keep";
+}
+
+#if defined(_WIN32) && defined(TOKENWERK_UNIX_LINK_FIXTURE)
+// Under Wine a Unix link looks like a plain file to the program, as a Windows link does to a rename:
+// the write path writes the file it names, and the link stays a link.
+TEST(FileIO, ALinkOnlyTheSystemResolvesKeepsPointingToItsDestination) {
+    const fs::path folder = TOKENWERK_UNIX_LINK_FIXTURE;
+    if (!fs::exists(folder / "real" / "forms.dat")) GTEST_SKIP() << "the host made no link here";
+    for (const char* bytes : {"new", "newer"}) {
+        const FileResult result = writeFileAtomically(folder / "forms.dat", bytes);
+        ASSERT_TRUE(result.ok) << fileFailureText(result);
+        EXPECT_EQ(TempFolder::readFile(folder / "real" / "forms.dat"), bytes) << "the destination is written";
+    }
+    EXPECT_TRUE(temporariesIn(folder).empty());
+    EXPECT_TRUE(temporariesIn(folder / "real").empty());
+}
+#endif
 
 TEST(FolderLock, OneWriterAtATime) {
     TempFolder folder;
@@ -369,6 +476,78 @@ TEST(FileIO, AWriterKilledWhileItsTemporaryExistsExposesNothingAndIsCleanedUpNex
     EXPECT_TRUE(temporariesIn(folder.path()).empty());
     EXPECT_EQ(folder.read("out.dat"), "new");
     EXPECT_EQ(modeOf(folder / "out.dat") & 07777, 0644u);
+}
+
+TEST(FileIO, ALinkToAPipeIsRefusedAsAPipe) {
+    TempFolder folder;
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    // As /dev/stdout is when the output goes to a pipe: a link the system resolves to the pipe.
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), folder / "out.dat");
+    const FileResult result = writeFileAtomically(folder / "out.dat", "x");
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(fileFailureText(result).find("not a regular file"), std::string::npos)
+        << fileFailureText(result);
+}
+
+TEST(FileIO, AKilledWritersTemporaryIsRemovedByTheNextWriteOfAnyDataFileInTheFolder) {
+    TempFolder folder;
+    folder.write("forms.dat", "old");
+    folder.write("notes.dat.tokenwerk-0123456789abcdef.tmp", "not a data file's: left alone");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriteFaults faults;
+        faults.whileTemporaryExists = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
+        setWriteFaultsForTesting(faults);
+        writeFileAtomically(folder / "forms.dat", "plaintext passwords");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(temporariesIn(folder.path()).size(), 2u);
+
+    ASSERT_TRUE(writeFileAtomically(folder / "settings.dat", "settings").ok);
+    const auto left = temporariesIn(folder.path());
+    ASSERT_EQ(left.size(), 1u) << "forms.dat's leftover is gone";
+    EXPECT_EQ(left[0].filename(), "notes.dat.tokenwerk-0123456789abcdef.tmp");
+    EXPECT_EQ(folder.read("forms.dat"), "old");
+}
+
+TEST(FileIO, TheTemporaryIsPrivateUntilItReplacesTheFile) {
+    FaultsReset reset;
+    TempFolder folder;
+    folder.write("shared.dat", "old");
+    fs::permissions(folder / "shared.dat", fs::perms(0644));
+    std::vector<mode_t> seen;
+    WriteFaults faults;
+    faults.whileTemporaryExists = [&](const fs::path& temporary) {
+        seen.push_back(modeOf(temporary) & 07777);
+    };
+    faults.beforeReplacing = [&](const fs::path& temporary) { seen.push_back(modeOf(temporary) & 07777); };
+    setWriteFaultsForTesting(faults);
+    ASSERT_TRUE(writeFileAtomically(folder / "shared.dat", "new").ok);
+    EXPECT_EQ(seen, (std::vector<mode_t>{0600, 0644}))
+        << "private while it holds the text, then the file's own";
+    EXPECT_EQ(modeOf(folder / "shared.dat") & 07777, 0644u);
+}
+
+TEST(FileIO, KeepingAsideOnAFullDiskLeavesNoPartialCopy) {
+    TempFolder folder;
+    const fs::path place = folder / "small";
+    SmallFilesystem small(place);
+    if (!small.mounted()) GTEST_SKIP() << "no small filesystem here; the full disk seam is tested above";
+    std::ofstream(place / "forms.dat") << std::string(40000, 'd');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const FileResult result = keepAsideBeforeReplacing(place / "forms.dat");
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.cause, 13);
+    }
+    for (const auto& entry : fs::directory_iterator(place))
+        EXPECT_EQ(entry.path().filename(), "forms.dat") << "left behind: " << entry.path();
 }
 
 #endif

@@ -1,0 +1,70 @@
+// Preloaded into the tool (LD_PRELOAD) to make chosen file system calls fail, as a failing disk or
+// file system would, so tests can show that the tool reports them instead of crashing:
+//   TOKENWERK_FAIL_READDIR_AFTER=N  every readdir after the first N entries other than "." and ".."
+//                                   fails with EIO;
+//   TOKENWERK_FAIL_STAT=PATH        stat of exactly PATH fails with EIO from its second call on.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool isDotEntry(const dirent* entry) {
+    return std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+}
+
+template <typename Entry>
+Entry* failingReaddir(Entry* (*real)(DIR*), DIR* dir) {
+    static long entries = 0;
+    const char* after = std::getenv("TOKENWERK_FAIL_READDIR_AFTER");
+    if (after && entries >= std::atol(after)) {
+        errno = EIO;
+        return nullptr;
+    }
+    Entry* entry = real(dir);
+    if (entry && !isDotEntry(reinterpret_cast<const dirent*>(entry))) ++entries;
+    return entry;
+}
+
+bool statFails(const char* path) {
+    static int calls = 0;
+    const char* failing = std::getenv("TOKENWERK_FAIL_STAT");
+    return failing && std::strcmp(path, failing) == 0 && ++calls >= 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+dirent* readdir(DIR* dir) {
+    static auto real = reinterpret_cast<dirent* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir"));
+    return failingReaddir(real, dir);
+}
+
+dirent64* readdir64(DIR* dir) {
+    static auto real = reinterpret_cast<dirent64* (*)(DIR*)>(dlsym(RTLD_NEXT, "readdir64"));
+    return failingReaddir(real, dir);
+}
+
+int stat(const char* path, struct stat* info) {
+    static auto real = reinterpret_cast<int (*)(const char*, struct stat*)>(dlsym(RTLD_NEXT, "stat"));
+    if (statFails(path)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(path, info);
+}
+
+int stat64(const char* path, struct stat64* info) {
+    static auto real = reinterpret_cast<int (*)(const char*, struct stat64*)>(dlsym(RTLD_NEXT, "stat64"));
+    if (statFails(path)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(path, info);
+}
+}
