@@ -252,9 +252,13 @@ void ExclusiveFile::close() {
 bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::filesystem::path& to,
                              SystemError& error) {
     close();  // Windows renames only a file nobody holds without sharing
+    return replaceFile(self, to, error);
+}
+
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
     // ReplaceFileW keeps the replaced file's access list, attributes and streams, where a rename
     // would give the new file the folder's default rights.
-    if (win::ReplaceFileW(to.c_str(), self.c_str(), nullptr, 0, nullptr, nullptr)) {
+    if (win::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
         // The rename is done; flushing the replaced name writes its new entry through.
         const win::Handle replaced = win::CreateFileW(
             to.c_str(), win::kGenericWrite, win::kShareRead | win::kShareWrite | win::kShareDelete, nullptr,
@@ -268,7 +272,7 @@ bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::files
     const win::Dword code = win::GetLastError();
     // Only a missing file is created by a move; any other refusal stands.
     if (code == win::kErrorFileNotFound &&
-        win::MoveFileExW(self.c_str(), to.c_str(), win::kMoveReplaceExisting | win::kMoveWriteThrough))
+        win::MoveFileExW(from.c_str(), to.c_str(), win::kMoveReplaceExisting | win::kMoveWriteThrough))
         return true;
     error = win::errorOf(code == win::kErrorFileNotFound ? win::GetLastError() : code);
     return false;
@@ -480,6 +484,12 @@ bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::files
 void ExclusiveFile::discard(const std::filesystem::path& self) {
     ::unlink(self.c_str());
     close();
+}
+
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = errorOfErrno(errno);
+    return false;
 }
 
 bool isDeviceName(const std::filesystem::path&) {

@@ -75,6 +75,9 @@ class ExclusiveFile {
 #endif
 };
 
+// Puts the closed file `from` in the place of `to` in one step, as ExclusiveFile::moveOver does.
+bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error);
+
 // The file a Windows write to `path` replaces when the system resolves links for it (a link whose
 // destination is reached by the system itself, as Wine's Unix links are): that destination, or
 // `path`. On POSIX, `path`.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "core/platform/FileSystem.h"
@@ -29,8 +30,17 @@ std::string sentence(std::string text) {
     return text;
 }
 
+// The write path's messages name the staging file it wrote; the user knows only the file it stands
+// for, so only the reason is taken from them.
+std::string reasonOf(const FileResult& result) {
+    const std::string text = fileFailureText(result);
+    constexpr std::string_view kNamed = " could not be written: ";
+    const std::size_t at = text.find(kNamed);
+    return at == std::string::npos ? text : text.substr(at + kNamed.size());
+}
+
 std::string failureOf(const char* name, const char* what, const FileResult& result) {
-    return sentence(std::string(name) + " could not be " + what + ": " + fileFailureText(result));
+    return sentence(std::string(name) + " could not be " + what + ": " + reasonOf(result));
 }
 
 // One file of the pair: the file a write replaces (a link's destination) and its staging file.
@@ -86,9 +96,9 @@ bool replaceWithStaging(const PairFile& file, FileResult& result) {
     std::error_code error;
     const std::filesystem::file_status old = std::filesystem::status(file.destination, error);
     if (!error) std::filesystem::permissions(file.staging, old.permissions(), error);
-    std::filesystem::rename(file.staging, file.destination, error);
-    if (error) {
-        result = {false, platform::causeOfErrno(error.value()), {}};
+    platform::SystemError failure;
+    if (!platform::replaceFile(file.staging, file.destination, failure)) {
+        result = {false, failure.cause, failure.reason};
         return false;
     }
     const std::filesystem::path folder = file.destination.parent_path();
