@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/framework/FixedPitchFont.h"
+#include "app/framework/NumberBoxWidth.h"
 #include "app/framework/Text.h"
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
@@ -270,4 +271,42 @@ TEST(PageLook, EveryNumberBoxShowsItsWidestValueAndNothingOnItsLineOverlaps) {
                     << GetDlgCtrlID(controls[j]) << " at " << where(b);
             }
     }
+}
+
+// A box far too narrow for its range, its up-down, a label after them and a box and label further
+// on: the box grows, the up-down and what follows move just enough, the label over the next box
+// moves with it.
+TEST(PageLook, ANarrowNumberBoxIsWidenedAndWhatFollowsOnItsLineMovesAlong) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const HWND page =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 200, nullptr, nullptr, instance, nullptr);
+    const auto child = [&](const wchar_t* type, DWORD style, int x, int y, int width, int height) {
+        const HWND control = CreateWindowExW(0, type, L"", WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                             page, nullptr, instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        return control;
+    };
+    const HWND box = child(L"EDIT", WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, 20, 40, 40, 22);
+    const HWND upDown =
+        child(UPDOWN_CLASSW, UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, 60, 40, 16, 22);
+    SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(box), 0);
+    const HWND after = child(L"STATIC", 0, 66, 42, 40, 16);
+    const HWND overNext = child(L"STATIC", 0, 120, 20, 60, 16);
+    const HWND next = child(L"EDIT", WS_BORDER, 120, 40, 60, 22);
+    const HWND elsewhere = child(L"STATIC", 0, 60, 100, 60, 16);
+    const RECT overNextBefore = rectInPage(page, overNext), elsewhereBefore = rectInPage(page, elsewhere);
+
+    widenNumberBox(page, box, kUpperLimitRange.low, kUpperLimitRange.high);
+
+    RECT format{};
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_GE(format.right - format.left, widestValueWidth(box, kUpperLimitRange));
+    const HWND line[] = {box, upDown, after, next};
+    for (std::size_t i = 0; i + 1 < std::size(line); ++i)
+        EXPECT_LE(rectInPage(page, line[i]).right, rectInPage(page, line[i + 1]).left) << "control " << i;
+    EXPECT_EQ(rectInPage(page, overNext).left, rectInPage(page, next).left);
+    EXPECT_GT(rectInPage(page, overNext).left, overNextBefore.left);
+    const RECT elsewhereAfter = rectInPage(page, elsewhere);
+    EXPECT_TRUE(EqualRect(&elsewhereAfter, &elsewhereBefore));
+    DestroyWindow(page);
 }
