@@ -76,8 +76,7 @@ void widenNumberBox(HWND page, HWND box, std::int32_t low, std::int32_t high) {
     ScopedSelect select(dc.get(), font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     const RECT before = rectInParent(page, box);
     const int needed = neededBoxWidth(box, widestNumberText(dc.get(), low, high), dc.get());
-    const int delta = needed - (before.right - before.left);
-    if (delta <= 0) return;
+    const int delta = std::max<int>(needed - (before.right - before.left), 0);
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc.get(), &metrics);
     const int room = std::max<int>(metrics.tmAveCharWidth, 1);  // the least gap kept between controls
@@ -91,8 +90,13 @@ void widenNumberBox(HWND page, HWND box, std::int32_t low, std::int32_t high) {
     }
     std::sort(line.begin(), line.end(),
               [](const Moved& a, const Moved& b) { return a.rect.left < b.rect.left; });
+    // An up-down laid over the box's edge (as Wine lays it) hides digits: it moves off the box too.
+    const bool covered = std::any_of(line.begin(), line.end(),
+                                     [&](const Moved& moved) { return moved.rect.left < before.right; });
+    if (delta == 0 && !covered) return;
 
-    MoveWindow(box, before.left, before.top, needed, before.bottom - before.top, TRUE);
+    MoveWindow(box, before.left, before.top, before.right - before.left + delta, before.bottom - before.top,
+               TRUE);
     // Each control keeps its gap to what stands left of it, up to `room`, and moves no further.
     int oldEnd = before.right, newEnd = before.right + delta;
     for (Moved& moved : line) {

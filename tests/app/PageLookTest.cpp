@@ -247,6 +247,24 @@ int widestValueWidth(HWND box, IntRange range) {
     return widest;
 }
 
+// The width of the box's formatting rectangle that no sibling (its up-down) covers.
+int visibleTextWidth(HWND box) {
+    RECT format{};
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    RECT boxRect{};
+    GetWindowRect(box, &boxRect);
+    for (HWND sibling = GetWindow(GetParent(box), GW_CHILD); sibling;
+         sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+        RECT other{}, both{};
+        GetWindowRect(sibling, &other);
+        if (sibling == box || isGroupBox(sibling) || !IntersectRect(&both, &boxRect, &other)) continue;
+        POINT left{other.left, other.top};
+        ScreenToClient(box, &left);
+        format.right = std::min(format.right, left.x);
+    }
+    return format.right - format.left;
+}
+
 }  // namespace
 
 TEST(PageLook, EveryNumberBoxShowsItsWidestValueAndNothingOnItsLineOverlaps) {
@@ -254,9 +272,7 @@ TEST(PageLook, EveryNumberBoxShowsItsWidestValueAndNothingOnItsLineOverlaps) {
     MainWindow& window = program.start();
     for (const NumberBoxCase& c : kNumberBoxes) {
         const HWND box = GetDlgItem(window.page(c.pageId)->hwnd(), c.box);
-        RECT format{};
-        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-        EXPECT_GE(format.right - format.left, widestValueWidth(box, c.range)) << "box " << c.box;
+        EXPECT_GE(visibleTextWidth(box), widestValueWidth(box, c.range)) << "box " << c.box;
     }
     for (int pageId : {kPagePasswordGenerator, kPageNumberGenerator}) {
         const HWND page = window.page(pageId)->hwnd();
@@ -298,9 +314,7 @@ TEST(PageLook, ANarrowNumberBoxIsWidenedAndWhatFollowsOnItsLineMovesAlong) {
 
     widenNumberBox(page, box, kUpperLimitRange.low, kUpperLimitRange.high);
 
-    RECT format{};
-    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-    EXPECT_GE(format.right - format.left, widestValueWidth(box, kUpperLimitRange));
+    EXPECT_GE(visibleTextWidth(box), widestValueWidth(box, kUpperLimitRange));
     const HWND line[] = {box, upDown, after, next};
     for (std::size_t i = 0; i + 1 < std::size(line); ++i)
         EXPECT_LE(rectInPage(page, line[i]).right, rectInPage(page, line[i + 1]).left) << "control " << i;
