@@ -37,6 +37,10 @@ BOOL CWindowPasswordGeneratorRules::onInitDialog() {
         appendListColumn(list, i, columns[i].heading, columns[i].width, LVCFMT_CENTER);
         list_.addColumnTip(i, columns[i].heading);
     }
+    // The list and its frames take the room the page is given; the buttons stay under the list.
+    anchors_.growWithFrames(hwnd(), list);
+    for (int id : {IDC_RULES_ADD, IDC_RULES_MODIFY, IDC_RULES_DELETE})
+        anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
     refillList();
     updateButtons();
     return TRUE;

@@ -20,6 +20,9 @@ BOOL CWindowSavedValue::onInitDialog() {
     maskCharacter_ = static_cast<wchar_t>(SendMessageW(item(IDC_RECORD_PASSWORD), EM_GETPASSWORDCHAR, 0, 0));
     if (maskCharacter_ == L'\0') maskCharacter_ = L'\x25CF';
     SendMessageW(item(IDC_RECORD_PASSWORD), EM_SETPASSWORDCHAR, maskCharacter_, 0);
+    // Shown in clear, a password must not leave l, I, 1, O and 0 to be guessed.
+    passwordFont_.emplace(reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
+    passwordFont_->applyTo(item(IDC_RECORD_PASSWORD));
     writeControls();
     readControls();
     return TRUE;

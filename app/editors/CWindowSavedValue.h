@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "app/framework/Dialog.h"
+#include "app/framework/FixedPitchFont.h"
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
 
@@ -41,4 +43,5 @@ class CWindowSavedValue : public Dialog {
     RecordEditorRequest record_;
     std::string numberText_;
     wchar_t maskCharacter_ = L'\0';
+    std::optional<FixedPitchFont> passwordFont_;  // shown by the password box
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/framework/Anchors.h"
 #include "app/framework/Dialog.h"
 
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
@@ -49,6 +50,14 @@ class Page : public Dialog {
     virtual bool confirmExit(HWND owner) {
         (void)owner;
         return true;
+    }
+
+  protected:
+    // Controls that follow the page's right and bottom edges; laid out on every size change.
+    Anchors anchors_;
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SIZE) anchors_.apply(hwnd(), LOWORD(lParam), HIWORD(lParam));
+        return Dialog::onMessage(message, wParam, lParam);
     }
 
   private:

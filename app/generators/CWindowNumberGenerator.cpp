@@ -25,6 +25,17 @@ constexpr int kRangeControls[] = {IDC_NUMGEN_LOWER_SPIN, IDC_NUMGEN_LOWER, IDC_N
 constexpr int kRangeLabels[] = {IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL, IDC_NUMGEN_RANGE_DASH};
 constexpr int kLengthControls[] = {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, IDC_NUMGEN_EXCLUDE_DIGITS};
 
+const std::vector<GeneratorBox> kBoxes = {
+    {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, &AppSettings::numberCount, kGenerationCountRange.low,
+     kGenerationCountRange.high},
+    {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits, kNumberDigitsRange.low,
+     kNumberDigitsRange.high},
+    {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit, kLowerLimitRange.low, kMaxLower,
+     keptLower},
+    {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &AppSettings::upperLimit, kUpperLimitRange.low, kMaxUpper,
+     keptUpper},
+};
+
 }  // namespace
 
 CWindowNumberGenerator::CWindowNumberGenerator(AppSettings& settings)
@@ -38,17 +49,7 @@ CWindowNumberGenerator::CWindowNumberGenerator(AppSettings& settings)
               .copy = IDC_NUMGEN_COPY,
               .clear = IDC_NUMGEN_CLEAR,
               .hideResultDuringJob = false,
-              .boxes =
-                  {
-                      {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, &AppSettings::numberCount,
-                       kGenerationCountRange.low, kGenerationCountRange.high},
-                      {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits,
-                       kNumberDigitsRange.low, kNumberDigitsRange.high},
-                      {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit,
-                       kLowerLimitRange.low, kMaxLower, keptLower},
-                      {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &AppSettings::upperLimit,
-                       kUpperLimitRange.low, kMaxUpper, keptUpper},
-                  },
+              .boxes = kBoxes,
               .options =
                   {
                       {IDC_NUMGEN_EXCLUDE_NUMBERS, &AppSettings::excludeDuplicateNumbers},
@@ -69,6 +70,7 @@ CWindowNumberGenerator::CWindowNumberGenerator(AppSettings& settings)
 
 BOOL CWindowNumberGenerator::onInitDialog() {
     GeneratorPage::onInitDialog();
+    look_.apply(hwnd(), kBoxes, IDC_NUMGEN_RESULT, anchors_);
     showRangeMode();
     writeControls();
     return TRUE;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/generators/GeneratorPage.h"
+#include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
 
 // The random number generator page: range mode (limits) or length mode (digits), the count and
@@ -24,4 +25,5 @@ class CWindowNumberGenerator : public GeneratorPage {
     std::int32_t rangeSelected = 1;
     std::int32_t lengthSelected = 0;
     std::int32_t rangeShown_ = 1;
+    GeneratorPageLook look_;
 };

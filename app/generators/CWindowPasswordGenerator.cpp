@@ -2,7 +2,16 @@
 
 #include "core/engine/GeneratorLimits.h"
 
-namespace {}  // namespace
+namespace {
+
+const std::vector<GeneratorBox> kBoxes = {
+    {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount, kGenerationCountRange.low,
+     kGenerationCountRange.high},
+    {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, kPasswordLengthRange.low,
+     kPasswordLengthRange.high},
+};
+
+}  // namespace
 
 CWindowPasswordGenerator::CWindowPasswordGenerator(AppSettings& settings)
     : GeneratorPage(
@@ -15,13 +24,7 @@ CWindowPasswordGenerator::CWindowPasswordGenerator(AppSettings& settings)
               .copy = IDC_PASSGEN_COPY,
               .clear = IDC_PASSGEN_CLEAR,
               .hideResultDuringJob = true,
-              .boxes =
-                  {
-                      {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount,
-                       kGenerationCountRange.low, kGenerationCountRange.high},
-                      {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength,
-                       kPasswordLengthRange.low, kPasswordLengthRange.high},
-                  },
+              .boxes = kBoxes,
               .options =
                   {
                       {IDC_PASSGEN_EXCLUDE_PASSWORDS, &AppSettings::excludeDuplicatePasswords},
@@ -33,3 +36,9 @@ CWindowPasswordGenerator::CWindowPasswordGenerator(AppSettings& settings)
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
           }) {}
+
+BOOL CWindowPasswordGenerator::onInitDialog() {
+    GeneratorPage::onInitDialog();
+    look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
+    return TRUE;
+}

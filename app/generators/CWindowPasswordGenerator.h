@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/generators/GeneratorPage.h"
+#include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
@@ -12,4 +13,10 @@ class CWindowPasswordGenerator : public GeneratorPage {
 
     // The "Generate and Copy" of the button, the tray menu and the hot key.
     void generateAndCopy() { generate(true); }
+
+  protected:
+    BOOL onInitDialog() override;
+
+  private:
+    GeneratorPageLook look_;
 };
