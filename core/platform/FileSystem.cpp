@@ -37,6 +37,7 @@ __declspec(dllimport) Dword __stdcall GetLastError(void);
 __declspec(dllimport) Bool
     __stdcall ReplaceFileW(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup,
                            Dword flags, void* exclude, void* reserved);
+__declspec(dllimport) Dword __stdcall GetFileAttributesW(const wchar_t* name);
 __declspec(dllimport) Dword
     __stdcall GetFinalPathNameByHandleW(Handle file, wchar_t* path, Dword size, Dword flags);
 __declspec(dllimport) Dword
@@ -50,7 +51,7 @@ constexpr Dword kShareRead = 1, kShareWrite = 2, kShareDelete = 4;
 constexpr Dword kCreateNew = 1, kOpenExisting = 3, kOpenAlways = 4;
 constexpr Dword kBackupSemantics = 0x02000000u;
 constexpr Dword kFormatFromSystem = 0x1000, kFormatIgnoreInserts = 0x200;
-constexpr Dword kAttributeNormal = 0x80;
+constexpr Dword kAttributeNormal = 0x80, kAttributeDirectory = 0x10, kInvalidAttributes = 0xFFFFFFFFu;
 constexpr Dword kMoveReplaceExisting = 1, kMoveWriteThrough = 8;
 constexpr Dword kLockFailImmediately = 1, kLockExclusive = 2;
 constexpr Dword kErrorFileNotFound = 2, kErrorFileExists = 80, kErrorAlreadyExists = 183,
@@ -256,6 +257,12 @@ bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::files
 }
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
+    // Only a file is ever replaced: Wine's ReplaceFileW takes the place of a folder as well.
+    const win::Dword attributes = win::GetFileAttributesW(to.c_str());
+    if (attributes != win::kInvalidAttributes && (attributes & win::kAttributeDirectory)) {
+        error = {5, "it is a folder"};
+        return false;
+    }
     // ReplaceFileW keeps the replaced file's access list, attributes and streams, where a rename
     // would give the new file the folder's default rights.
     if (win::ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
