@@ -208,7 +208,9 @@ TEST(PageLook, TheFixedPitchFontTakesThePreferredFaceWhereListedAndAFixedOneOthe
         std::wstring face;
         metricsOf(font.get(), &face);
         EXPECT_TRUE(fixedPitch(font.get())) << "preferred " << narrow(preferred);
-        if (preferred == listed.back()) EXPECT_EQ(face, preferred);
+        if (preferred == listed.back()) {
+            EXPECT_EQ(face, preferred);
+        }
     }
 }
 
