@@ -88,7 +88,9 @@ TEST(AccessAtStart, AWindowTheSavedPlacementWouldShowOpensOnlyWithTheAccessPassw
         MainWindow& window = program.start();
         EXPECT_EQ(dialog.timesSeen, c.asked ? 1 : 0);
         EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, c.shown);
-        if (c.shown) EXPECT_EQ(IsZoomed(window.hwnd()) != 0, c.showCommand == SW_SHOWMAXIMIZED);
+        if (c.shown) {
+            EXPECT_EQ(IsZoomed(window.hwnd()) != 0, c.showCommand == SW_SHOWMAXIMIZED);
+        }
         if (c.asked) {
             EXPECT_FALSE(shownWhileAsked) << "nothing of the window shows before the password";
             EXPECT_EQ(purpose, L"Access password of Quillbrook Tokenwerk");

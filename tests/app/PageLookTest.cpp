@@ -185,7 +185,9 @@ TEST(PageLook, ResultsAndTheRecordEditorsPasswordShowInAFixedPitchFont) {
         std::wstring face;
         metricsOf(font, &face);
         EXPECT_TRUE(fixedPitch(font)) << what;
-        if (hasConsolas) EXPECT_EQ(face, L"Consolas") << what;
+        if (hasConsolas) {
+            EXPECT_EQ(face, L"Consolas") << what;
+        }
     };
     ProgramWindow program;
     MainWindow& window = program.start();
