@@ -13,11 +13,28 @@ CWindowProgress::~CWindowProgress() {
 }
 
 bool CWindowProgress::startJob(int kind, GenerationListener& requester,
-                               std::vector<GenerationListener*> listeners) {
+                               std::vector<GenerationListener*> listeners, HWND owner) {
     kind_ = kind;
     requester_ = &requester;
     listeners_ = std::move(listeners);
-    return createModeless(nullptr) != nullptr;
+    return createModeless(owner) != nullptr;
+}
+
+// Centred on the owner while it is on screen; on the work area while the program sits in the
+// notification area (a job started by the hot key).
+void CWindowProgress::centreOnOwner() {
+    const HWND owner = GetWindow(hwnd(), GW_OWNER);
+    RECT area{};
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &area);
+    else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT self{};
+    GetWindowRect(hwnd(), &self);
+    const int width = self.right - self.left, height = self.bottom - self.top;
+    SetWindowPos(hwnd(), nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CWindowProgress::enableGenerationControls(bool enabled) {
@@ -25,6 +42,7 @@ void CWindowProgress::enableGenerationControls(bool enabled) {
 }
 
 BOOL CWindowProgress::onInitDialog() {
+    centreOnOwner();
     enableGenerationControls(false);
     enableItem(IDC_PROGRESS_CANCEL, true);
     if (kind_ == 1) {

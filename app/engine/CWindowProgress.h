@@ -20,10 +20,11 @@ class CWindowProgress : public Dialog {
     explicit CWindowProgress(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
     ~CWindowProgress() override;
 
-    // Opens the window (no parent) and starts job `kind` (1 passwords, 2 numbers) for `requester`;
-    // the generation controls of every listener are off until the job ends. False when no job
-    // could start.
-    bool startJob(int kind, GenerationListener& requester, std::vector<GenerationListener*> listeners);
+    // Opens the window, owned by `owner` (the main window) and centred on it so it never slips
+    // behind, and starts job `kind` (1 passwords, 2 numbers) for `requester`; the generation
+    // controls of every listener are off until the job ends. False when no job could start.
+    bool startJob(int kind, GenerationListener& requester, std::vector<GenerationListener*> listeners,
+                  HWND owner);
     GenerationWorker* runningWorker() const { return worker_.get(); }
 
   protected:
@@ -33,6 +34,7 @@ class CWindowProgress : public Dialog {
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
+    void centreOnOwner();
     void confirmCancel();
     void finish();
     void enableGenerationControls(bool enabled);

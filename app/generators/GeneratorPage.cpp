@@ -111,7 +111,8 @@ void GeneratorPage::startGeneration() {
     readControls();
     if (controls_.hideResultDuringJob) showItem(controls_.resultBox, false);
     settings_.requestedJob = controls_.jobKind;
-    if (!progress.startJob(controls_.jobKind, *this, {jobGroup_.begin(), jobGroup_.end()})) {
+    if (!progress.startJob(controls_.jobKind, *this, {jobGroup_.begin(), jobGroup_.end()},
+                           GetAncestor(hwnd(), GA_ROOT))) {
         settings_.requestedJob = 0;
         if (controls_.hideResultDuringJob) showItem(controls_.resultBox, true);
         return;

@@ -108,6 +108,27 @@ TEST(GeneratorPages, AJobDisablesTheControlsOfBothPagesUntilItEnds) {
     }
 }
 
+// The progress dialog belongs to the main window, so it never slips behind it, and opens centred
+// on it.
+TEST(GeneratorPages, TheProgressDialogIsOwnedByTheMainWindowAndCentredOnIt) {
+    Pages program;
+    SetWindowPos(program.hwnd(), nullptr, 40, 30, 900, 640, SWP_NOZORDER);
+    program.settings().passwordCount = 99999;
+    program.settings().passwordLength = 1024;
+    program.boxes.answers = {true};
+    click(program.passwords, IDC_PASSGEN_GENERATE);
+    const HWND progress = program.window->pages().passwordPage().progressWindow();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(GetWindow(progress, GW_OWNER), program.hwnd());
+    RECT main{}, dialog{};
+    GetWindowRect(program.hwnd(), &main);
+    GetWindowRect(progress, &dialog);
+    EXPECT_NEAR((dialog.left + dialog.right) / 2, (main.left + main.right) / 2, 1);
+    EXPECT_NEAR((dialog.top + dialog.bottom) / 2, (main.top + main.bottom) / 2, 1);
+    click(progress, IDC_PROGRESS_CANCEL);
+    waitForJob(program);
+}
+
 TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
     for (bool stop : {false, true}) {
         Pages program;
