@@ -34,7 +34,12 @@ BOOL CWindowAddRoll::onInitDialog() {
     showSecondBox(entry_.range);
     writeBoxes();
     readBoxes();
-    return TRUE;
+    // The user comes to type a character: the first box takes the focus, its text selected so that
+    // typing replaces it.
+    const HWND firstBox = item(IDC_CHAR_FIRST);
+    SetFocus(firstBox);
+    SendMessageW(firstBox, EM_SETSEL, 0, -1);
+    return FALSE;
 }
 
 void CWindowAddRoll::readBoxes() {

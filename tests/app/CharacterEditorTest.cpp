@@ -1,6 +1,8 @@
 // The character and range editor, driven through its real dialog.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/editors/CWindowAddRoll.h"
 #include "tests/app/DialogScript.h"
 #include "tests/app/WindowTestSupport.h"
@@ -120,6 +122,21 @@ TEST(CharacterEditor, SwitchingBackRestoresTheCode) {
         EXPECT_EQ(itemText(dialog, IDC_CHAR_FIRST), L"65");
     });
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Adding or changing a character: the editor opens ready for typing in its first box.
+TEST(CharacterEditor, OpensWithTheFocusInTheFirstBoxItsTextSelected) {
+    for (const char* text : {"", "a"}) {
+        CWindowAddRoll editor({CodeForm::symbolic, false, text, ""});
+        runEditor(editor, [&](HWND dialog) {
+            const HWND first = GetDlgItem(dialog, IDC_CHAR_FIRST);
+            EXPECT_EQ(GetFocus(), first) << "text '" << text << "'";
+            DWORD start = 0, end = 0;
+            SendMessageW(first, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, 0u);
+            EXPECT_EQ(end, static_cast<DWORD>(std::strlen(text)));
+        });
+    }
 }
 
 TEST(CharacterEditor, ChoosingCharacterAfterARangeEmptiesAndHidesTheSecondBox) {
