@@ -9,7 +9,10 @@
 #include "core/storage/StoredPasswordEdits.h"
 
 CWindowSavedValue::CWindowSavedValue(const AppSettings& settings, RecordEditorRequest request)
-    : Dialog(kTemplate), settings_(settings), record_(std::move(request)) {
+    : Dialog(kTemplate),
+      settings_(settings),
+      record_(std::move(request)),
+      numberText_(record_.number > 0 ? std::to_string(record_.number) : std::string()) {
     exchange_.text(IDC_RECORD_NUMBER, numberText_);
     exchange_.text(IDC_RECORD_NAME_LOGIN, record_.nameLogin);
     exchange_.text(IDC_RECORD_PASSWORD, record_.password);

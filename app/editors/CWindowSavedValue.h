@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ struct RecordEditorRequest {
     std::string nameLogin;
     std::string password;
     std::string url;
+    // The record's number in the list (1-based), or the number a new record will get; shown in the
+    // read-only "Number" box.
+    std::size_t number = 0;
 };
 
 // "Add/Modify Password": edits one record, generates a password for it, opens its web address.

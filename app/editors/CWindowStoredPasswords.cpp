@@ -260,7 +260,8 @@ void CWindowStoredPasswords::showContextMenu(POINT screen) {
 
 void CWindowStoredPasswords::addRecord() {
     if (store_.isLocked()) return;
-    CWindowSavedValue editor(settings_, RecordEditorRequest{"", "", kNewRecordUrl});
+    CWindowSavedValue editor(settings_,
+                             RecordEditorRequest{"", "", kNewRecordUrl, settings_.passwordList.size() + 1});
     if (editor.showModal(hwnd()) == IDOK) {
         const RecordEditorRequest& record = editor.record();
         appendStoredPassword(settings_, record.nameLogin, record.password, record.url);
@@ -275,7 +276,7 @@ void CWindowStoredPasswords::modifyRecord() {
     if (index >= settings_.passwordList.size()) return;
     CWindowSavedValue editor(
         settings_, RecordEditorRequest{settings_.nameLoginList[index], settings_.passwordList[index],
-                                       settings_.urlList[index]});
+                                       settings_.urlList[index], index + 1});
     if (editor.showModal(hwnd()) == IDOK) {
         const RecordEditorRequest& record = editor.record();
         replaceStoredPassword(settings_, index, record.nameLogin, record.password, record.url);

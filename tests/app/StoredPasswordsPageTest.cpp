@@ -110,15 +110,17 @@ TEST(StoredPasswordsPage, RowsShowNumberNameMaskedPasswordAndUrl) {
 
 TEST(StoredPasswordsPage, AddOpensTheEditorWithAWebPrefixAndAppendsOnOk) {
     StoredPage program(2);
-    std::wstring urlShown;
+    std::wstring urlShown, numberShown;
     WhenDialogOpens add(kRecordEditorCaption, [&](HWND editor) {
         urlShown = windowText(GetDlgItem(editor, IDC_RECORD_URL));
+        numberShown = windowText(GetDlgItem(editor, IDC_RECORD_NUMBER));
         SetDlgItemTextW(editor, IDC_RECORD_NAME_LOGIN, L"carol");
         SetDlgItemTextW(editor, IDC_RECORD_PASSWORD, L"secret");
         clickButton(editor, IDOK);
     });
     clickButton(program.page, IDC_STORED_ADD);
     EXPECT_EQ(urlShown, L"http://www.");
+    EXPECT_EQ(numberShown, L"3") << "the number the new record gets";
     ASSERT_EQ(rowCount(program.page), 3);
     EXPECT_EQ(records(program.settings()).back(), "carol|secret|http://www.");
     EXPECT_EQ(program.settings().storedPasswordCount, 3);
@@ -141,15 +143,17 @@ TEST(StoredPasswordsPage, CancelledEditorChangesNothing) {
 
 TEST(StoredPasswordsPage, ModifyWithTwoRowsEditsTheUpperOne) {
     StoredPage program(3);
-    std::wstring nameShown;
+    std::wstring nameShown, numberShown;
     WhenDialogOpens modify(kRecordEditorCaption, [&](HWND editor) {
         nameShown = windowText(GetDlgItem(editor, IDC_RECORD_NAME_LOGIN));
+        numberShown = windowText(GetDlgItem(editor, IDC_RECORD_NUMBER));
         SetDlgItemTextW(editor, IDC_RECORD_NAME_LOGIN, L"edited");
         clickButton(editor, IDOK);
     });
     selectRows(program.page, {1, 2});
     clickButton(program.page, IDC_STORED_MODIFY);
     EXPECT_EQ(nameShown, L"name2");
+    EXPECT_EQ(numberShown, L"2");
     EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "edited", "name3"}));
     EXPECT_EQ(program.settings().passwordList[1], "pw2");
     EXPECT_TRUE(program.window->pages().storedPasswordsPage().selectedRows().empty())
