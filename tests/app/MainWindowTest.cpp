@@ -293,3 +293,23 @@ TEST(MainWindow, MovingTheSplitterRepaintsEveryControlOfThePage) {
         EXPECT_EQ(paints.unpainted(), std::vector<int>{}) << "after moving the bar by " << distance;
     }
 }
+
+// At the default width every item of the navigation tree shows whole, with no scroll bar.
+TEST(MainWindow, TheNavigationTreeShowsEveryItemWholeAtTheDefaultWidth) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    for (const int toolbarCommand : {IDM_TOOLBAR_TOOLS, IDM_TOOLBAR_HELP}) {
+        program.command(toolbarCommand);
+        pumpMessages(20);
+        const HWND tree = window.navigationPanel().tree();
+        RECT client{};
+        GetClientRect(tree, &client);
+        EXPECT_EQ(GetWindowLongPtrW(tree, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+        for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+            RECT text{};
+            ASSERT_TRUE(TreeView_GetItemRect(tree, item, &text, TRUE));
+            EXPECT_LE(text.right, client.right) << "item ending at " << text.right;
+            EXPECT_LE(text.bottom, client.bottom);
+        }
+    }
+}
