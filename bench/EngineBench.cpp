@@ -30,12 +30,9 @@ double peakMegabytes() {
 }
 
 // Takes each piece and forgets it.
-class DiscardingOutput final : public JobOutput {
-  public:
-    bool write(std::string_view text) override {
-        benchmark::DoNotOptimize(text.data());
-        return true;
-    }
+const JobOutput kDiscardingOutput = [](std::string_view text) {
+    benchmark::DoNotOptimize(text.data());
+    return true;
 };
 
 void passwords(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
@@ -64,8 +61,7 @@ void passwordsStreamed(benchmark::State& state, std::int32_t count, std::int32_t
     const PasswordJobOptions options = passwordJobOptions(settings);
     SecureRandom source;
     SilentHost host;
-    DiscardingOutput output;
-    for (auto _ : state) runPasswordJob(options, source, host, output);
+    for (auto _ : state) runPasswordJob(options, source, host, kDiscardingOutput);
 }
 
 // The yardstick: as many bytes as the largest password job's text, from the secure source.

@@ -122,8 +122,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
 
     auto source = makeSource(common);
-    JobLinesOutput lines(out);
-    runPasswordJob(passwordJobOptions(settings), *source, prompt, lines);
+    runPasswordJob(passwordJobOptions(settings), *source, prompt, jobLinesOutput(out));
     return finishJob(prompt, out);
 }
 
@@ -178,7 +177,6 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
 
     auto source = makeSource(common);
-    JobLinesOutput lines(out);
-    runNumberJob(numberJobOptions(settings), *source, prompt, lines);
+    runNumberJob(numberJobOptions(settings), *source, prompt, jobLinesOutput(out));
     return finishJob(prompt, out);
 }

@@ -145,7 +145,9 @@ void writeJobLines(std::string_view jobText, std::ostream& out) {
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
-bool JobLinesOutput::write(std::string_view text) {
-    writeJobLines(text, out_);
-    return out_.good();
+JobOutput jobLinesOutput(std::ostream& out) {
+    return [&out](std::string_view text) {
+        writeJobLines(text, out);
+        return out.good();
+    };
 }

@@ -17,15 +17,9 @@ std::string jobTextToLines(std::string_view jobText);
 // job (about 100 MB) needs no second copy of its text.
 void writeJobLines(std::string_view jobText, std::ostream& out);
 
-// A running job's text printed as it comes, in the same form; refuses more once `out` failed.
-class JobLinesOutput final : public JobOutput {
-  public:
-    explicit JobLinesOutput(std::ostream& out) : out_(out) {}
-    bool write(std::string_view text) override;
-
-  private:
-    std::ostream& out_;
-};
+// A running job's text printed to `out` as it comes, in the same form; refuses more once `out`
+// failed.
+JobOutput jobLinesOutput(std::ostream& out);
 
 // A stored field for the tab-separated listing: control characters (a line break, a tab, ESC,
 // DEL and the C1 controls the code page leaves undefined) and the backslash are written as

@@ -13,13 +13,13 @@ JobText::JobText(std::size_t expectedBytes) {
     reserveJobOutput(text_, expectedBytes);
 }
 
-JobText::JobText(JobOutput& output) : output_(&output) {
+JobText::JobText(const JobOutput& output) : output_(&output) {
     // One value more than a piece: the longest is 1,024 characters and CR LF.
     text_.reserve(kChunkBytes + 2048);
 }
 
 void JobText::flush() {
-    if (good_ && !text_.empty()) good_ = output_->write(text_);
+    if (good_ && !text_.empty()) good_ = (*output_)(text_);
     text_.clear();
 }
 

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 // Where a job's text goes as it is made: every value followed by CR LF, handed over in pieces of
-// whole values, so a caller that prints or saves them needs no room for the whole text.
-class JobOutput {
-  public:
-    virtual ~JobOutput() = default;
-    // Takes the next piece; false when nothing more can be taken (the job then ends as after a stop).
-    virtual bool write(std::string_view text) = 0;
-};
+// whole values, so a caller that prints or saves them needs no room for the whole text. It takes
+// the next piece and returns false when nothing more can be taken (the job then ends as after a
+// stop).
+using JobOutput = std::function<bool(std::string_view piece)>;
 
 // A job's text as it grows: either all of it, returned at the end, or pieces of about
 // kChunkBytes, each passed to a JobOutput as soon as it is full.
@@ -23,7 +21,7 @@ class JobText {
     // The whole text, `expectedBytes` reserved up front.
     explicit JobText(std::size_t expectedBytes);
     // Pieces to `output`.
-    explicit JobText(JobOutput& output);
+    explicit JobText(const JobOutput& output);
 
     void append(std::string_view value) {
         text_.append(value);
@@ -39,7 +37,7 @@ class JobText {
     void flush();
 
     std::string text_;
-    JobOutput* output_ = nullptr;
+    const JobOutput* output_ = nullptr;
     bool good_ = true;
 };
 

@@ -189,7 +189,8 @@ std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, J
     return text.finish();
 }
 
-void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output) {
+void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host,
+                  const JobOutput& output) {
     JobText text(output);
     runInto(options, source, host, text);
     text.finish();

@@ -25,4 +25,5 @@ inline constexpr const char* kDuplicateNumbersQuestion =
 // Runs a whole number job and returns its text: every number followed by CR LF.
 std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host);
 // The same job, its text handed to `output` in pieces as it is made.
-void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output);
+void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host,
+                  const JobOutput& output);

@@ -378,7 +378,7 @@ std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& sourc
 }
 
 void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
-                    JobOutput& output) {
+                    const JobOutput& output) {
     JobText text(output);
     runInto(options, source, host, text);
     text.finish();

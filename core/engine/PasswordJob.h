@@ -35,4 +35,5 @@ inline constexpr const char* kDuplicatePasswordsOrCharactersQuestion =
 std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host);
 // The same job, its text handed to `output` in pieces as it is made: the memory it needs does not
 // grow with the number of passwords (beyond 16 bytes of digest each when duplicates are excluded).
-void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host, JobOutput& output);
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    const JobOutput& output);

@@ -16,10 +16,10 @@
 namespace {
 
 // Keeps every piece; refuses all after the first `accepted` ones.
-class RecordingOutput final : public JobOutput {
+class RecordingOutput {
   public:
     explicit RecordingOutput(std::size_t accepted = SIZE_MAX) : accepted_(accepted) {}
-    bool write(std::string_view text) override {
+    bool operator()(std::string_view text) {
         pieces.emplace_back(text);
         return pieces.size() <= accepted_;
     }
@@ -55,7 +55,7 @@ NumberJobOptions numbers(std::int32_t count, std::int32_t digits, bool duplicate
 }
 
 using WholeJob = std::function<std::string(IndexSource&, ScriptedHost&)>;
-using StreamedJob = std::function<void(IndexSource&, ScriptedHost&, JobOutput&)>;
+using StreamedJob = std::function<void(IndexSource&, ScriptedHost&, const JobOutput&)>;
 
 struct JobCase {
     const char* name;
@@ -67,13 +67,15 @@ std::vector<JobCase> jobCases() {
     std::vector<JobCase> cases;
     for (bool duplicates : {false, true}) {
         const PasswordJobOptions p = passwords(3000, 200, duplicates);
-        cases.push_back({duplicates ? "passwords, no duplicates" : "passwords",
-                         [p](IndexSource& s, ScriptedHost& h) { return runPasswordJob(p, s, h); },
-                         [p](IndexSource& s, ScriptedHost& h, JobOutput& o) { runPasswordJob(p, s, h, o); }});
+        cases.push_back(
+            {duplicates ? "passwords, no duplicates" : "passwords",
+             [p](IndexSource& s, ScriptedHost& h) { return runPasswordJob(p, s, h); },
+             [p](IndexSource& s, ScriptedHost& h, const JobOutput& o) { runPasswordJob(p, s, h, o); }});
         const NumberJobOptions n = numbers(5000, 120, duplicates);
-        cases.push_back({duplicates ? "numbers, no duplicates" : "numbers",
-                         [n](IndexSource& s, ScriptedHost& h) { return runNumberJob(n, s, h); },
-                         [n](IndexSource& s, ScriptedHost& h, JobOutput& o) { runNumberJob(n, s, h, o); }});
+        cases.push_back(
+            {duplicates ? "numbers, no duplicates" : "numbers",
+             [n](IndexSource& s, ScriptedHost& h) { return runNumberJob(n, s, h); },
+             [n](IndexSource& s, ScriptedHost& h, const JobOutput& o) { runNumberJob(n, s, h, o); }});
     }
     return cases;
 }
@@ -88,7 +90,7 @@ TEST(JobStreaming, PiecesOfWholeValuesMakeExactlyTheWholeText) {
         ScriptedHost wholeHost, piecesHost;
         const std::string whole = c.whole(forWhole, wholeHost);
         RecordingOutput output;
-        c.streamed(forPieces, piecesHost, output);
+        c.streamed(forPieces, piecesHost, std::ref(output));
 
         EXPECT_EQ(output.joined(), whole) << c.name;
         ASSERT_GT(output.pieces.size(), 1u) << c.name << ": the text must come in several pieces";
@@ -107,7 +109,7 @@ TEST(JobStreaming, AnOutputThatRefusesEndsTheJob) {
         source.seed(5);
         ScriptedHost host;
         RecordingOutput output(1);
-        c.streamed(source, host, output);
+        c.streamed(source, host, std::ref(output));
         EXPECT_EQ(output.pieces.size(), 2u) << c.name << ": nothing is made after the refused piece";
         EXPECT_TRUE(host.boxes.empty()) << c.name;
     }
