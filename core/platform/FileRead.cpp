@@ -36,9 +36,6 @@ __declspec(dllimport) Bool __stdcall GetFileSizeEx(Handle file, long long* size)
 __declspec(dllimport) Handle __stdcall FindFirstFileW(const wchar_t* name, FindData* data);
 __declspec(dllimport) Bool __stdcall FindClose(Handle find);
 __declspec(dllimport) Dword __stdcall GetLastError(void);
-__declspec(dllimport) Dword
-    __stdcall FormatMessageA(Dword flags, const void* source, Dword messageId, Dword languageId, char* buffer,
-                             Dword size, void* arguments);
 }
 const Handle kInvalidHandle = reinterpret_cast<Handle>(-1);
 constexpr Dword kInvalidAttributes = 0xFFFFFFFFu;
@@ -49,7 +46,6 @@ constexpr Dword kAttributeNormal = 0x80;
 constexpr Dword kAttributeDirectory = 0x10, kAttributeDevice = 0x40;
 constexpr Dword kFileTypeDisk = 1;
 constexpr Dword kErrorFileNotFound = 2, kErrorPathNotFound = 3;
-constexpr Dword kFormatFromSystem = 0x1000, kFormatIgnoreInserts = 0x200;
 }  // namespace winread
 #else
 #include <fcntl.h>
@@ -68,16 +64,6 @@ std::function<int(const std::filesystem::path&)>& readErrorSeam() {
 
 int injectedError(const std::filesystem::path& path) {
     return readErrorSeam() ? readErrorSeam()(path) : 0;
-}
-
-// "Input/output error" reads "input/output error" inside a sentence; "I/O" keeps its capital.
-std::string asClause(std::string text) {
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -171,15 +157,6 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxByt
     return ReadStatus::read;
 }
 
-std::string readErrorReason(int systemError) {
-    char text[512] = {};
-    const winread::Dword length =
-        winread::FormatMessageA(winread::kFormatFromSystem | winread::kFormatIgnoreInserts, nullptr,
-                                static_cast<winread::Dword>(systemError), 0, text, sizeof text, nullptr);
-    if (length == 0) return "system error " + std::to_string(systemError);
-    return asClause(std::string(text, length));
-}
-
 #else
 
 namespace {
@@ -254,10 +231,6 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxByt
     }
     bytes.resize(have);
     return ReadStatus::read;
-}
-
-std::string readErrorReason(int systemError) {
-    return asClause(std::strerror(systemError));
 }
 
 #endif

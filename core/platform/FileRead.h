@@ -26,9 +26,6 @@ enum class ReadStatus {
 ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes,
                            int& systemError);
 
-// The system's reason for an error number of readRegularFile, in words ("permission denied").
-std::string readErrorReason(int systemError);
-
 // Test seam: the error number the first look at `path` fails with (0: none), so a test can give a
 // file the failures a disk or a network share gives (EIO, ESTALE). An empty function restores
 // the real calls.

@@ -117,6 +117,14 @@ SystemError errorOfErrno(int error) {
     return {causeOfErrno(error), reasonOfErrno(error)};
 }
 
+SystemError errorOfSystem(int error) {
+#if defined(_WIN32)
+    return win::errorOf(static_cast<win::Dword>(error));
+#else
+    return errorOfErrno(error);
+#endif
+}
+
 int causeOfErrno(int error) {
     switch (error) {
         case ENOENT:

@@ -21,6 +21,8 @@ int causeOfErrno(int error);
 std::string reasonOfErrno(int error);
 // Both, for a C library error number.
 SystemError errorOfErrno(int error);
+// Both, for the system's own error number: errno on POSIX, GetLastError's number on Windows.
+SystemError errorOfSystem(int error);
 
 // The permission bits and owner of a file, as the write path keeps them (POSIX only).
 struct FilePermissions {

@@ -197,7 +197,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
 #else
     const int cause = platform::causeOfErrno(systemError);
 #endif
-    return cannotRead(cause, platform::readErrorReason(systemError));
+    return cannotRead(cause, platform::errorOfSystem(systemError).reason);
 }
 
 std::optional<std::filesystem::path> writeDestination(const std::filesystem::path& path, FileResult& result) {
