@@ -167,10 +167,8 @@ class StrengthModel {
 
     RuleStrength compute() {
         RuleStrength strength;
-        if (!collectSets()) {
-            strength.generates = false;
-            return strength;
-        }
+        strength.warning = collectSets();
+        if (strength.warning) return strength;
         if (length_ > 0) {
             const bool exclusive = options_.excludeDuplicateCharacters;
             if (exclusive && mandatorySum_ == 0)
@@ -189,8 +187,8 @@ class StrengthModel {
     }
 
   private:
-    // The job's own reading of the sets; false where it warns and makes nothing.
-    bool collectSets() {
+    // The job's own reading of the sets; the warning it gives where it makes nothing.
+    const char* collectSets() {
         std::int64_t minimumSum = 0;
         bool anySelected = false;
         for (const CharacterSet& set : options_.characterSets) {
@@ -210,8 +208,9 @@ class StrengthModel {
             }
         }
         length_ = std::max(options_.passwordLength, 0);
-        if (minimumSum > options_.passwordLength) return false;
-        return !(minimumSum == 0 && !anySelected) && pool_.total > 0;
+        if (minimumSum > options_.passwordLength) return kPasswordTooShortWarning;
+        if ((minimumSum == 0 && !anySelected) || pool_.total == 0) return kNoSetSelectedWarning;
+        return nullptr;
     }
 
     // Without the neighbour rule every draw is independent of the others.

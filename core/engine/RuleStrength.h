@@ -9,8 +9,10 @@
 // the rules alone (the sets' sizes and the characters they share, each set's minimum and where its
 // characters may fall, the rule against equal neighbours), never from a password's look.
 struct RuleStrength {
-    // False when the rules make no password at all (no usable set, or minimums beyond the length).
-    bool generates = true;
+    // The job's warning when the rules make no password at all (no usable set, or minimums beyond
+    // the length); null when they make one.
+    const char* warning = nullptr;
+    bool generates() const { return warning == nullptr; }
     double bits = 0;
     // False: `bits` is a proven lower bound, shown as "at least".
     bool exact = true;

@@ -133,7 +133,7 @@ TEST(RuleStrength, MatchesOrBoundsTheEnumeratedGenerator) {
         SCOPED_TRACE(c.name);
         const double generated = enumeratedBits(c.options);
         const RuleStrength strength = ruleStrength(c.options);
-        ASSERT_TRUE(strength.generates);
+        ASSERT_TRUE(strength.generates());
         EXPECT_EQ(strength.exact, c.exact);
         if (c.exact) {
             EXPECT_NEAR(strength.bits, generated, 1e-9);
@@ -192,12 +192,12 @@ TEST(RuleStrength, DefaultSetsAtTheLargestLength) {
 
 TEST(RuleStrength, RulesThatMakeNothing) {
     PasswordJobOptions tooShort = rules(2, {makeSet(2, "ab"), makeSet(1, "cd")});
-    EXPECT_FALSE(ruleStrength(tooShort).generates);
+    EXPECT_STREQ(ruleStrength(tooShort).warning, kPasswordTooShortWarning);
     CharacterSet unticked = makeSet(0, "ab");
     unticked.selected = 0;
-    EXPECT_FALSE(ruleStrength(rules(8, {unticked})).generates);
-    EXPECT_FALSE(ruleStrength(rules(8, {makeSet(0, "")})).generates);
-    EXPECT_TRUE(ruleStrength(rules(2, {makeSet(2, "ab")})).generates);
+    EXPECT_STREQ(ruleStrength(rules(8, {unticked})).warning, kNoSetSelectedWarning);
+    EXPECT_STREQ(ruleStrength(rules(8, {makeSet(0, "")})).warning, kNoSetSelectedWarning);
+    EXPECT_TRUE(ruleStrength(rules(2, {makeSet(2, "ab")})).generates());
 }
 
 // The entropy per password of a run that never repeats one, for a uniform choice among K
