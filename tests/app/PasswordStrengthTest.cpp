@@ -18,6 +18,20 @@ void type(HWND page, int id, const wchar_t* text) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
+// The height the control's text takes when wrapped to the control's width.
+int wrappedTextHeight(HWND control) {
+    RECT client{};
+    GetClientRect(control, &client);
+    const std::wstring text = windowText(control);
+    const HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT needed = client;
+    DrawTextW(dc, text.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return needed.bottom - needed.top;
+}
+
 // Ticks a check box as a click does: its state changes, then the page hears of it.
 void tick(HWND page, int id) {
     CheckDlgButton(page, id, BST_CHECKED);
@@ -69,4 +83,20 @@ TEST(PasswordStrength, ShowsTheRulesStrengthAndFollowsTheirChanges) {
     // Minimums beyond the length make nothing.
     type(page, IDC_PASSGEN_LENGTH, L"1");
     EXPECT_EQ(strengthShown(page), L"Strength: no password can be made under these rules");
+
+    // The longest figures, two lines of them, fit their room at the smallest size.
+    for (CharacterSet& set : program.settings().characterSets) set.selected = 1;
+    type(page, IDC_PASSGEN_COUNT, L"99999");
+    type(page, IDC_PASSGEN_LENGTH, L"1024");
+    SetWindowPos(program.hwnd(), nullptr, 10, 10, 100, 100, SWP_NOZORDER);
+    pumpMessages(50);
+    const HWND strength = GetDlgItem(page, IDC_PASSGEN_STRENGTH);
+    EXPECT_EQ(windowText(strength).find(L"Per password"), windowText(strength).find(L"\r\n") + 2);
+    RECT room{};
+    GetClientRect(strength, &room);
+    EXPECT_LE(wrappedTextHeight(strength), room.bottom) << "the figures wrap beyond two lines";
+    RECT result{}, below{};
+    GetWindowRect(GetDlgItem(page, IDC_PASSGEN_RESULT), &result);
+    GetWindowRect(strength, &below);
+    EXPECT_LE(result.bottom, below.top) << "the strength lies under the result box";
 }
