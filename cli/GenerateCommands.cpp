@@ -9,6 +9,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/PathChecks.h"
+#include "cli/PresetCommands.h"
 #include "cli/TextOutput.h"
 #include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
@@ -25,6 +26,8 @@ constexpr const char* kPasswordsHelp =
     "options change them for this run only and nothing is written.\n"
     "\n"
     "  --folder DIR                   folder holding settings.dat (default: current folder)\n"
+    "  --preset NAME                  the rules of preset NAME of DIR/preferences.ini; the options\n"
+    "                                 below change them\n"
     "  --count N                      number of passwords, 1..99999 (default 1)\n"
     "  --length N                     characters per password, 1..1024\n"
     "  --exclude-duplicate-passwords  never print the same password twice\n"
@@ -89,6 +92,7 @@ int finishJob(const CliPrompt& prompt, std::ostream& out) {
 int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
     CommonOptions common;
     std::optional<std::int32_t> count, length;
+    std::optional<std::string> preset;
     bool noDuplicatePasswords = false, noDuplicateCharacters = false;
     while (!args.done() && args.error().empty()) {
         const std::string option = args.take();
@@ -99,6 +103,8 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
         if (takeCommonOption(option, args, common)) continue;
         if (option == "--count") {
             if (auto n = args.integer(option, kGenerationCountRange)) count = static_cast<std::int32_t>(*n);
+        } else if (option == "--preset") {
+            preset = args.value(option);
         } else if (option == "--length") {
             if (auto n = args.integer(option, kPasswordLengthRange)) length = static_cast<std::int32_t>(*n);
         } else if (option == "--exclude-duplicate-passwords") {
@@ -116,6 +122,11 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
+    if (preset) {
+        std::string problem;
+        if (!applyFolderPreset(common.folder, *preset, settings, prompt, problem))
+            return problem.empty() ? kExitWarning : usageError(err, problem, "passwords");
+    }
     if (count) settings.passwordCount = *count;
     if (length) settings.passwordLength = *length;
     if (noDuplicatePasswords) settings.excludeDuplicatePasswords = 1;

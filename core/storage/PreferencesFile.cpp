@@ -265,8 +265,8 @@ std::optional<std::string> parsePreferences(std::string_view text, Preferences& 
     return Reader().read(text, preferences);
 }
 
-PreferencesFile::PreferencesFile(const std::filesystem::path& folder)
-    : path_(folder / kPreferencesFileName) {}
+PreferencesFile::PreferencesFile(const std::filesystem::path& folder, Damaged damaged)
+    : path_(folder / kPreferencesFileName), damaged_(damaged) {}
 
 PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPrompt& prompt) {
     keepBeforeReplacing_ = false;
@@ -285,14 +285,20 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     const std::optional<std::string> problem = parsePreferences(*bytes, preferences);
     if (!problem) return Outcome::Read;
 
+    keepBeforeReplacing_ = true;
     const std::string damaged = pathForMessages(path_) + " is damaged: " + *problem + ".";
+    if (damaged_ == Damaged::LeaveAsItIs) {
+        prompt.showMessageBox("Error", "", damaged + " The defaults are used.", kNoticeIcon);
+        return Outcome::Damaged;
+    }
     std::filesystem::path kept;
     const FileResult keep = keepAsideAs(path_, kept);
     if (!keep.ok) {
-        keepBeforeReplacing_ = true;
         prompt.showMessageBox("Error", "", damaged + " The defaults are used. " + fileFailureText(keep),
                               kNoticeIcon);
-    } else if (!kept.empty()) {
+    }
+    keepBeforeReplacing_ = !keep.ok;
+    if (keep.ok && !kept.empty()) {
         prompt.showMessageBox(
             "Error", "",
             damaged + " It was kept as " + pathForMessages(kept.filename()) + " and the defaults are used.",

@@ -32,13 +32,18 @@ class PreferencesFile {
         Unreadable,  // the system refused it: it may be whole, and nothing may replace it
     };
 
-    explicit PreferencesFile(const std::filesystem::path& folder);
+    // What load does with a damaged file: the program keeps it aside at once (and so reports it
+    // once); the command line tool, which writes nothing, reports it and leaves it as it is.
+    enum class Damaged { KeepAside, LeaveAsItIs };
+
+    explicit PreferencesFile(const std::filesystem::path& folder, Damaged damaged = Damaged::KeepAside);
 
     const std::filesystem::path& path() const { return path_; }
 
     // Fills `preferences` from the file, or gives the defaults. A damaged file is kept aside as
     // preferences.ini.bak-YYYYMMDD-HHMMSS at once and reported; a damaged file whose copy was kept
-    // before is not reported again. An unreadable one is reported with the system's reason.
+    // before is not reported again (with LeaveAsItIs: reported, not kept). An unreadable one is reported with
+    // the system's reason.
     Outcome load(Preferences& preferences, UserPrompt& prompt);
 
     // Replaces the file. Never after an unreadable read; a damaged file is kept aside first if it
@@ -47,6 +52,7 @@ class PreferencesFile {
 
   private:
     std::filesystem::path path_;
+    Damaged damaged_;
     bool keepBeforeReplacing_ = false;
     bool unreadable_ = false;
 };
