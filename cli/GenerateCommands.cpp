@@ -11,6 +11,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
 #include "cli/PathChecks.h"
+#include "cli/PresetCommands.h"
 #include "cli/TextOutput.h"
 #include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
@@ -28,6 +29,8 @@ constexpr const char* kPasswordsHelp =
     "options change them for this run only and nothing is written.\n"
     "\n"
     "  --folder DIR                   folder holding settings.dat (default: current folder)\n"
+    "  --preset NAME                  the rules of preset NAME of DIR/preferences.ini; the options\n"
+    "                                 below change them\n"
     "  --count N                      number of passwords, 1..99999 (default 1)\n"
     "  --length N                     characters per password, 1..1024\n"
     "  --exclude-duplicate-passwords  never print the same password twice\n"
@@ -151,6 +154,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     CommonOptions common;
     PasswordRuleOptions rules;
     bool json = false;
+    std::optional<std::string> preset;
     while (!args.done() && args.error().empty()) {
         const std::string option = args.take();
         if (option == "-h" || option == "--help") {
@@ -160,6 +164,8 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
         if (takeCommonOption(option, args, common) || rules.take(option, args)) continue;
         if (option == "--json") {
             json = true;
+        } else if (option == "--preset") {
+            preset = args.value(option);
         } else {
             args.fail("unknown option '" + option + "'");
         }
@@ -171,6 +177,11 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
+    if (preset) {
+        std::string problem;
+        if (!applyFolderPreset(common.folder, *preset, settings, prompt, problem))
+            return problem.empty() ? kExitWarning : usageError(err, problem, "passwords");
+    }
     rules.applyTo(settings);
 
     const PasswordJobOptions options = passwordJobOptions(settings);
