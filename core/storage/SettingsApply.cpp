@@ -66,6 +66,7 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
         settings.ivSalt.clear();
         settings.storedPasswordsKey.clear();
         settings.storedPasswordsIv.clear();
+        settings.strongKey.reset();
         settings.storageMode = -1;
     }
     settings.encryptStoredPasswords = values.encrypt ? 1 : 0;
@@ -95,7 +96,8 @@ AppliedFields AppliedFields::of(const AppSettings& s) {
             s.ivSeed,
             s.storedPasswordsKey,
             s.storedPasswordsIv,
-            s.storageMode};
+            s.storageMode,
+            s.strongKey};
 }
 
 void AppliedFields::restore(AppSettings& s) const {
@@ -116,4 +118,5 @@ void AppliedFields::restore(AppSettings& s) const {
     s.storedPasswordsKey = storedPasswordsKey;
     s.storedPasswordsIv = storedPasswordsIv;
     s.storageMode = storageMode;
+    s.strongKey = strongKey;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,7 @@ struct AppliedFields {
     std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
     std::string storedPasswordsKey, storedPasswordsIv;
     std::int32_t storageMode = -1;
+    std::shared_ptr<const StrongKey> strongKey;
 
     static AppliedFields of(const AppSettings& settings);
     void restore(AppSettings& settings) const;
