@@ -6,7 +6,7 @@
 
 #include "core/UserPrompt.h"
 
-// Messages to a progress dialog (CWindowProgress) about its job. The first four carry no
+// Messages to a progress dialog (ProgressDialog) about its job. The first four carry no
 // parameters and are answered with 0.
 inline constexpr UINT WM_GENERATION_FINISHED = 10036;  // posted by the worker at the end of every job
 inline constexpr UINT WM_GENERATION_STOP = 10037;      // sent: the job stops at its next check

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "app/framework/CAnswerBox.h"
-#include "app/framework/CMessageBox.h"
+#include "app/framework/MessageBoxDialog.h"
+#include "app/framework/QuestionBox.h"
 #include "app/framework/Text.h"
 
 namespace {
@@ -23,7 +23,7 @@ void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view fr
         scripted->respond(request);
         return;
     }
-    CMessageBox box(request.caption, request.frameTitle, request.text, icon);
+    MessageBoxDialog box(request.caption, request.frameTitle, request.text, icon);
     box.showModal(parent);
 }
 
@@ -32,7 +32,7 @@ bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTit
     MessageBoxRequest request{
         parent, std::wstring(caption), std::wstring(frameTitle), std::wstring(text), icon, true};
     if (MessageBoxResponder* scripted = responder) return scripted->respond(request);
-    CAnswerBox box(request.caption, request.frameTitle, request.text, icon);
+    QuestionBox box(request.caption, request.frameTitle, request.text, icon);
     return box.showModal(parent) == IDOK;
 }
 

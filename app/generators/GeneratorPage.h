@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/CWindowProgress.h"
 #include "app/engine/GenerationListener.h"
+#include "app/engine/ProgressDialog.h"
 #include "app/framework/Page.h"
 #include "core/AppSettings.h"
 
@@ -87,7 +87,7 @@ class GeneratorPage : public Page, public GenerationListener {
 
     AppSettings& settings_;
     std::string resultBoxText_;
-    CWindowProgress progress;
+    ProgressDialog progress;
 
   private:
     // A box that lost the focus must hold its kept value: a changed value goes through the box's

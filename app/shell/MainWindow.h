@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/framework/Window.h"
-#include "app/shell/CWindowLeftPanel.h"
-#include "app/shell/CWindowRightPanel.h"
 #include "app/shell/HookLibrary.h"
 #include "app/shell/MainToolbar.h"
+#include "app/shell/NavigationPanel.h"
+#include "app/shell/PageHost.h"
 #include "app/shell/ProgramPages.h"
 #include "app/shell/SplitterBar.h"
 #include "app/shell/TrayIcon.h"
@@ -44,7 +44,7 @@ class MainWindow : public Window {
     Page* page(int pageId) const;
     StoredPasswordsStore& store() { return store_; }
     MainToolbar& toolbar() { return toolbar_; }
-    CWindowLeftPanel& navigationPanel() { return navigation_; }
+    NavigationPanel& navigationPanel() { return navigation_; }
     SplitterBar& splitterBar() { return splitter_; }
     HWND pageHost() const { return pageHost_.hwnd(); }
     ProgramPages& pages() { return pages_; }
@@ -102,8 +102,8 @@ class MainWindow : public Window {
     StoredPasswordsStore store_;
     MainToolbar toolbar_;
     SplitterBar splitter_;
-    CWindowLeftPanel navigation_;
-    CWindowRightPanel pageHost_;
+    NavigationPanel navigation_;
+    PageHost pageHost_;
     ProgramPages pages_;
 
     int pageMinWidth_ = 450;

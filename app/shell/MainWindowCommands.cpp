@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "app/framework/MessageBoxes.h"
+#include "app/settings/PasswordPrompt.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/HotKey.h"
 #include "app/shell/MainWindow.h"
-#include "app/storage/CCheckPassword.h"
 #include "core/ProductName.h"
 #include "core/storage/SettingsFile.h"
 
@@ -17,7 +17,7 @@ bool MainWindow::onCommand(int command) {
         case IDM_TOOLBAR_HELP:
             if (unappliedChangesCheck()) {
                 toolbar_.press(IDM_TOOLBAR_HELP);
-                navigation_.rebuild(CWindowLeftPanel::kModeHelp);
+                navigation_.rebuild(NavigationPanel::kModeHelp);
             }
             return true;
         case IDM_TOOLBAR_LOCK:
@@ -33,7 +33,7 @@ bool MainWindow::onCommand(int command) {
             return true;
         case IDM_IMPORT_DONE:
             refreshPages();
-            navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
+            navigation_.rebuild(NavigationPanel::kModeStoredPasswords);
             return true;
         case IDM_ABOUT:
             showHelpPages(kPageAbout);
@@ -82,14 +82,14 @@ bool MainWindow::unappliedChangesCheck() {
 void MainWindow::showTools() {
     if (!unappliedChangesCheck()) return;
     toolbar_.press(IDM_TOOLBAR_TOOLS);
-    navigation_.rebuild(CWindowLeftPanel::kModeTools);
+    navigation_.rebuild(NavigationPanel::kModeTools);
 }
 
 void MainWindow::showHelpPages(int pageId) {
     if (!unappliedChangesCheck()) return;
     openMainWindow();
     toolbar_.press(IDM_TOOLBAR_HELP);
-    navigation_.rebuild(CWindowLeftPanel::kModeHelp);
+    navigation_.rebuild(NavigationPanel::kModeHelp);
     navigation_.select(pageId);
 }
 
@@ -112,7 +112,7 @@ void MainWindow::lockOrUnlock() {
         }
     } else {
         toolbar_.press(IDM_TOOLBAR_LOCK);
-        CCheckPassword dialog(settings_, CCheckPassword::kStoredPasswordsPassword);
+        PasswordPrompt dialog(settings_, PasswordPrompt::kStoredPasswordsPassword);
         if (dialog.showModal(hwnd()) == IDOK) {
             store_.unlockLoaded(prompt);
             toolbar_.showLockText(store_.isLocked());
@@ -120,7 +120,7 @@ void MainWindow::lockOrUnlock() {
             updateUnlockControlsOfPages();
         }
     }
-    navigation_.rebuild(CWindowLeftPanel::kModeStoredPasswords);
+    navigation_.rebuild(NavigationPanel::kModeStoredPasswords);
     refreshPages();
     redrawToolbar();
 }
@@ -141,7 +141,7 @@ void MainWindow::save() {
 // Command 307, for the hook library: a hidden, protected window asks the access password first.
 void MainWindow::askAccessPasswordThenRedrawToolbar() {
     if (settings_.protectWithPassword && !IsWindowVisible(hwnd())) {
-        CCheckPassword dialog(settings_, CCheckPassword::kAccessPassword);
+        PasswordPrompt dialog(settings_, PasswordPrompt::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) return;
     }
     redrawToolbar();
@@ -150,7 +150,7 @@ void MainWindow::askAccessPasswordThenRedrawToolbar() {
 void MainWindow::openMainWindow() {
     const bool hidden = !IsWindowVisible(hwnd());
     if (settings_.protectWithPassword && hidden) {
-        CCheckPassword dialog(settings_, CCheckPassword::kAccessPassword);
+        PasswordPrompt dialog(settings_, PasswordPrompt::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) {
             settings_.windowShowCommand = 0;
             return;

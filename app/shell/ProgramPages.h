@@ -2,14 +2,14 @@
 
 #include <map>
 
-#include "app/editors/CWindowPasswordGeneratorRules.h"
-#include "app/editors/CWindowStoredPasswords.h"
-#include "app/generators/CWindowNumberGenerator.h"
-#include "app/generators/CWindowPasswordGenerator.h"
-#include "app/shell/CWindowHelp.h"
-#include "app/shell/CWindowHelpAbout.h"
-#include "app/storage/CWindowImportExport.h"
-#include "app/storage/CWindowProxySettings.h"
+#include "app/generators/NumberGeneratorPage.h"
+#include "app/generators/PasswordGeneratorPage.h"
+#include "app/rules/RulesPage.h"
+#include "app/settings/SettingsPage.h"
+#include "app/shell/AboutPage.h"
+#include "app/shell/HelpPage.h"
+#include "app/storedpasswords/ImportExportPage.h"
+#include "app/storedpasswords/StoredPasswordsPage.h"
 #include "core/AppSettings.h"
 #include "core/storage/StoredPasswordsStore.h"
 
@@ -32,21 +32,21 @@ class ProgramPages {
 
     // Pages other windows reach directly: the tray menu and the hot key generate, and the tests
     // drive them.
-    CWindowProxySettings& settingsPage() { return settingsPage_; }
-    CWindowPasswordGenerator& passwordPage() { return passwordPage_; }
-    CWindowNumberGenerator& numberPage() { return numberPage_; }
-    CWindowPasswordGeneratorRules& rulesPage() { return rulesPage_; }
-    CWindowStoredPasswords& storedPasswordsPage() { return storedPasswordsPage_; }
-    CWindowImportExport& importExportPage() { return importExportPage_; }
+    SettingsPage& settingsPage() { return settingsPage_; }
+    PasswordGeneratorPage& passwordPage() { return passwordPage_; }
+    NumberGeneratorPage& numberPage() { return numberPage_; }
+    RulesPage& rulesPage() { return rulesPage_; }
+    StoredPasswordsPage& storedPasswordsPage() { return storedPasswordsPage_; }
+    ImportExportPage& importExportPage() { return importExportPage_; }
 
   private:
-    CWindowHelpAbout aboutPage_;
-    CWindowProxySettings settingsPage_;
-    CWindowHelp helpPage_;
-    CWindowStoredPasswords storedPasswordsPage_;
-    CWindowPasswordGeneratorRules rulesPage_;
-    CWindowPasswordGenerator passwordPage_;
-    CWindowNumberGenerator numberPage_;
-    CWindowImportExport importExportPage_;
+    AboutPage aboutPage_;
+    SettingsPage settingsPage_;
+    HelpPage helpPage_;
+    StoredPasswordsPage storedPasswordsPage_;
+    RulesPage rulesPage_;
+    PasswordGeneratorPage passwordPage_;
+    NumberGeneratorPage numberPage_;
+    ImportExportPage importExportPage_;
     std::map<int, Page*> byId_;
 };

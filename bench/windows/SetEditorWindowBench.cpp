@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/editors/CWindowSavedRoll.h"
+#include "app/rules/SetEditor.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ double cpu() {
 void measure(const char* label, std::vector<std::int32_t> codes) {
     AppSettings settings;
     settings.setDefaults();
-    CWindowSavedRoll editor(settings, {true, 0, std::move(codes)});
+    SetEditor editor(settings, {true, 0, std::move(codes)});
     const HWND dialog = editor.createModeless(nullptr);
     ShowWindow(dialog, SW_SHOW);
     std::vector<double> times, cpuTimes;

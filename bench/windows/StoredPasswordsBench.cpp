@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/editors/CWindowStoredPasswords.h"
 #include "app/framework/FileDialogs.h"
 #include "app/framework/MessageBoxes.h"
-#include "app/storage/CWindowImportExport.h"
+#include "app/storedpasswords/ImportExportPage.h"
+#include "app/storedpasswords/StoredPasswordsPage.h"
 #include "core/storage/StoredPasswordEdits.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -84,7 +84,7 @@ int main() {
                                       nullptr, GetModuleHandleW(nullptr), nullptr);
     AppSettings settings;
     StoredPasswordsStore store(settings);
-    CWindowStoredPasswords page(settings, store);
+    StoredPasswordsPage page(settings, store);
     page.createModeless(host);
     SetWindowPos(page.hwnd(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
     const HWND list = GetDlgItem(page.hwnd(), IDC_STORED_LIST);
@@ -128,7 +128,7 @@ int main() {
     ChooseFile chooser;
     chooser.path = file.wstring();
     setFileDialogResponder(&chooser);
-    CWindowImportExport importPage(settings, store);
+    ImportExportPage importPage(settings, store);
     importPage.createModeless(host);
     for (int run = 0; run < kRuns; ++run) {
         fill(settings, 0);

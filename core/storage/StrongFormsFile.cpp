@@ -23,7 +23,7 @@ std::uint32_t uint32At(std::string_view bytes, std::size_t offset) {
 // A text that held records: wiped before its memory is given back.
 struct WipedText {
     std::string text;
-    ~WipedText() { platform::wipeMemory(text.data(), text.size()); }
+    ~WipedText() { wipeBytes(text.data(), text.size()); }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <thread>
 
-#include "core/platform/LockedMemory.h"
 #include "core/platform/Memory.h"
 #include "core/platform/SystemRandom.h"
 
@@ -45,15 +44,6 @@ bool argon2id(std::string_view password, std::span<const std::uint8_t> salt,
                              password.size(), salt.data(), salt.size(), out.data(), out.size()) == ARGON2_OK;
 }
 
-StrongKey::StrongKey() {
-    locked_ = platform::lockInMemory(key_.data(), key_.size());
-}
-
-StrongKey::~StrongKey() {
-    platform::wipeMemory(key_.data(), key_.size());
-    if (locked_) platform::unlockFromMemory(key_.data(), key_.size());
-}
-
 std::shared_ptr<const StrongKey> StrongKey::derive(std::string_view password,
                                                    const std::array<std::uint8_t, kStrongSaltBytes>& salt,
                                                    const Argon2Parameters& parameters) {
@@ -61,7 +51,7 @@ std::shared_ptr<const StrongKey> StrongKey::derive(std::string_view password,
     auto key = std::make_shared<StrongKey>();
     key->parameters_ = parameters;
     key->salt_ = salt;
-    if (!argon2id(password, salt, parameters, key->key_)) return nullptr;
+    if (!argon2id(password, salt, parameters, {key->key_.data(), key->key_.size()})) return nullptr;
     return key;
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/platform/LockedMemory.h"
+
 // The strong format's key: Argon2id (RFC 9106) over the password and a random 16-byte salt, as the
 // reference implementation of its authors computes it.
 
@@ -35,12 +37,13 @@ bool acceptableArgon2Parameters(const Argon2Parameters& parameters);
 // lives in memory the system is asked not to page out, and is wiped when it goes.
 class StrongKey {
   public:
-    StrongKey();
-    ~StrongKey();
+    StrongKey() = default;
     StrongKey(const StrongKey&) = delete;
     StrongKey& operator=(const StrongKey&) = delete;
 
-    std::span<const std::uint8_t, kStrongKeyBytes> bytes() const { return key_; }
+    std::span<const std::uint8_t, kStrongKeyBytes> bytes() const {
+        return std::span<const std::uint8_t, kStrongKeyBytes>(key_.data(), kStrongKeyBytes);
+    }
     const Argon2Parameters& parameters() const { return parameters_; }
     const std::array<std::uint8_t, kStrongSaltBytes>& salt() const { return salt_; }
 
@@ -53,10 +56,9 @@ class StrongKey {
     static std::shared_ptr<const StrongKey> establish(std::string_view password);
 
   private:
-    std::array<std::uint8_t, kStrongKeyBytes> key_{};
+    LockedBuffer key_{kStrongKeyBytes};
     Argon2Parameters parameters_;
     std::array<std::uint8_t, kStrongSaltBytes> salt_{};
-    bool locked_ = false;
 };
 
 // Argon2id of `password` and `salt` into `out` with the reference library; false when it fails.

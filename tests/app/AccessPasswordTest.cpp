@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/framework/Handles.h"
-#include "app/storage/CCheckPassword.h"
+#include "app/settings/PasswordPrompt.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
 
@@ -98,7 +98,7 @@ TEST(AccessAtStart, AWindowTheSavedPlacementWouldShowOpensOnlyWithTheAccessPassw
         EXPECT_EQ(program.boxes.texts(), c.answer == Answer::WrongThenRight && c.asked
                                              ? std::vector<std::wstring>{L"Wrong password."}
                                              : std::vector<std::wstring>{});
-        EXPECT_FALSE(CCheckPassword::passwordDialogOpen());
+        EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
     }
 }
 
@@ -107,12 +107,12 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
     setAccessPassword(program.settings(), "door");
     establishEncryption(program.settings(), "door");
     struct Case {
-        CCheckPassword::Purpose purpose;
+        PasswordPrompt::Purpose purpose;
         const wchar_t* label;
     };
     for (const Case c :
-         {Case{CCheckPassword::kAccessPassword, L"Access password of Quillbrook Tokenwerk"},
-          Case{CCheckPassword::kStoredPasswordsPassword, L"Password of the encrypted Stored Passwords"}}) {
+         {Case{PasswordPrompt::kAccessPassword, L"Access password of Quillbrook Tokenwerk"},
+          Case{PasswordPrompt::kStoredPasswordsPassword, L"Password of the encrypted Stored Passwords"}}) {
         for (const Answer how : {Answer::Escape, Answer::CloseBox, Answer::Right}) {
             SCOPED_TRACE(testing::Message()
                          << "purpose " << c.purpose << " answer " << static_cast<int>(how));
@@ -125,7 +125,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
                 caption = windowText(d);
                 answer(d, how);
             });
-            CCheckPassword dialog(program.settings(), c.purpose);
+            PasswordPrompt dialog(program.settings(), c.purpose);
             EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
             EXPECT_EQ(open.timesSeen, 1);
             EXPECT_EQ(shown, c.label);

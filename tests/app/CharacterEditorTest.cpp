@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/editors/CWindowAddRoll.h"
+#include "app/rules/CharacterEditor.h"
 #include "tests/app/DialogScript.h"
 #include "tests/app/WindowTestSupport.h"
 
@@ -19,7 +19,7 @@ bool visible(HWND dialog, int id) {
 }
 
 // Runs `action` in the editor; it is cancelled when the action left it open.
-INT_PTR runEditor(CWindowAddRoll& editor, const std::function<void(HWND)>& action) {
+INT_PTR runEditor(CharacterEditor& editor, const std::function<void(HWND)>& action) {
     DialogScript script;
     const INT_PTR result = runModal(editor, script, kCaption, action);
     EXPECT_TRUE(script.finished());
@@ -92,7 +92,7 @@ TEST(CharacterEditor, SwitchingTheFormConvertsTheBoxesOrRefusesAndKeepsTheRadio)
     };
     for (const Case& c : cases) {
         ScriptedBoxes boxes;
-        CWindowAddRoll editor(c.request);
+        CharacterEditor editor(c.request);
         runEditor(editor, [&](HWND dialog) {
             press(dialog, c.radio);
             EXPECT_EQ(itemText(dialog, IDC_CHAR_FIRST), c.first) << c.label;
@@ -113,7 +113,7 @@ TEST(CharacterEditor, SwitchingTheFormConvertsTheBoxesOrRefusesAndKeepsTheRadio)
 
 TEST(CharacterEditor, SwitchingBackRestoresTheCode) {
     ScriptedBoxes boxes;
-    CWindowAddRoll editor({CodeForm::ascii, false, "", ""});
+    CharacterEditor editor({CodeForm::ascii, false, "", ""});
     runEditor(editor, [&](HWND dialog) {
         SetDlgItemTextW(dialog, IDC_CHAR_FIRST, L"65");
         press(dialog, IDC_CHAR_VIEW_SYMBOLIC);
@@ -127,7 +127,7 @@ TEST(CharacterEditor, SwitchingBackRestoresTheCode) {
 // Adding or changing a character: the editor opens ready for typing in its first box.
 TEST(CharacterEditor, OpensWithTheFocusInTheFirstBoxItsTextSelected) {
     for (const char* text : {"", "a"}) {
-        CWindowAddRoll editor({CodeForm::symbolic, false, text, ""});
+        CharacterEditor editor({CodeForm::symbolic, false, text, ""});
         runEditor(editor, [&](HWND dialog) {
             const HWND first = GetDlgItem(dialog, IDC_CHAR_FIRST);
             EXPECT_EQ(GetFocus(), first) << "text '" << text << "'";
@@ -140,7 +140,7 @@ TEST(CharacterEditor, OpensWithTheFocusInTheFirstBoxItsTextSelected) {
 }
 
 TEST(CharacterEditor, ChoosingCharacterAfterARangeEmptiesAndHidesTheSecondBox) {
-    CWindowAddRoll editor({CodeForm::symbolic, false, "", ""});
+    CharacterEditor editor({CodeForm::symbolic, false, "", ""});
     runEditor(editor, [&](HWND dialog) {
         EXPECT_FALSE(visible(dialog, IDC_CHAR_LAST));
         EXPECT_FALSE(visible(dialog, IDC_CHAR_SEPARATOR));
@@ -191,13 +191,13 @@ TEST(CharacterEditor, OkReturnsTheCodesOrSaysWhyNot) {
     };
     for (const Case& c : cases) {
         ScriptedBoxes boxes;
-        CWindowAddRoll editor(c.request);
+        CharacterEditor editor(c.request);
         const INT_PTR result = runEditor(editor, [&](HWND dialog) {
             SendMessageW(dialog, WM_COMMAND, IDOK, 0);
             EXPECT_EQ(IsWindowVisible(dialog) != 0, c.caption != nullptr)
                 << c.label << ": stays open on a refusal";
         });
-        EXPECT_FALSE(CWindowAddRoll::editorOpen()) << c.label;
+        EXPECT_FALSE(CharacterEditor::editorOpen()) << c.label;
         if (!c.caption) {
             EXPECT_EQ(result, IDOK) << c.label;
             EXPECT_EQ(editor.firstCode(), c.first) << c.label;
@@ -215,13 +215,13 @@ TEST(CharacterEditor, OkReturnsTheCodesOrSaysWhyNot) {
 }
 
 TEST(CharacterEditor, OnlyOneEditorOpensAtATime) {
-    CWindowAddRoll first({CodeForm::symbolic, false, "a", ""});
+    CharacterEditor first({CodeForm::symbolic, false, "a", ""});
     INT_PTR secondResult = -1;
     runEditor(first, [&](HWND) {
-        EXPECT_TRUE(CWindowAddRoll::editorOpen());
-        CWindowAddRoll second({CodeForm::symbolic, false, "b", ""});
+        EXPECT_TRUE(CharacterEditor::editorOpen());
+        CharacterEditor second({CodeForm::symbolic, false, "b", ""});
         secondResult = second.showModal(nullptr);
     });
     EXPECT_EQ(secondResult, IDCANCEL) << "the second closes at once";
-    EXPECT_FALSE(CWindowAddRoll::editorOpen());
+    EXPECT_FALSE(CharacterEditor::editorOpen());
 }

@@ -5,9 +5,9 @@
 
 #include <tuple>
 
+#include "app/shell/AboutPage.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/CWindowHelp.h"
-#include "app/shell/CWindowHelpAbout.h"
+#include "app/shell/HelpPage.h"
 #include "tests/app/ProgramWindow.h"
 
 namespace {
@@ -47,7 +47,7 @@ SIZE clientSize(HWND window) {
 }  // namespace
 
 TEST(HelpPage, RegistersTheWindowTypeAsDescribed) {
-    const HH_WINTYPE record = CWindowHelp::windowTypeRecord();
+    const HH_WINTYPE record = HelpPage::windowTypeRecord();
     EXPECT_EQ(record.cbStruct, static_cast<int>(sizeof(HH_WINTYPE)));
     EXPECT_TRUE(record.fUniCodeStrings);
     EXPECT_STREQ(record.pszType, L"QuillbrookTokenwerk Help");
@@ -77,11 +77,11 @@ TEST(HelpPage, WithoutTheHelpFileThePageStaysEmptyAndQuiet) {
     ProgramWindow program;
     MainWindow& window = program.start();
     program.switchTo(kPageHelp);
-    auto* page = static_cast<CWindowHelp*>(window.page(kPageHelp));
+    auto* page = static_cast<HelpPage*>(window.page(kPageHelp));
     ASSERT_TRUE(page->helpWindowCreated());
     EXPECT_EQ(childCount(page->hwnd()), 0);
-    CWindowHelp::HelpWindows windows;
-    EXPECT_FALSE(CWindowHelp::queryHelpWindows(windows));
+    HelpPage::HelpWindows windows;
+    EXPECT_FALSE(HelpPage::queryHelpWindows(windows));
     SetWindowPos(window.hwnd(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
     InvalidateRect(page->hwnd(), nullptr, TRUE);
     UpdateWindow(page->hwnd());
@@ -98,9 +98,9 @@ TEST(HelpPage, HostsTheHelpWindowAndFillsThePageAfterAResize) {
     ProgramWindow program;
     MainWindow& window = program.start();
     program.switchTo(kPageHelp);
-    auto* page = static_cast<CWindowHelp*>(window.page(kPageHelp));
-    CWindowHelp::HelpWindows windows;
-    ASSERT_TRUE(CWindowHelp::queryHelpWindows(windows));
+    auto* page = static_cast<HelpPage*>(window.page(kPageHelp));
+    HelpPage::HelpWindows windows;
+    ASSERT_TRUE(HelpPage::queryHelpWindows(windows));
     EXPECT_EQ(GetParent(windows.help), page->hwnd()) << "the help window is the page's child";
     EXPECT_TRUE(IsWindowVisible(windows.help));
     for (HWND pane : {windows.topic, windows.navigation, windows.toolbar})
@@ -124,7 +124,7 @@ TEST(HelpPage, HostsTheHelpWindowAndFillsThePageAfterAResize) {
 
     DestroyWindow(page->hwnd());
     EXPECT_FALSE(IsWindow(windows.help)) << "the page's end closes every help window";
-    EXPECT_FALSE(CWindowHelp::queryHelpWindows(windows));
+    EXPECT_FALSE(HelpPage::queryHelpWindows(windows));
 }
 
 // ---- About page ------------------------------------------------------------------------------------
@@ -147,11 +147,11 @@ HWND aboutFrame() {
 }
 
 // The About page alone in the frame, its shell requests recorded.
-struct AboutPage {
-    CWindowHelpAbout page;
+struct ShownAboutPage {
+    AboutPage page;
     std::vector<ShellCall> calls;
 
-    AboutPage() {
+    ShownAboutPage() {
         page.setShellOpen([this](HWND owner, const wchar_t* verb, const wchar_t* address, int show) {
             calls.push_back({owner, verb, address, show});
         });
@@ -160,7 +160,7 @@ struct AboutPage {
         UpdateWindow(page.hwnd());
         pumpMessages(20);
     }
-    ~AboutPage() {
+    ~ShownAboutPage() {
         if (page.exists()) DestroyWindow(page.hwnd());
     }
     HWND item(int id) const { return GetDlgItem(page.hwnd(), id); }
@@ -175,7 +175,7 @@ std::wstring itemText(HWND control) {
 }  // namespace
 
 TEST(AboutPage, ShowsNameVersionLineAndAddress) {
-    AboutPage about;
+    ShownAboutPage about;
     EXPECT_EQ(itemText(about.item(IDC_ABOUT_NAME_VERSION)), L"Quillbrook Tokenwerk Version 3.1 version");
     EXPECT_EQ(itemText(about.item(IDC_ABOUT_VERSION)), L"Version 3.1 version");
     EXPECT_EQ(itemText(about.item(IDC_ABOUT_LINK)), L"https://www.quillbrook.com/tokenwerk/");
@@ -189,7 +189,7 @@ TEST(AboutPage, ShowsNameVersionLineAndAddress) {
 }
 
 TEST(AboutPage, OnlyTheLinkIsBlue) {
-    AboutPage about;
+    ShownAboutPage about;
     const HWND line =
         FindWindowExW(about.page.hwnd(), nullptr, L"Static", L"Password and random number generator");
     ASSERT_NE(line, nullptr);
@@ -206,7 +206,7 @@ TEST(AboutPage, OnlyTheLinkIsBlue) {
 }
 
 TEST(AboutPage, TheLinkShowsAHandCursor) {
-    AboutPage about;
+    ShownAboutPage about;
     const HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     const LRESULT overLink =
@@ -224,7 +224,7 @@ TEST(AboutPage, TheLinkShowsAHandCursor) {
 }
 
 TEST(AboutPage, AClickOnTheLinkOpensTheAddress) {
-    AboutPage about;
+    ShownAboutPage about;
     // (notification, opens)
     const std::tuple<int, bool> cases[] = {{STN_DBLCLK, false}, {STN_CLICKED, true}};
     for (const auto& [code, opens] : cases) {
@@ -241,7 +241,7 @@ TEST(AboutPage, AClickOnTheLinkOpensTheAddress) {
 }
 
 TEST(AboutPage, DrawsThePictureWithBlueTransparent) {
-    AboutPage about;
+    ShownAboutPage about;
     const HBITMAP picture = static_cast<HBITMAP>(
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_ABOUT_PICTURE), IMAGE_BITMAP, 0, 0, 0));
     ASSERT_NE(picture, nullptr);

@@ -34,10 +34,10 @@ class ScriptedFiles : public FileDialogResponder {
     std::deque<ChosenFile> answers;
 };
 
-struct ImportExportPage : ProgramWindow {
+struct ImportExportProgram : ProgramWindow {
     HWND page = nullptr;
     ScriptedFiles files;
-    explicit ImportExportPage(int records = 0) {
+    explicit ImportExportProgram(int records = 0) {
         start();
         addRecords(settings(), records);
         window->pages().storedPasswordsPage().refresh();
@@ -92,7 +92,7 @@ TEST(ImportExportPage, BothRefuseWhileLockedAndOpenNoDialog) {
 }
 
 TEST(ImportExportPage, TheDialogsOfferTheDescribedChoices) {
-    ImportExportPage program;
+    ImportExportProgram program;
     clickButton(program.page, IDC_IMPEXP_IMPORT);
     clickButton(program.page, IDC_IMPEXP_EXPORT);
     ASSERT_EQ(program.files.requests.size(), 2u);
@@ -118,7 +118,7 @@ TEST(ImportExportPage, TheDialogsOfferTheDescribedChoices) {
 }
 
 TEST(ImportExportPage, ImportAppendsInFileOrderAndShowsTheList) {
-    ImportExportPage program(5);
+    ImportExportProgram program(5);
     writeExportFile(program.folder / "three.dat", 3);
     program.importFile(L"  " + program.path("three.dat") + L"  ", 1);
     EXPECT_TRUE(program.boxes.boxes.empty());
@@ -139,7 +139,7 @@ TEST(ImportExportPage, AFileOfTheOtherLayoutIsRefusedAndTheCountKept) {
                           {"headerless file as Vaultmere 1.3", true, 4},
                           {"exported file as v.1.0-1.5", false, 2},
                           {"exported file as Vaultmere 1.0-1.2", false, 5}};
-    ImportExportPage program;
+    ImportExportProgram program;
     for (const Case& c : cases) {
         program.reset(2);
         writeExportFile(program.folder / "file.dat", 3, c.headerless);
@@ -153,7 +153,7 @@ TEST(ImportExportPage, AFileOfTheOtherLayoutIsRefusedAndTheCountKept) {
 }
 
 TEST(ImportExportPage, TheOlderLayoutImportsWithItsOwnChoice) {
-    ImportExportPage program(1);
+    ImportExportProgram program(1);
     writeExportFile(program.folder / "old.dat", 2, true);
     program.importFile(program.path("old.dat"), 2);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
@@ -162,7 +162,7 @@ TEST(ImportExportPage, TheOlderLayoutImportsWithItsOwnChoice) {
 }
 
 TEST(ImportExportPage, EmptyPathsAreReported) {
-    ImportExportPage program(1);
+    ImportExportProgram program(1);
     program.importFile(L"   ", 1);
     program.exportFile(L"  ");
     EXPECT_EQ(program.boxes.texts(),
@@ -178,7 +178,7 @@ TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
     };
     const Case cases[] = {{"mysettings.dat", true}, {"forms.dat.bak", true}, {"my forms.dat", true},
                           {"FORMS.DAT", false},     {"Settings.Dat", false}, {"export.dat", false}};
-    ImportExportPage program;
+    ImportExportProgram program;
     for (const Case& c : cases) {
         program.reset(2);
         const std::filesystem::path target = program.folder / "exports" / c.name;
@@ -224,7 +224,7 @@ TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
 }
 
 TEST(ImportExportPage, AFailedExportLeavesTheEarlierFileWhole) {
-    ImportExportPage program(2);
+    ImportExportProgram program(2);
     const std::filesystem::path target = program.folder / "kept.dat";
     writeExportFile(target, 3);
     const std::string before = program.folder.read("kept.dat");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/settings/PasswordPrompt.h"
 #include "app/shell/AppMessages.h"
-#include "app/storage/CCheckPassword.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
 
@@ -34,7 +34,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     std::wstring purposeShown;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         purposeWhileOpen = program.settings().passwordPromptPurpose;
-        purposeShown = windowText(GetDlgItem(dialog, CCheckPassword::kPurposeLabelId));
+        purposeShown = windowText(GetDlgItem(dialog, PasswordPrompt::kPurposeLabelId));
         SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
         afterWrongAnswer = windowText(GetDlgItem(dialog, kPasswordEdit));
@@ -47,7 +47,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"alice", "bob"}));
     EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
-    EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeStoredPasswords);
+    EXPECT_EQ(window.navigationPanel().navigationMode(), NavigationPanel::kModeStoredPasswords);
     EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
     EXPECT_EQ(purposeWhileOpen, 1) << "the dialog asks for the stored-passwords password";
     EXPECT_EQ(purposeShown, L"Password of the encrypted Stored Passwords") << "and says so";
@@ -118,13 +118,13 @@ TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        CCheckPassword second(program.settings(), CCheckPassword::kAccessPassword);
+        PasswordPrompt second(program.settings(), PasswordPrompt::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    CCheckPassword dialog(program.settings(), CCheckPassword::kAccessPassword);
+    PasswordPrompt dialog(program.settings(), PasswordPrompt::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});
-    EXPECT_FALSE(CCheckPassword::passwordDialogOpen());
+    EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
 }

@@ -203,7 +203,7 @@ TEST(MainWindow, HelpAndToolsRebuildTheNavigation) {
     program.command(300);  // About from the tray menu
     EXPECT_EQ(window.currentPage(), kPageAbout);
     program.command(IDM_TOOLBAR_TOOLS);
-    EXPECT_EQ(window.navigationPanel().navigationMode(), CWindowLeftPanel::kModeTools);
+    EXPECT_EQ(window.navigationPanel().navigationMode(), NavigationPanel::kModeTools);
     EXPECT_EQ(window.currentPage(), kPageSettings);
     EXPECT_NE(treeItems(window.navigationPanel().tree()).find(L"Password Generator Rules"),
               std::wstring::npos);

@@ -15,12 +15,12 @@ namespace {
 constexpr const wchar_t* kSetCaption = L"Add/Modify Characters Set";
 constexpr const wchar_t* kCharCaption = L"Add/Modify Characters";
 
-struct RulesPage : ProgramWindow {
+struct RulesPageProgram : ProgramWindow {
     HWND page = nullptr;
     HWND list = nullptr;
 
     // The four built-in sets, then the user sets named in `userSets`, unticked, each of one code.
-    explicit RulesPage(std::vector<std::pair<std::string, std::int32_t>> userSets = {}) {
+    explicit RulesPageProgram(std::vector<std::pair<std::string, std::int32_t>> userSets = {}) {
         prepare([&](AppSettings& settings) {
             for (const auto& [name, code] : userSets) {
                 CharacterSet set;
@@ -81,7 +81,7 @@ std::size_t countOf(const std::string& text, char c) {
 }  // namespace
 
 TEST(RulesPage, ListsEverySetWithItsTickNumberNameAndMinimum) {
-    RulesPage program({{"Tilde", '~'}});
+    RulesPageProgram program({{"Tilde", '~'}});
     EXPECT_EQ(program.rows(),
               (std::vector<std::wstring>{L"1 Upper Case Letters 3", L"2 Lower Case Letters 3", L"3 Digits 3",
                                          L"4 Special symbols 1", L"5 Tilde 2"}));
@@ -93,7 +93,7 @@ TEST(RulesPage, ListsEverySetWithItsTickNumberNameAndMinimum) {
 }
 
 TEST(RulesPage, TickingASetChangesTheVeryNextGeneration) {
-    RulesPage program({{"Tilde", '~'}});
+    RulesPageProgram program({{"Tilde", '~'}});
     program.settings().passwordLength = 40;
     for (int row = 0; row < 4; ++row) program.tick(row, false);
     program.tick(4, true);
@@ -122,7 +122,7 @@ TEST(RulesPage, DeleteIsOfferedOnlyForUserSets) {
         {{}, false, false}, {{0}, true, false},   {{3}, true, false},    {{0, 1, 2, 3}, true, false},
         {{4}, true, true},  {{4, 6}, true, true}, {{3, 4}, true, false}, {{0, 7}, true, false},
     };
-    RulesPage program({{"five", '5'}, {"six", '6'}, {"seven", '7'}, {"eight", '8'}});
+    RulesPageProgram program({{"five", '5'}, {"six", '6'}, {"seven", '7'}, {"eight", '8'}});
     for (const Case& c : cases) {
         selectListRows(program.list, c.rows);
         EXPECT_EQ(program.enabled(IDC_RULES_MODIFY), c.modify)
@@ -138,7 +138,7 @@ TEST(RulesPage, DeleteIsOfferedOnlyForUserSets) {
 
 TEST(RulesPage, DeletingRowsFiveAndSevenRenumbersTheRest) {
     for (bool yes : {false, true}) {
-        RulesPage program({{"five", '5'}, {"six", '6'}, {"seven", '7'}, {"eight", '8'}});
+        RulesPageProgram program({{"five", '5'}, {"six", '6'}, {"seven", '7'}, {"eight", '8'}});
         selectListRows(program.list, {4, 6});
         program.boxes.answers = {yes};
         press(program.page, IDC_RULES_DELETE);
@@ -161,7 +161,7 @@ TEST(RulesPage, DeletingRowsFiveAndSevenRenumbersTheRest) {
 // A user adds "Hex" with 0-9 and A-F and minimum 2, ticks it, and the next passwords hold at
 // least two of its characters.
 TEST(RulesPage, AnAddedSetTakesPartOnceTicked) {
-    RulesPage program;
+    RulesPageProgram program;
     DialogScript script;
     script.then(kSetCaption, [&](HWND editor) {
         SetDlgItemTextW(editor, IDC_SET_NAME, L"Hex");
@@ -204,7 +204,7 @@ TEST(RulesPage, AnAddedSetTakesPartOnceTicked) {
 
 TEST(RulesPage, ModifyEditsTheFirstSelectedSetAndCancelChangesNothing) {
     for (bool ok : {false, true}) {
-        RulesPage program({{"five", '5'}});
+        RulesPageProgram program({{"five", '5'}});
         program.tick(4, true);
         selectListRows(program.list, {2, 3, 4});
         DialogScript script;
@@ -224,7 +224,7 @@ TEST(RulesPage, ModifyEditsTheFirstSelectedSetAndCancelChangesNothing) {
 
 // A running job works on the sets it copied when it started, so the sets stay editable.
 TEST(RulesPage, SetsEditedWhileAJobRunsDoNotReachThatJob) {
-    RulesPage program({{"Tilde", '~'}});
+    RulesPageProgram program({{"Tilde", '~'}});
     program.settings().passwordCount = 20000;
     program.settings().passwordLength = 16;
     program.startGeneration();
@@ -243,8 +243,8 @@ TEST(RulesPage, SetsEditedWhileAJobRunsDoNotReachThatJob) {
 }
 
 TEST(RulesPage, TheMinNumberTipFollowsAResizedColumn) {
-    RulesPage program;
-    const CCustomList& list = program.window->pages().rulesPage().list();
+    RulesPageProgram program;
+    const HeaderTipList& list = program.window->pages().rulesPage().list();
     ASSERT_EQ(SendMessageW(list.tips(), TTM_GETTOOLCOUNT, 0, 0), 4);
     const auto minNumberTool = [&](std::wstring& text) {
         wchar_t buffer[128] = {};

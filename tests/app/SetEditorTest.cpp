@@ -1,8 +1,8 @@
 // The characters set editor, driven through its real dialog and the character editor it opens.
 #include <gtest/gtest.h>
 
-#include "app/editors/CWindowSavedRoll.h"
 #include "app/framework/Text.h"
+#include "app/rules/SetEditor.h"
 #include "tests/app/DialogScript.h"
 #include "tests/app/WindowTestSupport.h"
 
@@ -30,7 +30,7 @@ struct SetEditorRun {
     SetEditorRun() { settings.setDefaults(); }
 
     // Opens the editor, runs `action` in it, and cancels it when the action left it open.
-    INT_PTR run(CWindowSavedRoll& editor, const std::function<void(HWND)>& action) {
+    INT_PTR run(SetEditor& editor, const std::function<void(HWND)>& action) {
         const INT_PTR result = runModal(editor, script, kSetCaption, action);
         EXPECT_TRUE(script.finished());
         return result;
@@ -53,7 +53,7 @@ struct SetEditorRun {
 
 TEST(SetEditor, CharactersShowAsRunsInBothForms) {
     SetEditorRun editorRun;
-    CWindowSavedRoll editor(editorRun.settings, {});
+    SetEditor editor(editorRun.settings, {});
     editorRun.run(editor, [&](HWND dialog) {
         editorRun.enter(dialog, IDC_SET_ADD, L"a", L"e");
         editorRun.enter(dialog, IDC_SET_ADD, L"c");
@@ -97,7 +97,7 @@ TEST(SetEditor, ModifyingARunOpensTheCharacterEditorWithItsEnds) {
     };
     for (const Case& c : cases) {
         SetEditorRun editorRun;
-        CWindowSavedRoll editor(editorRun.settings, {true, 3, c.codes});
+        SetEditor editor(editorRun.settings, {true, 3, c.codes});
         editorRun.run(editor, [&](HWND dialog) {
             if (c.ascii) press(dialog, IDC_SET_VIEW_ASCII);
             selectListRows(GetDlgItem(dialog, IDC_SET_LIST), {0});
@@ -132,7 +132,7 @@ TEST(SetEditor, ASpaceIsABlankCellAndAllCodesShowAtOnce) {
     };
     for (const Case& c : cases) {
         SetEditorRun editorRun;
-        CWindowSavedRoll editor(editorRun.settings, {true, 0, c.codes});
+        SetEditor editor(editorRun.settings, {true, 0, c.codes});
         editorRun.run(editor, [&](HWND dialog) {
             EXPECT_EQ(characterRows(dialog), c.symbolic);
             press(dialog, IDC_SET_VIEW_ASCII);
@@ -146,7 +146,7 @@ TEST(SetEditor, TheMinimumKeepsZeroToTenWhenItLosesTheFocus) {
         {L"25", L"10"}, {L"7", L"7"}, {L"0", L"0"}, {L"-3", L"0"}, {L"11", L"10"},
     };
     SetEditorRun editorRun;
-    CWindowSavedRoll editor(editorRun.settings, {});
+    SetEditor editor(editorRun.settings, {});
     editorRun.run(editor, [&](HWND dialog) {
         for (const auto& [typed, kept] : cases) {
             typeAndLeave(dialog, IDC_SET_MIN, typed);
@@ -180,7 +180,7 @@ TEST(SetEditor, OkRefusesInOrderAndStripsTheName) {
     };
     for (const Case& c : cases) {
         SetEditorRun editorRun;
-        CWindowSavedRoll editor(editorRun.settings, c.request);
+        SetEditor editor(editorRun.settings, c.request);
         const INT_PTR result = editorRun.run(editor, [&](HWND dialog) {
             if (c.name) SetDlgItemTextW(dialog, IDC_SET_NAME, c.name);
             SetDlgItemTextW(dialog, IDC_SET_MIN, L"");  // an empty minimum reads as 0
@@ -207,7 +207,7 @@ TEST(SetEditor, OkRefusesInOrderAndStripsTheName) {
 
 TEST(SetEditor, AnExistingSetShowsItsNameReadOnly) {
     SetEditorRun editorRun;
-    CWindowSavedRoll editor(editorRun.settings, {true, 2, editorRun.settings.characterSets[2].codes});
+    SetEditor editor(editorRun.settings, {true, 2, editorRun.settings.characterSets[2].codes});
     editorRun.run(editor, [&](HWND dialog) {
         EXPECT_EQ(itemText(dialog, IDC_SET_NAME), L"Digits");
         EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, IDC_SET_NAME), GWL_STYLE) & ES_READONLY);

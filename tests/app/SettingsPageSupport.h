@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/storage/StartWithWindows.h"
+#include "app/settings/StartWithWindows.h"
 #include "tests/app/ProgramWindow.h"
 
 // The Settings page of a started program, driven through its controls as a user does.

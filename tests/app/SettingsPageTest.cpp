@@ -27,10 +27,10 @@ constexpr int kReset = IDC_SETTINGS_RESET;
 constexpr int kGenerateHotKey = IDC_SETTINGS_HOTKEY_GENERATE;
 
 // Every test leaves the registry's Run key as it found it: without the program's value.
-class SettingsPage : public testing::Test {
+class SettingsPageTest : public testing::Test {
   protected:
-    SettingsPage() { deleteRunValue(); }
-    ~SettingsPage() override { deleteRunValue(); }
+    SettingsPageTest() { deleteRunValue(); }
+    ~SettingsPageTest() override { deleteRunValue(); }
 
     MainWindow& start() { return program.start(); }
     void preparePlainList() {
@@ -83,7 +83,7 @@ class SettingsPage : public testing::Test {
 
 }  // namespace
 
-TEST_F(SettingsPage, StartsWithTheStoredValuesAndNothingToApply) {
+TEST_F(SettingsPageTest, StartsWithTheStoredValuesAndNothingToApply) {
     start();
     EXPECT_TRUE(page.checked(kStart)) << "a fresh installation starts with Windows";
     EXPECT_FALSE(page.checked(kProtect));
@@ -97,7 +97,7 @@ TEST_F(SettingsPage, StartsWithTheStoredValuesAndNothingToApply) {
     EXPECT_FALSE(page.hasUnappliedChanges());
 }
 
-TEST_F(SettingsPage, AFreshInstallationWritesTheQuotedProgramPathAtFirstStart) {
+TEST_F(SettingsPageTest, AFreshInstallationWritesTheQuotedProgramPathAtFirstStart) {
     ASSERT_FALSE(runValue());
     start();
     const auto value = runValue();
@@ -114,7 +114,7 @@ TEST_F(SettingsPage, AFreshInstallationWritesTheQuotedProgramPathAtFirstStart) {
     EXPECT_EQ(page.savedSettings().startWithWindows, 0);
 }
 
-TEST_F(SettingsPage, APortableCopyStartsWithWindowsAsTheSamePortableCopy) {
+TEST_F(SettingsPageTest, APortableCopyStartsWithWindowsAsTheSamePortableCopy) {
     wchar_t module[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, module, MAX_PATH);
     for (const std::wstring folder : {L"C:\\portable data", L"D:\\", L"C:\\two  spaces\\x"}) {
@@ -131,7 +131,7 @@ TEST_F(SettingsPage, APortableCopyStartsWithWindowsAsTheSamePortableCopy) {
     }
 }
 
-TEST_F(SettingsPage, ProtectionStoresTheDigestShowsEightCharactersAndKeepsItOnLaterApplies) {
+TEST_F(SettingsPageTest, ProtectionStoresTheDigestShowsEightCharactersAndKeepsItOnLaterApplies) {
     start();
     page.click(kProtect);
     EXPECT_TRUE(page.enabled(kProtectPassword) && page.enabled(kProtectConfirm));
@@ -169,7 +169,7 @@ TEST_F(SettingsPage, ProtectionStoresTheDigestShowsEightCharactersAndKeepsItOnLa
     EXPECT_EQ(page.savedSettings().protectWithPassword, 0);
 }
 
-TEST_F(SettingsPage, RefusalsChangeNothingAndKeepTheInput) {
+TEST_F(SettingsPageTest, RefusalsChangeNothingAndKeepTheInput) {
     struct Case {
         const wchar_t *protectPassword, *protectConfirmation, *encryptPassword, *encryptConfirmation;
         const char* refusal;
@@ -205,7 +205,7 @@ TEST_F(SettingsPage, RefusalsChangeNothingAndKeepTheInput) {
     }
 }
 
-TEST_F(SettingsPage, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
+TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
     struct Case {
         const wchar_t* password;
         bool warns;
@@ -235,7 +235,7 @@ TEST_F(SettingsPage, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
     }
 }
 
-TEST_F(SettingsPage, AChangedEncryptionPasswordLocksOutTheOldOne) {
+TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "old password");
@@ -253,7 +253,7 @@ TEST_F(SettingsPage, AChangedEncryptionPasswordLocksOutTheOldOne) {
     EXPECT_EQ(encryptedListOnDisk("new password"), std::vector<std::string>{"alice"});
 }
 
-TEST_F(SettingsPage, EncryptionSwitchedOffWritesThePlainLayout) {
+TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
@@ -276,7 +276,7 @@ TEST_F(SettingsPage, EncryptionSwitchedOffWritesThePlainLayout) {
     EXPECT_EQ(page.text(kEncryptPassword), L"");
 }
 
-TEST_F(SettingsPage, APasswordTypedForEncryptionThatIsUntickedAgainLeavesTheListPlain) {
+TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesTheListPlain) {
     preparePlainList();
     start();
     page.click(kEncrypt);
@@ -291,7 +291,7 @@ TEST_F(SettingsPage, APasswordTypedForEncryptionThatIsUntickedAgainLeavesTheList
     EXPECT_EQ(plainListOnDisk(), (std::vector<std::string>{"alice", "bob"}));
 }
 
-TEST_F(SettingsPage, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
+TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
@@ -320,7 +320,7 @@ TEST_F(SettingsPage, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
     for (int id : {IDC_SETTINGS_UNLOCK, IDC_SETTINGS_UNLOCK_NOTE}) EXPECT_FALSE(page.visible(id)) << id;
 }
 
-TEST_F(SettingsPage, TheHotKeyFollowsThePage) {
+TEST_F(SettingsPageTest, TheHotKeyFollowsThePage) {
     MainWindow& window = start();
     const UINT ctrlShift = MOD_CONTROL | MOD_SHIFT;
     // Another window cannot take a combination the program holds.
@@ -350,7 +350,7 @@ TEST_F(SettingsPage, TheHotKeyFollowsThePage) {
     DestroyWindow(other.hwnd());
 }
 
-TEST_F(SettingsPage, ResetPutsTheStoredValuesBack) {
+TEST_F(SettingsPageTest, ResetPutsTheStoredValuesBack) {
     start();
     page.click(kStart);
     page.click(kProtect);
@@ -367,7 +367,7 @@ TEST_F(SettingsPage, ResetPutsTheStoredValuesBack) {
     EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat")) << "Reset saves nothing";
 }
 
-TEST_F(SettingsPage, EnterAndEscDoNothing) {
+TEST_F(SettingsPageTest, EnterAndEscDoNothing) {
     start();
     page.click(kStart);
     for (int id : {IDOK, IDCANCEL}) SendMessageW(page.page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
@@ -377,7 +377,7 @@ TEST_F(SettingsPage, EnterAndEscDoNothing) {
     EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat"));
 }
 
-TEST_F(SettingsPage, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
+TEST_F(SettingsPageTest, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
     startUnlocked("real password", 1);
     ProgramWindow::settings().protectWithPassword = 1;
     setAccessPassword(ProgramWindow::settings(), "Secret");
@@ -409,7 +409,7 @@ TEST_F(SettingsPage, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
     EXPECT_FALSE(checkAccessPassword(saved, narrow(protectStandIn)));
 }
 
-TEST_F(SettingsPage, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAndTheOldPasswordWorking) {
+TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAndTheOldPasswordWorking) {
     constexpr int kRecords = 400;
     startUnlocked("old password", kRecords);
     const std::string verifierBefore = ProgramWindow::settings().encryptionVerifier;

@@ -2,7 +2,7 @@
 // records without the buttons.
 #include <gtest/gtest.h>
 
-#include "app/editors/CWindowStoredPasswords.h"
+#include "app/storedpasswords/StoredPasswordsPage.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
 
 namespace {
@@ -50,9 +50,9 @@ TEST(StoredPasswordsKeys, CopyCommandsPutTheFirstSelectedRecordOnTheClipboard) {
         std::string expected;
     };
     const Case cases[] = {
-        {"menu Copy Password", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kCopyPassword); },
+        {"menu Copy Password", [](StoredPage& p) { p.menuCommand(StoredPasswordsPage::kCopyPassword); },
          "pw2"},
-        {"menu Copy Name/Login", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kCopyNameLogin); },
+        {"menu Copy Name/Login", [](StoredPage& p) { p.menuCommand(StoredPasswordsPage::kCopyNameLogin); },
          "name2"},
         {"Ctrl+C", [](StoredPage& p) { pressKey(p.page, p.list, 'C', true); }, "pw2"},
         {"C without Ctrl", [](StoredPage& p) { pressKey(p.page, p.list, 'C'); }, "<none>"},
@@ -74,7 +74,7 @@ TEST(StoredPasswordsKeys, EnterAndDoubleClickModifyTheFirstSelectedRecord) {
     };
     const Case cases[] = {
         {"Enter", [](StoredPage& p) { pressKey(p.page, p.list, VK_RETURN); }},
-        {"menu Modify", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kModifyRecord); }},
+        {"menu Modify", [](StoredPage& p) { p.menuCommand(StoredPasswordsPage::kModifyRecord); }},
         {"double click",
          [](StoredPage& p) {
              RECT row{LVIR_BOUNDS};
@@ -110,7 +110,7 @@ TEST(StoredPasswordsKeys, DeleteKeyAndMenuDeleteAskFirst) {
     };
     const Case cases[] = {
         {"Delete key", [](StoredPage& p) { pressKey(p.page, p.list, VK_DELETE); }},
-        {"menu Delete", [](StoredPage& p) { p.menuCommand(CWindowStoredPasswords::kDeleteRecords); }},
+        {"menu Delete", [](StoredPage& p) { p.menuCommand(StoredPasswordsPage::kDeleteRecords); }},
     };
     StoredPage program(3);
     for (const Case& c : cases) {
@@ -129,7 +129,7 @@ TEST(StoredPasswordsKeys, OpenUrlRefusesWhatIsNotAWebAddress) {
     StoredPage program(1);
     program.settings().urlList[0] = "C:\\Windows\\System32\\calc.exe";
     selectRows(program.page, {0});
-    program.menuCommand(CWindowStoredPasswords::kOpenUrl);
+    program.menuCommand(StoredPasswordsPage::kOpenUrl);
     ASSERT_EQ(program.boxes.boxes.size(), 1u);
     EXPECT_EQ(program.boxes.boxes[0].text, L"Only web addresses (http:// or https://) can be opened.");
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");

@@ -1,8 +1,8 @@
 // The stored passwords page through its real window, inside the real main window.
 #include <gtest/gtest.h>
 
-#include "app/editors/CWindowStoredPasswords.h"
 #include "app/shell/AppMessages.h"
+#include "app/storedpasswords/StoredPasswordsPage.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
 

@@ -22,7 +22,7 @@ struct GuardedCommand {
 const GuardedCommand kCommandsThatStay[] = {
     {"Tools", [](ProgramWindow& p) { p.command(IDM_TOOLBAR_TOOLS); },
      [](ProgramWindow& p) {
-         return p.window->navigationPanel().navigationMode() == CWindowLeftPanel::kModeTools;
+         return p.window->navigationPanel().navigationMode() == NavigationPanel::kModeTools;
      }},
     {"Help", [](ProgramWindow& p) { p.command(IDM_TOOLBAR_HELP); },
      [](ProgramWindow& p) { return p.window->toolbar().isPressed(IDM_TOOLBAR_HELP); }},

@@ -1,0 +1,132 @@
+#include "app/engine/ProgressDialog.h"
+
+#include "app/engine/GenerationMessages.h"
+#include "app/engine/NumberWorker.h"
+#include "app/engine/PasswordWorker.h"
+#include "app/framework/MessageBoxes.h"
+
+ProgressDialog::~ProgressDialog() {
+    if (worker_) {
+        worker_->requestStop();
+        worker_->join();
+    }
+}
+
+bool ProgressDialog::startJob(int kind, GenerationListener& requester,
+                              std::vector<GenerationListener*> listeners, HWND owner) {
+    kind_ = kind;
+    requester_ = &requester;
+    listeners_ = std::move(listeners);
+    return createModeless(owner) != nullptr;
+}
+
+// Centred on the owner while it is on screen; on the work area while the program sits in the
+// notification area (a job started by the hot key).
+void ProgressDialog::centreOnOwner() {
+    const HWND owner = GetWindow(hwnd(), GW_OWNER);
+    RECT area{};
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &area);
+    else
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    RECT self{};
+    GetWindowRect(hwnd(), &self);
+    const int width = self.right - self.left, height = self.bottom - self.top;
+    SetWindowPos(hwnd(), nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ProgressDialog::enableGenerationControls(bool enabled) {
+    for (GenerationListener* listener : listeners_) listener->enableGenerationControls(enabled);
+}
+
+BOOL ProgressDialog::onInitDialog() {
+    centreOnOwner();
+    enableGenerationControls(false);
+    enableItem(IDC_PROGRESS_CANCEL, true);
+    if (kind_ == 1) {
+        worker_ = std::make_unique<PasswordWorker>(settings_);
+        settings_.runningJob = 1;
+    } else {
+        worker_ = std::make_unique<NumberWorker>(settings_);
+        settings_.runningJob = 2;
+    }
+    worker_->progressDialog = hwnd();
+    worker_->progressBar = item(IDC_PROGRESS_BAR);
+    if (!worker_->start()) {
+        // No thread: end as a job that produced nothing would.
+        PostMessageW(hwnd(), WM_GENERATION_FINISHED, 0, 0);
+    }
+    return TRUE;
+}
+
+bool ProgressDialog::onButtonClicked(int id) {
+    if (id != IDC_PROGRESS_CANCEL) return false;
+    confirmCancel();
+    return true;
+}
+
+INT_PTR ProgressDialog::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GENERATION_FINISHED:
+            finish();
+            return TRUE;
+        case WM_GENERATION_STOP:
+            if (worker_) worker_->requestStop();
+            return TRUE;
+        case WM_GENERATION_SUSPEND:
+            if (worker_) worker_->pause();
+            return TRUE;
+        case WM_GENERATION_RESUME:
+            if (worker_) worker_->resume();
+            return TRUE;
+        case WM_GENERATION_BOX: {
+            // The job's own boxes, without an owner. A job told to stop is asked nothing more:
+            // its question counts as No, which stops it as well.
+            auto& box = *reinterpret_cast<JobBox*>(lParam);
+            if (worker_ && worker_->stopping()) return TRUE;
+            WindowPrompt prompt;
+            if (box.question)
+                box.answer = prompt.askYesNo(box.caption, box.frameTitle, box.text, box.icon);
+            else
+                prompt.showMessageBox(box.caption, box.frameTitle, box.text, box.icon);
+            return TRUE;
+        }
+        default:
+            return Dialog::onMessage(message, wParam, lParam);
+    }
+}
+
+// Cancel, Esc and the close box: the job waits while the question is open.
+void ProgressDialog::confirmCancel() {
+    if (!worker_ || questionOpen_) return;
+    worker_->pause();
+    questionOpen_ = true;
+    const bool stop = askYesNo(hwnd(), L"Warning", L"", L"Do you want to stop the process?");
+    questionOpen_ = false;
+    if (stop) worker_->requestStop();
+    worker_->resume();
+    // A job that had passed its last check before the pause ended meanwhile.
+    if (finishPending_) finish();
+}
+
+// The end of every job, on the interface thread: the output becomes the shared result, the job
+// flags are cleared, the controls come back, the page shows (and maybe copies) the result.
+void ProgressDialog::finish() {
+    if (!worker_) return;
+    if (questionOpen_) {
+        finishPending_ = true;
+        return;
+    }
+    finishPending_ = false;
+    worker_->join();
+    settings_.resultText = worker_->takeOutput();
+    settings_.requestedJob = 0;
+    settings_.runningJob = 0;
+    worker_.reset();
+    enableGenerationControls(true);
+    GenerationListener* requester = requester_;
+    close(0);
+    if (requester) requester->onGenerationFinished();
+}

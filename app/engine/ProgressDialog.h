@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/engine/GenerationListener.h"
+#include "app/engine/GenerationWorker.h"
+#include "app/framework/Dialog.h"
+#include "app/resources/resource.h"
+#include "core/AppSettings.h"
+
+// "Password/Number Generator": the small modeless window that watches one job. Its
+// initialisation starts the job it was given on a worker thread; the job's notices and questions
+// are shown from here; Cancel asks before stopping; the end of the job hands the output to the
+// page that asked for it and closes the window.
+class ProgressDialog : public Dialog {
+  public:
+    static constexpr int kTemplate = IDD_PROGRESS;
+
+    explicit ProgressDialog(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
+    ~ProgressDialog() override;
+
+    // Opens the window, owned by `owner` (the main window) and centred on it so it never slips
+    // behind, and starts job `kind` (1 passwords, 2 numbers) for `requester`; the generation
+    // controls of every listener are off until the job ends. False when no job could start.
+    bool startJob(int kind, GenerationListener& requester, std::vector<GenerationListener*> listeners,
+                  HWND owner);
+    GenerationWorker* runningWorker() const { return worker_.get(); }
+
+  protected:
+    BOOL onInitDialog() override;
+    bool onButtonClicked(int id) override;
+    void onCancel() override { confirmCancel(); }
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void centreOnOwner();
+    void confirmCancel();
+    void finish();
+    void enableGenerationControls(bool enabled);
+
+    AppSettings& settings_;
+    int kind_ = 0;
+    GenerationListener* requester_ = nullptr;
+    std::vector<GenerationListener*> listeners_;
+    std::unique_ptr<GenerationWorker> worker_;
+    bool questionOpen_ = false;
+    bool finishPending_ = false;
+};

@@ -1,6 +1,0 @@
-#include "app/framework/CAnswerBox.h"
-
-void CAnswerBox::placeButtons(int textHeight) {
-    MoveWindow(item(IDOK), 5, textHeight + 35, 100, 20, TRUE);
-    MoveWindow(item(IDCANCEL), 190, textHeight + 35, 100, 20, TRUE);
-}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/generators/GeneratorPage.h"
+#include "app/generators/GeneratorPageLook.h"
+#include "app/resources/resource.h"
+
+// The random number generator page: range mode (limits) or length mode (digits), the count and
+// the two duplicate options, stored in the settings as they change; it always starts in range mode.
+class NumberGeneratorPage : public GeneratorPage {
+  public:
+    static constexpr int kTemplate = IDD_NUMBER_GENERATOR;
+    explicit NumberGeneratorPage(AppSettings& settings);
+
+    bool rangeShown() const { return rangeShown_ == 1; }
+
+  protected:
+    BOOL onInitDialog() override;
+    bool onButtonClicked(int id) override;
+
+  private:
+    void showRangeMode();
+    void showLengthMode();
+    void toggleMode();
+
+    std::int32_t rangeSelected = 1;
+    std::int32_t lengthSelected = 0;
+    std::int32_t rangeShown_ = 1;
+    GeneratorPageLook look_;
+};

@@ -1,0 +1,44 @@
+#include "app/generators/PasswordGeneratorPage.h"
+
+#include "core/engine/GeneratorLimits.h"
+
+namespace {
+
+const std::vector<GeneratorBox> kBoxes = {
+    {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount, kGenerationCountRange.low,
+     kGenerationCountRange.high},
+    {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, kPasswordLengthRange.low,
+     kPasswordLengthRange.high},
+};
+
+}  // namespace
+
+PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
+    : GeneratorPage(
+          kTemplate, settings,
+          GeneratorControls{
+              .jobKind = 1,
+              .resultBox = IDC_PASSGEN_RESULT,
+              .generate = IDC_PASSGEN_GENERATE,
+              .generateAndCopy = IDC_PASSGEN_GENERATE_AND_COPY,
+              .copy = IDC_PASSGEN_COPY,
+              .clear = IDC_PASSGEN_CLEAR,
+              .hideResultDuringJob = true,
+              .boxes = kBoxes,
+              .options =
+                  {
+                      {IDC_PASSGEN_EXCLUDE_PASSWORDS, &AppSettings::excludeDuplicatePasswords},
+                      {IDC_PASSGEN_EXCLUDE_CHARACTERS, &AppSettings::excludeDuplicateCharacters},
+                  },
+              .generationControls = {IDC_PASSGEN_GENERATE, IDC_PASSGEN_GENERATE_AND_COPY, IDC_PASSGEN_COPY,
+                                     IDC_PASSGEN_COUNT, IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL,
+                                     IDC_PASSGEN_EXCLUDE_PASSWORDS, IDC_PASSGEN_EXCLUDE_CHARACTERS},
+              .exitCaption = L"Password Generator",
+              .exitQuestion = L"Password generation is going. Do you really want to exit?",
+          }) {}
+
+BOOL PasswordGeneratorPage::onInitDialog() {
+    GeneratorPage::onInitDialog();
+    look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
+    return TRUE;
+}

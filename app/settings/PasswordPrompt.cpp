@@ -1,0 +1,62 @@
+#include "app/settings/PasswordPrompt.h"
+
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/Text.h"
+#include "core/storage/Passwords.h"
+
+bool PasswordPrompt::dialogOpen_ = false;
+
+PasswordPrompt::~PasswordPrompt() {
+    release();
+}
+
+BOOL PasswordPrompt::onInitDialog() {
+    if (dialogOpen_) {
+        close(IDCANCEL);
+        return TRUE;
+    }
+    dialogOpen_ = true;
+    ownsOpenFlag_ = true;
+    previousPurpose_ = settings_.passwordPromptPurpose;
+    settings_.passwordPromptPurpose = purpose_;
+    setItemText(kPurposeLabelId,
+                purpose_ == kStoredPasswordsPassword ? kStoredPasswordsLabel : kAccessPasswordLabel);
+    return TRUE;
+}
+
+void PasswordPrompt::onOk() {
+    std::string password = narrow(itemText(kPasswordEditId));
+    if (password.empty()) {
+        showMessageBox(hwnd(), L"Error", L"", L"Please enter password.");
+        return;
+    }
+    const bool accepted = accepts(password);
+    // The typed password is not kept in memory longer than the check needs.
+    std::fill(password.begin(), password.end(), '\0');
+    if (accepted) {
+        release();
+        close(IDOK);
+        return;
+    }
+    showMessageBox(hwnd(), L"Error", L"", L"Wrong password.");
+    setItemText(kPasswordEditId, L"");
+    SetFocus(hwnd());
+}
+
+void PasswordPrompt::onCancel() {
+    release();
+    close(IDCANCEL);
+}
+
+bool PasswordPrompt::accepts(const std::string& password) {
+    return purpose_ == kStoredPasswordsPassword ? checkStoredPasswordsPassword(settings_, password)
+                                                : checkAccessPassword(settings_, password);
+}
+
+void PasswordPrompt::release() {
+    if (ownsOpenFlag_) {
+        dialogOpen_ = false;
+        settings_.passwordPromptPurpose = previousPurpose_;
+    }
+    ownsOpenFlag_ = false;
+}

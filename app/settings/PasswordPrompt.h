@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/framework/Dialog.h"
+#include "app/resources/resource.h"
+#include "core/AppSettings.h"
+#include "core/ProductName.h"
+
+// "Enter password": checks the access password or the stored-passwords password (which also
+// derives the key and vector), as its creator says, and names on its top line which one it asks
+// for. While it is open, passwordPromptPurpose holds that purpose (0 or 1); it is put back when the
+// dialog ends. At most one is open at a time: a second request ends as cancelled at once.
+class PasswordPrompt : public Dialog {
+  public:
+    static constexpr int kTemplate = IDD_ENTER_PASSWORD;
+    static constexpr int kPasswordEditId = IDC_ENTER_PASSWORD_EDIT;
+    static constexpr int kPurposeLabelId = IDC_ENTER_PASSWORD_PURPOSE;
+
+    // The values of passwordPromptPurpose.
+    enum Purpose : std::int32_t { kAccessPassword = 0, kStoredPasswordsPassword = 1 };
+
+    // The dialog's top line for each purpose: both passwords are asked in the same frame.
+    static constexpr const wchar_t* kAccessPasswordLabel = L"Access password of " TOKENWERK_PRODUCT_NAME;
+    static constexpr const wchar_t* kStoredPasswordsLabel = L"Password of the encrypted Stored Passwords";
+
+    PasswordPrompt(AppSettings& settings, Purpose purpose)
+        : Dialog(kTemplate), settings_(settings), purpose_(purpose) {}
+    ~PasswordPrompt() override;
+
+    static bool passwordDialogOpen() { return dialogOpen_; }
+
+  protected:
+    BOOL onInitDialog() override;
+    void onOk() override;
+    void onCancel() override;
+
+  private:
+    bool accepts(const std::string& password);
+    void release();
+
+    AppSettings& settings_;
+    const Purpose purpose_;
+    std::int32_t previousPurpose_ = kAccessPassword;
+    bool ownsOpenFlag_ = false;
+    static bool dialogOpen_;
+};

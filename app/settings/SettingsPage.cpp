@@ -1,0 +1,182 @@
+#include "app/settings/SettingsPage.h"
+
+#include <commctrl.h>
+
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/Text.h"
+#include "app/settings/StartWithWindows.h"
+#include "app/shell/AppMessages.h"
+#include "app/shell/HotKey.h"
+
+namespace {
+
+constexpr const wchar_t* kWarningCaption = L"Warning";
+
+// A stored hot key holds the virtual key in its high 16 bits and the control's modifier flags in
+// its low bits; the hot key control takes and gives them as the low and high byte of one word.
+WPARAM hotKeyControlWord(std::int32_t storedValue) {
+    const auto value = static_cast<std::uint32_t>(storedValue);
+    return MAKEWORD((value >> 16) & 0xFF, value & 0xFF);
+}
+std::int32_t storedHotKey(LRESULT controlWord) {
+    const auto word = static_cast<std::uint32_t>(controlWord);
+    return static_cast<std::int32_t>(((word & 0xFF) << 16) | ((word >> 8) & 0xFF));
+}
+
+}  // namespace
+
+BOOL SettingsPage::onInitDialog() {
+    exchange_.check(IDC_SETTINGS_START_WITH_WINDOWS, values_.startWithWindows);
+    exchange_.check(IDC_SETTINGS_PROTECT, values_.protect);
+    exchange_.text(IDC_SETTINGS_PROTECT_PASSWORD, values_.protectPassword);
+    exchange_.text(IDC_SETTINGS_PROTECT_CONFIRM, values_.protectConfirmation);
+    exchange_.check(IDC_SETTINGS_ENCRYPT, values_.encrypt);
+    exchange_.text(IDC_SETTINGS_ENCRYPT_PASSWORD, values_.encryptPassword);
+    exchange_.text(IDC_SETTINGS_ENCRYPT_CONFIRM, values_.encryptConfirmation);
+    resetToStored();
+    updateUnlockControls();
+    return TRUE;
+}
+
+void SettingsPage::resetToStored() {
+    values_ = storedPageValues(settings_);
+    showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
+    writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
+    writeControls();
+    enablePasswordBoxes();
+}
+
+void SettingsPage::discardChanges() {
+    resetToStored();
+    setUnappliedChanges(false);
+}
+
+void SettingsPage::updateUnlockControls() {
+    const bool locked = store_.isLocked();
+    for (int id : {IDC_SETTINGS_UNLOCK_NOTE, IDC_SETTINGS_UNLOCK}) {
+        showItem(id, locked);
+        enableItem(id, locked);
+    }
+    enablePasswordBoxes();
+}
+
+void SettingsPage::enablePasswordBoxes() {
+    const bool locked = store_.isLocked();
+    const bool protect = isChecked(IDC_SETTINGS_PROTECT);
+    const bool encrypt = isChecked(IDC_SETTINGS_ENCRYPT);
+    enableItem(IDC_SETTINGS_PROTECT_PASSWORD, protect);
+    enableItem(IDC_SETTINGS_PROTECT_CONFIRM, protect);
+    enableItem(IDC_SETTINGS_ENCRYPT, !locked);
+    enableItem(IDC_SETTINGS_ENCRYPT_PASSWORD, encrypt && !locked);
+    enableItem(IDC_SETTINGS_ENCRYPT_CONFIRM, encrypt && !locked);
+}
+
+bool SettingsPage::onButtonClicked(int id) {
+    switch (id) {
+        case IDC_SETTINGS_START_WITH_WINDOWS:
+            markChanged();
+            return true;
+        case IDC_SETTINGS_PROTECT:
+        case IDC_SETTINGS_ENCRYPT:
+            enablePasswordBoxes();
+            markChanged();
+            return true;
+        case IDC_SETTINGS_APPLY:
+            applySettings();
+            return true;
+        case IDC_SETTINGS_RESET:
+            discardChanges();
+            return true;
+        case IDC_SETTINGS_UNLOCK:
+            SendMessageW(mainWindow(), WM_COMMAND, MAKEWPARAM(IDM_TOOLBAR_LOCK, 0), 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SettingsPage::onCommand(int id, int code, HWND) {
+    if (code != EN_CHANGE) return false;
+    switch (id) {
+        case IDC_SETTINGS_PROTECT_PASSWORD:
+        case IDC_SETTINGS_PROTECT_CONFIRM:
+            values_.protectPasswordChanged = true;
+            break;
+        case IDC_SETTINGS_ENCRYPT_PASSWORD:
+        case IDC_SETTINGS_ENCRYPT_CONFIRM:
+            values_.encryptPasswordChanged = true;
+            break;
+        case IDC_SETTINGS_HOTKEY_GENERATE:
+        case IDC_SETTINGS_HOTKEY_FILL_FORM:
+        case IDC_SETTINGS_HOTKEY_FILL_SUBMIT:
+            break;
+        default:
+            return false;
+    }
+    markChanged();
+    return true;
+}
+
+void SettingsPage::markChanged() {
+    setUnappliedChanges(true);
+}
+
+void SettingsPage::setUnappliedChanges(bool changed) {
+    unappliedChanges_ = changed;
+    enableItem(IDC_SETTINGS_APPLY, changed);
+    enableItem(IDC_SETTINGS_RESET, changed);
+}
+
+void SettingsPage::applySettings() {
+    readControls();
+    if (const char* refusal = applyRefusal(values_)) {
+        showMessageBox(mainWindow(), kWarningCaption, L"", widen(refusal));
+        return;
+    }
+    if (wantsLongerEncryptionPassword(values_))
+        showMessageBox(mainWindow(), kWarningCaption, L"", widen(kShortEncryptionPasswordMessage));
+
+    // The settings change only with both files: a write that fails puts the fields back and leaves
+    // the page as the user left it, with its changes still to apply.
+    const AppliedFields before = AppliedFields::of(settings_);
+    SettingsPageValues applied = values_;
+    SecureRandom source;
+    applyPageValues(settings_, applied, source);
+    storeHotKeys();
+    WindowPrompt prompt(mainWindow());
+    if (store_.saveAllTogether(prompt) == ApplyWrite::NotWritten) {
+        before.restore(settings_);
+        return;
+    }
+    values_ = applied;
+    writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
+    writeControls();
+    enablePasswordBoxes();
+    setUnappliedChanges(false);
+    registerHotKeys();
+}
+
+// Each control's key replaces the one registered under the control's id; no key registers none.
+// A key another program holds is not reported, and the value is stored all the same.
+void SettingsPage::storeHotKeys() {
+    std::int32_t* const fields[] = {&settings_.generateHotKey, &settings_.fillFormHotKey,
+                                    &settings_.fillSubmitHotKey};
+    for (std::size_t i = 0; i < std::size(kHotKeyControls); ++i) *fields[i] = hotKeyShown(kHotKeyControls[i]);
+}
+
+void SettingsPage::registerHotKeys() {
+    const std::int32_t fields[] = {settings_.generateHotKey, settings_.fillFormHotKey,
+                                   settings_.fillSubmitHotKey};
+    for (std::size_t i = 0; i < std::size(kHotKeyControls); ++i) {
+        unregisterHotKey(mainWindow(), kHotKeyControls[i]);
+        registerHotKey(mainWindow(), kHotKeyControls[i], fields[i]);
+    }
+}
+
+void SettingsPage::showHotKey(int id, std::int32_t storedValue) {
+    SendDlgItemMessageW(hwnd(), id, HKM_SETHOTKEY, hotKeyControlWord(storedValue), 0);
+}
+
+std::int32_t SettingsPage::hotKeyShown(int id) const {
+    return storedHotKey(SendDlgItemMessageW(hwnd(), id, HKM_GETHOTKEY, 0, 0));
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/framework/Page.h"
+#include "app/resources/resource.h"
+#include "core/AppSettings.h"
+#include "core/storage/SettingsApply.h"
+#include "core/storage/StoredPasswordsStore.h"
+
+// The Settings page: start with Windows, the access password, the generate hot key and the stored
+// passwords' encryption. Its options take effect only at "Apply"; until then the main window asks
+// before anything else happens, and "Reset" throws the edits away.
+class SettingsPage : public Page {
+  public:
+    static constexpr int kTemplate = IDD_SETTINGS;
+    // The hot key controls in the order Apply registers them; each registers under its own id.
+    static constexpr int kHotKeyControls[] = {IDC_SETTINGS_HOTKEY_GENERATE, IDC_SETTINGS_HOTKEY_FILL_FORM,
+                                              IDC_SETTINGS_HOTKEY_FILL_SUBMIT};
+
+    SettingsPage(AppSettings& settings, StoredPasswordsStore& store)
+        : Page(kTemplate, kPageWidth, kPageHeight), settings_(settings), store_(store) {}
+
+    bool hasUnappliedChanges() const override { return unappliedChanges_; }
+    // "Reset": the stored values back in the controls, nothing left to apply.
+    void discardChanges() override;
+    // While the list is locked its encryption cannot change: the option is disabled and "Unlock" shown.
+    void updateUnlockControls() override;
+
+    // The controls from the stored values; also writes the start-with-Windows entry again.
+    void resetToStored();
+    // "Apply": checks the passwords, saves both files with the new values as one step, then takes
+    // them into the settings and registers the hot keys; a failed write changes nothing.
+    void applySettings();
+
+  protected:
+    BOOL onInitDialog() override;
+    bool onButtonClicked(int id) override;
+    bool onCommand(int id, int code, HWND control) override;
+    // Enter and Esc do nothing on this page.
+    void onOk() override {}
+    void onCancel() override {}
+
+  private:
+    void markChanged();
+    void setUnappliedChanges(bool changed);
+    // The password boxes follow their ticks; the encryption ones are also closed while locked.
+    void enablePasswordBoxes();
+    void showHotKey(int id, std::int32_t storedValue);
+    std::int32_t hotKeyShown(int id) const;
+    // The hot key controls' keys into the settings; registered only once the files took them.
+    void storeHotKeys();
+    void registerHotKeys();
+    HWND mainWindow() const { return GetAncestor(hwnd(), GA_ROOT); }
+
+    AppSettings& settings_;
+    StoredPasswordsStore& store_;
+    SettingsPageValues values_;
+    bool unappliedChanges_ = false;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <map>
+
+#include "app/framework/Window.h"
+
+// The navigation panel: a tree of page names. Selecting an item asks the main window to switch to
+// its page; a refused switch keeps the old selection.
+class NavigationPanel : public Window {
+  public:
+    // The item sets the panel can show.
+    enum Mode { kModeStart = 0, kModeHelp = 1, kModeStoredPasswords = 4, kModeTools = 10 };
+
+    // Creates the tree over the panel and builds the start set.
+    void initialize(HWND mainWindow);
+    void rebuild(int mode);
+    // Selects the item of `pageId`, which switches the page.
+    void select(int pageId);
+
+    int navigationMode() const { return navigationMode_; }
+    HWND tree() const { return tree_; }
+    int selectedPage() const;
+
+  protected:
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void fitTree();
+
+    HWND mainWindow_ = nullptr;
+    HWND tree_ = nullptr;
+    std::map<int, HTREEITEM> itemMap_;
+    int navigationMode_ = -1;
+    bool rebuilding_ = false;
+};

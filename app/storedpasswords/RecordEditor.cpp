@@ -1,0 +1,88 @@
+#include "app/storedpasswords/RecordEditor.h"
+
+#include <shellapi.h>
+
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/Text.h"
+#include "core/engine/QuickGenerator.h"
+#include "core/engine/RandomSource.h"
+#include "core/storage/StoredPasswordEdits.h"
+
+RecordEditor::RecordEditor(const AppSettings& settings, RecordEditorRequest request)
+    : Dialog(kTemplate),
+      settings_(settings),
+      record_(std::move(request)),
+      numberText_(record_.number > 0 ? std::to_string(record_.number) : std::string()) {
+    exchange_.text(IDC_RECORD_NUMBER, numberText_);
+    exchange_.text(IDC_RECORD_NAME_LOGIN, record_.nameLogin);
+    exchange_.text(IDC_RECORD_PASSWORD, record_.password);
+    exchange_.text(IDC_RECORD_URL, record_.url);
+}
+
+BOOL RecordEditor::onInitDialog() {
+    maskCharacter_ = static_cast<wchar_t>(SendMessageW(item(IDC_RECORD_PASSWORD), EM_GETPASSWORDCHAR, 0, 0));
+    if (maskCharacter_ == L'\0') maskCharacter_ = L'\x25CF';
+    SendMessageW(item(IDC_RECORD_PASSWORD), EM_SETPASSWORDCHAR, maskCharacter_, 0);
+    // Shown in clear, a password must not leave l, I, 1, O and 0 to be guessed.
+    passwordFont_.emplace(reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
+    passwordFont_->applyTo(item(IDC_RECORD_PASSWORD));
+    writeControls();
+    readControls();
+    return TRUE;
+}
+
+bool RecordEditor::onButtonClicked(int id) {
+    switch (id) {
+        case IDC_RECORD_GENERATE:
+            quickGenerate();
+            return true;
+        case IDC_RECORD_GO:
+            openUrl();
+            return true;
+        case IDC_RECORD_SHOW_PASSWORD:
+            showPassword(isChecked(IDC_RECORD_SHOW_PASSWORD));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void RecordEditor::onOk() {
+    readControls();
+    RecordEditorRequest stripped{stripWhiteSpace(record_.nameLogin), stripWhiteSpace(record_.password),
+                                 stripWhiteSpace(record_.url)};
+    if (stripped.password.empty()) {
+        ::showMessageBox(hwnd(), L"Warning", L"", widen(kEnterPasswordMessage), kNoticeIcon);
+        return;
+    }
+    record_ = std::move(stripped);
+    writeControls();
+    readControls();
+    close(IDOK);
+}
+
+void RecordEditor::quickGenerate() {
+    readControls();
+    // Like every generator, the editor draws from the secure source, never from a seeded one.
+    SecureRandom source;
+    WindowPrompt prompt(hwnd());
+    std::string password;
+    if (!::quickGenerate(settings_.characterSets, settings_.passwordLength, source, prompt, password)) return;
+    record_.password = std::move(password);
+    writeControls();
+}
+
+void RecordEditor::openUrl() {
+    readControls();
+    if (!isWebAddress(record_.url)) {
+        ::showMessageBox(hwnd(), L"Warning", L"", widen(kOnlyWebAddressesMessage), kNoticeIcon);
+        return;
+    }
+    ShellExecuteW(hwnd(), L"open", widen(record_.url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void RecordEditor::showPassword(bool shown) {
+    const HWND box = item(IDC_RECORD_PASSWORD);
+    SendMessageW(box, EM_SETPASSWORDCHAR, shown ? 0 : maskCharacter_, 0);
+    InvalidateRect(box, nullptr, TRUE);
+}

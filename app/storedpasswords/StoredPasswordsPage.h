@@ -1,0 +1,65 @@
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/framework/Page.h"
+#include "app/resources/resource.h"
+#include "app/storedpasswords/StoredPasswordsList.h"
+#include "core/AppSettings.h"
+#include "core/storage/StoredPasswordsStore.h"
+
+// The stored passwords page ("Password Keeper"): lists the records, adds, modifies and deletes
+// them through the record editor. The list has owner data, so it shows any number of records at
+// once; passwords are shown masked.
+class StoredPasswordsPage : public Page {
+  public:
+    static constexpr int kTemplate = IDD_STORED_PASSWORDS;
+    // Commands of the list's context menu.
+    enum MenuCommand : int {
+        kCopyPassword = 41001,
+        kCopyNameLogin,
+        kOpenUrl,
+        kModifyRecord,
+        kDeleteRecords,
+    };
+
+    StoredPasswordsPage(AppSettings& settings, const StoredPasswordsStore& store);
+
+    void refresh() override;
+    void updateUnlockControls() override { updateButtons(); }
+
+    const std::vector<std::int32_t>& selectedRows() const { return selectedRows_; }
+
+  protected:
+    BOOL onInitDialog() override;
+    bool onButtonClicked(int id) override;
+    bool onCommand(int id, int code, HWND control) override;
+    bool onNotify(NMHDR& header, LRESULT& result) override;
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void refillList();
+    void updateButtons();
+    void resizeControls(int cx, int cy);
+    void fillDisplayInfo(LVITEMW& item);
+    bool onListKey(WORD key);
+    void showContextMenu(POINT screen);
+
+    void addRecord();
+    void modifyRecord();
+    void deleteRecords();
+    void copyFirstSelected(bool password);
+    void openFirstSelectedUrl();
+
+    AppSettings& settings_;
+    const StoredPasswordsStore& store_;
+    StoredPasswordsList list_;
+    std::vector<std::int32_t> selectedRows_;
+    std::wstring displayText_;  // the text handed to the list for the cell it is drawing
+};
