@@ -20,6 +20,8 @@ struct SettingsPageValues {
     std::string encryptConfirmation;
     bool protectPasswordChanged = false;
     bool encryptPasswordChanged = false;
+    // A new encryption password gets the strong key (Argon2id and AES-256-GCM), else the compatible one.
+    std::int32_t strongKey = 0;
 };
 
 inline constexpr const char* kProtectPasswordEmptyMessage =

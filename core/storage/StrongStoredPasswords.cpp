@@ -17,9 +17,7 @@ bool usesStrongKey(const AppSettings& s) {
 }
 
 bool establishStrongEncryption(AppSettings& settings, std::string_view password) {
-    std::shared_ptr<const StrongKey> key = StrongKey::establish(password);
-    if (!key) return false;
-    settings.strongKey = std::move(key);
+    settings.strongKey = StrongKey::establish(password);
     settings.verifierSalt.clear();
     settings.keySalt.clear();
     settings.ivSalt.clear();
@@ -27,7 +25,7 @@ bool establishStrongEncryption(AppSettings& settings, std::string_view password)
     settings.storedPasswordsKey.clear();
     settings.storedPasswordsIv.clear();
     settings.storageMode = 1;
-    return true;
+    return settings.strongKey != nullptr;
 }
 
 bool checkStrongPassword(AppSettings& settings, std::string_view password) {

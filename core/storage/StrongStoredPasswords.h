@@ -16,7 +16,8 @@
 bool usesStrongKey(const AppSettings& settings);
 
 // A new key under a new salt and this machine's setup parameters; the compatible format's material
-// is emptied and storageMode becomes 1. False (nothing changed) when the key could not be derived.
+// is emptied and storageMode becomes 1. False when the key could not be derived: then there is no
+// key, and no save of the list can be made until one is.
 bool establishStrongEncryption(AppSettings& settings, std::string_view password);
 
 // Whether `password` opens the list. A forms.dat in the strong format is opened with the key the
