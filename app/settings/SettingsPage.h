@@ -71,4 +71,5 @@ class SettingsPage : public Page {
     SettingsPageHost& host_;
     SettingsPageValues values_;
     bool unappliedChanges_ = false;
+    bool strongKeyOffered_ = false;
 };
