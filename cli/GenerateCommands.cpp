@@ -243,7 +243,7 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
     const PasswordJobOptions options = passwordJobOptions(*loaded);
     const RuleStrength strength = ruleStrength(options);
     if (!strength.generates()) {
-        prompt.showMessageBox("Warning", "", strength.warning, kNoticeIcon);
+        prompt.report(Severity::warning, strength.warning);
         return kExitWarning;
     }
     out << strengthLine(strength.bits, strength.exact) << '\n';

@@ -51,7 +51,7 @@ bool checkStrongPassword(AppSettings& settings, std::string_view password) {
 bool loadStrongStoredPasswords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt) {
     std::vector<StoredPassword> records;
     if (!settings.strongKey || openStrongForms(bytes, *settings.strongKey, records) != StrongOpen::Opened) {
-        prompt.showMessageBox("Error", "", kCorruptedFormsMessage, kNoticeIcon);
+        prompt.report(Severity::error, kCorruptedFormsMessage);
         // Without a key that opens it nothing could be saved in its place: the list stays locked.
         settings.formsFileUnread = settings.dataFileUnreadable = true;
         return false;
@@ -65,9 +65,8 @@ std::optional<StrongImage> strongFormsImage(const AppSettings& settings, UserPro
     std::optional<std::string> bytes;
     if (settings.strongKey) bytes = sealStrongForms(storedPasswords(settings), *settings.strongKey);
     if (!bytes) {
-        prompt.showMessageBox("Error", "",
-                              "The stored passwords could not be encrypted. forms.dat was not written.",
-                              kNoticeIcon);
+        prompt.report(Severity::error,
+                      "The stored passwords could not be encrypted. forms.dat was not written.");
         return std::nullopt;
     }
     ReadBackCheck readBack = [&settings](std::string_view written) {
