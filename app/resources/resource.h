@@ -31,6 +31,7 @@
 #define IDC_PASSGEN_LENGTH_LABEL 1141        // "Password length"
 #define IDC_PASSGEN_COUNT 1105               // number of passwords, digits only
 #define IDC_PASSGEN_COUNT_SPIN 1106          // up-down of 1105
+#define IDC_PASSGEN_STRENGTH 1150            // the strength of the rules, under the result box
 
 // ---- Dialog 109: random number generator page (group box "Random Number Generator") -
 #define IDD_NUMBER_GENERATOR 109
