@@ -81,6 +81,7 @@
 #define IDC_SETTINGS_ENCRYPT 680       // "Stored Passwords Encryption (AES/Rijndael 256-bit key encryption)"
 #define IDC_SETTINGS_ENCRYPT_PASSWORD 701  // "password"
 #define IDC_SETTINGS_ENCRYPT_CONFIRM 702   // "confirmation"
+#define IDC_SETTINGS_STRONG_KEY 703        // "Strong key (older versions cannot open the list)"
 #define IDC_SETTINGS_APPLY 683             // "Apply"
 #define IDC_SETTINGS_RESET 695             // "Reset"
 // "OK" (IDOK) and "CANCEL" (IDCANCEL) are hidden and disabled on this page.
