@@ -169,10 +169,11 @@ class StrengthModel {
         if (strength.warning) return strength;
         if (length_ > 0) {
             const bool exclusive = options_.excludeDuplicateCharacters;
+            strength.exact = !exclusive || mandatorySum_ == 0;
             if (exclusive && mandatorySum_ == 0)
                 strength.bits = neighbourChainBits();
             else if (exclusive)
-                strength.bits = placedNeighbourBound(), strength.exact = false;
+                strength.bits = placedNeighbourBound();
             else
                 strength.bits = independentBits(strength.exact);
         }
