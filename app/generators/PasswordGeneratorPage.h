@@ -1,22 +1,47 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "app/generators/GeneratorPage.h"
 #include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
+#include "core/storage/Preferences.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
-// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear.
+// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear; and below
+// them the presets: choosing one loads its rules, "Save as..." keeps the rules as a preset,
+// "Delete" removes the chosen one.
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
-    explicit PasswordGeneratorPage(AppSettings& settings);
+    PasswordGeneratorPage(AppSettings& settings, Preferences& preferences);
 
-    // The "Generate and Copy" of the button, the tray menu and the hot key.
+    // The "Generate and Copy" of the button and the tray menu.
     void generateAndCopy() { generate(true); }
+    // The hot key's: the same, and its passwords are handed to `onHotKeyPasswords` as well.
+    void generateForHotKey();
+    // Receives the text of every job the hot key started (one password a line).
+    std::function<void(std::string_view)> onHotKeyPasswords;
+
+    // The preset box shows the presets and the active one; the boxes show the rules.
+    void refresh() override;
+    void onGenerationFinished() override;
 
   protected:
     BOOL onInitDialog() override;
+    bool onButtonClicked(int id) override;
+    bool onCommand(int id, int code, HWND control) override;
 
   private:
+    void showPresets();
+    void choosePresetShown();
+    void saveAsPreset();
+    void deleteChosenPreset();
+    // Tells the main window, which shows the new rules on every page (and writes preferences.ini).
+    void tellMainWindow(int command);
+
+    Preferences& preferences_;
     GeneratorPageLook look_;
+    bool hotKeyJob_ = false;
 };

@@ -4,9 +4,12 @@
 
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
+#include "app/generators/Clipboard.h"
 #include "app/settings/StartWithWindows.h"
 #include "app/shell/AppMessages.h"
+#include "app/shell/Globals.h"
 #include "app/shell/HotKey.h"
+#include "core/storage/Preferences.h"
 
 namespace {
 
@@ -43,7 +46,36 @@ void SettingsPage::resetToStored() {
     showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
     writeControls();
+    showClipboardAndHistory();
     enablePasswordBoxes();
+}
+
+void SettingsPage::showClipboardAndHistory() {
+    const HWND box = item(IDC_SETTINGS_CLIPBOARD_DELAY);
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    SendMessageW(box, CB_SETMINVISIBLE, kClipboardClearChoices.size(), 0);
+    const Preferences& preferences = appPreferences();
+    for (std::size_t i = 0; i < kClipboardClearChoices.size(); ++i) {
+        const std::int32_t seconds = kClipboardClearChoices[i];
+        const std::wstring text = seconds == 0 ? L"Off" : std::to_wstring(seconds) + L" seconds";
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (seconds == preferences.clipboardClearSeconds) SendMessageW(box, CB_SETCURSEL, i, 0);
+    }
+    setChecked(IDC_SETTINGS_HISTORY, preferences.keepHistory);
+}
+
+void SettingsPage::applyClipboardAndHistory() {
+    Preferences& preferences = appPreferences();
+    const auto chosen = SendDlgItemMessageW(hwnd(), IDC_SETTINGS_CLIPBOARD_DELAY, CB_GETCURSEL, 0, 0);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < kClipboardClearChoices.size())
+        preferences.clipboardClearSeconds = kClipboardClearChoices[static_cast<std::size_t>(chosen)];
+    if (preferences.clipboardClearSeconds == 0) forgetClipboardCleanup();
+    const bool keepHistory = isChecked(IDC_SETTINGS_HISTORY);
+    // Turned off, the history is wiped at once, not at the next start.
+    if (preferences.keepHistory && !keepHistory)
+        SendMessageW(mainWindow(), WM_COMMAND, MAKEWPARAM(IDM_RECENT_CLEAR, 0), 0);
+    preferences.keepHistory = keepHistory;
+    SendMessageW(mainWindow(), WM_COMMAND, MAKEWPARAM(IDM_PREFERENCES_CHANGED, 0), 0);
 }
 
 void SettingsPage::discardChanges() {
@@ -74,6 +106,7 @@ void SettingsPage::enablePasswordBoxes() {
 bool SettingsPage::onButtonClicked(int id) {
     switch (id) {
         case IDC_SETTINGS_START_WITH_WINDOWS:
+        case IDC_SETTINGS_HISTORY:
             markChanged();
             return true;
         case IDC_SETTINGS_PROTECT:
@@ -96,6 +129,10 @@ bool SettingsPage::onButtonClicked(int id) {
 }
 
 bool SettingsPage::onCommand(int id, int code, HWND) {
+    if (id == IDC_SETTINGS_CLIPBOARD_DELAY) {
+        if (code == CBN_SELCHANGE) markChanged();
+        return true;
+    }
     if (code != EN_CHANGE) return false;
     switch (id) {
         case IDC_SETTINGS_PROTECT_PASSWORD:
@@ -149,6 +186,7 @@ void SettingsPage::applySettings() {
         return;
     }
     values_ = applied;
+    applyClipboardAndHistory();
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
     writeControls();
     enablePasswordBoxes();

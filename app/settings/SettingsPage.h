@@ -9,8 +9,9 @@
 #include "core/storage/StoredPasswordsStore.h"
 
 // The Settings page: start with Windows, the access password, the generate hot key and the stored
-// passwords' encryption. Its options take effect only at "Apply"; until then the main window asks
-// before anything else happens, and "Reset" throws the edits away.
+// passwords' encryption; below them the clipboard clean-up delay and the hot key's history. Its options take
+// effect only at "Apply"; until then the main window asks before anything else happens, and "Reset" throws
+// the edits away.
 class SettingsPage : public Page {
   public:
     static constexpr int kTemplate = IDD_SETTINGS;
@@ -47,6 +48,9 @@ class SettingsPage : public Page {
     // The password boxes follow their ticks; the encryption ones are also closed while locked.
     void enablePasswordBoxes();
     void showHotKey(int id, std::int32_t storedValue);
+    // The clean-up delay and the history option, shown and taken at Apply (into preferences.ini).
+    void showClipboardAndHistory();
+    void applyClipboardAndHistory();
     std::int32_t hotKeyShown(int id) const;
     // The hot key controls' keys into the settings; registered only once the files took them.
     void storeHotKeys();

@@ -1,5 +1,7 @@
 #include "app/shell/ProgramPages.h"
 
+#include "app/shell/Globals.h"
+
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 #include "app/shell/AppMessages.h"
@@ -8,7 +10,7 @@ ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
     : settingsPage_(settings, store),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
-      passwordPage_(settings),
+      passwordPage_(settings, appPreferences()),
       numberPage_(settings),
       importExportPage_(settings, store) {
     passwordPage_.shareJobsWith(numberPage_);
