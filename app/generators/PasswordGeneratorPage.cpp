@@ -3,7 +3,9 @@
 #include "app/framework/Text.h"
 #include "app/generators/PresetActions.h"
 #include "app/generators/PresetNameDialog.h"
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
+#include "core/engine/RuleStrength.h"
 
 namespace {
 
@@ -47,13 +49,17 @@ BOOL PasswordGeneratorPage::onInitDialog() {
     for (int id :
          {IDC_PASSGEN_PRESET_LABEL, IDC_PASSGEN_PRESET, IDC_PASSGEN_PRESET_SAVE, IDC_PASSGEN_PRESET_DELETE})
         anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
+    anchors_.anchor(hwnd(), item(IDC_PASSGEN_STRENGTH), Anchors::Rule::followBottom);
     showPresets();
+    showStrength();
     return TRUE;
 }
 
 void PasswordGeneratorPage::refresh() {
     GeneratorPage::refresh();
-    if (exists()) showPresets();
+    if (!exists()) return;
+    showPresets();
+    showStrength();
 }
 
 void PasswordGeneratorPage::generateForHotKey() {
@@ -140,4 +146,22 @@ void PasswordGeneratorPage::tellMainWindow(int command) {
     SendMessageW(GetAncestor(hwnd(), GA_ROOT), WM_COMMAND, MAKEWPARAM(command, 0), 0);
     // Without a main window (a page on its own) the page still shows what changed.
     showPresets();
+}
+
+INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SHOWWINDOW && wParam) showStrength();
+    return GeneratorPage::onMessage(message, wParam, lParam);
+}
+
+void PasswordGeneratorPage::showStrength() {
+    if (!exists()) return;
+    const RuleStrength strength = ruleStrength(passwordJobOptions(settings_));
+    std::string text = "Strength: no password can be made under these rules";
+    if (strength.generates()) {
+        text = "Strength: " + strengthFigure(strength.bits, strength.exact);
+        if (strength.perPasswordOfRun)
+            text += "\r\nPer password of a run without duplicates: " +
+                    strengthFigure(strength.runBitsPerPassword, false);
+    }
+    SetDlgItemTextW(hwnd(), IDC_PASSGEN_STRENGTH, widen(text).c_str());
 }

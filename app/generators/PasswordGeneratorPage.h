@@ -9,9 +9,10 @@
 #include "core/storage/Preferences.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
-// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear; and below
-// them the presets: choosing one loads its rules, "Save as..." keeps the rules as a preset,
-// "Delete" removes the chosen one.
+// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear; under the
+// result box, the strength of the rules, following every change; and below the group box the
+// presets: choosing one loads its rules, "Save as..." keeps the rules as a preset, "Delete"
+// removes the chosen one.
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
@@ -24,7 +25,9 @@ class PasswordGeneratorPage : public GeneratorPage {
     // Receives the text of every job the hot key started (one password a line).
     std::function<void(std::string_view)> onHotKeyPasswords;
 
-    // The preset box shows the presets and the active one; the boxes show the rules.
+    // Shows the strength of the rules as the settings hold them now.
+    void showStrength();
+    // The preset box shows the presets and the active one; the boxes and the strength the rules.
     void refresh() override;
     void onGenerationFinished() override;
 
@@ -32,6 +35,9 @@ class PasswordGeneratorPage : public GeneratorPage {
     BOOL onInitDialog() override;
     bool onButtonClicked(int id) override;
     bool onCommand(int id, int code, HWND control) override;
+    void onValuesStored() override { showStrength(); }
+    // The sets may have changed on the rules page while this page was out of view.
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
     void showPresets();

@@ -31,6 +31,7 @@
 #define IDC_PASSGEN_LENGTH_LABEL 1141        // "Password length"
 #define IDC_PASSGEN_COUNT 1105               // number of passwords, digits only
 #define IDC_PASSGEN_COUNT_SPIN 1106          // up-down of 1105
+#define IDC_PASSGEN_STRENGTH 1150            // the strength of the rules, under the result box
 // Presets, in a row below the group box.
 #define IDC_PASSGEN_PRESET_LABEL 3001   // "Preset"
 #define IDC_PASSGEN_PRESET 3002         // drop-down list: "Default" and the saved presets
@@ -89,6 +90,7 @@
 #define IDC_SETTINGS_ENCRYPT 680       // "Stored Passwords Encryption (AES/Rijndael 256-bit key encryption)"
 #define IDC_SETTINGS_ENCRYPT_PASSWORD 701  // "password"
 #define IDC_SETTINGS_ENCRYPT_CONFIRM 702   // "confirmation"
+#define IDC_SETTINGS_STRONG_KEY 703        // "Strong key (older versions cannot open the list)"
 #define IDC_SETTINGS_APPLY 683             // "Apply"
 #define IDC_SETTINGS_RESET 695             // "Reset"
 // Below the described controls.
