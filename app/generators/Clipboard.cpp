@@ -2,9 +2,72 @@
 
 #include <cstring>
 
+#include "app/shell/Globals.h"
+#include "core/ClipboardCleanup.h"
 #include "core/ProductName.h"
 
 namespace {
+
+ClipboardCleanup& cleanup() {
+    static ClipboardCleanup pending;
+    return pending;
+}
+
+UINT_PTR& cleanupTimer() {
+    static UINT_PTR timer = 0;
+    return timer;
+}
+
+UINT& millisecondsPerSecond() {
+    static UINT milliseconds = 1000;
+    return milliseconds;
+}
+
+std::int32_t delayInSeconds() {
+    return appPreferences().clipboardClearSeconds;
+}
+
+std::uint64_t now() {
+    // Scaled so that the core's seconds last what the test asks for.
+    return GetTickCount64() * 1000 / millisecondsPerSecond();
+}
+
+void emptyClipboard() {
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+void stopTimer() {
+    if (cleanupTimer() != 0) KillTimer(nullptr, cleanupTimer());
+    cleanupTimer() = 0;
+}
+
+void CALLBACK cleanupDue(HWND, UINT, UINT_PTR, DWORD) {
+    const auto due = cleanup().dueAt();
+    if (!due) {
+        stopTimer();
+        return;
+    }
+    if (now() < *due) return;  // a timer may fire early; it fires again
+    stopTimer();
+    if (cleanup().emptyNow(now(), GetClipboardSequenceNumber())) emptyClipboard();
+}
+
+// A thread timer, so that no window has to be around for it: the message loop runs it.
+void startTimer() {
+    stopTimer();
+    const auto due = cleanup().dueAt();
+    if (!due) return;
+    const std::uint64_t wait = *due > now() ? *due - now() : 0;
+    const UINT period = static_cast<UINT>(wait * millisecondsPerSecond() / 1000) + 1;
+    cleanupTimer() = SetTimer(nullptr, 0, period, &cleanupDue);
+}
+
+bool isOneLine(std::string_view text) {
+    if (text.ends_with("\r\n")) text.remove_suffix(2);
+    return !text.empty() && text.find_first_of("\r\n") == std::string_view::npos;
+}
 
 HGLOBAL globalCopy(const void* data, std::size_t size) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -57,11 +120,35 @@ void copyTextToClipboard(HWND owner, std::string_view text) {
         return;
     }
     // The text and its terminating zero; a selection is a view into a larger text.
+    bool copied = false;
     if (HGLOBAL memory = globalTextCopy(text)) {
-        if (SetClipboardData(CF_TEXT, memory))
+        copied = SetClipboardData(CF_TEXT, memory) != nullptr;
+        if (copied)
             markAsPrivate();
         else
             GlobalFree(memory);
     }
     CloseClipboard();
+    // The sequence number after the copy is closed names the program's copy: any later change
+    // of the clipboard, by anyone, gives it another.
+    if (copied && isOneLine(text)) {
+        cleanup().secretCopied(GetClipboardSequenceNumber(), now(), delayInSeconds());
+    } else {
+        cleanup().otherCopied();
+    }
+    startTimer();
+}
+
+void emptyClipboardAtExit() {
+    stopTimer();
+    if (cleanup().emptyAtExit(GetClipboardSequenceNumber())) emptyClipboard();
+}
+
+void forgetClipboardCleanup() {
+    stopTimer();
+    cleanup().forget();
+}
+
+void setClipboardSecondForTesting(UINT milliseconds) {
+    millisecondsPerSecond() = milliseconds == 0 ? 1000 : milliseconds;
 }

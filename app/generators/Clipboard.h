@@ -7,4 +7,16 @@
 // Puts 8-bit text on the clipboard for `owner`, marked so that clipboard history, the cloud
 // clipboard and clipboard monitors leave it alone: what goes there is usually a secret. Failures
 // are reported in the system's standard message box, owned by `owner`.
+//
+// One line (a password, a login: one secret) is emptied from the clipboard again once the
+// clean-up delay of the preferences has passed, and at exit, as long as the clipboard still holds
+// it; text of many lines is left to the user.
 void copyTextToClipboard(HWND owner, std::string_view text);
+
+// At exit: empties the clipboard when it still holds a secret waiting for its clean-up.
+void emptyClipboardAtExit();
+// The clean-up delay was turned off: nothing is emptied any more.
+void forgetClipboardCleanup();
+
+// Test seam: how long one second of the clean-up delay lasts (0 restores 1000 ms).
+void setClipboardSecondForTesting(UINT milliseconds);

@@ -30,20 +30,29 @@ void GeneratorPage::shareJobsWith(GeneratorPage& other) {
 }
 
 BOOL GeneratorPage::onInitDialog() {
-    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
-        boxValues_[row] = settings_.*controls_.boxes[row].field;
-    for (std::size_t row = 0; row < controls_.options.size(); ++row)
-        optionValues_[row] = settings_.*controls_.options[row].field;
-    writeControls();
     for (std::size_t row = 0; row < controls_.boxes.size(); ++row) {
         const GeneratorBox& box = controls_.boxes[row];
         const HWND upDown = item(box.upDownId);
         SendMessageW(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(item(box.boxId)), 0);
         SendMessageW(upDown, UDM_SETRANGE32, static_cast<WPARAM>(box.low), static_cast<LPARAM>(box.high));
-        SendMessageW(upDown, UDM_SETPOS32, 0, boxValues_[row]);
     }
+    loadValues();
     showResultText();
     return TRUE;
+}
+
+void GeneratorPage::refresh() {
+    if (exists()) loadValues();
+}
+
+void GeneratorPage::loadValues() {
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+        boxValues_[row] = settings_.*controls_.boxes[row].field;
+    for (std::size_t row = 0; row < controls_.options.size(); ++row)
+        optionValues_[row] = settings_.*controls_.options[row].field;
+    writeControls();
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+        SendMessageW(item(controls_.boxes[row].upDownId), UDM_SETPOS32, 0, boxValues_[row]);
 }
 
 bool GeneratorPage::onButtonClicked(int id) {

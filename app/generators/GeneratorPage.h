@@ -58,6 +58,9 @@ class GeneratorPage : public Page, public GenerationListener {
     // generation controls of all of them are disabled.
     void shareJobsWith(GeneratorPage& other);
 
+    // The boxes and options show the settings' values again (a preset changed them).
+    void refresh() override;
+
     // GenerationListener
     void enableGenerationControls(bool enabled) override;
     // The output of a finished job arrives here (interface thread).
@@ -93,6 +96,7 @@ class GeneratorPage : public Page, public GenerationListener {
     ProgressDialog progress;
 
   private:
+    void loadValues();
     // A box that lost the focus must hold its kept value: a changed value goes through the box's
     // up-down, whose change notification stores it, and then the controls are written.
     void keepBoxValue(std::size_t row);

@@ -1,6 +1,8 @@
 #include "app/generators/PasswordGeneratorPage.h"
 
 #include "app/framework/Text.h"
+#include "app/generators/PresetActions.h"
+#include "app/generators/PresetNameDialog.h"
 #include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 #include "core/engine/RuleStrength.h"
@@ -16,7 +18,7 @@ const std::vector<GeneratorBox> kBoxes = {
 
 }  // namespace
 
-PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
+PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences& preferences)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
@@ -38,14 +40,112 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
                                      IDC_PASSGEN_EXCLUDE_PASSWORDS, IDC_PASSGEN_EXCLUDE_CHARACTERS},
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
-          }) {}
+          }),
+      preferences_(preferences) {}
 
 BOOL PasswordGeneratorPage::onInitDialog() {
     GeneratorPage::onInitDialog();
     look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
+    for (int id :
+         {IDC_PASSGEN_PRESET_LABEL, IDC_PASSGEN_PRESET, IDC_PASSGEN_PRESET_SAVE, IDC_PASSGEN_PRESET_DELETE})
+        anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
     anchors_.anchor(hwnd(), item(IDC_PASSGEN_STRENGTH), Anchors::Rule::followBottom);
+    showPresets();
     showStrength();
     return TRUE;
+}
+
+void PasswordGeneratorPage::refresh() {
+    GeneratorPage::refresh();
+    if (!exists()) return;
+    showPresets();
+    showStrength();
+}
+
+void PasswordGeneratorPage::generateForHotKey() {
+    if (jobRunning()) return;
+    hotKeyJob_ = true;
+    generate(true);
+    // A job that did not start hands nothing over.
+    if (!jobRunning()) hotKeyJob_ = false;
+}
+
+void PasswordGeneratorPage::onGenerationFinished() {
+    GeneratorPage::onGenerationFinished();
+    if (hotKeyJob_ && onHotKeyPasswords) onHotKeyPasswords(resultBoxText_);
+    hotKeyJob_ = false;
+}
+
+// "Default" first, then the saved presets in the order they were saved.
+void PasswordGeneratorPage::showPresets() {
+    const HWND box = item(IDC_PASSGEN_PRESET);
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    // The template's box is one line high (the page ends below it): the list opens to its items.
+    SendMessageW(box, CB_SETMINVISIBLE, 12, 0);
+    SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(kDefaultPresetName).c_str()));
+    int active = 0;
+    for (std::size_t i = 0; i < preferences_.presets.size(); ++i) {
+        const std::string& name = preferences_.presets[i].name;
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
+        if (samePresetName(name, preferences_.activePreset)) active = static_cast<int>(i) + 1;
+    }
+    SendMessageW(box, CB_SETCURSEL, active, 0);
+    enableItem(IDC_PASSGEN_PRESET_DELETE, active != 0);
+}
+
+bool PasswordGeneratorPage::onButtonClicked(int id) {
+    switch (id) {
+        case IDC_PASSGEN_PRESET_SAVE:
+            saveAsPreset();
+            return true;
+        case IDC_PASSGEN_PRESET_DELETE:
+            deleteChosenPreset();
+            return true;
+        default:
+            return GeneratorPage::onButtonClicked(id);
+    }
+}
+
+bool PasswordGeneratorPage::onCommand(int id, int code, HWND control) {
+    if (id == IDC_PASSGEN_PRESET) {
+        if (code == CBN_SELCHANGE) choosePresetShown();
+        return true;
+    }
+    return GeneratorPage::onCommand(id, code, control);
+}
+
+void PasswordGeneratorPage::choosePresetShown() {
+    const auto index = SendDlgItemMessageW(hwnd(), IDC_PASSGEN_PRESET, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return;
+    const std::string name = index == 0 ? std::string(kDefaultPresetName)
+                                        : preferences_.presets.at(static_cast<std::size_t>(index) - 1).name;
+    if (choosePreset(GetAncestor(hwnd(), GA_ROOT), settings_, preferences_, name))
+        tellMainWindow(IDM_PRESET_CHOSEN);
+    else
+        showPresets();
+}
+
+void PasswordGeneratorPage::saveAsPreset() {
+    // The rules as the boxes show them, a value still being typed included.
+    storeChangedValues();
+    const HWND owner = GetAncestor(hwnd(), GA_ROOT);
+    const GeneratorPreset* active = preferences_.activeNamedPreset();
+    PresetNameDialog dialog(active ? active->name : std::string());
+    if (dialog.showModal(owner) != IDOK) return;
+    if (savePresetAs(owner, settings_, preferences_, dialog.name())) tellMainWindow(IDM_PREFERENCES_CHANGED);
+}
+
+void PasswordGeneratorPage::deleteChosenPreset() {
+    const GeneratorPreset* active = preferences_.activeNamedPreset();
+    if (!active) return;
+    if (deletePreset(GetAncestor(hwnd(), GA_ROOT), preferences_, active->name))
+        tellMainWindow(IDM_PREFERENCES_CHANGED);
+}
+
+void PasswordGeneratorPage::tellMainWindow(int command) {
+    SendMessageW(GetAncestor(hwnd(), GA_ROOT), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    // Without a main window (a page on its own) the page still shows what changed.
+    showPresets();
 }
 
 INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {

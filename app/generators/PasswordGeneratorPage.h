@@ -1,31 +1,55 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "app/generators/GeneratorPage.h"
 #include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
+#include "core/storage/Preferences.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
 // in the settings the moment they change; Generate, Generate and Copy, Copy and Clear; under the
-// result box, the strength of the rules, following every change.
+// result box, the strength of the rules, following every change; and below the group box the
+// presets: choosing one loads its rules, "Save as..." keeps the rules as a preset, "Delete"
+// removes the chosen one.
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
     static constexpr PageDescriptor kDescriptor{
         kPagePasswordGenerator, L"Password Generator", nullptr, NavigationTree::Tools, 3, {500, 430}};
-    explicit PasswordGeneratorPage(AppSettings& settings);
+    PasswordGeneratorPage(AppSettings& settings, Preferences& preferences);
 
-    // The "Generate and Copy" of the button, the tray menu and the hot key.
+    // The "Generate and Copy" of the button and the tray menu.
     void generateAndCopy() { generate(true); }
+    // The hot key's: the same, and its passwords are handed to `onHotKeyPasswords` as well.
+    void generateForHotKey();
+    // Receives the text of every job the hot key started (one password a line).
+    std::function<void(std::string_view)> onHotKeyPasswords;
+
     // Shows the strength of the rules as the settings hold them now.
     void showStrength();
-    void refresh() override { showStrength(); }
+    // The preset box shows the presets and the active one; the boxes and the strength the rules.
+    void refresh() override;
+    void onGenerationFinished() override;
 
   protected:
     BOOL onInitDialog() override;
+    bool onButtonClicked(int id) override;
+    bool onCommand(int id, int code, HWND control) override;
     void onValuesStored() override { showStrength(); }
     // The sets may have changed on the rules page while this page was out of view.
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
+    void showPresets();
+    void choosePresetShown();
+    void saveAsPreset();
+    void deleteChosenPreset();
+    // Tells the main window, which shows the new rules on every page (and writes preferences.ini).
+    void tellMainWindow(int command);
+
+    Preferences& preferences_;
     GeneratorPageLook look_;
+    bool hotKeyJob_ = false;
 };

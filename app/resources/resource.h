@@ -31,6 +31,15 @@
 #define IDC_PASSGEN_COUNT 1105               // number of passwords, digits only
 #define IDC_PASSGEN_COUNT_SPIN 1106          // up-down of 1105
 #define IDC_PASSGEN_STRENGTH 1150            // the strength of the rules, under the result box
+// Presets, in a row below the group box.
+#define IDC_PASSGEN_PRESET_LABEL 3001   // "Preset"
+#define IDC_PASSGEN_PRESET 3002         // drop-down list: "Default" and the saved presets
+#define IDC_PASSGEN_PRESET_SAVE 3003    // "Save as..."
+#define IDC_PASSGEN_PRESET_DELETE 3004  // "Delete", disabled while "Default" is chosen
+
+// ---- Dialog 3010: the name of a new preset ------------------------------------------
+#define IDD_PRESET_NAME 3010
+#define IDC_PRESET_NAME_EDIT 3011  // the name, 1..64 characters; "OK" is IDOK
 
 // ---- Dialog 109: random number generator page (group box "Random Number Generator") -
 #define IDD_NUMBER_GENERATOR 109
@@ -83,6 +92,9 @@
 #define IDC_SETTINGS_STRONG_KEY 703        // "Strong key (older versions cannot open the list)"
 #define IDC_SETTINGS_APPLY 683             // "Apply"
 #define IDC_SETTINGS_RESET 695             // "Reset"
+// Below the described controls.
+#define IDC_SETTINGS_CLIPBOARD_DELAY 3021  // drop-down list: "Off", "10 seconds" .. "120 seconds"
+#define IDC_SETTINGS_HISTORY 3022          // "Keep the hot key's last ten passwords in memory"
 // "OK" (IDOK) and "CANCEL" (IDCANCEL) are hidden and disabled on this page.
 
 // ---- Dialog 70: Import/Export page ------------------------------------------------
@@ -164,6 +176,16 @@
 #define IDM_ABOUT 300              // "About"
 #define IDM_HELP 301               // "Help"
 #define IDM_EXIT 303               // "Exit"
+// Items the program adds to the popup below "Generate and Copy": one per preset ("Default"
+// first), and the "Recent passwords" submenu with one item per password and "Clear".
+#define IDM_PRESET_FIRST 3100  // + the preset's position; "Default" is 3100
+#define IDM_PRESET_LAST 3200
+#define IDM_RECENT_FIRST 3300  // + the password's position, newest first
+#define IDM_RECENT_LAST 3309
+#define IDM_RECENT_CLEAR 3310
+// Sent by the password generator page to the main window.
+#define IDM_PRESET_CHOSEN 3320        // the rules changed to a preset's: pages show them
+#define IDM_PREFERENCES_CHANGED 3321  // a preset was saved or deleted: preferences.ini is written
 
 // ---- Commands of the main window that no menu resource carries ---------------------
 #define IDM_TOOLBAR_TOOLS 2000  // toolbar "Tools"

@@ -5,7 +5,9 @@
 #include "app/framework/BusyCursor.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
+#include "app/generators/Clipboard.h"
 #include "app/settings/StartWithWindows.h"
+#include "core/storage/Preferences.h"
 
 BOOL SettingsPage::onInitDialog() {
     exchange_.check(IDC_SETTINGS_START_WITH_WINDOWS, values_.startWithWindows);
@@ -27,7 +29,34 @@ void SettingsPage::resetToStored() {
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
     writeControls();
     strongKeyOffered_ = false;
+    showClipboardAndHistory();
     enablePasswordBoxes();
+}
+
+void SettingsPage::showClipboardAndHistory() {
+    const HWND box = item(IDC_SETTINGS_CLIPBOARD_DELAY);
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    SendMessageW(box, CB_SETMINVISIBLE, kClipboardClearChoices.size(), 0);
+    const Preferences& preferences = preferences_;
+    for (std::size_t i = 0; i < kClipboardClearChoices.size(); ++i) {
+        const std::int32_t seconds = kClipboardClearChoices[i];
+        const std::wstring text = seconds == 0 ? L"Off" : std::to_wstring(seconds) + L" seconds";
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (seconds == preferences.clipboardClearSeconds) SendMessageW(box, CB_SETCURSEL, i, 0);
+    }
+    setChecked(IDC_SETTINGS_HISTORY, preferences.keepHistory);
+}
+
+void SettingsPage::applyClipboardAndHistory() {
+    Preferences& preferences = preferences_;
+    const auto chosen = SendDlgItemMessageW(hwnd(), IDC_SETTINGS_CLIPBOARD_DELAY, CB_GETCURSEL, 0, 0);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < kClipboardClearChoices.size())
+        preferences.clipboardClearSeconds = kClipboardClearChoices[static_cast<std::size_t>(chosen)];
+    if (preferences.clipboardClearSeconds == 0) forgetClipboardCleanup();
+    const bool keepHistory = isChecked(IDC_SETTINGS_HISTORY);
+    const bool historyTurnedOff = preferences.keepHistory && !keepHistory;
+    preferences.keepHistory = keepHistory;
+    host_.preferencesApplied(historyTurnedOff);
 }
 
 void SettingsPage::discardChanges() {
@@ -69,6 +98,7 @@ bool SettingsPage::onButtonClicked(int id) {
     switch (id) {
         case IDC_SETTINGS_START_WITH_WINDOWS:
         case IDC_SETTINGS_STRONG_KEY:
+        case IDC_SETTINGS_HISTORY:
             markChanged();
             return true;
         case IDC_SETTINGS_PROTECT:
@@ -91,6 +121,10 @@ bool SettingsPage::onButtonClicked(int id) {
 }
 
 bool SettingsPage::onCommand(int id, int code, HWND) {
+    if (id == IDC_SETTINGS_CLIPBOARD_DELAY) {
+        if (code == CBN_SELCHANGE) markChanged();
+        return true;
+    }
     if (code != EN_CHANGE) return false;
     switch (id) {
         case IDC_SETTINGS_PROTECT_PASSWORD:
@@ -149,6 +183,7 @@ void SettingsPage::applySettings() {
         return;
     }
     values_ = applied;
+    applyClipboardAndHistory();
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
     writeControls();
     enablePasswordBoxes();

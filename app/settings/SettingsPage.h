@@ -6,6 +6,7 @@
 #include "app/resources/resource.h"
 #include "app/system/HotKey.h"
 #include "core/AppSettings.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/StoredPasswordsStore.h"
 
@@ -16,22 +17,31 @@ class SettingsPageHost {
     virtual void lockOrUnlock() = 0;
     // Apply took a new value for hot key `id`: it replaces the one registered under that id.
     virtual void replaceHotKey(HotKeyId id, std::int32_t storedValue) = 0;
+    // Apply took the clipboard and history options: preferences.ini is written; a history turned
+    // off is wiped at once, not at the next start.
+    virtual void preferencesApplied(bool historyTurnedOff) = 0;
 
   protected:
     ~SettingsPageHost() = default;
 };
 
 // The Settings page: start with Windows, the access password, the generate hot key and the stored
-// passwords' encryption. Its options take effect only at "Apply"; until then the main window asks
-// before anything else happens, and "Reset" throws the edits away.
+// passwords' encryption; below them the clipboard clean-up delay and the hot key's history. Its options take
+// effect only at "Apply"; until then the main window asks before anything else happens, and "Reset" throws
+// the edits away.
 class SettingsPage : public Page {
   public:
     static constexpr int kTemplate = IDD_SETTINGS;
     static constexpr PageDescriptor kDescriptor{kPageSettings,         L"Settings", nullptr,
                                                 NavigationTree::Tools, 0,           {470, 400}};
 
-    SettingsPage(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& host)
-        : Page(kTemplate, kDescriptor), settings_(settings), store_(store), host_(host) {}
+    SettingsPage(AppSettings& settings, Preferences& preferences, StoredPasswordsStore& store,
+                 SettingsPageHost& host)
+        : Page(kTemplate, kDescriptor),
+          settings_(settings),
+          preferences_(preferences),
+          store_(store),
+          host_(host) {}
 
     bool hasUnappliedChanges() const override { return unappliedChanges_; }
     // "Reset": the stored values back in the controls, nothing left to apply.
@@ -59,6 +69,9 @@ class SettingsPage : public Page {
     // The password boxes follow their ticks; the encryption ones are also closed while locked.
     void enablePasswordBoxes();
     void showHotKey(int id, std::int32_t storedValue);
+    // The clean-up delay and the history option, shown and taken at Apply (into preferences.ini).
+    void showClipboardAndHistory();
+    void applyClipboardAndHistory();
     std::int32_t hotKeyShown(int id) const;
     // The hot key controls' keys into the settings; registered only once the files took them.
     void storeHotKeys();
@@ -67,6 +80,7 @@ class SettingsPage : public Page {
     HWND boxOwner() const { return GetAncestor(hwnd(), GA_ROOT); }
 
     AppSettings& settings_;
+    Preferences& preferences_;
     StoredPasswordsStore& store_;
     SettingsPageHost& host_;
     SettingsPageValues values_;

@@ -9,6 +9,11 @@ AppSettings& appSettings() {
     return settings;
 }
 
+Preferences& appPreferences() {
+    static Preferences preferences;
+    return preferences;
+}
+
 MainWindow* mainWindow() {
     return theMainWindow;
 }

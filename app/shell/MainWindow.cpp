@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include "app/framework/MessageBoxes.h"
+#include "app/generators/Clipboard.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/Globals.h"
 #include "app/system/HotKey.h"
@@ -22,6 +23,7 @@ UINT MainWindow::showRequestMessage() {
 MainWindow::MainWindow(AppSettings& settings)
     : settings_(settings), store_(settings), pages_(settings, store_, *this) {
     setMainWindow(this);
+    pages_.passwordPage().onHotKeyPasswords = [this](std::string_view text) { keepHotKeyPasswords(text); };
 }
 
 MainWindow::~MainWindow() {
@@ -42,6 +44,10 @@ int MainWindow::initialize() {
     // A data file that is there but could not be read has been named with the reason: the program
     // does not run on the defaults or an empty list, which its saves would put in the file's place.
     if (settings_.dataFileUnreadable) return 0;
+    // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
+    // stops the start, since the program would replace it with the defaults.
+    preferencesFile_.emplace(settings_.installFolder);
+    if (preferencesFile_->load(appPreferences(), prompt) == PreferencesFile::Outcome::Unreadable) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
 
@@ -142,10 +148,12 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         }
         case WM_TRAY_CALLBACK:
+            // The presets and the history as they are now.
+            if (lParam == WM_RBUTTONDOWN) trayMenu_.setAdditions(trayAdditions());
             return onTrayCallback(wParam, lParam);
         case WM_HOTKEY:
             // Other ids (the Settings page may register some) do nothing here.
-            if (wParam == kGenerateHotKeyId) onCommand(IDM_GENERATE_AND_COPY);
+            if (wParam == kGenerateHotKeyId) pages_.passwordPage().generateForHotKey();
             return 0;
         case WM_TIMER:
             if (wParam == kRefreshTimer) trayIcon_.refresh();
@@ -166,6 +174,8 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // notification area or holds the hot key.
             removeTray();
             releaseHotKeyAndHook();
+            clearHistory();
+            emptyClipboardAtExit();
             // The main window going away ends the message loop.
             PostQuitMessage(0);
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include "app/framework/Window.h"
 #include "app/shell/HookLibrary.h"
 #include "app/shell/MainToolbar.h"
@@ -12,6 +13,8 @@
 #include "app/system/HotKey.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/engine/PasswordHistory.h"
+#include "core/storage/PreferencesFile.h"
 #include "core/storage/StoredPasswordsStore.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
@@ -52,6 +55,10 @@ class MainWindow : public Window, private SettingsPageHost {
     TrayMenu& trayMenu() { return trayMenu_; }
     TrayIcon& trayIcon() { return trayIcon_; }
     const HookLibrary& hookLibrary() const { return hookLibrary_; }
+    // The last passwords the hot key made, in locked memory; never written anywhere.
+    const PasswordHistory& history() const { return history_; }
+    // What the tray menu adds below "Generate and Copy", as it stands now.
+    TrayAdditions trayAdditions() const;
 
   protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -86,6 +93,7 @@ class MainWindow : public Window, private SettingsPageHost {
     void showHelpPages(int pageId);
     void lockOrUnlock() override;
     void replaceHotKey(HotKeyId id, std::int32_t storedValue) override;
+    void preferencesApplied(bool historyTurnedOff) override;
     void redrawToolbar();
     void save();
     void openMainWindow();
@@ -93,6 +101,15 @@ class MainWindow : public Window, private SettingsPageHost {
     bool saveBeforeExit(bool mayStay);
     bool confirmExitDuringJob();
     void recordPlacement();
+
+    // Presets, history and preferences.ini (MainWindowAdditions.cpp).
+    bool onAdditionCommand(int command);
+    void chooseTrayPreset(std::size_t position);
+    void copyRecentPassword(std::size_t position);
+    void clearHistory();
+    void keepHotKeyPasswords(std::string_view jobText);
+    // Writes preferences.ini; false (reported) when it was not written.
+    bool savePreferences();
 
     AppSettings& settings_;
     TrayMenu trayMenu_;
@@ -107,6 +124,8 @@ class MainWindow : public Window, private SettingsPageHost {
     NavigationPanel navigation_;
     PageHost pageHost_;
     ProgramPages pages_;
+    std::optional<PreferencesFile> preferencesFile_;
+    PasswordHistory history_;
 
     int pageMinWidth_ = 450;
     int pageMinHeight_ = 450;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/framework/MessageBoxes.h"
+#include "app/generators/Clipboard.h"
 #include "app/settings/PasswordPrompt.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/MainWindow.h"
@@ -55,7 +56,7 @@ bool MainWindow::onCommand(int command) {
             askAccessPasswordThenRedrawToolbar();
             return true;
         default:
-            return false;
+            return onAdditionCommand(command);
     }
 }
 
@@ -105,6 +106,7 @@ void MainWindow::lockOrUnlock() {
         }
         toolbar_.press(IDM_TOOLBAR_LOCK);
         if (outcome == StoredPasswordsStore::LockOutcome::Locked) {
+            clearHistory();
             toolbar_.showLockText(true);
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();
@@ -124,6 +126,12 @@ void MainWindow::lockOrUnlock() {
     redrawToolbar();
 }
 
+void MainWindow::preferencesApplied(bool historyTurnedOff) {
+    if (historyTurnedOff) clearHistory();
+    savePreferences();
+    refreshPages();
+}
+
 void MainWindow::replaceHotKey(HotKeyId id, std::int32_t storedValue) {
     unregisterHotKey(hwnd(), id);
     registerHotKey(hwnd(), id, storedValue);
@@ -138,7 +146,9 @@ void MainWindow::save() {
     toolbar_.press(IDM_TOOLBAR_SAVE);
     WindowPrompt prompt(hwnd());
     // A failed write has been reported with its file and reason; only a whole save is called done.
-    if (store_.saveAll(prompt)) showMessageBox(hwnd(), kProductNameW, L"", L"All settings have been saved.");
+    const bool dataSaved = store_.saveAll(prompt);
+    if (savePreferences() && dataSaved)
+        showMessageBox(hwnd(), kProductNameW, L"", L"All settings have been saved.");
     toolbar_.releaseAll();
 }
 
@@ -187,6 +197,8 @@ void MainWindow::exitProgram(bool askFirst) {
         return;
     }
     exiting_ = true;
+    clearHistory();
+    emptyClipboardAtExit();
     removeTray();
     releaseHotKeyAndHook();
     pages_.release();
@@ -200,7 +212,8 @@ void MainWindow::exitProgram(bool askFirst) {
 bool MainWindow::saveBeforeExit(bool mayStay) {
     recordPlacement();
     WindowPrompt prompt(hwnd());
-    if (store_.saveAll(prompt) || !mayStay) return true;
+    const bool dataSaved = store_.saveAll(prompt);
+    if ((savePreferences() && dataSaved) || !mayStay) return true;
     return confirm(hwnd(), L"Your data could not be saved. Exit anyway?");
 }
 

@@ -1,13 +1,15 @@
 #include "app/shell/ProgramPages.h"
 
+#include "app/shell/Globals.h"
+
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 
 ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost)
-    : settingsPage_(settings, store, settingsHost),
+    : settingsPage_(settings, appPreferences(), store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
-      passwordPage_(settings),
+      passwordPage_(settings, appPreferences()),
       numberPage_(settings),
       importExportPage_(settings, store) {
     passwordPage_.shareJobsWith(numberPage_);

@@ -136,11 +136,110 @@ void TrayMenu::build() {
                 picture, BitmapHandle(static_cast<HBITMAP>(LoadImageW(
                              GetModuleHandleW(nullptr), MAKEINTRESOURCEW(picture), IMAGE_BITMAP, 0, 0, 0))));
     }
+    setAdditions(TrayAdditions{.presets = {L"Default"}});
+}
+
+MenuItemData* TrayMenu::addRecord(MenuItemData data) {
+    MenuItemData* record = records_.emplace_back(std::make_unique<MenuItemData>(std::move(data))).get();
+    added_.push_back(record);
+    return record;
+}
+
+// Deleting an item with a submenu destroys the submenu too.
+void TrayMenu::removeAdditions() {
+    const HMENU items = popup();
+    for (int position = GetMenuItemCount(items) - 1; position >= 0; --position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        GetMenuItemInfoW(items, position, TRUE, &info);
+        const auto* record = reinterpret_cast<const MenuItemData*>(info.dwItemData);
+        if (std::find(added_.begin(), added_.end(), record) != added_.end())
+            DeleteMenu(items, position, MF_BYPOSITION);
+    }
+    std::erase_if(records_, [this](const auto& record) {
+        return std::find(added_.begin(), added_.end(), record.get()) != added_.end();
+    });
+    added_.clear();
+}
+
+void TrayMenu::setAdditions(const TrayAdditions& additions) {
+    const HMENU items = popup();
+    if (!items) return;
+    removeAdditions();
+    int position = 0;
+    while (position < GetMenuItemCount(items) &&
+           GetMenuItemID(items, position) != static_cast<UINT>(IDM_GENERATE_AND_COPY))
+        ++position;
+    ++position;
+    for (std::size_t i = 0; i < additions.presets.size() && IDM_PRESET_FIRST + i <= IDM_PRESET_LAST; ++i) {
+        const bool active = i == additions.activePreset;
+        const MenuItemData* record =
+            addRecord({.text = additions.presets[i], .hasPicture = true, .checked = active});
+        InsertMenuW(items, position++, MF_BYPOSITION | MF_OWNERDRAW | (active ? MF_CHECKED : 0),
+                    IDM_PRESET_FIRST + i, reinterpret_cast<LPCWSTR>(record));
+    }
+    const HMENU recent = CreatePopupMenu();
+    const auto subItem = [&](UINT flags, UINT_PTR id, std::wstring text) {
+        const MenuItemData* record =
+            addRecord({.text = std::move(text), .hasPicture = true, .inSubmenu = true});
+        AppendMenuW(recent, MF_OWNERDRAW | flags, id, reinterpret_cast<LPCWSTR>(record));
+    };
+    for (std::size_t i = 0; i < additions.recentPasswords.size() && IDM_RECENT_FIRST + i <= IDM_RECENT_LAST;
+         ++i)
+        subItem(0, IDM_RECENT_FIRST + i, additions.recentPasswords[i]);
+    if (additions.recentPasswords.empty()) subItem(MF_GRAYED, 0, kNoRecentPasswordsText);
+    subItem(additions.recentPasswords.empty() ? MF_GRAYED : 0, IDM_RECENT_CLEAR, kClearRecentText);
+    const MenuItemData* record = addRecord({.text = kRecentPasswordsText, .hasPicture = true});
+    InsertMenuW(items, position, MF_BYPOSITION | MF_OWNERDRAW | MF_POPUP, reinterpret_cast<UINT_PTR>(recent),
+                reinterpret_cast<LPCWSTR>(record));
+    orderRecordsAsShown();
+    measureBand();
+}
+
+// The records in the order of the popup's items, each submenu's after the popup's.
+void TrayMenu::orderRecordsAsShown() {
+    std::vector<std::unique_ptr<MenuItemData>> ordered;
+    const auto take = [&](HMENU menu) {
+        for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_DATA;
+            GetMenuItemInfoW(menu, position, TRUE, &info);
+            const auto found = std::find_if(records_.begin(), records_.end(), [&](const auto& record) {
+                return record && reinterpret_cast<ULONG_PTR>(record.get()) == info.dwItemData;
+            });
+            if (found != records_.end()) ordered.push_back(std::move(*found));
+        }
+    };
+    const HMENU items = popup();
+    take(items);
+    for (int position = 0; position < GetMenuItemCount(items); ++position)
+        if (const HMENU submenu = GetSubMenu(items, position)) take(submenu);
+    for (auto& record : records_)
+        if (record) ordered.push_back(std::move(record));
+    records_ = std::move(ordered);
+}
+
+void TrayMenu::measureBand() {
+    const HMENU items = popup();
+    int below = 0;
+    for (int position = 0; position < GetMenuItemCount(items); ++position) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA | MIIM_FTYPE;
+        GetMenuItemInfoW(items, position, TRUE, &info);
+        const auto* record = reinterpret_cast<const MenuItemData*>(info.dwItemData);
+        if (!record || record->isTitle) continue;
+        below += record->isSeparator ? metrics_.separatorHeight : metrics_.itemHeight;
+    }
+    metrics_.bandBottom = metrics_.bandTop + below;
 }
 
 void TrayMenu::destroy() {
     menu_.reset();  // the menu refers to the records: it goes first
     records_.clear();
+    added_.clear();
     pictures_.clear();
     bandFont_.reset();
     titleFont_.reset();
@@ -167,7 +266,7 @@ bool TrayMenu::measure(MEASUREITEMSTRUCT& item) const {
     if (!record) return false;
     if (record->isTitle)
         item.itemHeight = metrics_.titleHeight;
-    else if (item.itemID == 0)
+    else if (record->isSeparator)
         item.itemHeight = metrics_.separatorHeight;
     else
         item.itemHeight = metrics_.itemHeight;
@@ -202,7 +301,7 @@ bool TrayMenu::draw(const DRAWITEMSTRUCT& item) const {
 
     if (wholeItem) {
         fill(dc, area, systemColour_(COLOR_MENU));
-        paintBand(dc);
+        if (!record->inSubmenu) paintBand(dc);
         if (record->isTitle) paintTitle(dc, item.rcItem);
         if (record->isSeparator) paintSeparator(dc, area);
     }
@@ -224,8 +323,30 @@ bool TrayMenu::draw(const DRAWITEMSTRUCT& item) const {
         const COLORREF colour = (item.itemState & ODS_GRAYED) ? systemColour_(COLOR_GRAYTEXT) : textColour;
         writeText(dc, record->text, textBox, colour, DT_SINGLELINE | DT_VCENTER);
         if (record->hasPicture) paintPicture(dc, pictureCell, record->pictureId);
+        if (record->checked) paintCheck(dc, pictureCell, colour);
     }
     return true;
+}
+
+// The system's menu check mark, in the item's text colour.
+void TrayMenu::paintCheck(HDC dc, const RECT& cell, COLORREF colour) const {
+    const int size = GetSystemMetrics(SM_CXMENUCHECK);
+    const int left = cell.left + (cell.right - cell.left - size) / 2;
+    const int top = cell.top + (cell.bottom - cell.top - size) / 2;
+    const MemoryDc mask(CreateCompatibleDC(dc));
+    const BitmapHandle shape(CreateBitmap(size, size, 1, 1, nullptr));
+    const ScopedSelect selected(mask.get(), shape.get());
+    RECT box{0, 0, size, size};
+    DrawFrameControl(mask.get(), &box, DFC_MENU, DFCS_MENUCHECK);
+    // The mask is black where the mark is: the brush goes there, the item stays elsewhere.
+    const BrushHandle brush(CreateSolidBrush(colour));
+    const ScopedSelect paint(dc, brush.get());
+    const COLORREF previousText = SetTextColor(dc, RGB(0, 0, 0));
+    const COLORREF previousBack = SetBkColor(dc, RGB(255, 255, 255));
+    BitBlt(dc, left, top, size, size, mask.get(), 0, 0,
+           0x00B8074A);  // PSDPxax: brush where the mask is black
+    SetBkColor(dc, previousBack);
+    SetTextColor(dc, previousText);
 }
 
 // The band runs beside the commands, from the bottom of the title strip to the bottom of the

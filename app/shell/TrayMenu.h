@@ -17,6 +17,8 @@ struct MenuItemData {
     bool hasPicture = false;  // a picture is drawn beside the text (every command item)
     int pictureId = 0;        // bitmap resource of the picture, 0 when none
     bool isSeparator = false;
+    bool checked = false;    // the active preset: a check mark in the picture cell
+    bool inSubmenu = false;  // an item of "Recent passwords": no band beside it
 };
 
 // Sizes in pixels, fixed when the popup is built.
@@ -28,7 +30,15 @@ struct TrayMenuMetrics {
     int minTextWidth = 100;
     int pictureColumnWidth = 0;  // the system's menu check-mark width + 7
     int bandTop = 25;
-    int bandBottom = 25 + 138;  // six command items and three separators below the title strip
+    int bandBottom = 25 + 138;  // the items below the title strip: six commands and three separators
+};                              // of the menu resource, and the items the program adds
+
+// What the program adds below "Generate and Copy": a command per preset, "Default" first, the
+// active one checked, and the "Recent passwords" submenu with the history's masked entries.
+struct TrayAdditions {
+    std::vector<std::wstring> presets;
+    std::size_t activePreset = 0;
+    std::vector<std::wstring> recentPasswords;
 };
 
 // The notification-area menu (menu resource 2, its first submenu), drawn by the program: a title
@@ -46,8 +56,14 @@ class TrayMenu {
 
     // Makes every item of the popup owner-drawn, with a title strip inserted at the top.
     void build();
+    // Replaces the items added below "Generate and Copy" (build() adds the built-in preset alone).
+    void setAdditions(const TrayAdditions& additions);
     // Destroys the menu, then frees the item records.
     void destroy();
+
+    static constexpr const wchar_t* kRecentPasswordsText = L"Recent passwords";
+    static constexpr const wchar_t* kNoRecentPasswordsText = L"(none yet)";
+    static constexpr const wchar_t* kClearRecentText = L"Clear";
 
     HMENU popup() const;
     const TrayMenuMetrics& metrics() const { return metrics_; }
@@ -73,16 +89,23 @@ class TrayMenu {
 
   private:
     const MenuItemData* recordOf(ULONG_PTR itemData) const;
+    MenuItemData* addRecord(MenuItemData data);
+    void removeAdditions();
+    void orderRecordsAsShown();
+    // The band runs to the bottom of the popup: the height of every item below the title strip.
+    void measureBand();
     int textWidth(const std::wstring& text) const;
 
     void paintBand(HDC dc) const;
     void paintTitle(HDC dc, const RECT& item) const;
     void paintSeparator(HDC dc, const RECT& area) const;
     void paintPicture(HDC dc, const RECT& cell, int pictureId) const;
+    void paintCheck(HDC dc, const RECT& cell, COLORREF colour) const;
 
     MenuHandle menu_;
     TrayMenuMetrics metrics_;
     std::vector<std::unique_ptr<MenuItemData>> records_;
+    std::vector<const MenuItemData*> added_;  // records of the items setAdditions made
     FontHandle bandFont_;
     FontHandle titleFont_;
     std::map<int, BitmapHandle> pictures_;

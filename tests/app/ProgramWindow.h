@@ -64,6 +64,7 @@ struct ProgramWindow {
 
     ProgramWindow() {
         appSettings() = AppSettings{};
+        appPreferences() = Preferences{};
         useInstallFolder(settings(), folder.path());
     }
     ~ProgramWindow() {

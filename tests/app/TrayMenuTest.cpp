@@ -4,6 +4,7 @@
 TEST(TrayMenu, EveryItemIsOwnerDrawnWithARecordReadFromTheMenuResource) {
     ProgramWindow program;
     MainWindow& window = program.start();
+    constexpr UINT kSubmenu = ~0u;
     struct Expected {
         UINT command;
         const wchar_t* text;
@@ -16,6 +17,9 @@ TEST(TrayMenu, EveryItemIsOwnerDrawnWithARecordReadFromTheMenuResource) {
         {IDM_LOCK_UNLOCK, L"Lock/Unlock", IDB_MENU_LOCK},
         {0, L"", 0},
         {IDM_GENERATE_AND_COPY, L"Generate and Copy", IDB_MENU_GENERATE},
+        // The program's additions: the presets ("Default" alone here) and the history's submenu.
+        {IDM_PRESET_FIRST, L"Default", 0},
+        {kSubmenu, L"Recent passwords", 0},
         {0, L"", 0},
         {IDM_ABOUT, L"About", IDB_MENU_ABOUT},
         {IDM_HELP, L"Help", IDB_MENU_HELP},
@@ -23,7 +27,10 @@ TEST(TrayMenu, EveryItemIsOwnerDrawnWithARecordReadFromTheMenuResource) {
     };
     const auto items = popupItems(window.trayMenu().popup());
     ASSERT_EQ(items.size(), std::size(expected));
-    ASSERT_EQ(window.trayMenu().records().size(), items.size()) << "one record per item, all in the one list";
+    const int recentItems = GetMenuItemCount(GetSubMenu(window.trayMenu().popup(), 7));
+    EXPECT_EQ(recentItems, 2) << "none yet, and Clear";
+    ASSERT_EQ(window.trayMenu().records().size(), items.size() + static_cast<size_t>(recentItems))
+        << "one record per item, all in the one list";
     for (size_t i = 0; i < items.size(); ++i) {
         const PopupItem& item = items[i];
         SCOPED_TRACE(i);
@@ -32,7 +39,10 @@ TEST(TrayMenu, EveryItemIsOwnerDrawnWithARecordReadFromTheMenuResource) {
         const bool separator = !title && expected[i].command == 0;
         EXPECT_TRUE(item.type & MFT_OWNERDRAW);
         EXPECT_EQ((item.type & MFT_SEPARATOR) != 0, separator);
-        EXPECT_EQ(item.id, expected[i].command);
+        if (expected[i].command == kSubmenu)
+            EXPECT_NE(GetSubMenu(window.trayMenu().popup(), static_cast<int>(i)), nullptr);
+        else
+            EXPECT_EQ(item.id, expected[i].command);
         EXPECT_EQ(item.record->isTitle, title);
         EXPECT_EQ(item.record->isSeparator, separator);
         EXPECT_EQ(item.record->text, expected[i].text);
@@ -60,7 +70,7 @@ TEST(TrayMenu, ItemsMeasureTwentyFivePixelsForTheTitleTwentyForCommandsSixForSep
                   pictureColumn + 25 + std::max(100, deviceDefaultTextWidth(item.record->text)));
         if (!item.record->isTitle) below += static_cast<int>(size.itemHeight);
     }
-    EXPECT_EQ(below, 138) << "six commands of 20 and three separators of 6";
+    EXPECT_EQ(below, 178) << "eight commands of 20 and three separators of 6";
     EXPECT_EQ(25 + below, window.trayMenu().metrics().bandBottom)
         << "the band runs to the bottom of the popup";
 
@@ -75,7 +85,7 @@ TEST(TrayMenu, ThePopupDrawsTheTitleStripTheBandSeparatorsAndPictures) {
     window.trayMenu().useSystemColours(colourWithGreyMenu);
     const HMENU popup = window.trayMenu().popup();
     const PopupLayout layout = layOut(window.hwnd(), popup);
-    ASSERT_EQ(layout.height, 163);
+    ASSERT_EQ(layout.height, 203) << "the described items and the program's additions";
     Canvas canvas(layout.width, layout.height);
     for (size_t i = 0; i < layout.items.size(); ++i)
         drawItem(window.hwnd(), popup, layout, i, canvas.dc(), ODA_DRAWENTIRE, i == 0 ? ODS_DISABLED : 0);
@@ -92,12 +102,12 @@ TEST(TrayMenu, ThePopupDrawsTheTitleStripTheBandSeparatorsAndPictures) {
 
     // Band: from dark at the top of the commands to light at the bottom of the popup.
     EXPECT_LE(colourDistance(canvas.at(24, 25), kDarkBlue), 4);
-    EXPECT_LE(colourDistance(canvas.at(24, 162), kLightBlue), 4);
-    for (int y = 26; y < 163; ++y)
+    EXPECT_LE(colourDistance(canvas.at(24, 202), kLightBlue), 4);
+    for (int y = 26; y < 203; ++y)
         EXPECT_GE(GetBValue(canvas.at(24, y)), GetBValue(canvas.at(24, y - 1))) << y;
     // The maker's name, white and turned upright: it is taller than it is wide.
-    int top = 163, bottom = 0, leftmost = 25, rightmost = 0;
-    for (int y = 25; y < 163; ++y)
+    int top = 203, bottom = 0, leftmost = 25, rightmost = 0;
+    for (int y = 25; y < 203; ++y)
         for (int x = 0; x < 25; ++x)
             if (canvas.at(x, y) == kWhite) {
                 top = std::min(top, y), bottom = std::max(bottom, y);
@@ -107,7 +117,7 @@ TEST(TrayMenu, ThePopupDrawsTheTitleStripTheBandSeparatorsAndPictures) {
     EXPECT_GT(bottom - top, 2 * (rightmost - leftmost));
 
     // Separators: a dark and a light line from 28 to 2 pixels short of the right edge.
-    for (size_t i : {2u, 4u, 6u}) {
+    for (size_t i : {2u, 4u, 8u}) {
         const RECT& item = layout.rects[i];
         const int middle = item.top + (item.bottom - item.top) / 2;
         EXPECT_EQ(canvas.at(28, middle), GetSysColor(COLOR_3DDKSHADOW)) << i;
@@ -120,7 +130,7 @@ TEST(TrayMenu, ThePopupDrawsTheTitleStripTheBandSeparatorsAndPictures) {
 
     // Commands: menu colour, the text, the picture with its black background left out.
     const int column = window.trayMenu().metrics().pictureColumnWidth;
-    for (size_t i : {1u, 3u, 5u, 7u, 8u, 9u}) {
+    for (size_t i : {1u, 3u, 5u, 9u, 10u, 11u}) {
         const RECT& item = layout.rects[i];
         SCOPED_TRACE(layout.items[i].record->text);
         EXPECT_EQ(canvas.at(right - 2, item.top + 2), menu);
@@ -132,6 +142,11 @@ TEST(TrayMenu, ThePopupDrawsTheTitleStripTheBandSeparatorsAndPictures) {
         EXPECT_GT(canvas.count(picture, [&](COLORREF pixel) { return pixel != menu; }), 20)
             << "a picture is drawn";
     }
+    // The active preset ("Default") has a check mark where the commands have their pictures.
+    const RECT presetCell{26, layout.rects[6].top, 26 + column, layout.rects[6].bottom};
+    EXPECT_GT(canvas.countColour(presetCell, GetSysColor(COLOR_MENUTEXT)), 5) << "checked";
+    const RECT recentCell{26, layout.rects[7].top, 26 + column, layout.rects[7].bottom};
+    EXPECT_EQ(canvas.countColour(recentCell, GetSysColor(COLOR_MENUTEXT)), 0) << "not checked";
     EXPECT_EQ(canvas.at(25, 40), kUntouched) << "nothing is drawn between the band and the items";
 }
 

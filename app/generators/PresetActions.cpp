@@ -1,0 +1,77 @@
+#include "app/generators/PresetActions.h"
+
+#include <algorithm>
+
+#include "app/framework/MessageBoxes.h"
+#include "app/framework/Text.h"
+#include "core/PresetRules.h"
+#include "core/storage/SettingsFile.h"
+
+namespace {
+
+constexpr const wchar_t* kPresetCaption = L"Presets";
+
+// The rules of settings.dat on disk as a preset: what "Default" means.
+std::optional<GeneratorPreset> savedRules(HWND owner, const AppSettings& settings) {
+    AppSettings onDisk;
+    onDisk.installFolder = settings.installFolder;
+    WindowPrompt prompt(owner);
+    if (!loadSettings(onDisk, prompt) && !onDisk.settingsFileMissing) return std::nullopt;
+    GeneratorPreset rules = capturePreset(onDisk, std::string(kDefaultPresetName));
+    rules.passwordCount = 1;  // settings.dat keeps no count: every run starts with one
+    return rules;
+}
+
+}  // namespace
+
+bool choosePreset(HWND owner, AppSettings& settings, Preferences& preferences, const std::string& name) {
+    std::optional<GeneratorPreset> preset;
+    if (samePresetName(name, kDefaultPresetName)) {
+        preset = savedRules(owner, settings);
+    } else if (const GeneratorPreset* saved = findPreset(preferences.presets, name)) {
+        preset = *saved;
+    }
+    if (!preset) return false;
+    const PresetMismatch mismatch = applyPreset(*preset, settings);
+    preferences.activePreset = preset->name;
+    if (!mismatch.empty())
+        report(owner, Severity::warning, widen(presetMismatchText(preset->name, mismatch)));
+    return true;
+}
+
+bool savePresetAs(HWND owner, const AppSettings& settings, Preferences& preferences,
+                  const std::string& name) {
+    GeneratorPreset preset = capturePreset(settings, name);
+    const auto existing = std::ranges::find_if(
+        preferences.presets, [&](const GeneratorPreset& saved) { return samePresetName(saved.name, name); });
+    if (existing != preferences.presets.end()) {
+        const std::wstring question =
+            L"A preset named \"" + widen(existing->name) + L"\" already exists. Replace it?";
+        if (!askYesNo(owner, kPresetCaption, L"", question)) return false;
+        *existing = std::move(preset);
+    } else {
+        if (const auto problem = presetNameProblem(name, preferences.presets)) {
+            showMessageBox(owner, kPresetCaption, L"", widen(*problem));
+            return false;
+        }
+        if (preferences.presets.size() >= kPresetCountLimit) {
+            showMessageBox(owner, kPresetCaption, L"",
+                           L"There are as many presets as the program keeps (100). Delete one first.");
+            return false;
+        }
+        preferences.presets.push_back(std::move(preset));
+    }
+    preferences.activePreset = name;
+    return true;
+}
+
+bool deletePreset(HWND owner, Preferences& preferences, const std::string& name) {
+    const GeneratorPreset* preset = findPreset(preferences.presets, name);
+    if (!preset) return false;
+    if (!askYesNo(owner, kPresetCaption, L"", L"Delete the preset \"" + widen(preset->name) + L"\"?"))
+        return false;
+    std::erase_if(preferences.presets,
+                  [&](const GeneratorPreset& saved) { return samePresetName(saved.name, name); });
+    preferences.activePreset = kDefaultPresetName;
+    return true;
+}
