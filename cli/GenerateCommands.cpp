@@ -116,13 +116,12 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
-    if (count) settings.passwordCount = *count;
     if (length) settings.passwordLength = *length;
     if (noDuplicatePasswords) settings.excludeDuplicatePasswords = 1;
     if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
 
     auto source = makeSource(common);
-    runPasswordJob(passwordJobOptions(settings), *source, prompt, jobLinesOutput(out));
+    runPasswordJob(passwordJobOptions(settings, count.value_or(1)), *source, prompt, jobLinesOutput(out));
     return finishJob(prompt, out);
 }
 
@@ -165,18 +164,17 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
-    settings.numberMode = low ? 1 : 0;
     if (low) {
         settings.lowerLimit = *low;
         settings.upperLimit = *high;
     } else {
         settings.numberDigits = *digits;
     }
-    if (count) settings.numberCount = *count;
     if (noDuplicateNumbers) settings.excludeDuplicateNumbers = 1;
     if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
 
     auto source = makeSource(common);
-    runNumberJob(numberJobOptions(settings), *source, prompt, jobLinesOutput(out));
+    runNumberJob(numberJobOptions(settings, count.value_or(1), low.has_value()), *source, prompt,
+                 jobLinesOutput(out));
     return finishJob(prompt, out);
 }

@@ -1,11 +1,13 @@
 #include "app/generators/PasswordGeneratorPage.h"
 
+#include "app/engine/PasswordWorker.h"
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 
 namespace {
 
 const std::vector<GeneratorBox> kBoxes = {
-    {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount, kGenerationCountRange.low,
+    {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, nullptr, kGenerationCountRange.low,
      kGenerationCountRange.high},
     {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, kPasswordLengthRange.low,
      kPasswordLengthRange.high},
@@ -17,7 +19,6 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
     : GeneratorPage(
           kTemplate, settings,
           GeneratorControls{
-              .jobKind = 1,
               .resultBox = IDC_PASSGEN_RESULT,
               .generate = IDC_PASSGEN_GENERATE,
               .generateAndCopy = IDC_PASSGEN_GENERATE_AND_COPY,
@@ -41,4 +42,8 @@ BOOL PasswordGeneratorPage::onInitDialog() {
     GeneratorPage::onInitDialog();
     look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
     return TRUE;
+}
+
+std::unique_ptr<GenerationWorker> PasswordGeneratorPage::makeJob() const {
+    return std::make_unique<PasswordWorker>(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
 }

@@ -5,7 +5,8 @@
 #include "app/resources/resource.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
-// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear.
+// the moment they change (the count in the page, the others in the settings); Generate, Generate
+// and Copy, Copy and Clear.
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
@@ -16,6 +17,7 @@ class PasswordGeneratorPage : public GeneratorPage {
 
   protected:
     BOOL onInitDialog() override;
+    std::unique_ptr<GenerationWorker> makeJob() const override;
 
   private:
     GeneratorPageLook look_;
