@@ -49,6 +49,8 @@ BOOL GeneratorPage::onInitDialog() {
         SendMessageW(upDown, UDM_SETPOS32, 0, boxValues_[row]);
     }
     showResultText();
+    // A page first created while the other page's job runs starts with its controls off too.
+    if (jobRunning()) enableGenerationControls(false);
     return TRUE;
 }
 

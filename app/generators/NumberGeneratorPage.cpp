@@ -73,6 +73,7 @@ BOOL NumberGeneratorPage::onInitDialog() {
     look_.apply(hwnd(), kBoxes, IDC_NUMGEN_RESULT, anchors_);
     showRangeMode();
     writeControls();
+    if (jobRunning()) enableGenerationControls(false);  // the range mode turned its boxes on
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "app/rules/RulesPage.h"
 #include "app/settings/SettingsPage.h"
 #include "app/shell/AboutPage.h"
+#include "app/shell/AppMessages.h"
 #include "app/shell/HelpPage.h"
 #include "app/storedpasswords/ImportExportPage.h"
 #include "app/storedpasswords/StoredPasswordsPage.h"
@@ -16,30 +17,43 @@
 // Every page of the main window, one object each for the life of the program, and the map from
 // PageId to page through which the main window reaches them. The only place that names the
 // concrete page classes: a new page is added here and nowhere else.
+//
+// A start creates only the page it shows first; every other page's window is created, hidden, the
+// first time anything asks for the page (the navigation, the tray, the hot key), and from then on
+// it lives as long as the others. So the window is on screen without waiting for pages nobody has
+// looked at yet (the Help page alone starts HTML Help).
 class ProgramPages {
   public:
     ProgramPages(AppSettings& settings, StoredPasswordsStore& store);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;
 
-    // Creates every page, hidden, as a child of `host`, in the order the main window describes.
-    void create(HWND host);
-    // Null for an id that names no page.
-    Page* find(int pageId) const;
-    // Every page by PageId; empty once the exit sequence has let go of them.
-    const std::map<int, Page*>& byId() const { return byId_; }
-    void release() { byId_.clear(); }
+    // The pages' parent from now on; creates the page `firstPageId` at once.
+    void create(HWND host, int firstPageId);
+    // The page, its window created if it had none yet; null for an id that names no page.
+    Page* find(int pageId);
+    // The pages created so far, by PageId; empty once the exit sequence has let go of them.
+    const std::map<int, Page*>& byId() const { return created_; }
+    void release();
 
     // Pages other windows reach directly: the tray menu and the hot key generate, and the tests
     // drive them.
-    SettingsPage& settingsPage() { return settingsPage_; }
-    PasswordGeneratorPage& passwordPage() { return passwordPage_; }
-    NumberGeneratorPage& numberPage() { return numberPage_; }
-    RulesPage& rulesPage() { return rulesPage_; }
-    StoredPasswordsPage& storedPasswordsPage() { return storedPasswordsPage_; }
-    ImportExportPage& importExportPage() { return importExportPage_; }
+    SettingsPage& settingsPage() { return created(kPageSettings, settingsPage_); }
+    PasswordGeneratorPage& passwordPage() { return created(kPagePasswordGenerator, passwordPage_); }
+    NumberGeneratorPage& numberPage() { return created(kPageNumberGenerator, numberPage_); }
+    RulesPage& rulesPage() { return created(kPageRules, rulesPage_); }
+    StoredPasswordsPage& storedPasswordsPage() { return created(kPageStoredPasswords, storedPasswordsPage_); }
+    ImportExportPage& importExportPage() { return created(kPageImportExport, importExportPage_); }
 
   private:
+    template <class SomePage>
+    SomePage& created(int pageId, SomePage& page) {
+        createPage(pageId, page);
+        return page;
+    }
+    void createPage(int pageId, Page& page);
+
+    StoredPasswordsStore& store_;
     AboutPage aboutPage_;
     SettingsPage settingsPage_;
     HelpPage helpPage_;
@@ -48,5 +62,8 @@ class ProgramPages {
     PasswordGeneratorPage passwordPage_;
     NumberGeneratorPage numberPage_;
     ImportExportPage importExportPage_;
-    std::map<int, Page*> byId_;
+    const std::map<int, Page*> all_;
+    std::map<int, Page*> created_;
+    HWND host_ = nullptr;
+    bool released_ = false;
 };
