@@ -1,8 +1,10 @@
 #include "app/generators/PasswordGeneratorPage.h"
 
 #include "app/engine/PasswordWorker.h"
+#include "app/framework/Text.h"
 #include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
+#include "core/engine/RuleStrength.h"
 
 namespace {
 
@@ -41,9 +43,29 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
 BOOL PasswordGeneratorPage::onInitDialog() {
     GeneratorPage::onInitDialog();
     look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
+    anchors_.anchor(hwnd(), item(IDC_PASSGEN_STRENGTH), Anchors::Rule::followBottom);
+    showStrength();
     return TRUE;
 }
 
 std::unique_ptr<GenerationWorker> PasswordGeneratorPage::makeJob() const {
     return std::make_unique<PasswordWorker>(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
+}
+
+INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SHOWWINDOW && wParam) showStrength();
+    return GeneratorPage::onMessage(message, wParam, lParam);
+}
+
+void PasswordGeneratorPage::showStrength() {
+    if (!exists()) return;
+    const RuleStrength strength = ruleStrength(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
+    std::string text = "Strength: no password can be made under these rules";
+    if (strength.generates()) {
+        text = "Strength: " + strengthFigure(strength.bits, strength.exact);
+        if (strength.perPasswordOfRun)
+            text += "\r\nPer password of a run without duplicates: " +
+                    strengthFigure(strength.runBitsPerPassword, false);
+    }
+    SetDlgItemTextW(hwnd(), IDC_PASSGEN_STRENGTH, widen(text).c_str());
 }
