@@ -41,7 +41,7 @@ const std::vector<GeneratorBox> kBoxes = {
 
 NumberGeneratorPage::NumberGeneratorPage(AppSettings& settings)
     : GeneratorPage(
-          kTemplate, settings,
+          kTemplate, kDescriptor, settings,
           GeneratorControls{
               .resultBox = IDC_NUMGEN_RESULT,
               .generate = IDC_NUMGEN_GENERATE,

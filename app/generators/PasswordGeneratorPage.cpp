@@ -19,7 +19,7 @@ const std::vector<GeneratorBox> kBoxes = {
 
 PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
     : GeneratorPage(
-          kTemplate, settings,
+          kTemplate, kDescriptor, settings,
           GeneratorControls{
               .resultBox = IDC_PASSGEN_RESULT,
               .generate = IDC_PASSGEN_GENERATE,

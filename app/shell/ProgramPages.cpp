@@ -3,53 +3,51 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 
-ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
+ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost)
     : store_(store),
-      settingsPage_(settings, store),
+      settingsPage_(settings, store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
       passwordPage_(settings),
       numberPage_(settings),
-      importExportPage_(settings, store),
-      all_{
-          {kPageAbout, &aboutPage_},
-          {kPageSettings, &settingsPage_},
-          {kPageHelp, &helpPage_},
-          {kPageStoredPasswords, &storedPasswordsPage_},
-          {kPageRules, &rulesPage_},
-          {kPagePasswordGenerator, &passwordPage_},
-          {kPageNumberGenerator, &numberPage_},
-          {kPageImportExport, &importExportPage_},
-      } {
+      importExportPage_(settings, store) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 
 void ProgramPages::create(HWND host, int firstPageId) {
     host_ = host;
     find(firstPageId);
+    // The main window brings the first page up to the data once the store has started; a page
+    // created later is brought up to it as it is created.
+    catchUp_ = true;
 }
 
-Page* ProgramPages::find(int pageId) {
-    const auto found = all_.find(pageId);
-    if (found == all_.end()) return nullptr;
-    createPage(pageId, *found->second);
-    return found->second;
-}
-
-void ProgramPages::release() {
-    created_.clear();
-    released_ = true;
-}
-
-void ProgramPages::createPage(int pageId, Page& page) {
-    if (!host_ || released_ || created_.count(pageId)) return;
+void ProgramPages::createPage(Page& page) {
+    const int id = page.descriptor().id;
+    if (!host_ || released_ || byId_.count(id)) return;
     if (!page.create(host_))
-        showMessageBox(nullptr, L"Error", L"",
-                       L"Page " + std::to_wstring(page.templateId()) + L" could not be created: " +
-                           systemErrorText(GetLastError()));
-    created_[pageId] = &page;
+        report(nullptr, Severity::error,
+               L"Page " + std::to_wstring(page.templateId()) + L" could not be created: " +
+                   systemErrorText(GetLastError()));
+    byId_[id] = &page;
+    if (!catchUp_) return;
     // A page created now shows the data and the lock as they are, as the pages created before it
     // were kept showing them.
     page.updateUnlockControls();
     if (!store_.isLocked()) page.refresh();
+}
+
+std::vector<PageDescriptor> ProgramPages::descriptors() const {
+    std::vector<PageDescriptor> descriptors;
+    for (const Page* page : all_) descriptors.push_back(page->descriptor());
+    return descriptors;
+}
+
+Page* ProgramPages::find(int pageId) {
+    for (Page* page : all_) {
+        if (page->descriptor().id != pageId) continue;
+        createPage(*page);
+        return page;
+    }
+    return nullptr;
 }
