@@ -38,11 +38,10 @@ const JobOutput kDiscardingOutput = [](std::string_view text) {
 void passwords(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
     settings.setDefaults();
-    settings.passwordCount = count;
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;
-    const PasswordJobOptions options = passwordJobOptions(settings);
+    const PasswordJobOptions options = passwordJobOptions(settings, count);
     SecureRandom source;
     SilentHost host;
     for (auto _ : state) benchmark::DoNotOptimize(runPasswordJob(options, source, host));
@@ -54,11 +53,10 @@ void passwords(benchmark::State& state, std::int32_t count, std::int32_t length,
 void passwordsStreamed(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
     settings.setDefaults();
-    settings.passwordCount = count;
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;
-    const PasswordJobOptions options = passwordJobOptions(settings);
+    const PasswordJobOptions options = passwordJobOptions(settings, count);
     SecureRandom source;
     SilentHost host;
     for (auto _ : state) runPasswordJob(options, source, host, kDiscardingOutput);
@@ -79,12 +77,10 @@ void secureBytes(benchmark::State& state, std::size_t bytes) {
 void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
     AppSettings settings;
     settings.setDefaults();
-    settings.numberMode = 0;
-    settings.numberCount = count;
     settings.numberDigits = digits;
     settings.excludeDuplicateNumbers = duplicates;
     settings.excludeDuplicateDigits = duplicates;
-    const NumberJobOptions options = numberJobOptions(settings);
+    const NumberJobOptions options = numberJobOptions(settings, count, false);
     SecureRandom source;
     SilentHost host;
     for (auto _ : state) benchmark::DoNotOptimize(runNumberJob(options, source, host));

@@ -12,9 +12,8 @@ namespace {
 PasswordJobOptions largestRules(bool noEqualNeighbours, std::int32_t count) {
     AppSettings settings;
     settings.setDefaults();
-    PasswordJobOptions options = passwordJobOptions(settings);
+    PasswordJobOptions options = passwordJobOptions(settings, count);
     options.passwordLength = 1024;
-    options.passwordCount = count;
     options.excludeDuplicatePasswords = count > 1;
     options.excludeDuplicateCharacters = noEqualNeighbours;
     for (CharacterSet& set : options.characterSets) set.selected = 1;

@@ -118,8 +118,8 @@ struct PasswordRuleOptions {
         return true;
     }
 
-    void applyTo(AppSettings& settings) const {
-        if (count) settings.passwordCount = *count;
+    void applyTo(AppSettings& settings, std::int32_t& passwordCount) const {
+        if (count) passwordCount = *count;
         if (length) settings.passwordLength = *length;
         if (noDuplicatePasswords) settings.excludeDuplicatePasswords = 1;
         if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
@@ -129,10 +129,11 @@ struct PasswordRuleOptions {
 // The rules of the preset named with --preset, if any; the exit code when it cannot be used.
 std::optional<int> applyPresetOption(const std::optional<std::string>& preset,
                                      const std::filesystem::path& folder, AppSettings& settings,
-                                     CliPrompt& prompt, std::ostream& err, const char* command) {
+                                     std::int32_t& passwordCount, CliPrompt& prompt, std::ostream& err,
+                                     const char* command) {
     if (!preset) return std::nullopt;
     std::string problem;
-    if (applyFolderPreset(folder, *preset, settings, prompt, problem)) return std::nullopt;
+    if (applyFolderPreset(folder, *preset, settings, passwordCount, prompt, problem)) return std::nullopt;
     return problem.empty() ? kExitWarning : usageError(err, problem, command);
 }
 
@@ -195,11 +196,12 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
-    if (auto failed = applyPresetOption(preset, common.folder, settings, prompt, err, "passwords"))
+    std::int32_t count = 1;
+    if (auto failed = applyPresetOption(preset, common.folder, settings, count, prompt, err, "passwords"))
         return *failed;
-    rules.applyTo(settings);
+    rules.applyTo(settings, count);
 
-    const PasswordJobOptions options = passwordJobOptions(settings);
+    const PasswordJobOptions options = passwordJobOptions(settings, count);
     auto source = makeSource(common);
     if (!json) {
         runPasswordJob(options, *source, prompt, jobLinesOutput(out));
@@ -244,9 +246,11 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
     CliPrompt prompt(err, false);
     auto loaded = loadFolderSettings(folder, prompt);
     if (!loaded) return kExitWarning;
-    if (auto failed = applyPresetOption(preset, folder, *loaded, prompt, err, "strength")) return *failed;
-    rules.applyTo(*loaded);
-    const PasswordJobOptions options = passwordJobOptions(*loaded);
+    std::int32_t count = 1;
+    if (auto failed = applyPresetOption(preset, folder, *loaded, count, prompt, err, "strength"))
+        return *failed;
+    rules.applyTo(*loaded, count);
+    const PasswordJobOptions options = passwordJobOptions(*loaded, count);
     const RuleStrength strength = ruleStrength(options);
     if (!strength.generates()) {
         prompt.report(Severity::warning, strength.warning);
@@ -298,18 +302,17 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
-    settings.numberMode = low ? 1 : 0;
     if (low) {
         settings.lowerLimit = *low;
         settings.upperLimit = *high;
     } else {
         settings.numberDigits = *digits;
     }
-    if (count) settings.numberCount = *count;
     if (noDuplicateNumbers) settings.excludeDuplicateNumbers = 1;
     if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
 
     auto source = makeSource(common);
-    runNumberJob(numberJobOptions(settings), *source, prompt, jobLinesOutput(out));
+    runNumberJob(numberJobOptions(settings, count.value_or(1), low.has_value()), *source, prompt,
+                 jobLinesOutput(out));
     return finishJob(prompt, out);
 }

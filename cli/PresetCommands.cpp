@@ -31,7 +31,7 @@ std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& fo
 }
 
 bool applyFolderPreset(const std::filesystem::path& folder, const std::string& name, AppSettings& settings,
-                       UserPrompt& prompt, std::string& problem) {
+                       std::int32_t& passwordCount, UserPrompt& prompt, std::string& problem) {
     problem.clear();
     if (samePresetName(name, kDefaultPresetName)) return true;
     const auto preferences = loadFolderPreferences(folder, prompt);
@@ -41,7 +41,7 @@ bool applyFolderPreset(const std::filesystem::path& folder, const std::string& n
         problem = "no preset named '" + name + "' (see 'tokenwerk presets')";
         return false;
     }
-    if (const PresetMismatch mismatch = applyPreset(*preset, settings); !mismatch.empty())
+    if (const PresetMismatch mismatch = applyPreset(*preset, settings, passwordCount); !mismatch.empty())
         prompt.report(Severity::warning, presetMismatchText(preset->name, mismatch));
     return true;
 }

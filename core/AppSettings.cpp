@@ -46,10 +46,4 @@ void AppSettings::setDefaults() {
     upperLimit = 2147483646;
     reservedInt5 = 0;
     numberDigits = 6;
-
-    passwordCount = 1;
-    numberCount = 1;
-    requestedJob = 0;
-    runningJob = 0;
-    resultText.clear();
 }

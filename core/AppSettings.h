@@ -67,13 +67,6 @@ struct AppSettings {
     std::int32_t numberDigits = 0;
 
     // ---- memory only ----
-    std::int32_t passwordCount = 1;
-    std::int32_t numberCount = 1;
-    std::int32_t numberMode = 0;    // 1: range mode, anything else: length mode
-    std::int32_t requestedJob = 0;  // 1 password job, 2 number job
-    std::int32_t runningJob = 0;    // 0 none, 1 password worker, 2 number worker
-    std::string resultText;
-
     // Stored passwords: three parallel lists, record i is entry i of each.
     std::int32_t storedPasswordCount = 0;
     std::vector<std::string> nameLoginList;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/AppSettings.h"
@@ -7,10 +8,12 @@
 
 // Between presets and the settings model, beside it, so that the engine knows nothing of the model.
 
-// The generator rules `settings` holds now, as a preset named `name`: the ticked sets with their
-// minimums, the length, the count and the two duplicate options.
-GeneratorPreset capturePreset(const AppSettings& settings, std::string name);
+// The generator rules `settings` holds now, with the count the password page (or the command line)
+// holds, as a preset named `name`: the ticked sets with their minimums, the length, the count and
+// the two duplicate options.
+GeneratorPreset capturePreset(const AppSettings& settings, std::int32_t passwordCount, std::string name);
 
-// Loads the preset's rules into `settings`, every value within its range; see applyPresetSets for
-// what happens to sets that were deleted or changed since the preset was saved.
-PresetMismatch applyPreset(const GeneratorPreset& preset, AppSettings& settings);
+// Loads the preset's rules into `settings` and its count into `passwordCount`, every value within
+// its range; see applyPresetSets for what happens to sets that were deleted or changed since the
+// preset was saved.
+PresetMismatch applyPreset(const GeneratorPreset& preset, AppSettings& settings, std::int32_t& passwordCount);

@@ -48,22 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AgreeingHost host;
     RandomSource source;
     source.seed(static_cast<std::int32_t>(size));
-    settings.passwordCount = 3;
     const auto length = static_cast<std::size_t>(settings.passwordLength);
-    checkLines(runPasswordJob(passwordJobOptions(settings), source, host), [&](std::string_view line) {
+    checkLines(runPasswordJob(passwordJobOptions(settings, 3), source, host), [&](std::string_view line) {
         return line.size() == length &&
                line.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
     });
 
-    settings.numberCount = 3;
     for (const std::int32_t mode : {1, 0}) {
-        settings.numberMode = mode;
-        checkLines(runNumberJob(numberJobOptions(settings), source, host), [&](std::string_view line) {
-            if (line.empty() || line.size() > static_cast<std::size_t>(kNumberDigitsRange.high)) return false;
-            if (mode == 0) return line.size() == static_cast<std::size_t>(settings.numberDigits);
-            const long long value = std::stoll(std::string(line));
-            return value >= settings.lowerLimit && value <= settings.upperLimit;
-        });
+        checkLines(runNumberJob(numberJobOptions(settings, 3, mode == 1), source, host),
+                   [&](std::string_view line) {
+                       if (line.empty() || line.size() > static_cast<std::size_t>(kNumberDigitsRange.high))
+                           return false;
+                       if (mode == 0) return line.size() == static_cast<std::size_t>(settings.numberDigits);
+                       const long long value = std::stoll(std::string(line));
+                       return value >= settings.lowerLimit && value <= settings.upperLimit;
+                   });
     }
     return 0;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/engine/GenerationWorker.h"
-#include "core/JobOptions.h"
+#include <utility>
 
-// The worker of a number job; the options are copied when the job is created.
+#include "app/engine/GenerationWorker.h"
+#include "core/engine/NumberJob.h"
+
+// The worker of a number job, on the options taken when the job was asked for.
 class NumberWorker : public GenerationWorker {
   public:
-    explicit NumberWorker(const AppSettings& settings) : options_(numberJobOptions(settings)) {}
+    explicit NumberWorker(NumberJobOptions options) : options_(std::move(options)) {}
 
   protected:
     std::string runJob(IndexSource& source) override { return runNumberJob(options_, source, *this); }

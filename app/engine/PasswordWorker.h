@@ -1,12 +1,14 @@
 #pragma once
 
-#include "app/engine/GenerationWorker.h"
-#include "core/JobOptions.h"
+#include <utility>
 
-// The worker of a password job; the options are copied when the job is created.
+#include "app/engine/GenerationWorker.h"
+#include "core/engine/PasswordJob.h"
+
+// The worker of a password job, on the options taken when the job was asked for.
 class PasswordWorker : public GenerationWorker {
   public:
-    explicit PasswordWorker(const AppSettings& settings) : options_(passwordJobOptions(settings)) {}
+    explicit PasswordWorker(PasswordJobOptions options) : options_(std::move(options)) {}
 
   protected:
     std::string runJob(IndexSource& source) override { return runPasswordJob(options_, source, *this); }

@@ -1,8 +1,6 @@
 #include "app/engine/ProgressDialog.h"
 
 #include "app/engine/GenerationMessages.h"
-#include "app/engine/NumberWorker.h"
-#include "app/engine/PasswordWorker.h"
 #include "app/framework/MessageBoxes.h"
 
 ProgressDialog::~ProgressDialog() {
@@ -12,12 +10,15 @@ ProgressDialog::~ProgressDialog() {
     }
 }
 
-bool ProgressDialog::startJob(int kind, GenerationListener& requester,
+bool ProgressDialog::startJob(std::unique_ptr<GenerationWorker> job, GenerationListener& requester,
                               std::vector<GenerationListener*> listeners, HWND owner) {
-    kind_ = kind;
+    if (worker_ || !job) return false;
+    worker_ = std::move(job);
     requester_ = &requester;
     listeners_ = std::move(listeners);
-    return createModeless(owner) != nullptr;
+    if (createModeless(owner)) return true;
+    worker_.reset();
+    return false;
 }
 
 // Centred on the owner while it is on screen; on the work area while the program sits in the
@@ -45,13 +46,6 @@ BOOL ProgressDialog::onInitDialog() {
     centreOnOwner();
     enableGenerationControls(false);
     enableItem(IDC_PROGRESS_CANCEL, true);
-    if (kind_ == 1) {
-        worker_ = std::make_unique<PasswordWorker>(settings_);
-        settings_.runningJob = 1;
-    } else {
-        worker_ = std::make_unique<NumberWorker>(settings_);
-        settings_.runningJob = 2;
-    }
     worker_->progressDialog = hwnd();
     worker_->progressBar = item(IDC_PROGRESS_BAR);
     if (!worker_->start()) {
@@ -111,8 +105,8 @@ void ProgressDialog::confirmCancel() {
     if (finishPending_) finish();
 }
 
-// The end of every job, on the interface thread: the output becomes the shared result, the job
-// flags are cleared, the controls come back, the page shows (and maybe copies) the result.
+// The end of every job, on the interface thread: the job is over, the controls come back, and the
+// page that asked for it is handed its text, which it shows (and maybe copies).
 void ProgressDialog::finish() {
     if (!worker_) return;
     if (questionOpen_) {
@@ -121,12 +115,10 @@ void ProgressDialog::finish() {
     }
     finishPending_ = false;
     worker_->join();
-    settings_.resultText = worker_->takeOutput();
-    settings_.requestedJob = 0;
-    settings_.runningJob = 0;
+    std::string output = worker_->takeOutput();
     worker_.reset();
     enableGenerationControls(true);
     GenerationListener* requester = requester_;
     close(0);
-    if (requester) requester->onGenerationFinished();
+    if (requester) requester->onGenerationFinished(std::move(output));
 }

@@ -7,7 +7,6 @@
 #include "app/engine/GenerationWorker.h"
 #include "app/framework/Dialog.h"
 #include "app/resources/resource.h"
-#include "core/AppSettings.h"
 
 // "Password/Number Generator": the small modeless window that watches one job. Its
 // initialisation starts the job it was given on a worker thread; the job's notices and questions
@@ -17,14 +16,16 @@ class ProgressDialog : public Dialog {
   public:
     static constexpr int kTemplate = IDD_PROGRESS;
 
-    explicit ProgressDialog(AppSettings& settings) : Dialog(kTemplate), settings_(settings) {}
+    ProgressDialog() : Dialog(kTemplate) {}
     ~ProgressDialog() override;
 
     // Opens the window, owned by `owner` (the main window) and centred on it so it never slips
-    // behind, and starts job `kind` (1 passwords, 2 numbers) for `requester`; the generation
-    // controls of every listener are off until the job ends. False when no job could start.
-    bool startJob(int kind, GenerationListener& requester, std::vector<GenerationListener*> listeners,
-                  HWND owner);
+    // behind, and runs `job` for `requester`, which is handed the job's text at its end; the
+    // generation controls of every listener are off until then. False when no job could start.
+    bool startJob(std::unique_ptr<GenerationWorker> job, GenerationListener& requester,
+                  std::vector<GenerationListener*> listeners, HWND owner);
+    // True from the start of a job until its text has been handed over.
+    bool jobRunning() const { return worker_ != nullptr; }
     GenerationWorker* runningWorker() const { return worker_.get(); }
 
   protected:
@@ -39,8 +40,6 @@ class ProgressDialog : public Dialog {
     void finish();
     void enableGenerationControls(bool enabled);
 
-    AppSettings& settings_;
-    int kind_ = 0;
     GenerationListener* requester_ = nullptr;
     std::vector<GenerationListener*> listeners_;
     std::unique_ptr<GenerationWorker> worker_;

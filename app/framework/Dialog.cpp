@@ -40,8 +40,14 @@ void Dialog::close(INT_PTR result) {
 const std::vector<HWND>& Dialog::keyboardTargets() {
     return targets();
 }
+// A child dialog (a page) goes before the windows that hold it, whenever it was created: the loop
+// offers a key to the first visible target that takes it, and a page's own navigation comes first.
 void Dialog::addKeyboardTarget(HWND hwnd) {
-    targets().push_back(hwnd);
+    auto& all = targets();
+    if (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)
+        all.insert(all.begin(), hwnd);
+    else
+        all.push_back(hwnd);
 }
 void Dialog::removeKeyboardTarget(HWND hwnd) {
     std::erase(targets(), hwnd);

@@ -13,12 +13,13 @@ GeneratorPage::GeneratorPage(int templateId, const PageDescriptor& descriptor, A
                              GeneratorControls controls)
     : Page(templateId, descriptor),
       settings_(settings),
-      progress(settings),
       controls_(std::move(controls)),
       boxValues_(controls_.boxes.size()),
       optionValues_(controls_.options.size()) {
-    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row) {
+        boxValues_[row] = controls_.boxes[row].low;
         exchange_.integer(controls_.boxes[row].boxId, boxValues_[row]);
+    }
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         exchange_.check(controls_.options[row].checkId, optionValues_[row]);
     ResultView::registerClass(GetModuleHandleW(nullptr));  // before the template creates the view
@@ -27,6 +28,22 @@ GeneratorPage::GeneratorPage(int templateId, const PageDescriptor& descriptor, A
 void GeneratorPage::shareJobsWith(GeneratorPage& other) {
     jobGroup_.push_back(&other);
     other.jobGroup_.push_back(this);
+}
+
+std::int32_t GeneratorPage::boxValue(int boxId) const {
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
+        if (controls_.boxes[row].boxId == boxId) return boxValues_[row];
+    return 0;
+}
+
+void GeneratorPage::setBoxValue(int boxId, std::int32_t value) {
+    for (std::size_t row = 0; row < controls_.boxes.size(); ++row) {
+        if (controls_.boxes[row].boxId != boxId) continue;
+        boxValues_[row] = value;
+        if (!exists()) return;
+        writeControls();
+        SendMessageW(item(controls_.boxes[row].upDownId), UDM_SETPOS32, 0, value);
+    }
 }
 
 BOOL GeneratorPage::onInitDialog() {
@@ -38,6 +55,8 @@ BOOL GeneratorPage::onInitDialog() {
     }
     loadValues();
     showResultText();
+    // A page first created while the other page's job runs starts with its controls off too.
+    if (jobRunning()) enableGenerationControls(false);
     return TRUE;
 }
 
@@ -47,7 +66,7 @@ void GeneratorPage::refresh() {
 
 void GeneratorPage::loadValues() {
     for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
-        boxValues_[row] = settings_.*controls_.boxes[row].field;
+        if (controls_.boxes[row].field) boxValues_[row] = settings_.*controls_.boxes[row].field;
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         optionValues_[row] = settings_.*controls_.options[row].field;
     writeControls();
@@ -91,7 +110,7 @@ bool GeneratorPage::onCommand(int id, int code, HWND) {
 void GeneratorPage::storeChangedValues() {
     readControls();
     for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
-        settings_.*controls_.boxes[row].field = boxValues_[row];
+        if (controls_.boxes[row].field) settings_.*controls_.boxes[row].field = boxValues_[row];
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         settings_.*controls_.options[row].field = optionValues_[row];
     onValuesStored();
@@ -121,10 +140,8 @@ void GeneratorPage::startGeneration() {
     if (jobRunning()) return;  // the hot key and the tray still reach a page whose buttons are off
     readControls();
     if (controls_.hideResultDuringJob) showItem(controls_.resultBox, false);
-    settings_.requestedJob = controls_.jobKind;
-    if (!progress.startJob(controls_.jobKind, *this, {jobGroup_.begin(), jobGroup_.end()},
+    if (!progress.startJob(makeJob(), *this, {jobGroup_.begin(), jobGroup_.end()},
                            GetAncestor(hwnd(), GA_ROOT))) {
-        settings_.requestedJob = 0;
         if (controls_.hideResultDuringJob) showItem(controls_.resultBox, true);
         return;
     }
@@ -134,20 +151,25 @@ void GeneratorPage::startGeneration() {
     writeControls();
 }
 
-void GeneratorPage::onGenerationFinished() {
-    showItem(controls_.resultBox, true);
-    resultBoxText_ = settings_.resultText;
+void GeneratorPage::onGenerationFinished(std::string output) {
+    // The view reads the page's text where it lies: it is given the new text before it is shown
+    // again, and before anything could ask it about the text it had.
+    result_ = std::move(output);
     showResultText();
+    if (controls_.hideResultDuringJob) {
+        showItem(controls_.resultBox, true);
+        UpdateWindow(item(controls_.resultBox));
+    }
     if (copyAfterGeneration == 1) copyResult();
 }
 
 void GeneratorPage::copyResult() {
-    copyTextToClipboard(hwnd(), resultBoxText_);
+    copyTextToClipboard(hwnd(), result_);
 }
 
 // The job waits while the question is open, and goes on (or stops) after it.
 bool GeneratorPage::confirmExit(HWND owner) {
-    if (settings_.runningJob != controls_.jobKind) return true;
+    if (!progress.jobRunning()) return true;
     const HWND job = progressWindow();
     SendMessageW(job, WM_GENERATION_SUSPEND, 0, 0);
     const bool exit = askYesNo(owner, controls_.exitCaption, L"", controls_.exitQuestion);
@@ -157,21 +179,20 @@ bool GeneratorPage::confirmExit(HWND owner) {
 }
 
 bool GeneratorPage::jobRunning() const {
-    if (settings_.runningJob != 0 || settings_.requestedJob != 0) return true;
-    return std::any_of(jobGroup_.begin(), jobGroup_.end(),
-                       [](const GeneratorPage* page) { return page->progress.exists(); });
+    return std::any_of(jobGroup_.begin(), jobGroup_.end(), [](const GeneratorPage* page) {
+        return page->progress.jobRunning() || page->progress.exists();
+    });
 }
 
 void GeneratorPage::showResultText() {
     const HWND box = item(controls_.resultBox);
-    if (ResultView* view = ResultView::from(box)) view->showText(resultBoxText_);
+    if (ResultView* view = ResultView::from(box)) view->showText(result_);
     RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void GeneratorPage::clearResult() {
     readControls();
-    settings_.resultText.clear();
-    resultBoxText_.clear();
+    std::string().swap(result_);  // its memory too: the largest result takes some 100 MB
     showResultText();
     writeControls();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@
 #include "app/framework/Page.h"
 #include "core/AppSettings.h"
 
-// A number box of a generator page with its up-down: the settings field it edits at once and the
-// range the up-down offers.
+// A number box of a generator page with its up-down: the settings field it edits at once (null for
+// a value the page keeps itself, such as the count, which starts at `low`) and the range the up-down
+// offers.
 struct GeneratorBox {
     int boxId;
     int upDownId;
@@ -29,7 +31,6 @@ struct GeneratorOption {
 
 // What tells the password page and the number page apart.
 struct GeneratorControls {
-    int jobKind;  // the value of requestedJob and runningJob for this page's job
     int resultBox;
     int generate;
     int generateAndCopy;
@@ -47,8 +48,9 @@ struct GeneratorControls {
 };
 
 // What the password and the number generator pages share: boxes, up-downs and options driven from
-// one table, the result box and its text, the progress dialog of their jobs, copying and clearing,
-// and the controls a running job disables on both pages.
+// one table, the progress dialog of their jobs, the result and its box, copying and clearing, and
+// the controls a running job disables on both pages. The page holds its result once, as the 8-bit
+// text its job produced; the result box shows it where it lies.
 class GeneratorPage : public Page, public GenerationListener {
   public:
     GeneratorPage(int templateId, const PageDescriptor& descriptor, AppSettings& settings,
@@ -63,8 +65,8 @@ class GeneratorPage : public Page, public GenerationListener {
 
     // GenerationListener
     void enableGenerationControls(bool enabled) override;
-    // The output of a finished job arrives here (interface thread).
-    void onGenerationFinished() override;
+    // The text of this page's finished job arrives here (interface thread).
+    void onGenerationFinished(std::string output) override;
 
     // "Generate" (copy 0) and "Generate and Copy" (copy 1).
     void generate(bool copy);
@@ -73,17 +75,25 @@ class GeneratorPage : public Page, public GenerationListener {
     bool confirmExit(HWND owner) override;
     // The progress dialog while this page's job runs, else null.
     HWND progressWindow() const { return progress.exists() ? progress.hwnd() : nullptr; }
-    const std::string& resultBoxText() const { return resultBoxText_; }
+    // The last job's text, as the result box shows it.
+    const std::string& resultBoxText() const { return result_; }
+    // The value of a box of the table as the page holds it (the settings hold the others too).
+    std::int32_t boxValue(int boxId) const;
+    // Sets the value of box `boxId`, in the page and, once it exists, in the box.
+    void setBoxValue(int boxId, std::int32_t value);
     std::int32_t copyAfterGeneration = 0;
-    // True from a job's request until its output has been handed over.
+    // True from a job's request until its output has been handed over, for any page that shares
+    // its jobs with this one.
     bool jobRunning() const;
 
   protected:
     BOOL onInitDialog() override;
     bool onButtonClicked(int id) override;
     bool onCommand(int id, int code, HWND control) override;
+    // The page's job, on the values the page and the settings hold now.
+    virtual std::unique_ptr<GenerationWorker> makeJob() const = 0;
 
-    // Shows resultBoxText in the result box (which reads it where it lies) and redraws it at once.
+    // Shows the result in the result box (which reads it where it lies) and redraws it at once.
     void showResultText();
     void clearResult();
     // Every box and option that differs from the settings is stored in them.
@@ -92,7 +102,6 @@ class GeneratorPage : public Page, public GenerationListener {
     virtual void onValuesStored() {}
 
     AppSettings& settings_;
-    std::string resultBoxText_;
     ProgressDialog progress;
 
   private:
@@ -102,6 +111,7 @@ class GeneratorPage : public Page, public GenerationListener {
     void keepBoxValue(std::size_t row);
 
     const GeneratorControls controls_;
+    std::string result_;
     // This page and the pages it shares its jobs with.
     std::vector<GeneratorPage*> jobGroup_{this};
     // The page's copy of each box's and each option's value, in the order of the table.

@@ -1,5 +1,7 @@
 #include "app/generators/NumberGeneratorPage.h"
 
+#include "app/engine/NumberWorker.h"
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 
 namespace {
@@ -26,8 +28,7 @@ constexpr int kRangeLabels[] = {IDC_NUMGEN_LOWER_LABEL, IDC_NUMGEN_UPPER_LABEL, 
 constexpr int kLengthControls[] = {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, IDC_NUMGEN_EXCLUDE_DIGITS};
 
 const std::vector<GeneratorBox> kBoxes = {
-    {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, &AppSettings::numberCount, kGenerationCountRange.low,
-     kGenerationCountRange.high},
+    {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, nullptr, kGenerationCountRange.low, kGenerationCountRange.high},
     {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits, kNumberDigitsRange.low,
      kNumberDigitsRange.high},
     {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit, kLowerLimitRange.low, kMaxLower,
@@ -42,7 +43,6 @@ NumberGeneratorPage::NumberGeneratorPage(AppSettings& settings)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
-              .jobKind = 2,
               .resultBox = IDC_NUMGEN_RESULT,
               .generate = IDC_NUMGEN_GENERATE,
               .generateAndCopy = IDC_NUMGEN_GENERATE_AND_COPY,
@@ -73,6 +73,7 @@ BOOL NumberGeneratorPage::onInitDialog() {
     look_.apply(hwnd(), kBoxes, IDC_NUMGEN_RESULT, anchors_);
     showRangeMode();
     writeControls();
+    if (jobRunning()) enableGenerationControls(false);  // the range mode turned its boxes on
     return TRUE;
 }
 
@@ -91,7 +92,6 @@ void NumberGeneratorPage::showRangeMode() {
     rangeShown_ = 1;
     rangeSelected = 1;
     lengthSelected = 0;
-    settings_.numberMode = 1;
     for (int id : kLengthControls) {
         enableItem(id, false);
         showItem(id, false);
@@ -108,7 +108,6 @@ void NumberGeneratorPage::showLengthMode() {
     rangeShown_ = 0;
     rangeSelected = 0;
     lengthSelected = 1;
-    settings_.numberMode = 0;
     for (int id : kLengthControls) {
         enableItem(id, true);
         showItem(id, true);
@@ -129,4 +128,9 @@ void NumberGeneratorPage::toggleMode() {
         showLengthMode();
     writeControls();
     readControls();
+}
+
+std::unique_ptr<GenerationWorker> NumberGeneratorPage::makeJob() const {
+    return std::make_unique<NumberWorker>(
+        numberJobOptions(settings_, boxValue(IDC_NUMGEN_COUNT), rangeShown()));
 }

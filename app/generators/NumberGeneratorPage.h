@@ -5,7 +5,8 @@
 #include "app/resources/resource.h"
 
 // The random number generator page: range mode (limits) or length mode (digits), the count and
-// the two duplicate options, stored in the settings as they change; it always starts in range mode.
+// the two duplicate options, taken as they change (the mode and the count by the page, the others
+// by the settings); it always starts in range mode.
 class NumberGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_NUMBER_GENERATOR;
@@ -18,6 +19,7 @@ class NumberGeneratorPage : public GeneratorPage {
   protected:
     BOOL onInitDialog() override;
     bool onButtonClicked(int id) override;
+    std::unique_ptr<GenerationWorker> makeJob() const override;
 
   private:
     void showRangeMode();

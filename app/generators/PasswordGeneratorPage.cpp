@@ -1,5 +1,6 @@
 #include "app/generators/PasswordGeneratorPage.h"
 
+#include "app/engine/PasswordWorker.h"
 #include "app/framework/Text.h"
 #include "app/generators/PresetActions.h"
 #include "app/generators/PresetNameDialog.h"
@@ -10,7 +11,7 @@
 namespace {
 
 const std::vector<GeneratorBox> kBoxes = {
-    {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, &AppSettings::passwordCount, kGenerationCountRange.low,
+    {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, nullptr, kGenerationCountRange.low,
      kGenerationCountRange.high},
     {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, kPasswordLengthRange.low,
      kPasswordLengthRange.high},
@@ -22,7 +23,6 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences&
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
-              .jobKind = 1,
               .resultBox = IDC_PASSGEN_RESULT,
               .generate = IDC_PASSGEN_GENERATE,
               .generateAndCopy = IDC_PASSGEN_GENERATE_AND_COPY,
@@ -70,9 +70,9 @@ void PasswordGeneratorPage::generateForHotKey() {
     if (!jobRunning()) hotKeyJob_ = false;
 }
 
-void PasswordGeneratorPage::onGenerationFinished() {
-    GeneratorPage::onGenerationFinished();
-    if (hotKeyJob_ && onHotKeyPasswords) onHotKeyPasswords(resultBoxText_);
+void PasswordGeneratorPage::onGenerationFinished(std::string output) {
+    GeneratorPage::onGenerationFinished(std::move(output));
+    if (hotKeyJob_ && onHotKeyPasswords) onHotKeyPasswords(resultBoxText());
     hotKeyJob_ = false;
 }
 
@@ -119,7 +119,7 @@ void PasswordGeneratorPage::choosePresetShown() {
     if (index == CB_ERR) return;
     const std::string name = index == 0 ? std::string(kDefaultPresetName)
                                         : preferences_.presets.at(static_cast<std::size_t>(index) - 1).name;
-    if (choosePreset(GetAncestor(hwnd(), GA_ROOT), settings_, preferences_, name))
+    if (choosePreset(GetAncestor(hwnd(), GA_ROOT), name))
         tellMainWindow(IDM_PRESET_CHOSEN);
     else
         showPresets();
@@ -132,7 +132,8 @@ void PasswordGeneratorPage::saveAsPreset() {
     const GeneratorPreset* active = preferences_.activeNamedPreset();
     PresetNameDialog dialog(active ? active->name : std::string());
     if (dialog.showModal(owner) != IDOK) return;
-    if (savePresetAs(owner, settings_, preferences_, dialog.name())) tellMainWindow(IDM_PREFERENCES_CHANGED);
+    if (savePresetAs(owner, settings_, boxValue(IDC_PASSGEN_COUNT), preferences_, dialog.name()))
+        tellMainWindow(IDM_PREFERENCES_CHANGED);
 }
 
 void PasswordGeneratorPage::deleteChosenPreset() {
@@ -142,10 +143,21 @@ void PasswordGeneratorPage::deleteChosenPreset() {
         tellMainWindow(IDM_PREFERENCES_CHANGED);
 }
 
+bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
+    std::int32_t count = boxValue(IDC_PASSGEN_COUNT);
+    if (!::choosePreset(owner, settings_, count, preferences_, name)) return false;
+    setBoxValue(IDC_PASSGEN_COUNT, count);
+    return true;
+}
+
 void PasswordGeneratorPage::tellMainWindow(int command) {
     SendMessageW(GetAncestor(hwnd(), GA_ROOT), WM_COMMAND, MAKEWPARAM(command, 0), 0);
     // Without a main window (a page on its own) the page still shows what changed.
     showPresets();
+}
+
+std::unique_ptr<GenerationWorker> PasswordGeneratorPage::makeJob() const {
+    return std::make_unique<PasswordWorker>(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
 }
 
 INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -155,7 +167,7 @@ INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lPa
 
 void PasswordGeneratorPage::showStrength() {
     if (!exists()) return;
-    const RuleStrength strength = ruleStrength(passwordJobOptions(settings_));
+    const RuleStrength strength = ruleStrength(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
     std::string text = "Strength: no password can be made under these rules";
     if (strength.generates()) {
         text = "Strength: " + strengthFigure(strength.bits, strength.exact);

@@ -9,10 +9,10 @@
 #include "core/storage/Preferences.h"
 
 // The password generator page: length, count and the two duplicate options, which take effect
-// in the settings the moment they change; Generate, Generate and Copy, Copy and Clear; under the
-// result box, the strength of the rules, following every change; and below the group box the
-// presets: choosing one loads its rules, "Save as..." keeps the rules as a preset, "Delete"
-// removes the chosen one.
+// the moment they change (the count in the page, the others in the settings); Generate, Generate
+// and Copy, Copy and Clear; under the result box, the strength of the rules, following every
+// change; and below the group box the presets: choosing one loads its rules, "Save as..." keeps
+// the rules as a preset, "Delete" removes the chosen one.
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
@@ -31,12 +31,15 @@ class PasswordGeneratorPage : public GeneratorPage {
     void showStrength();
     // The preset box shows the presets and the active one; the boxes and the strength the rules.
     void refresh() override;
-    void onGenerationFinished() override;
+    void onGenerationFinished(std::string output) override;
+    // Loads preset `name` into the rules and the count box; the tray's presets come here too.
+    bool choosePreset(HWND owner, const std::string& name);
 
   protected:
     BOOL onInitDialog() override;
     bool onButtonClicked(int id) override;
     bool onCommand(int id, int code, HWND control) override;
+    std::unique_ptr<GenerationWorker> makeJob() const override;
     void onValuesStored() override { showStrength(); }
     // The sets may have changed on the rules page while this page was out of view.
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

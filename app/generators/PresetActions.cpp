@@ -17,14 +17,14 @@ std::optional<GeneratorPreset> savedRules(HWND owner, const AppSettings& setting
     onDisk.installFolder = settings.installFolder;
     WindowPrompt prompt(owner);
     if (!loadSettings(onDisk, prompt) && !onDisk.settingsFileMissing) return std::nullopt;
-    GeneratorPreset rules = capturePreset(onDisk, std::string(kDefaultPresetName));
-    rules.passwordCount = 1;  // settings.dat keeps no count: every run starts with one
-    return rules;
+    // settings.dat keeps no count: every run starts with one.
+    return capturePreset(onDisk, 1, std::string(kDefaultPresetName));
 }
 
 }  // namespace
 
-bool choosePreset(HWND owner, AppSettings& settings, Preferences& preferences, const std::string& name) {
+bool choosePreset(HWND owner, AppSettings& settings, std::int32_t& passwordCount, Preferences& preferences,
+                  const std::string& name) {
     std::optional<GeneratorPreset> preset;
     if (samePresetName(name, kDefaultPresetName)) {
         preset = savedRules(owner, settings);
@@ -32,16 +32,16 @@ bool choosePreset(HWND owner, AppSettings& settings, Preferences& preferences, c
         preset = *saved;
     }
     if (!preset) return false;
-    const PresetMismatch mismatch = applyPreset(*preset, settings);
+    const PresetMismatch mismatch = applyPreset(*preset, settings, passwordCount);
     preferences.activePreset = preset->name;
     if (!mismatch.empty())
         report(owner, Severity::warning, widen(presetMismatchText(preset->name, mismatch)));
     return true;
 }
 
-bool savePresetAs(HWND owner, const AppSettings& settings, Preferences& preferences,
-                  const std::string& name) {
-    GeneratorPreset preset = capturePreset(settings, name);
+bool savePresetAs(HWND owner, const AppSettings& settings, std::int32_t passwordCount,
+                  Preferences& preferences, const std::string& name) {
+    GeneratorPreset preset = capturePreset(settings, passwordCount, name);
     const auto existing = std::ranges::find_if(
         preferences.presets, [&](const GeneratorPreset& saved) { return samePresetName(saved.name, name); });
     if (existing != preferences.presets.end()) {

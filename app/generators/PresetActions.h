@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "core/AppSettings.h"
@@ -10,14 +11,16 @@
 // What the preset box of the password generator page and the tray menu do with presets; each
 // reports to the user itself, in boxes owned by `owner`, and returns whether anything changed.
 
-// Loads the preset's rules into the settings and makes it the active one. "Default" is the rules
-// settings.dat holds (the defaults when there is none). Sets the preset names that were deleted or
-// changed since are named in a warning; what is left is used.
-bool choosePreset(HWND owner, AppSettings& settings, Preferences& preferences, const std::string& name);
+// Loads the preset's rules into the settings and `passwordCount` (the page's count) and makes it the active
+// one. "Default" is the rules settings.dat holds (the defaults when there is none). Sets the preset names
+// that were deleted or changed since are named in a warning; what is left is used.
+bool choosePreset(HWND owner, AppSettings& settings, std::int32_t& passwordCount, Preferences& preferences,
+                  const std::string& name);
 
-// Saves the rules the settings hold now as preset `name` and makes it the active one. A name in
-// use is replaced only when the user says so; "Default" and names that break the rules are refused.
-bool savePresetAs(HWND owner, const AppSettings& settings, Preferences& preferences, const std::string& name);
+// Saves the rules the settings hold now, with `passwordCount`, as preset `name` and makes it the active one.
+// A name in use is replaced only when the user says so; "Default" and names that break the rules are refused.
+bool savePresetAs(HWND owner, const AppSettings& settings, std::int32_t passwordCount,
+                  Preferences& preferences, const std::string& name);
 
 // Deletes preset `name` after asking; "Default" becomes the active one, and the rules stay as they are.
 bool deletePreset(HWND owner, Preferences& preferences, const std::string& name);

@@ -13,6 +13,8 @@
 namespace {
 constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
+// The page a start shows; the only one created before the window appears.
+constexpr int kFirstPage = kPageSettings;
 }  // namespace
 
 UINT MainWindow::showRequestMessage() {
@@ -54,7 +56,7 @@ int MainWindow::initialize() {
     toolbar_.create(hwnd());
     pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
 
-    pages_.create(pageHost_.hwnd());
+    pages_.create(pageHost_.hwnd(), kFirstPage);
 
     store_.start(prompt);
     if (settings_.dataFileUnreadable) return 0;
@@ -69,7 +71,7 @@ int MainWindow::initialize() {
                      RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + kSplitterWidth, 10}, hwnd(),
                      kSplitterBarId);
     splitter_.setOrientation(SplitterBar::kVertical);
-    switchPage(kPageSettings);
+    switchPage(kFirstPage);
     SetFocus(navigation_.hwnd());
     startTrayAndHotKey();
 
@@ -118,7 +120,7 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
     return 0;
 }
 
-Page* MainWindow::page(int pageId) const {
+Page* MainWindow::page(int pageId) {
     return pages_.find(pageId);
 }
 

@@ -45,7 +45,8 @@ class MainWindow : public Window, private SettingsPageHost {
     int currentPage() const { return currentPage_; }
     int pageMinWidth() const { return pageMinWidth_; }
     int pageMinHeight() const { return pageMinHeight_; }
-    Page* page(int pageId) const;
+    // The page, created if nothing had asked for it yet (a start creates only the first page).
+    Page* page(int pageId);
     StoredPasswordsStore& store() { return store_; }
     MainToolbar& toolbar() { return toolbar_; }
     NavigationPanel& navigationPanel() { return navigation_; }

@@ -67,7 +67,7 @@ void MainWindow::chooseTrayPreset(std::size_t position) {
     if (position > preferences.presets.size()) return;
     const std::string name =
         position == 0 ? std::string(kDefaultPresetName) : preferences.presets[position - 1].name;
-    if (choosePreset(hwnd(), settings_, appPreferences(), name)) refreshPages();
+    if (pages_.passwordPage().choosePreset(hwnd(), name)) refreshPages();
 }
 
 // One password: the clipboard empties it again after the delay, like any copied secret.

@@ -6,7 +6,8 @@
 #include "app/framework/SystemError.h"
 
 ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost)
-    : settingsPage_(settings, appPreferences(), store, settingsHost),
+    : store_(store),
+      settingsPage_(settings, appPreferences(), store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
       passwordPage_(settings, appPreferences()),
@@ -15,14 +16,27 @@ ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, S
     passwordPage_.shareJobsWith(numberPage_);
 }
 
-void ProgramPages::create(HWND host) {
-    for (Page* page : all_) {
-        if (!page->create(host))
-            report(nullptr, Severity::error,
-                   L"Page " + std::to_wstring(page->templateId()) + L" could not be created: " +
-                       systemErrorText(GetLastError()));
-        byId_[page->descriptor().id] = page;
-    }
+void ProgramPages::create(HWND host, int firstPageId) {
+    host_ = host;
+    find(firstPageId);
+    // The main window brings the first page up to the data once the store has started; a page
+    // created later is brought up to it as it is created.
+    catchUp_ = true;
+}
+
+void ProgramPages::createPage(Page& page) {
+    const int id = page.descriptor().id;
+    if (!host_ || released_ || byId_.count(id)) return;
+    if (!page.create(host_))
+        report(nullptr, Severity::error,
+               L"Page " + std::to_wstring(page.templateId()) + L" could not be created: " +
+                   systemErrorText(GetLastError()));
+    byId_[id] = &page;
+    if (!catchUp_) return;
+    // A page created now shows the data and the lock as they are, as the pages created before it
+    // were kept showing them.
+    page.updateUnlockControls();
+    if (!store_.isLocked()) page.refresh();
 }
 
 std::vector<PageDescriptor> ProgramPages::descriptors() const {
@@ -31,7 +45,11 @@ std::vector<PageDescriptor> ProgramPages::descriptors() const {
     return descriptors;
 }
 
-Page* ProgramPages::find(int pageId) const {
-    const auto found = byId_.find(pageId);
-    return found == byId_.end() ? nullptr : found->second;
+Page* ProgramPages::find(int pageId) {
+    for (Page* page : all_) {
+        if (page->descriptor().id != pageId) continue;
+        createPage(*page);
+        return page;
+    }
+    return nullptr;
 }

@@ -9,7 +9,7 @@
 
 // What a number job reads, copied when the job starts.
 struct NumberJobOptions {
-    bool rangeMode = true;  // numberMode 1; any other value is length mode
+    bool rangeMode = true;  // between the limits; false: numbers of numberDigits digits
     std::int32_t lowerLimit = 0;
     std::int32_t upperLimit = 2147483646;
     std::int32_t numberDigits = 6;

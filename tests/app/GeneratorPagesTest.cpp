@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <psapi.h>
+
 #include "app/engine/GenerationMessages.h"
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
@@ -20,8 +24,7 @@ void typeAndLeave(HWND dialog, int id, const wchar_t* text) {
 }
 
 bool jobDone(const ProgramWindow& program) {
-    return program.settings().runningJob == 0 && program.settings().requestedJob == 0 &&
-           !program.window->pages().passwordPage().progressWindow() &&
+    return !program.jobRunning() && !program.window->pages().passwordPage().progressWindow() &&
            !program.window->pages().numberPage().progressWindow();
 }
 
@@ -73,11 +76,11 @@ TEST(GeneratorPages, AJobDisablesTheControlsOfBothPagesUntilItEnds) {
     const Case cases[] = {
         {"password job",
          [](Pages& p) {
-             p.settings().passwordCount = 20000;
+             p.setPasswordCount(20000);
              p.settings().passwordLength = 32;
          },
          true},
-        {"number job", [](Pages& p) { p.settings().numberCount = 20000; }, false},
+        {"number job", [](Pages& p) { p.setNumberCount(20000); }, false},
         {"password job ending in a warning", [](Pages& p) { p.settings().passwordLength = 3; }, true},
         {"number job ending in a warning",
          [](Pages& p) {
@@ -113,7 +116,7 @@ TEST(GeneratorPages, AJobDisablesTheControlsOfBothPagesUntilItEnds) {
 TEST(GeneratorPages, TheProgressDialogIsOwnedByTheMainWindowAndCentredOnIt) {
     Pages program;
     SetWindowPos(program.hwnd(), nullptr, 40, 30, 900, 640, SWP_NOZORDER);
-    program.settings().passwordCount = 99999;
+    program.setPasswordCount(99999);
     program.settings().passwordLength = 1024;
     program.boxes.answers = {true};
     click(program.passwords, IDC_PASSGEN_GENERATE);
@@ -134,7 +137,7 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
         Pages program;
         // A stopped job ends long before the largest one could; a job that goes on is kept small.
         const std::size_t count = stop ? 99999 : 5000;
-        program.settings().passwordCount = static_cast<std::int32_t>(count);
+        program.setPasswordCount(static_cast<int>(count));
         program.settings().passwordLength = stop ? 1024 : 64;
         program.boxes.answers = {stop};
         click(program.passwords, IDC_PASSGEN_GENERATE);
@@ -144,40 +147,39 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
         waitForJob(program);
         ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
         EXPECT_EQ(program.boxes.boxes[0].parent, progress);
-        const std::size_t lines =
-            std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n');
+        const std::string& result = program.passwordResult();
+        const std::size_t lines = std::count(result.begin(), result.end(), '\n');
         if (stop)
             EXPECT_LT(lines, count);
         else
             EXPECT_EQ(lines, count);
-        EXPECT_EQ(program.window->pages().passwordPage().resultBoxText(), program.settings().resultText);
     }
 }
 
 TEST(GeneratorPages, AJobsNoticesAndQuestionsAreShownOnTheInterfaceThreadWithoutOwner) {
     struct Case {
         const char* label;
-        std::function<void(AppSettings&)> prepare;
+        std::function<void(Pages&)> prepare;
         bool passwords;
         const wchar_t* text;
     };
     const Case cases[] = {
-        {"notice", [](AppSettings& s) { s.passwordLength = 3; }, true,
+        {"notice", [](Pages& p) { p.settings().passwordLength = 3; }, true,
          L"Password length is not enough to generate password(s) according to 'Password Generator "
          L"Settings'."},
         {"question",
-         [](AppSettings& s) {
-             s.numberMode = 0;
-             s.numberDigits = 1;
-             s.numberCount = 20;
-             s.excludeDuplicateNumbers = 1;
+         [](Pages& p) {
+             p.setNumberCount(20);
+             p.chooseNumberLengthMode();
+             p.settings().numberDigits = 1;
+             p.settings().excludeDuplicateNumbers = 1;
          },
          false,
          L"According to selected settings some of numbers will be duplicate. Do you want to continue?"},
     };
     for (const Case& c : cases) {
         Pages program;
-        c.prepare(program.settings());
+        c.prepare(program);
         click(c.passwords ? program.passwords : program.numbers,
               c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
         waitForJob(program);
@@ -194,26 +196,30 @@ TEST(GeneratorPages, BoxesKeepTheirRangesWhenTheyLoseTheFocus) {
         int id;
         const wchar_t* typed;
         const wchar_t* kept;
-        std::int32_t AppSettings::*field;
+        std::int32_t AppSettings::*field;  // null: the page keeps the value
         std::int32_t stored;
     };
     const Case cases[] = {
         {&Pages::passwords, IDC_PASSGEN_LENGTH, L"0", L"1", &AppSettings::passwordLength, 1},
         {&Pages::passwords, IDC_PASSGEN_LENGTH, L"", L"1", &AppSettings::passwordLength, 1},
         {&Pages::passwords, IDC_PASSGEN_LENGTH, L"5000", L"1024", &AppSettings::passwordLength, 1024},
-        {&Pages::passwords, IDC_PASSGEN_COUNT, L"123456", L"99999", &AppSettings::passwordCount, 99999},
-        {&Pages::passwords, IDC_PASSGEN_COUNT, L"42", L"42", &AppSettings::passwordCount, 42},
+        {&Pages::passwords, IDC_PASSGEN_COUNT, L"123456", L"99999", nullptr, 99999},
+        {&Pages::passwords, IDC_PASSGEN_COUNT, L"42", L"42", nullptr, 42},
         {&Pages::numbers, IDC_NUMGEN_UPPER, L"0", L"1", &AppSettings::upperLimit, 1},
         {&Pages::numbers, IDC_NUMGEN_LOWER, L"", L"0", &AppSettings::lowerLimit, 0},
         {&Pages::numbers, IDC_NUMGEN_LOWER, L"2147483646", L"2147483645", &AppSettings::lowerLimit,
          2147483645},
-        {&Pages::numbers, IDC_NUMGEN_COUNT, L"0", L"1", &AppSettings::numberCount, 1},
+        {&Pages::numbers, IDC_NUMGEN_COUNT, L"0", L"1", nullptr, 1},
     };
     for (const Case& c : cases) {
         const HWND page = program.*c.page;
         typeAndLeave(page, c.id, c.typed);
         EXPECT_EQ(windowText(GetDlgItem(page, c.id)), c.kept) << c.typed;
-        EXPECT_EQ(program.settings().*c.field, c.stored) << c.typed;
+        const GeneratorPage& owner =
+            c.page == &Pages::passwords
+                ? static_cast<const GeneratorPage&>(program.window->pages().passwordPage())
+                : program.window->pages().numberPage();
+        EXPECT_EQ(c.field ? program.settings().*c.field : owner.boxValue(c.id), c.stored) << c.typed;
     }
 }
 
@@ -221,7 +227,7 @@ TEST(GeneratorPages, TheNumberPageStartsInRangeModeAndSwitches) {
     Pages program;
     const HWND page = program.numbers;
     const auto shown = [&](int id) { return shownOnPage(page, id); };
-    EXPECT_EQ(program.settings().numberMode, 1);
+    EXPECT_TRUE(program.window->pages().numberPage().rangeShown());
     EXPECT_EQ(windowText(GetDlgItem(page, IDC_NUMGEN_LOWER)), L"0");
     EXPECT_EQ(windowText(GetDlgItem(page, IDC_NUMGEN_UPPER)), L"2147483646");
     EXPECT_EQ(IsDlgButtonChecked(page, IDC_NUMGEN_RANGE_MODE), BST_CHECKED);
@@ -232,7 +238,7 @@ TEST(GeneratorPages, TheNumberPageStartsInRangeModeAndSwitches) {
         EXPECT_FALSE(shown(id)) << id;
 
     click(page, IDC_NUMGEN_LENGTH_MODE);
-    EXPECT_EQ(program.settings().numberMode, 0);
+    EXPECT_FALSE(program.window->pages().numberPage().rangeShown());
     EXPECT_EQ(IsDlgButtonChecked(page, IDC_NUMGEN_LENGTH_MODE), BST_CHECKED);
     for (int id :
          {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_LABEL, IDC_NUMGEN_EXCLUDE_DIGITS, IDC_NUMGEN_EXCLUDE_NUMBERS})
@@ -241,23 +247,22 @@ TEST(GeneratorPages, TheNumberPageStartsInRangeModeAndSwitches) {
         EXPECT_FALSE(shown(id)) << id;
 
     click(page, IDC_NUMGEN_RANGE_MODE);
-    EXPECT_EQ(program.settings().numberMode, 1);
+    EXPECT_TRUE(program.window->pages().numberPage().rangeShown());
     EXPECT_TRUE(shown(IDC_NUMGEN_LOWER));
 }
 
 TEST(GeneratorPages, OnlyGenerateAndCopyPutsTheResultOnTheClipboard) {
     Pages program;
-    program.settings().passwordCount = 3;
+    program.setPasswordCount(3);
     emptyClipboard();
     click(program.passwords, IDC_PASSGEN_GENERATE);
     waitForJob(program);
     EXPECT_EQ(clipboardText(), "<none>");
-    EXPECT_EQ(std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'),
-              3);
+    EXPECT_EQ(std::count(program.passwordResult().begin(), program.passwordResult().end(), '\n'), 3);
 
     click(program.passwords, IDC_PASSGEN_GENERATE_AND_COPY);
     waitForJob(program);
-    EXPECT_EQ(clipboardText(), program.settings().resultText);
+    EXPECT_EQ(clipboardText(), program.passwordResult());
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory")));
     EXPECT_TRUE(IsClipboardFormatAvailable(
@@ -269,19 +274,42 @@ TEST(GeneratorPages, OnlyGenerateAndCopyPutsTheResultOnTheClipboard) {
     waitForJob(program);
     EXPECT_EQ(clipboardText(), "<none>") << "a later plain Generate does not copy";
 
-    program.settings().numberCount = 2;
+    program.setNumberCount(2);
     click(program.numbers, IDC_NUMGEN_GENERATE_AND_COPY);
     waitForJob(program);
-    EXPECT_EQ(clipboardText(), program.settings().resultText);
+    EXPECT_EQ(clipboardText(), program.numberResult());
+    EXPECT_EQ(std::count(program.numberResult().begin(), program.numberResult().end(), '\n'), 2);
 }
 
-TEST(GeneratorPages, ClearEmptiesTheSharedResult) {
+// The page keeps the job's text as it came, once: the result view reads it where it lies, and no
+// second copy lives anywhere else.
+TEST(GeneratorPages, TheResultIsHeldOnce) {
+    const auto privateBytes = [] {
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof memory;
+        GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+        return static_cast<double>(memory.PagefileUsage);
+    };
+    Pages program;
+    program.switchTo(kPagePasswordGenerator);
+    program.setPasswordCount(99999);
+    program.settings().passwordLength = 254;  // 25 MB of text
+    const double before = privateBytes();
+    click(program.passwords, IDC_PASSGEN_GENERATE);
+    waitForJob(program);
+    const double text = static_cast<double>(program.passwordResult().size());
+    ASSERT_EQ(text, 99999.0 * 256);
+    EXPECT_EQ(SendMessageW(GetDlgItem(program.passwords, IDC_PASSGEN_RESULT), EM_GETLINECOUNT, 0, 0), 100000);
+    EXPECT_LT(privateBytes() - before, 1.3 * text) << "the program holds the text more than once";
+}
+
+TEST(GeneratorPages, ClearEmptiesTheResult) {
     Pages program;
     click(program.numbers, IDC_NUMGEN_GENERATE);
     waitForJob(program);
-    ASSERT_FALSE(program.settings().resultText.empty());
+    ASSERT_FALSE(program.numberResult().empty());
     click(program.numbers, IDC_NUMGEN_CLEAR);
-    EXPECT_TRUE(program.settings().resultText.empty());
+    EXPECT_TRUE(program.numberResult().empty());
     EXPECT_EQ(windowText(GetDlgItem(program.numbers, IDC_NUMGEN_RESULT)), L"");
     emptyClipboard();
     click(program.numbers, IDC_NUMGEN_COPY);
@@ -290,7 +318,7 @@ TEST(GeneratorPages, ClearEmptiesTheSharedResult) {
 
 TEST(GeneratorPages, ASecondStartWhileAJobRunsIsDropped) {
     Pages program;
-    program.settings().passwordCount = 20000;
+    program.setPasswordCount(20000);
     program.settings().passwordLength = 32;
     click(program.passwords, IDC_PASSGEN_GENERATE);
     const HWND progress = program.window->pages().passwordPage().progressWindow();
@@ -308,8 +336,8 @@ TEST(GeneratorPages, ASecondStartWhileAJobRunsIsDropped) {
 TEST(GeneratorPages, ExitWhileAJobRunsAsksFirst) {
     for (bool exit : {false, true}) {
         Pages program;
-        program.settings().numberCount = 20000;
-        program.settings().numberMode = 0;
+        program.setNumberCount(20000);
+        program.chooseNumberLengthMode();
         program.settings().numberDigits = 64;
         click(program.numbers, IDC_NUMGEN_GENERATE);
         ASSERT_NE(program.window->pages().numberPage().progressWindow(), nullptr);
@@ -323,9 +351,7 @@ TEST(GeneratorPages, ExitWhileAJobRunsAsksFirst) {
         } else {
             EXPECT_TRUE(IsWindow(program.hwnd()));
             waitForJob(program);
-            EXPECT_EQ(
-                std::count(program.settings().resultText.begin(), program.settings().resultText.end(), '\n'),
-                20000)
+            EXPECT_EQ(std::count(program.numberResult().begin(), program.numberResult().end(), '\n'), 20000)
                 << "after No the job goes on to its end";
         }
     }

@@ -40,7 +40,7 @@ TEST(HotKey, Id162GeneratesAndCopiesWithoutShowingTheWindowOtherIdsDoNothing) {
     ProgramWindow program;
     MainWindow& window = program.start();
     ShowWindow(window.hwnd(), SW_HIDE);
-    program.settings().passwordCount = 4;
+    program.setPasswordCount(4);
     program.settings().passwordLength = 12;
     emptyClipboard();
 
@@ -50,12 +50,12 @@ TEST(HotKey, Id162GeneratesAndCopiesWithoutShowingTheWindowOtherIdsDoNothing) {
         EXPECT_TRUE(noJob(program)) << other;
     }
     EXPECT_EQ(clipboardText(), "<none>");
-    EXPECT_TRUE(program.settings().resultText.empty());
+    EXPECT_TRUE(program.passwordResult().empty());
 
     EXPECT_EQ(SendMessageW(window.hwnd(), WM_HOTKEY, 162, MAKELPARAM(MOD_CONTROL, 'G')), 0);
     waitForJob(program);
     const std::string copied = clipboardText();
-    EXPECT_EQ(copied, program.settings().resultText);
+    EXPECT_EQ(copied, program.passwordResult());
     EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), 4);
     EXPECT_EQ(copied.find("\r\n"), 12u);
     EXPECT_FALSE(IsWindowVisible(window.hwnd())) << "the main window stays hidden";

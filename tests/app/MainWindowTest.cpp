@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
 
+#include "app/engine/GenerationMessages.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/ProgramWindow.h"
 
@@ -64,6 +66,54 @@ TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
     // The page, the navigation panel, the splitter bar and the window's own frame.
     EXPECT_GE(program.windowSize().cx, 470 + (panel.right - panel.left) + 3 + frameOf(window.hwnd()).cx)
         << "the default size grows to fit the page";
+}
+
+// A start draws its first page without waiting for the others: each is created, hidden, when first
+// asked for, and from then on behaves as if it had been there all along.
+TEST(MainWindow, PagesOtherThanTheFirstAreCreatedWhenFirstAskedFor) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    const auto pagesCreated = [&] {
+        int count = 0;
+        for (HWND child = GetWindow(window.pageHost(), GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(pagesCreated(), 1) << "only the Settings page at the start";
+
+    program.switchTo(kPageRules);
+    EXPECT_EQ(pagesCreated(), 2);
+    EXPECT_TRUE(IsWindowVisible(window.page(kPageRules)->hwnd()));
+    // The page's own Tab and Enter come before the main window's.
+    const std::vector<HWND>& targets = Dialog::keyboardTargets();
+    const auto at = [&](HWND target) {
+        return std::find(targets.begin(), targets.end(), target) - targets.begin();
+    };
+    EXPECT_LT(at(window.page(kPageRules)->hwnd()), at(window.hwnd()));
+    program.switchTo(kPageRules);
+    EXPECT_EQ(pagesCreated(), 2) << "a page is created once";
+
+    // The hot key's page, created hidden by its job, which disables a page created after it too.
+    program.setPasswordCount(20000);
+    program.settings().passwordLength = 64;
+    program.window->pages().passwordPage().generateAndCopy();
+    const HWND progress = program.window->pages().passwordPage().progressWindow();
+    ASSERT_NE(progress, nullptr);
+    SendMessageW(progress, WM_GENERATION_SUSPEND, 0, 0);
+    EXPECT_EQ(pagesCreated(), 3);
+    EXPECT_FALSE(IsWindowVisible(window.page(kPagePasswordGenerator)->hwnd()));
+    program.switchTo(kPageNumberGenerator);
+    const HWND numbers = window.page(kPageNumberGenerator)->hwnd();
+    for (int id :
+         {IDC_NUMGEN_GENERATE, IDC_NUMGEN_COUNT, IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_RANGE_MODE})
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(numbers, id))) << id;
+    SendMessageW(progress, WM_GENERATION_RESUME, 0, 0);
+    for (int round = 0; round < 3000 && program.jobRunning(); ++round) pumpMessages(10);
+    ASSERT_FALSE(program.jobRunning());
+    for (int id :
+         {IDC_NUMGEN_GENERATE, IDC_NUMGEN_COUNT, IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_RANGE_MODE})
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(numbers, id))) << id;
 }
 
 TEST(MainWindow, ChoosingAnItemSwitchesThePage) {

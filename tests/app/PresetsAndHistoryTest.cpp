@@ -172,7 +172,7 @@ TEST(ClipboardCleanup, ASecretIsEmptiedAfterTheDelayAndALaterCopyIsLeftAlone) {
     EXPECT_EQ(clipboardText(), "the user's own text") << "a later copy is never emptied";
 
     // Many lines are the user's to keep.
-    program.settings().passwordCount = 3;
+    program.setPasswordCount(3);
     pressHotKey(program);
     pumpMessages(400);
     const std::string many = clipboardText();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/resources/resource.h"
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "core/InstallFolder.h"
@@ -102,6 +103,26 @@ struct ProgramWindow {
     HWND hwnd() const { return window->hwnd(); }
 
     void command(int id) { SendMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // The generator pages keep their counts and the number mode themselves: they are typed and
+    // chosen on the pages, as the user does. A typed box stores every box of its page in the
+    // settings: set settings the boxes show after the count.
+    void setPasswordCount(int count) const {
+        SetDlgItemInt(window->pages().passwordPage().hwnd(), IDC_PASSGEN_COUNT, static_cast<UINT>(count),
+                      TRUE);
+    }
+    void setNumberCount(int count) const {
+        SetDlgItemInt(window->pages().numberPage().hwnd(), IDC_NUMGEN_COUNT, static_cast<UINT>(count), TRUE);
+    }
+    void chooseNumberLengthMode() const {
+        const HWND page = window->pages().numberPage().hwnd();
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(IDC_NUMGEN_LENGTH_MODE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_NUMGEN_LENGTH_MODE)));
+    }
+    // From a job's request until the page that asked for it has its text.
+    bool jobRunning() const { return window->pages().passwordPage().jobRunning(); }
+    const std::string& passwordResult() const { return window->pages().passwordPage().resultBoxText(); }
+    const std::string& numberResult() const { return window->pages().numberPage().resultBoxText(); }
     LRESULT switchTo(int pageId) { return SendMessageW(hwnd(), 10035, static_cast<WPARAM>(pageId), 0); }
     SIZE windowSize() const {
         RECT rect{};

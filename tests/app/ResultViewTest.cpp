@@ -18,8 +18,7 @@ void click(HWND dialog, int id) {
 void waitForJob(const ProgramWindow& program) {
     const DWORD end = GetTickCount() + 120000;
     const auto done = [&] {
-        return program.settings().runningJob == 0 &&
-               !program.window->pages().passwordPage().progressWindow() &&
+        return !program.jobRunning() && !program.window->pages().passwordPage().progressWindow() &&
                !program.window->pages().numberPage().progressWindow();
     };
     while (!done() && static_cast<LONG>(GetTickCount() - end) < 0) pumpMessages(10);
@@ -102,14 +101,15 @@ TEST(ResultView, ShowsTheFirstAndAfterCtrlEndTheLastLineOfALargeResult) {
     };
     for (const Case& c : {Case{"passwords", true}, Case{"numbers", false}}) {
         Pages program;
-        program.settings().passwordCount = 99999;
+        program.setPasswordCount(99999);
         program.settings().passwordLength = 40;
-        program.settings().numberCount = 99999;
+        program.setNumberCount(99999);
         const HWND page = c.passwords ? program.passwords : program.numbers;
         program.switchTo(c.passwords ? 394 : 396);
         click(page, c.passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
         waitForJob(program);
-        const std::vector<std::string> values = valuesOf(program.settings().resultText);
+        const std::string& result = c.passwords ? program.passwordResult() : program.numberResult();
+        const std::vector<std::string> values = valuesOf(result);
         ASSERT_EQ(values.size(), 99999u) << c.label;
         const HWND view = GetDlgItem(page, c.passwords ? IDC_PASSGEN_RESULT : IDC_NUMGEN_RESULT);
         RECT client{};
@@ -134,7 +134,7 @@ TEST(ResultView, ShowsTheFirstAndAfterCtrlEndTheLastLineOfALargeResult) {
             << c.label << ": the last value is drawn";
         DWORD start = 0, end = 0;
         SendMessageW(view, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-        EXPECT_EQ(end, program.settings().resultText.size()) << "the caret stands at the end";
+        EXPECT_EQ(end, result.size()) << "the caret stands at the end";
     }
 }
 
@@ -221,7 +221,7 @@ TEST(ResultView, TheMouseSelectsAndTheWheelAndBarsScroll) {
 
 TEST(ResultView, ClearEmptiesTheView) {
     Pages program;
-    program.settings().numberCount = 5000;
+    program.setNumberCount(5000);
     click(program.numbers, IDC_NUMGEN_GENERATE);
     waitForJob(program);
     const HWND view = GetDlgItem(program.numbers, IDC_NUMGEN_RESULT);

@@ -66,8 +66,7 @@ struct RulesPageProgram : ProgramWindow {
     }
     std::string waitForPasswords() {
         const DWORD end = GetTickCount() + 30000;
-        while ((settings().runningJob != 0 || settings().requestedJob != 0 ||
-                window->pages().passwordPage().progressWindow()) &&
+        while ((jobRunning() || window->pages().passwordPage().progressWindow()) &&
                static_cast<LONG>(GetTickCount() - end) < 0)
             pumpMessages(10);
         return window->pages().passwordPage().resultBoxText();
@@ -188,7 +187,7 @@ TEST(RulesPage, AnAddedSetTakesPartOnceTicked) {
 
     for (int row = 0; row < 4; ++row) program.tick(row, row == 1);  // lower case letters and Hex
     program.tick(4, true);
-    program.settings().passwordCount = 50;
+    program.setPasswordCount(50);
     const std::string passwords = program.generate();
     std::size_t lines = 0;
     for (std::size_t start = 0; start < passwords.size(); ++lines) {
@@ -225,7 +224,7 @@ TEST(RulesPage, ModifyEditsTheFirstSelectedSetAndCancelChangesNothing) {
 // A running job works on the sets it copied when it started, so the sets stay editable.
 TEST(RulesPage, SetsEditedWhileAJobRunsDoNotReachThatJob) {
     RulesPageProgram program({{"Tilde", '~'}});
-    program.settings().passwordCount = 20000;
+    program.setPasswordCount(20000);
     program.settings().passwordLength = 16;
     program.startGeneration();
     const HWND progress = program.window->pages().passwordPage().progressWindow();
@@ -238,7 +237,8 @@ TEST(RulesPage, SetsEditedWhileAJobRunsDoNotReachThatJob) {
     EXPECT_EQ(during.size(), 20000u * 18u);
     EXPECT_EQ(countOf(during, '~'), 0u) << "the running job kept the sets it started with";
 
-    program.settings().passwordCount = 1;
+    program.setPasswordCount(1);
+    program.settings().passwordLength = 16;  // typing the count stored the length box too
     EXPECT_EQ(program.generate(), std::string(16, '~') + "\r\n") << "the next job sees the edit";
 }
 

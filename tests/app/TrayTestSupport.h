@@ -260,8 +260,7 @@ inline bool takeWmNull(HWND window) {
 }
 
 inline bool noJob(const ProgramWindow& program) {
-    return program.settings().runningJob == 0 && program.settings().requestedJob == 0 &&
-           !program.window->pages().passwordPage().progressWindow();
+    return !program.jobRunning() && !program.window->pages().passwordPage().progressWindow();
 }
 
 // Lets a started job run to its end (it ends on its own; the bound only keeps a broken job from

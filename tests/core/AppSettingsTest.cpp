@@ -34,13 +34,10 @@ TEST(AppSettings, GeneratorDefaults) {
     AppSettings settings;
     settings.setDefaults();
     EXPECT_EQ(settings.passwordLength, 12);
-    EXPECT_EQ(settings.passwordCount, 1);
-    EXPECT_EQ(settings.numberCount, 1);
     EXPECT_EQ(settings.lowerLimit, 0);
     EXPECT_EQ(settings.upperLimit, 2147483646);
     EXPECT_EQ(settings.numberDigits, 6);
     EXPECT_EQ(settings.excludeDuplicatePasswords, 0);
     EXPECT_EQ(settings.excludeDuplicateCharacters, 0);
     EXPECT_EQ(settings.generateHotKey, 0x00470003);
-    EXPECT_TRUE(settings.resultText.empty());
 }

@@ -25,25 +25,25 @@ TEST(GeneratorPreset, ChoosingASavedPresetBringsBackEveryRule) {
     settings.characterSets[1].selected = 0;
     settings.characterSets[2].minCount = 7;
     settings.passwordLength = 33;
-    settings.passwordCount = 5;
     settings.excludeDuplicateCharacters = 1;
-    const GeneratorPreset saved = capturePreset(settings, "Long");
+    const GeneratorPreset saved = capturePreset(settings, 5, "Long");
     ASSERT_EQ(saved.sets.size(), 3u);
 
     AppSettings later = defaults();
-    const PresetMismatch mismatch = applyPreset(saved, later);
+    std::int32_t count = 1;
+    const PresetMismatch mismatch = applyPreset(saved, later, count);
     EXPECT_TRUE(mismatch.empty());
     EXPECT_EQ(ticks(later), (std::vector<std::uint8_t>{1, 0, 1, 1}));
     EXPECT_EQ(later.characterSets[2].minCount, 7);
     EXPECT_EQ(later.passwordLength, 33);
-    EXPECT_EQ(later.passwordCount, 5);
+    EXPECT_EQ(count, 5);
     EXPECT_EQ(later.excludeDuplicateCharacters, 1);
     EXPECT_EQ(later.excludeDuplicatePasswords, 0);
 }
 
 TEST(GeneratorPreset, DeletedAndChangedSetsAreNamedAndWhatIsLeftIsUsed) {
     AppSettings settings = defaults();
-    const GeneratorPreset saved = capturePreset(settings, "All four");
+    const GeneratorPreset saved = capturePreset(settings, 1, "All four");
 
     AppSettings later = defaults();
     later.characterSets.erase(later.characterSets.begin() + 2);  // "Digits" deleted
@@ -51,7 +51,8 @@ TEST(GeneratorPreset, DeletedAndChangedSetsAreNamedAndWhatIsLeftIsUsed) {
     later.characterSets[2].charCount += 1;
     for (CharacterSet& set : later.characterSets) set.selected = 0;
 
-    const PresetMismatch mismatch = applyPreset(saved, later);
+    std::int32_t count = 1;
+    const PresetMismatch mismatch = applyPreset(saved, later, count);
     EXPECT_EQ(mismatch.deletedSets, std::vector<std::string>{"Digits"});
     EXPECT_EQ(mismatch.changedSets, std::vector<std::string>{"Special symbols"});
     EXPECT_EQ(ticks(later), (std::vector<std::uint8_t>{1, 1, 1}));
@@ -63,9 +64,10 @@ TEST(GeneratorPreset, DeletedAndChangedSetsAreNamedAndWhatIsLeftIsUsed) {
 
 TEST(GeneratorPreset, ASetIsKnownByItsCharactersNotByTheirOrderInTheListOfSets) {
     AppSettings settings = defaults();
-    const GeneratorPreset saved = capturePreset(settings, "Mine");
+    const GeneratorPreset saved = capturePreset(settings, 1, "Mine");
     std::swap(settings.characterSets[0], settings.characterSets[3]);
-    EXPECT_TRUE(applyPreset(saved, settings).empty());
+    std::int32_t count = 1;
+    EXPECT_TRUE(applyPreset(saved, settings, count).empty());
     CharacterSet renamedCopy = settings.characterSets[0];
     EXPECT_EQ(setDigest(renamedCopy), saved.sets[3].digest);
     renamedCopy.codes.pop_back();
@@ -79,9 +81,10 @@ TEST(GeneratorPreset, ValuesOutOfRangeAreBroughtIntoRangeWhenApplied) {
     preset.passwordCount = 0;
     AppSettings settings = defaults();
     preset.sets.push_back({"Digits", setDigest(settings.characterSets[2]), 99});
-    applyPreset(preset, settings);
+    std::int32_t count = 7;
+    applyPreset(preset, settings, count);
     EXPECT_EQ(settings.passwordLength, 1024);
-    EXPECT_EQ(settings.passwordCount, 1);
+    EXPECT_EQ(count, 1);
     EXPECT_EQ(settings.characterSets[2].minCount, 10);
     EXPECT_EQ(ticks(settings), (std::vector<std::uint8_t>{0, 0, 1, 0}));
 }

@@ -87,9 +87,7 @@ TEST(JobBounds, NoPasswordSettingsMakeAJobRunWithoutEnd) {
                         written.excludeDuplicatePasswords = flags & 1;
                         written.excludeDuplicateCharacters = (flags >> 1) & 1;
                         AppSettings read = readBack(written);
-                        read.passwordCount = kCount;
-
-                        const PasswordJobOptions options = passwordJobOptions(read);
+                        const PasswordJobOptions options = passwordJobOptions(read, kCount);
                         std::uint64_t pool = 0;
                         for (const CharacterSet& s : options.characterSets) pool += s.codes.size();
                         // Two shuffles of the pool, then per password at most 51 builds of two draws a
@@ -130,10 +128,8 @@ TEST(JobBounds, NoNumberSettingsMakeAJobRunWithoutEnd) {
                     written.excludeDuplicateNumbers = flags & 1;
                     written.excludeDuplicateDigits = (flags >> 1) & 1;
                     AppSettings read = readBack(written);
-                    read.numberCount = kCount;
                     for (const std::int32_t mode : {0, 1}) {
-                        read.numberMode = mode;
-                        const NumberJobOptions options = numberJobOptions(read);
+                        const NumberJobOptions options = numberJobOptions(read, kCount, mode == 1);
                         const std::uint64_t bound =
                             kCount * kRebuilds * (static_cast<std::uint64_t>(options.numberDigits) + 1);
                         CountingSource source;

@@ -37,11 +37,10 @@ class RecordingOutput {
 PasswordJobOptions passwords(std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
     settings.setDefaults();
-    settings.passwordCount = count;
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;
-    return passwordJobOptions(settings);
+    return passwordJobOptions(settings, count);
 }
 
 NumberJobOptions numbers(std::int32_t count, std::int32_t digits, bool duplicates) {

@@ -24,7 +24,7 @@ CharacterSet makeSet(std::string name, std::int32_t minCount, std::string codes,
 PasswordJobOptions defaultOptions() {
     AppSettings settings;
     settings.setDefaults();
-    return passwordJobOptions(settings);
+    return passwordJobOptions(settings, 1);
 }
 
 std::string runSeeded(const PasswordJobOptions& options, std::int32_t seed, ScriptedHost& host) {
@@ -355,7 +355,7 @@ TEST(PasswordJob, EveryPasswordEndsWithCrLfTheLastIncluded) {
 TEST(PasswordJob, EditsAfterTheStartDoNotReachTheJob) {
     AppSettings settings;
     settings.setDefaults();
-    const PasswordJobOptions options = passwordJobOptions(settings);
+    const PasswordJobOptions options = passwordJobOptions(settings, 1);
     settings.characterSets.clear();
     settings.passwordLength = 3;
     ScriptedHost host;

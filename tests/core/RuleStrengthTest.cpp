@@ -181,7 +181,7 @@ TEST(RuleStrength, ClosedForms) {
 TEST(RuleStrength, DefaultSetsAtTheLargestLength) {
     AppSettings settings;
     settings.setDefaults();
-    PasswordJobOptions options = passwordJobOptions(settings);
+    PasswordJobOptions options = passwordJobOptions(settings, 1);
     options.passwordLength = 1024;
     for (CharacterSet& set : options.characterSets) set.selected = 1;
     const double ceiling = 1024 * std::log2(74.0);

@@ -125,11 +125,10 @@ TEST(SettingsRanges, JobsOnHandEditedSettingsStayWithinTheirBounds) {
             c.edit(edited);
             edited.excludeDuplicateCharacters = excludeCharacters ? 1 : 0;
             AppSettings read = readBack(edited);
-            read.passwordCount = 3;
             RandomSource source;
             source.seed(7);
             ScriptedHost host;
-            const std::string text = runPasswordJob(passwordJobOptions(read), source, host);
+            const std::string text = runPasswordJob(passwordJobOptions(read, 3), source, host);
             const auto lines = splitLines(text);
             EXPECT_EQ(lines.size(), c.passwordLength ? 3u : 0u) << c.label;
             EXPECT_EQ(host.boxes.size(), c.passwordLength ? 0u : 1u) << c.label;
@@ -147,13 +146,11 @@ TEST(SettingsRanges, NumberJobsOnHandEditedLimitsStayWithinThem) {
     edited.upperLimit = 2147483647;
     edited.numberDigits = 2147483647;
     AppSettings read = readBack(edited);
-    read.numberCount = 20;
     for (const int mode : {1, 0}) {
-        read.numberMode = mode;
         RandomSource source;
         source.seed(3);
         ScriptedHost host;
-        const auto lines = splitLines(runNumberJob(numberJobOptions(read), source, host));
+        const auto lines = splitLines(runNumberJob(numberJobOptions(read, 20, mode == 1), source, host));
         ASSERT_EQ(lines.size(), 20u) << mode;
         for (const std::string& line : lines) {
             if (mode == 1) {
