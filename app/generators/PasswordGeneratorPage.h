@@ -16,6 +16,8 @@
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
+    static constexpr PageDescriptor kDescriptor{
+        kPagePasswordGenerator, L"Password Generator", nullptr, NavigationTree::Tools, 3, {500, 430}};
     PasswordGeneratorPage(AppSettings& settings, Preferences& preferences);
 
     // The "Generate and Copy" of the button and the tray menu.
