@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/StoredPassword.h"
 #include "core/engine/CharacterSet.h"
 
 // The program's one settings and data object. Persisted fields are written to settings.dat in
@@ -71,11 +72,7 @@ struct AppSettings {
     std::int32_t runningJob = 0;    // 0 none, 1 password worker, 2 number worker
     std::string resultText;
 
-    // Stored passwords: three parallel lists, record i is entry i of each.
-    std::int32_t storedPasswordCount = 0;
-    std::vector<std::string> nameLoginList;
-    std::vector<std::string> passwordList;
-    std::vector<std::string> urlList;
+    StoredPasswordList storedPasswords;
 
     std::string storedPasswordsKey;  // 64 hex digits while known
     std::string storedPasswordsIv;

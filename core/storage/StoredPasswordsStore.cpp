@@ -48,7 +48,7 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
         prompt.showMessageBox(kProductName, "", kLockNeedsEncryptionMessage, kNoticeIcon);
         return LockOutcome::EncryptionOff;
     }
-    if (settings_.storedPasswordCount <= 0) {
+    if (settings_.storedPasswords.empty()) {
         prompt.showMessageBox(kProductName, "", kLockEmptyListMessage, kNoticeIcon);
         return LockOutcome::ListEmpty;
     }
@@ -69,8 +69,5 @@ void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
 }
 
 void StoredPasswordsStore::clearList() {
-    settings_.nameLoginList.clear();
-    settings_.passwordList.clear();
-    settings_.urlList.clear();
-    settings_.storedPasswordCount = 0;
+    settings_.storedPasswords.clear();
 }

@@ -4,6 +4,7 @@
 #include "app/shell/AppMessages.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ void prepareEncrypted(ProgramWindow& program) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
-        appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
-        s.storedPasswordCount = 2;
+        s.storedPasswords.insert(s.storedPasswords.end(),
+                                 {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
     });
 }
 
@@ -26,7 +27,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     prepareEncrypted(program);
     MainWindow& window = program.start();
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_EQ(program.settings().storedPasswordCount, 0);
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 0);
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
 
     std::wstring afterWrongAnswer = L"not read";
@@ -44,7 +45,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     EXPECT_EQ(afterWrongAnswer, L"") << "a wrong password is cleared";
     EXPECT_FALSE(window.store().isLocked());
-    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_EQ(nameLogins(program.settings().storedPasswords), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
     EXPECT_EQ(window.navigationPanel().navigationMode(), NavigationPanel::kModeStoredPasswords);
@@ -62,12 +63,12 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
                            [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
     ASSERT_FALSE(window.store().isLocked());
-    appendStoredPasswords(program.settings(), {{"carol", "pw3", ""}});
-    ++program.settings().storedPasswordCount;
+    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(),
+                                              {{"carol", "pw3", ""}});
 
     program.command(64);  // Lock/Unlock from the tray menu
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_TRUE(program.settings().nameLoginList.empty());
+    EXPECT_TRUE(program.settings().storedPasswords.empty());
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
     const std::string forms = program.folder.read("forms.dat");
     EXPECT_EQ(forms.size() % 32, 0u);
@@ -80,7 +81,7 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     ASSERT_TRUE(loadSettings(reader, quiet));
     ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
-    EXPECT_EQ(reader.storedPasswordCount, 3);
+    EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 3);
 }
 
 TEST(Lock, ACancelledUnlockLeavesTheListLocked) {

@@ -83,7 +83,7 @@ struct ProgramWindow {
         edit(previous);
         RecordingPromptForTests quiet;
         saveSettings(previous, quiet);
-        if (!previous.nameLoginList.empty()) {
+        if (!previous.storedPasswords.empty()) {
             if (previous.storageMode == 1)
                 saveEncryptedStoredPasswords(previous, quiet);
             else
