@@ -8,8 +8,9 @@
 #include "core/StoredPassword.h"
 #include "core/engine/CharacterSet.h"
 
-// The program's one settings and data object. Persisted fields are written to settings.dat in
-// declaration order of the file layout (see storage/SettingsFile.cpp); the rest live in memory only.
+// The program's one settings and data object. Persisted fields are written to settings.dat in the
+// order of the file's layout (storage/SettingsFile.cpp, which also gives their defaults); the rest
+// live in memory only.
 struct AppSettings {
     // Main window placement.
     std::int32_t windowLeft = 0;
@@ -91,9 +92,6 @@ struct AppSettings {
     bool dataFileUnreadable = false;
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
-
-    // Gives every field its default; the character sets become the four default ones.
-    void setDefaults();
 };
 
 // Hot key Ctrl+Shift+G in the hot-key-control encoding.

@@ -12,6 +12,10 @@ inline constexpr const char* kWrongSettingsMessage = "Wrong settings.dat";
 
 std::filesystem::path settingsFilePath(const AppSettings& settings);
 
+// Gives every field of the file its default; the character sets become the four default ones.
+// The defaults live in the file's layout, beside each field's width and range.
+void setDefaultSettings(AppSettings& settings);
+
 // Fills `settings` from installFolder/settings.dat. No file: the defaults, settingsFileMissing set,
 // false. A file that has another header or does not hold the whole layout is reported, left on
 // disk to be kept aside by the next save, and the fields keep the values they had (constructed

@@ -78,7 +78,7 @@ struct ProgramWindow {
     void prepare(const std::function<void(AppSettings&)>& edit) {
         AppSettings previous;
         useInstallFolder(previous, folder.path());
-        previous.setDefaults();
+        setDefaultSettings(previous);
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous);
         RecordingPromptForTests quiet;

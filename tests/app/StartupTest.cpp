@@ -31,7 +31,7 @@ std::wstring windowsPath(const std::filesystem::path& path) {
 void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
     AppSettings settings;
     settings.installFolder = folder.path();
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.windowShowCommand = showCommand;
     settings.protectWithPassword = protect;
     if (protect) setAccessPassword(settings, "door");

@@ -67,7 +67,7 @@ struct Installation {
         AppSettings settings;
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         settings.storedPasswords.insert(settings.storedPasswords.end(),
                                         {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
         RecordingPrompt prompt;

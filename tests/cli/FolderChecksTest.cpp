@@ -68,7 +68,7 @@ struct Installation {
     explicit Installation(const std::string& password = "") {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         if (!password.empty()) {
             settings.encryptStoredPasswords = 1;
             settings.storageMode = 1;
@@ -176,7 +176,7 @@ TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
     ASSERT_EQ(imported.code, 0) << imported.err;
 
     AppSettings defaults;
-    defaults.setDefaults();
+    setDefaultSettings(defaults);
     EXPECT_EQ(fresh.read("settings.dat"), serializeSettings(defaults));
     const ToolResult listed = runTool({"stored", "list", "--folder", "."}, fresh.path());
     EXPECT_EQ(listed.code, 0) << listed.err;

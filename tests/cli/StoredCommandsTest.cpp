@@ -38,7 +38,7 @@ struct Installation {
     explicit Installation(const std::string& password = "") {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         if (!password.empty()) {
             settings.encryptStoredPasswords = 1;
             establishEncryption(settings, password);

@@ -57,7 +57,7 @@ struct Installation {
     explicit Installation(const Switch& s, bool applied = true) {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         settings.storedPasswords = someRecords();
         if (s.encryptedBefore) {
             settings.encryptStoredPasswords = 1;

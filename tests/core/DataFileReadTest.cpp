@@ -121,7 +121,7 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             u.make(folder, "forms.dat");
             InjectedReadError injected("forms.dat", u.injected);
             AppSettings settings;
-            settings.setDefaults();
+            setDefaultSettings(settings);
             settings.installFolder = folder.path();
             settings.formsFilePath = folder / "forms.dat";
             RecordingPrompt prompt;
@@ -157,7 +157,7 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
 TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     TempFolder folder;
     AppSettings written;
-    written.setDefaults();
+    setDefaultSettings(written);
     useInstallFolder(written, folder.path());
     written.encryptStoredPasswords = 1;
     written.storageMode = 1;

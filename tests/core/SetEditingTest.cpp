@@ -1,4 +1,5 @@
 #include "core/engine/SetEditing.h"
+#include "core/storage/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@ namespace {
 
 AppSettings defaultsPlus(std::initializer_list<const char*> userSets) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     for (const char* name : userSets) addSet(settings, {name, 1, {'x'}});
     return settings;
 }

@@ -10,7 +10,7 @@ namespace {
 
 AppSettings freshSettings() {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     return settings;
 }
 

@@ -21,7 +21,7 @@ struct Installation {
     Installation() {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
     }
     void add(const std::string& name) {
         settings.storedPasswords.insert(settings.storedPasswords.end(),
