@@ -3,69 +3,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
-#include "core/engine/CharacterSet.h"
 
-// The program's one settings and data object. Persisted fields are written to settings.dat in the
-// order of the file's layout (storage/SettingsFile.cpp, which also gives their defaults); the rest
-// live in memory only.
-struct AppSettings {
-    // Main window placement.
-    std::int32_t windowLeft = 0;
-    std::int32_t windowTop = 0;
-    std::int32_t windowWidth = 0;
-    std::int32_t windowHeight = 0;
-    std::int32_t windowShowCommand = 0;  // 0: the window was hidden at exit
-    std::int32_t leftPanelWidth = 0;
-
-    // Options and protection.
-    std::uint8_t startWithWindows = 0;
-    std::uint8_t protectWithPassword = 0;
-    std::uint8_t reservedFlag1 = 0;
-    std::string accessPasswordHash;
-    std::uint8_t reservedFlag2 = 0;
-    std::int32_t reservedInt1 = 0;
-
-    // Hot keys: virtual-key code in bits 16..31, hot-key-control modifier flags in bits 0..15.
-    std::int32_t generateHotKey = 0;
-    std::int32_t fillFormHotKey = 0;
-    std::int32_t fillSubmitHotKey = 0;
-    std::int32_t reservedInt2 = 0;
-    std::int32_t reservedInt3 = 0;
-    std::uint8_t reservedFlags3[3] = {0, 0, 0};
-
-    // Generator options (passwords).
-    std::int32_t passwordLength = 0;
-    std::uint8_t reservedFlags4[3] = {0, 0, 0};
-    std::int32_t reservedInt4 = 0;
-
-    // Stored-passwords encryption material.
-    std::int32_t encryptStoredPasswords = 0;
-    std::string verifierSalt;
-    std::string keySalt;
-    std::string ivSalt;
-    std::string encryptionVerifier;
-    std::int32_t verifierSeed = 0;
-    std::int32_t keySeed = 0;
-    std::int32_t ivSeed = 0;
-
-    // Character sets; setCount always equals characterSets.size().
-    std::int32_t setCount = 0;
-    std::vector<CharacterSet> characterSets;
-    std::int32_t builtInSetCount = 0;
-
-    std::int32_t excludeDuplicateCharacters = 0;
-    std::int32_t excludeDuplicatePasswords = 0;
-    std::int32_t excludeDuplicateDigits = 0;
-    std::int32_t excludeDuplicateNumbers = 0;
-    std::int32_t lowerLimit = 0;
-    std::int32_t upperLimit = 0;
-    std::int32_t reservedInt5 = 0;
-    std::int32_t numberDigits = 0;
-
-    // ---- memory only ----
+// The program's data in memory: the saved settings, the stored passwords, the state of the data
+// files and the running state of the generator pages.
+struct AppSettings : SavedSettings {
+    // The generator pages' running state.
     std::int32_t passwordCount = 1;
     std::int32_t numberCount = 1;
     std::int32_t numberMode = 0;    // 1: range mode, anything else: length mode
@@ -77,8 +22,7 @@ struct AppSettings {
 
     std::string storedPasswordsKey;  // 64 hex digits while known
     std::string storedPasswordsIv;
-    std::int32_t storageMode = -1;           // 1: forms.dat is written encrypted; -1: plain
-    std::int32_t passwordPromptPurpose = 0;  // 0 access password, 1 stored-passwords password
+    std::int32_t storageMode = -1;  // 1: forms.dat is written encrypted; -1: plain
 
     bool settingsFileMissing = false;
     // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.
@@ -93,6 +37,3 @@ struct AppSettings {
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
 };
-
-// Hot key Ctrl+Shift+G in the hot-key-control encoding.
-inline constexpr std::int32_t kDefaultGenerateHotKey = (0x47 << 16) | 0x03;

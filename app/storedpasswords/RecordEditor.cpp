@@ -8,7 +8,7 @@
 #include "core/engine/RandomSource.h"
 #include "core/storage/StoredPasswordEdits.h"
 
-RecordEditor::RecordEditor(const AppSettings& settings, StoredPassword record, std::size_t number)
+RecordEditor::RecordEditor(const SavedSettings& settings, StoredPassword record, std::size_t number)
     : Dialog(kTemplate),
       settings_(settings),
       record_(std::move(record)),

@@ -9,7 +9,7 @@
 #include "app/framework/Dialog.h"
 #include "app/framework/FixedPitchFont.h"
 #include "app/resources/resource.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
 
 // "Add/Modify Password": edits one record, generates a password for it, opens its web address.
@@ -20,7 +20,7 @@ class RecordEditor : public Dialog {
 
     // `number` is the record's place in the list (1-based), or the place a new record will get;
     // the read-only "Number" box shows it.
-    RecordEditor(const AppSettings& settings, StoredPassword record, std::size_t number);
+    RecordEditor(const SavedSettings& settings, StoredPassword record, std::size_t number);
 
     // After OK: the record as the user left it, without white space around its texts.
     const StoredPassword& record() const { return record_; }
@@ -35,7 +35,7 @@ class RecordEditor : public Dialog {
     void openUrl();
     void showPassword(bool shown);
 
-    const AppSettings& settings_;
+    const SavedSettings& settings_;
     StoredPassword record_;
     std::string numberText_;
     wchar_t maskCharacter_ = L'\0';

@@ -26,7 +26,7 @@ constexpr IntRange kAnyValue{std::numeric_limits<std::int32_t>::min(),
 //   text     a counted string (empty by default)
 //   sets     the set count and the character set records
 template <class Fields>
-void visitLayout(Fields& f, AppSettings& s) {
+void visitLayout(Fields& f, SavedSettings& s) {
     f.int32(s.windowLeft, 20);
     f.int32(s.windowTop, 20);
     f.int32(s.windowWidth, 600);
@@ -159,36 +159,33 @@ void reportError(UserPrompt& prompt, const std::string& text) {
 
 }  // namespace
 
-void setDefaultSettings(AppSettings& settings) {
+void setDefaultSettings(SavedSettings& settings) {
     DefaultFields defaults;
     visitLayout(defaults, settings);
-    settings.setCount = static_cast<std::int32_t>(settings.characterSets.size());
 }
 
 std::filesystem::path settingsFilePath(const AppSettings& settings) {
     return settings.installFolder / "settings.dat";
 }
 
-std::string serializeSettings(AppSettings& s) {
+std::string serializeSettings(SavedSettings& s) {
     WrittenFields fields;
     fields.writer().raw(kSettingsHeader);
     fields.writer().u8(0);
     visitLayout(fields, s);
-    s.setCount = static_cast<std::int32_t>(s.characterSets.size());
     return fields.writer().take();
 }
 
-SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
+SettingsParse parseSettings(std::string_view bytes, SavedSettings& target) {
     BinaryReader r(bytes);
     const std::string_view header = r.raw(kHeaderBytes);
     if (!r.ok() || header.substr(0, kSettingsHeader.size()) != kSettingsHeader || header.back() != '\0')
         return SettingsParse::WrongHeader;
 
-    AppSettings s = target;
+    SavedSettings s = target;
     ReadFields fields(r);
     visitLayout(fields, s);
     if (!fields.whole()) return SettingsParse::Damaged;
-    s.setCount = static_cast<std::int32_t>(s.characterSets.size());
     target = std::move(s);
     return SettingsParse::Ok;
 }
@@ -227,7 +224,7 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
     }
     // The new file must read back as a whole settings file before it replaces the old one.
     const ReadBackCheck readBack = [](std::string_view bytes) {
-        AppSettings check;
+        SavedSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
     };
     const FileResult result = writeFileAtomically(path, serializeSettings(settings), readBack);

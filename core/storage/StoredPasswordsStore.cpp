@@ -16,7 +16,7 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
 bool keyMaterialOnDiskMatches(const AppSettings& settings) {
     FileResult result;
     const auto bytes = readWholeFile(settingsFilePath(settings), result);
-    AppSettings onDisk;
+    SavedSettings onDisk;
     if (!bytes || parseSettings(*bytes, onDisk) != SettingsParse::Ok) return false;
     return (onDisk.encryptStoredPasswords != 0) == (settings.encryptStoredPasswords != 0) &&
            onDisk.verifierSalt == settings.verifierSalt && onDisk.keySalt == settings.keySalt &&

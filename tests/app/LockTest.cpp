@@ -20,6 +20,13 @@ void prepareEncrypted(ProgramWindow& program) {
     });
 }
 
+// The password prompt behind an open "Enter password" window (a dialog keeps itself in the
+// window's user data).
+const PasswordPrompt& openPasswordPrompt(HWND dialog) {
+    return static_cast<const PasswordPrompt&>(
+        *reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)));
+}
+
 }  // namespace
 
 TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
@@ -34,7 +41,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     std::int32_t purposeWhileOpen = -1;
     std::wstring purposeShown;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
-        purposeWhileOpen = program.settings().passwordPromptPurpose;
+        purposeWhileOpen = openPasswordPrompt(dialog).purpose();
         purposeShown = windowText(GetDlgItem(dialog, PasswordPrompt::kPurposeLabelId));
         SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -52,7 +59,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
     EXPECT_EQ(purposeWhileOpen, 1) << "the dialog asks for the stored-passwords password";
     EXPECT_EQ(purposeShown, L"Password of the encrypted Stored Passwords") << "and says so";
-    EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
+    EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
 }
 
 TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
@@ -93,7 +100,7 @@ TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
     EXPECT_EQ(cancel.timesSeen, 1);
     EXPECT_TRUE(window.store().isLocked());
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_LOCK));
-    EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
+    EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
 }
 
 TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {

@@ -7,7 +7,6 @@ TEST(AppSettings, DefaultsHoldTheFourSetsInOrder) {
     AppSettings settings;
     setDefaultSettings(settings);
     ASSERT_EQ(settings.characterSets.size(), 4u);
-    EXPECT_EQ(settings.setCount, 4);
     EXPECT_EQ(settings.builtInSetCount, 4);
 
     struct Expected {

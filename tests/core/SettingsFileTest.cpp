@@ -99,7 +99,7 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     first.folder.write("settings.dat", file);
     ASSERT_TRUE(loadSettings(first.settings, first.prompt));
     EXPECT_EQ(first.settings.accessPasswordHash.size(), 64u);
-    EXPECT_EQ(first.settings.setCount, 5);
+    EXPECT_EQ(first.settings.characterSets.size(), 5u);
     EXPECT_EQ(first.settings.characterSets.back().codes, (std::vector<std::int32_t>{200, 201}));
     ASSERT_TRUE(saveSettings(first.settings, first.prompt));
     EXPECT_EQ(first.folder.read("settings.dat"), file);
@@ -188,7 +188,7 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
         std::vector<std::string> names;
         for (const CharacterSet& set : settings.characterSets) names.push_back(set.name);
         EXPECT_EQ(names, c.names) << c.label;
-        EXPECT_EQ(settings.setCount, static_cast<std::int32_t>(c.names.size())) << c.label;
+        EXPECT_EQ(settings.characterSets.size(), c.names.size()) << c.label;
     }
 
     // The program's load, twice over the same object.
