@@ -52,6 +52,8 @@ constexpr const char* kStrengthHelp =
     "Settings and character sets come from DIR/settings.dat when it exists, else the defaults.\n"
     "\n"
     "  --folder DIR                   folder holding settings.dat (default: current folder)\n"
+    "  --preset NAME                  the rules of preset NAME of DIR/preferences.ini; the options\n"
+    "                                 below change them\n"
     "  --count N                      number of passwords in a run, 1..99999 (default 1)\n"
     "  --length N                     characters per password, 1..1024\n"
     "  --exclude-duplicate-passwords  a run never holds the same password twice\n"
@@ -124,6 +126,16 @@ struct PasswordRuleOptions {
     }
 };
 
+// The rules of the preset named with --preset, if any; the exit code when it cannot be used.
+std::optional<int> applyPresetOption(const std::optional<std::string>& preset,
+                                     const std::filesystem::path& folder, AppSettings& settings,
+                                     CliPrompt& prompt, std::ostream& err, const char* command) {
+    if (!preset) return std::nullopt;
+    std::string problem;
+    if (applyFolderPreset(folder, *preset, settings, prompt, problem)) return std::nullopt;
+    return problem.empty() ? kExitWarning : usageError(err, problem, command);
+}
+
 // Bits rounded down to hundredths, so a lower bound is never printed above itself.
 std::string hundredths(double bits) {
     char text[32];
@@ -177,11 +189,8 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
     AppSettings& settings = *loaded;
-    if (preset) {
-        std::string problem;
-        if (!applyFolderPreset(common.folder, *preset, settings, prompt, problem))
-            return problem.empty() ? kExitWarning : usageError(err, problem, "passwords");
-    }
+    if (auto failed = applyPresetOption(preset, common.folder, settings, prompt, err, "passwords"))
+        return *failed;
     rules.applyTo(settings);
 
     const PasswordJobOptions options = passwordJobOptions(settings);
@@ -207,6 +216,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
 int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
     std::filesystem::path folder = ".";
     PasswordRuleOptions rules;
+    std::optional<std::string> preset;
     while (!args.done() && args.error().empty()) {
         const std::string option = args.take();
         if (option == "-h" || option == "--help") {
@@ -216,6 +226,8 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
         if (rules.take(option, args)) continue;
         if (option == "--folder") {
             if (auto dir = args.value(option)) folder = *dir;
+        } else if (option == "--preset") {
+            preset = args.value(option);
         } else {
             args.fail("unknown option '" + option + "'");
         }
@@ -226,6 +238,7 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
     CliPrompt prompt(err, false);
     auto loaded = loadFolderSettings(folder, prompt);
     if (!loaded) return kExitWarning;
+    if (auto failed = applyPresetOption(preset, folder, *loaded, prompt, err, "strength")) return *failed;
     rules.applyTo(*loaded);
     const PasswordJobOptions options = passwordJobOptions(*loaded);
     const RuleStrength strength = ruleStrength(options);

@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
+
+class StrongKey;
 
 // The program's data in memory: the saved settings, the stored passwords, the state of the data
 // files and the running state of the generator pages.
@@ -22,7 +25,8 @@ struct AppSettings : SavedSettings {
 
     std::string storedPasswordsKey;  // 64 hex digits while known
     std::string storedPasswordsIv;
-    std::int32_t storageMode = -1;  // 1: forms.dat is written encrypted; -1: plain
+    std::shared_ptr<const StrongKey> strongKey;  // the strong format's key while known
+    std::int32_t storageMode = -1;               // 1: forms.dat is written encrypted; -1: plain
 
     bool settingsFileMissing = false;
     // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.

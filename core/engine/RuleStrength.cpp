@@ -81,26 +81,24 @@ double leastEntropyExcluding(const Draw& draw, int excluded) {
     return least;
 }
 
-// The largest probability of one byte when up to `excluded` bytes are left out.
+// The largest probability of one byte when up to `excluded` bytes are left out: a byte's share
+// grows most when the largest others go.
 double mostLikelyExcluding(const Draw& draw, int excluded) {
-    const std::vector<std::int32_t> bytes = draw.present();
-    const auto countOf = [&](std::int32_t b) {
-        return static_cast<double>(draw.count[static_cast<std::size_t>(b)]);
-    };
+    std::vector<double> counts;
+    for (std::int32_t c : draw.count)
+        if (c > 0) counts.push_back(c);
+    std::sort(counts.rbegin(), counts.rend());
     const double total = static_cast<double>(draw.total);
-    double most = 0;
-    for (std::int32_t b : bytes) most = std::max(most, countOf(b) / total);
-    if (excluded == 0) return most;
-    // Leaving out others raises a byte's share most when the largest others go.
-    for (std::int32_t b : bytes) {
-        std::vector<double> others;
-        for (std::int32_t o : bytes)
-            if (o != b) others.push_back(countOf(o));
-        std::sort(others.rbegin(), others.rend());
+    double most = counts.empty() ? 0 : counts.front() / total;
+    for (std::size_t b = 0; excluded > 0 && b < counts.size(); ++b) {
         double removed = 0;
-        for (int k = 0; k < excluded && k < static_cast<int>(others.size()); ++k)
-            removed += others[static_cast<std::size_t>(k)];
-        most = std::max(most, countOf(b) / (total - removed));
+        int taken = 0;
+        for (std::size_t o = 0; o < counts.size() && taken < excluded; ++o) {
+            if (o == b) continue;
+            removed += counts[o];
+            ++taken;
+        }
+        most = std::max(most, counts[b] / (total - removed));
     }
     return most;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/Commands.h"
+#include "core/engine/GeneratorPreset.h"
 #include "core/storage/SettingsFile.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -92,6 +93,23 @@ TEST(CliStrength, BoundsAndRunsSayAtLeast) {
         << runOf.out;
     EXPECT_LT(std::stod(perPassword[1]), 13.28);
     EXPECT_GT(std::stod(perPassword[1]), 11.5);
+}
+
+TEST(CliStrength, APresetsRulesAreMeasuredAndOptionsChangeThem) {
+    const TempFolder folder;
+    CharacterSet digits;
+    for (const CharacterSet& set : defaultCharacterSets())
+        if (set.name == "Digits") digits = set;
+    folder.write("preferences.ini", "version = 1\n[preset]\nname = PIN codes\nlength = 8\nset = 0 " +
+                                        setDigest(digits) + " Digits\n");
+    const std::string dir = folder.path().string();
+    EXPECT_EQ(run({"strength", "--folder", dir, "--preset", "PIN codes"}).out,
+              "26.57 bits (weak)\n");  // 26.575
+    EXPECT_EQ(run({"strength", "--folder", dir, "--preset", "PIN codes", "--length", "4"}).out,
+              "13.28 bits (weak)\n");  // 13.288
+    const Result unknown = run({"strength", "--folder", dir, "--preset", "Nothing"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_TRUE(unknown.out.empty());
 }
 
 TEST(CliStrength, RulesThatMakeNothingWarnAndBadOptionsAreUsageErrors) {

@@ -228,16 +228,18 @@ double uniformRunBitsPerPassword(double k, std::int32_t count) {
 TEST(RuleStrength, RunWithoutDuplicatePasswords) {
     struct Case {
         std::int32_t length, count;
+        bool noEqualNeighbours;
+        double choices;  // every one equally likely
     };
-    // Digits: K = 10^length.
-    const Case cases[] = {{1, 5}, {2, 50}, {3, 400}, {4, 5000}};
+    const Case cases[] = {{1, 5, false, 10},     {2, 50, false, 100}, {3, 400, false, 1000},
+                          {4, 5000, false, 1e4}, {2, 45, true, 90},   {3, 700, true, 810}};
     for (const Case& c : cases) {
-        PasswordJobOptions options = rules(c.length, {makeSet(0, "0123456789")});
+        PasswordJobOptions options = rules(c.length, {makeSet(0, "0123456789")}, c.noEqualNeighbours);
         options.passwordCount = c.count;
         options.excludeDuplicatePasswords = true;
         const RuleStrength strength = ruleStrength(options);
         ASSERT_TRUE(strength.perPasswordOfRun);
-        const double truth = uniformRunBitsPerPassword(std::pow(10.0, c.length), c.count);
+        const double truth = uniformRunBitsPerPassword(c.choices, c.count);
         EXPECT_LE(strength.runBitsPerPassword, truth + 1e-9) << c.length << " digits";
         EXPECT_GE(strength.runBitsPerPassword, truth - 0.05) << c.length << " digits";
     }
