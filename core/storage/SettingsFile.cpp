@@ -154,7 +154,7 @@ class ReadFields {
 };
 
 void reportError(UserPrompt& prompt, const std::string& text) {
-    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+    prompt.report(Severity::error, text);
 }
 
 }  // namespace
