@@ -11,6 +11,7 @@
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
 #include "core/platform/ChaCha20Stream.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const JobOutput kDiscardingOutput = [](std::string_view text) {
 
 void passwords(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;
@@ -52,7 +53,7 @@ void passwords(benchmark::State& state, std::int32_t count, std::int32_t length,
 
 void passwordsStreamed(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;
@@ -76,7 +77,7 @@ void secureBytes(benchmark::State& state, std::size_t bytes) {
 
 void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.numberDigits = digits;
     settings.excludeDuplicateNumbers = duplicates;
     settings.excludeDuplicateDigits = duplicates;

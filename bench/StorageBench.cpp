@@ -26,11 +26,11 @@ struct EncryptedFolder {
         establishEncryption(settings, "benchmark password");
         for (int i = 0; i < records; ++i) {
             const std::string tag = std::to_string(i);
-            appendStoredPasswords(
-                settings, {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
-                            std::string(40 - tag.size(), 'u') + tag}});
+            settings.storedPasswords.insert(
+                settings.storedPasswords.end(),
+                {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
+                  std::string(40 - tag.size(), 'u') + tag}});
         }
-        settings.storedPasswordCount = records;
     }
     ~EncryptedFolder() { std::filesystem::remove_all(folder); }
 };
@@ -46,10 +46,8 @@ void loadTenThousandEncrypted(benchmark::State& state) {
     saveEncryptedStoredPasswords(bench.settings, bench.prompt);
     AppSettings reader = bench.settings;
     for (auto _ : state) {
-        reader.nameLoginList.clear();
-        reader.passwordList.clear();
-        reader.urlList.clear();
-        if (!loadEncryptedStoredPasswords(reader, bench.prompt) || reader.storedPasswordCount != 10000)
+        reader.storedPasswords.clear();
+        if (!loadEncryptedStoredPasswords(reader, bench.prompt) || reader.storedPasswords.size() != 10000)
             state.SkipWithError("load failed");
     }
 }

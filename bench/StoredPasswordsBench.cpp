@@ -21,9 +21,9 @@ class SilentPrompt final : public UserPrompt {
 
 void fill(AppSettings& settings, int count) {
     for (int i = 0; i < count; ++i)
-        appendStoredPassword(settings, "user" + std::to_string(i) + "@example.org",
-                             "P4ss-word-" + std::to_string(i),
-                             "https://site" + std::to_string(i) + ".example.org/login");
+        settings.storedPasswords.push_back({"user" + std::to_string(i) + "@example.org",
+                                            "P4ss-word-" + std::to_string(i),
+                                            "https://site" + std::to_string(i) + ".example.org/login"});
 }
 
 void deleteOneThousandOfOneHundredThousand(benchmark::State& state) {
@@ -34,8 +34,8 @@ void deleteOneThousandOfOneHundredThousand(benchmark::State& state) {
         AppSettings settings;
         fill(settings, kRecords);
         state.ResumeTiming();
-        deleteStoredPasswords(settings, rows);
-        benchmark::DoNotOptimize(settings.storedPasswordCount);
+        deleteStoredPasswords(settings.storedPasswords, rows);
+        benchmark::DoNotOptimize(settings.storedPasswords.size());
     }
 }
 BENCHMARK(deleteOneThousandOfOneHundredThousand)->Unit(benchmark::kMillisecond);
@@ -52,7 +52,7 @@ void importOneHundredThousand(benchmark::State& state) {
         AppSettings settings;
         if (!importStoredPasswordsFromFile(settings, file, ImportLayout::WithHeader, prompt))
             state.SkipWithError("import failed");
-        benchmark::DoNotOptimize(settings.storedPasswordCount);
+        benchmark::DoNotOptimize(settings.storedPasswords.size());
     }
     std::filesystem::remove(file);
 }

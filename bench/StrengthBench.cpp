@@ -6,12 +6,13 @@
 #include "core/AppSettings.h"
 #include "core/JobOptions.h"
 #include "core/engine/RuleStrength.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 
 PasswordJobOptions largestRules(bool noEqualNeighbours, std::int32_t count) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     PasswordJobOptions options = passwordJobOptions(settings, count);
     options.passwordLength = 1024;
     options.excludeDuplicatePasswords = count > 1;

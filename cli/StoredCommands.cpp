@@ -57,8 +57,7 @@ struct StoredOptions {
     bool passwordFromStdin = false;
 };
 
-void printList(const AppSettings& settings, bool json, std::ostream& out) {
-    const auto records = storedPasswords(settings);
+void printList(const StoredPasswordList& records, bool json, std::ostream& out) {
     if (json) {
         out << '[';
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -246,22 +245,22 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
 
     switch (options->action) {
         case Action::List:
-            printList(settings, options->json, out);
+            printList(settings.storedPasswords, options->json, out);
             return kExitOk;
         case Action::Export:
             return exportStoredPasswordsTo(settings, options->file, prompt) ? kExitOk : kExitWarning;
         case Action::Import: {
             const ImportLayout layout =
                 options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
-            const std::int32_t before = settings.storedPasswordCount;
+            const std::size_t before = settings.storedPasswords.size();
             if (!importStoredPasswordsFrom(settings, options->file, layout, prompt)) return kExitWarning;
             const std::string file(withoutOuterSpaces(options->file));
-            err << "tokenwerk: read " << settings.storedPasswordCount - before << " records from " << file;
+            err << "tokenwerk: read " << settings.storedPasswords.size() - before << " records from " << file;
             if (const std::size_t extra = bytesAfterLastRecord(file, layout))
                 err << "; the " << extra << " bytes after the last record were ignored";
             err << '\n';
             if (!saveImportedList(settings, prompt)) return kExitWarning;
-            err << "tokenwerk: imported; the list holds " << settings.storedPasswordCount << " records\n";
+            err << "tokenwerk: imported; the list holds " << settings.storedPasswords.size() << " records\n";
             return kExitOk;
         }
     }

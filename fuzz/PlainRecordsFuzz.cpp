@@ -12,10 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decodePlainRecords(bytes, records, &extraBytes)) {
         if (extraBytes > bytes.size()) __builtin_trap();
         // Written again, the records alone: the same records and nothing after them.
-        AppSettings settings;
-        appendStoredPasswords(settings, records);
-        const std::string encoded = encodePlainStoredPasswords(settings);
-        if (encoded.size() != plainStoredPasswordsSize(settings)) __builtin_trap();
+        const std::string encoded = encodePlainStoredPasswords(records);
+        if (encoded.size() != plainStoredPasswordsSize(records)) __builtin_trap();
         std::vector<StoredPassword> again;
         std::size_t extraAgain = 1;
         if (!decodePlainRecords(std::string_view(encoded).substr(kFormsHeader.size()), again, &extraAgain) ||

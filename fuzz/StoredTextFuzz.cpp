@@ -12,11 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (records.size() > size / 3) __builtin_trap();
         // Whatever was read comes back whole when written again (padded as the cipher pads it),
         // commas and quote bytes included.
-        AppSettings settings;
-        appendStoredPasswords(settings, records);
-        std::string again = encodeStoredPasswordsText(settings);
+        std::string again = encodeStoredPasswordsText(records);
         again.append((32 - again.size() % 32) % 32, ' ');
-        if (again.size() != encryptedStoredPasswordsSize(settings)) __builtin_trap();
+        if (again.size() != encryptedStoredPasswordsSize(records)) __builtin_trap();
         std::vector<StoredPassword> reread;
         if (!decodeStoredPasswordsText(again, reread) || reread != records) __builtin_trap();
     }

@@ -18,7 +18,7 @@ UINT checkState(UINT state) {
 }
 }  // namespace
 
-RulesPage::RulesPage(AppSettings& settings) : Page(kTemplate, kDescriptor), settings_(settings) {}
+RulesPage::RulesPage(SavedSettings& settings) : Page(kTemplate, kDescriptor), settings_(settings) {}
 
 BOOL RulesPage::onInitDialog() {
     const HWND list = item(IDC_RULES_LIST);
@@ -122,7 +122,7 @@ bool RulesPage::onButtonClicked(int id) {
 
 void RulesPage::addSet() {
     SetEditor editor(settings_, SetEditorRequest{});
-    if (editor.showModal(hwnd()) == IDOK) ::addSet(settings_, editor.result());
+    if (editor.showModal(hwnd()) == IDOK) ::addSet(settings_.characterSets, editor.result());
     refillList();
     updateButtons();
 }
@@ -133,7 +133,7 @@ void RulesPage::modifySet() {
     if (index < 0 || static_cast<std::size_t>(index) >= settings_.characterSets.size()) return;
     const auto setIndex = static_cast<std::size_t>(index);
     SetEditor editor(settings_, SetEditorRequest{true, setIndex, settings_.characterSets[setIndex].codes});
-    if (editor.showModal(hwnd()) == IDOK) ::modifySet(settings_, setIndex, editor.result());
+    if (editor.showModal(hwnd()) == IDOK) ::modifySet(settings_.characterSets, setIndex, editor.result());
     refillList();
     updateButtons();
 }
@@ -145,7 +145,7 @@ void RulesPage::deleteSets() {
     const std::wstring question = L"Are you sure you want to delete " + std::to_wstring(n) + L" record(s)?";
     if (!confirm(hwnd(), question)) return;
     SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
-    removeSets(settings_, selectedRows_);
+    removeSets(settings_.characterSets, selectedRows_);
     SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);
     refillList();
     updateButtons();

@@ -10,7 +10,7 @@
 #include "app/framework/HeaderTipList.h"
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 
 // The rules page: the character sets password generation draws from. Ticking a set takes it into
 // generation at once; Add and Modify go through the characters set editor, Delete asks first.
@@ -22,7 +22,7 @@ class RulesPage : public Page {
     static constexpr PageDescriptor kDescriptor{
         kPageRules, L"Password Generator Rules", L"Password Generator Settings", NavigationTree::Tools, 2,
         {470, 400}};
-    explicit RulesPage(AppSettings& settings);
+    explicit RulesPage(SavedSettings& settings);
 
     // The sets were replaced under the page (start-up, an import): show them as they are now.
     void refresh() override;
@@ -43,7 +43,7 @@ class RulesPage : public Page {
     void modifySet();
     void deleteSets();
 
-    AppSettings& settings_;
+    SavedSettings& settings_;
     HeaderTipList list_;
     std::vector<std::int32_t> selectedRows_;
     bool refilling_ = false;

@@ -22,7 +22,7 @@ std::string upperCaseAnsi(std::string_view name) {
 
 }  // namespace
 
-SetEditor::SetEditor(const AppSettings& settings, SetEditorRequest request)
+SetEditor::SetEditor(const SavedSettings& settings, SetEditorRequest request)
     : Dialog(kTemplate), settings_(settings), request_(std::move(request)), codes_(request_.codes) {
     exchange_.text(IDC_SET_NAME, name_);
     exchange_.text(IDC_SET_MIN, minimumText_);

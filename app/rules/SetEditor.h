@@ -9,7 +9,7 @@
 #include "app/framework/HeaderTipList.h"
 #include "app/resources/resource.h"
 #include "app/rules/CharacterEditor.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/engine/CharacterCodes.h"
 #include "core/engine/SetEditing.h"
 
@@ -27,7 +27,7 @@ struct SetEditorRequest {
 class SetEditor : public Dialog {
   public:
     static constexpr int kTemplate = IDD_SET_EDITOR;
-    SetEditor(const AppSettings& settings, SetEditorRequest request);
+    SetEditor(const SavedSettings& settings, SetEditorRequest request);
 
     // After OK: the stripped name, the minimum and the codes, ascending without repeats.
     EditedSet result() const { return {name_, minimum_, codes_}; }
@@ -56,7 +56,7 @@ class SetEditor : public Dialog {
     void setViewFormat(CodeForm form);
     HWND list() const { return list_.hwnd(); }
 
-    const AppSettings& settings_;
+    const SavedSettings& settings_;
     const SetEditorRequest request_;
     HeaderTipList list_;
     std::string name_;

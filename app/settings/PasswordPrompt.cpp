@@ -18,8 +18,6 @@ BOOL PasswordPrompt::onInitDialog() {
     }
     dialogOpen_ = true;
     ownsOpenFlag_ = true;
-    previousPurpose_ = settings_.passwordPromptPurpose;
-    settings_.passwordPromptPurpose = purpose_;
     setItemText(kPurposeLabelId,
                 purpose_ == kStoredPasswordsPassword ? kStoredPasswordsLabel : kAccessPasswordLabel);
     return TRUE;
@@ -57,9 +55,6 @@ bool PasswordPrompt::accepts(const std::string& password) {
 }
 
 void PasswordPrompt::release() {
-    if (ownsOpenFlag_) {
-        dialogOpen_ = false;
-        settings_.passwordPromptPurpose = previousPurpose_;
-    }
+    if (ownsOpenFlag_) dialogOpen_ = false;
     ownsOpenFlag_ = false;
 }

@@ -7,15 +7,15 @@
 
 // "Enter password": checks the access password or the stored-passwords password (which also
 // derives the key and vector), as its creator says, and names on its top line which one it asks
-// for. While it is open, passwordPromptPurpose holds that purpose (0 or 1); it is put back when the
-// dialog ends. At most one is open at a time: a second request ends as cancelled at once.
+// for. The purpose is the dialog's own, given when it is created. At most one is open at a time: a
+// second request ends as cancelled at once.
 class PasswordPrompt : public Dialog {
   public:
     static constexpr int kTemplate = IDD_ENTER_PASSWORD;
     static constexpr int kPasswordEditId = IDC_ENTER_PASSWORD_EDIT;
     static constexpr int kPurposeLabelId = IDC_ENTER_PASSWORD_PURPOSE;
 
-    // The values of passwordPromptPurpose.
+    // Which password the dialog asks for.
     enum Purpose : std::int32_t { kAccessPassword = 0, kStoredPasswordsPassword = 1 };
 
     // The dialog's top line for each purpose: both passwords are asked in the same frame.
@@ -26,6 +26,7 @@ class PasswordPrompt : public Dialog {
         : Dialog(kTemplate), settings_(settings), purpose_(purpose) {}
     ~PasswordPrompt() override;
 
+    Purpose purpose() const { return purpose_; }
     static bool passwordDialogOpen() { return dialogOpen_; }
 
   protected:
@@ -39,7 +40,6 @@ class PasswordPrompt : public Dialog {
 
     AppSettings& settings_;
     const Purpose purpose_;
-    std::int32_t previousPurpose_ = kAccessPassword;
     bool ownsOpenFlag_ = false;
     static bool dialogOpen_;
 };

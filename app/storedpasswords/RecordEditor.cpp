@@ -8,11 +8,11 @@
 #include "core/engine/RandomSource.h"
 #include "core/storage/StoredPasswordEdits.h"
 
-RecordEditor::RecordEditor(const AppSettings& settings, RecordEditorRequest request)
+RecordEditor::RecordEditor(const SavedSettings& settings, StoredPassword record, std::size_t number)
     : Dialog(kTemplate),
       settings_(settings),
-      record_(std::move(request)),
-      numberText_(record_.number > 0 ? std::to_string(record_.number) : std::string()) {
+      record_(std::move(record)),
+      numberText_(number > 0 ? std::to_string(number) : std::string()) {
     exchange_.text(IDC_RECORD_NUMBER, numberText_);
     exchange_.text(IDC_RECORD_NAME_LOGIN, record_.nameLogin);
     exchange_.text(IDC_RECORD_PASSWORD, record_.password);
@@ -49,8 +49,8 @@ bool RecordEditor::onButtonClicked(int id) {
 
 void RecordEditor::onOk() {
     readControls();
-    RecordEditorRequest stripped{stripWhiteSpace(record_.nameLogin), stripWhiteSpace(record_.password),
-                                 stripWhiteSpace(record_.url)};
+    StoredPassword stripped{stripWhiteSpace(record_.nameLogin), stripWhiteSpace(record_.password),
+                            stripWhiteSpace(record_.url)};
     if (stripped.password.empty()) {
         ::report(hwnd(), Severity::warning, widen(kEnterPasswordMessage));
         return;

@@ -9,18 +9,8 @@
 #include "app/framework/Dialog.h"
 #include "app/framework/FixedPitchFont.h"
 #include "app/resources/resource.h"
-#include "core/AppSettings.h"
-
-// The three texts of one stored password, as the stored passwords page hands them to the record
-// editor and takes them back.
-struct RecordEditorRequest {
-    std::string nameLogin;
-    std::string password;
-    std::string url;
-    // The record's number in the list (1-based), or the number a new record will get; shown in the
-    // read-only "Number" box.
-    std::size_t number = 0;
-};
+#include "core/SavedSettings.h"
+#include "core/StoredPassword.h"
 
 // "Add/Modify Password": edits one record, generates a password for it, opens its web address.
 // The password box is masked unless "Show password" is ticked.
@@ -28,10 +18,12 @@ class RecordEditor : public Dialog {
   public:
     static constexpr int kTemplate = IDD_RECORD_EDITOR;
 
-    RecordEditor(const AppSettings& settings, RecordEditorRequest request);
+    // `number` is the record's place in the list (1-based), or the place a new record will get;
+    // the read-only "Number" box shows it.
+    RecordEditor(const SavedSettings& settings, StoredPassword record, std::size_t number);
 
-    // After OK: the texts as the user left them, without surrounding white space.
-    const RecordEditorRequest& record() const { return record_; }
+    // After OK: the record as the user left it, without white space around its texts.
+    const StoredPassword& record() const { return record_; }
 
   protected:
     BOOL onInitDialog() override;
@@ -43,8 +35,8 @@ class RecordEditor : public Dialog {
     void openUrl();
     void showPassword(bool shown);
 
-    const AppSettings& settings_;
-    RecordEditorRequest record_;
+    const SavedSettings& settings_;
+    StoredPassword record_;
     std::string numberText_;
     wchar_t maskCharacter_ = L'\0';
     std::optional<FixedPitchFont> passwordFont_;  // shown by the password box

@@ -75,9 +75,7 @@ void StoredPasswordsPage::refresh() {
 // rows it shows. Row i is record i.
 void StoredPasswordsPage::refillList() {
     SendMessageW(list_.hwnd(), LVM_DELETEALLITEMS, 0, 0);
-    const auto count = static_cast<WPARAM>(std::min(
-        settings_.passwordList.size(), std::min(settings_.nameLoginList.size(), settings_.urlList.size())));
-    SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, count, 0);
+    SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(settings_.storedPasswords.size()), 0);
     InvalidateRect(list_.hwnd(), nullptr, TRUE);
 }
 
@@ -119,20 +117,20 @@ void StoredPasswordsPage::fillDisplayInfo(LVITEMW& cell) {
     if (!(cell.mask & LVIF_TEXT) || cell.cchTextMax <= 0) return;
     const auto index = static_cast<std::size_t>(cell.iItem);
     displayText_.clear();
-    if (cell.iItem >= 0 && index < settings_.passwordList.size()) {
+    if (cell.iItem >= 0 && index < settings_.storedPasswords.size()) {
+        const StoredPassword& record = settings_.storedPasswords[index];
         switch (cell.iSubItem) {
             case kNumberColumn:
                 displayText_ = std::to_wstring(cell.iItem + 1);
                 break;
             case kNameLoginColumn:
-                if (index < settings_.nameLoginList.size())
-                    displayText_ = widen(settings_.nameLoginList[index]);
+                displayText_ = widen(record.nameLogin);
                 break;
             case kPasswordColumn:
                 displayText_ = kPasswordMask;
                 break;
             case kUrlColumn:
-                if (index < settings_.urlList.size()) displayText_ = widen(settings_.urlList[index]);
+                displayText_ = widen(record.url);
                 break;
             default:
                 break;
@@ -260,12 +258,9 @@ void StoredPasswordsPage::showContextMenu(POINT screen) {
 
 void StoredPasswordsPage::addRecord() {
     if (store_.isLocked()) return;
-    RecordEditor editor(settings_,
-                        RecordEditorRequest{"", "", kNewRecordUrl, settings_.passwordList.size() + 1});
-    if (editor.showModal(hwnd()) == IDOK) {
-        const RecordEditorRequest& record = editor.record();
-        appendStoredPassword(settings_, record.nameLogin, record.password, record.url);
-    }
+    RecordEditor editor(settings_, StoredPassword{"", "", kNewRecordUrl},
+                        settings_.storedPasswords.size() + 1);
+    if (editor.showModal(hwnd()) == IDOK) settings_.storedPasswords.push_back(editor.record());
     refillList();
     updateButtons();
 }
@@ -273,14 +268,10 @@ void StoredPasswordsPage::addRecord() {
 void StoredPasswordsPage::modifyRecord() {
     if (selectedRows_.empty()) return;
     const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= settings_.passwordList.size()) return;
-    RecordEditor editor(settings_,
-                        RecordEditorRequest{settings_.nameLoginList[index], settings_.passwordList[index],
-                                            settings_.urlList[index], index + 1});
-    if (editor.showModal(hwnd()) == IDOK) {
-        const RecordEditorRequest& record = editor.record();
-        replaceStoredPassword(settings_, index, record.nameLogin, record.password, record.url);
-    }
+    if (index >= settings_.storedPasswords.size()) return;
+    RecordEditor editor(settings_, settings_.storedPasswords[index], index + 1);
+    if (editor.showModal(hwnd()) == IDOK)
+        replaceStoredPassword(settings_.storedPasswords, index, editor.record());
     refillList();
     updateButtons();
 }
@@ -293,7 +284,7 @@ void StoredPasswordsPage::deleteRecords() {
     if (!confirm(hwnd(), question)) return;
     {
         RedrawOff redrawOff(list_.hwnd());
-        deleteStoredPasswords(settings_, selectedRows_);
+        deleteStoredPasswords(settings_.storedPasswords, selectedRows_);
     }
     refillList();
     updateButtons();
@@ -302,15 +293,16 @@ void StoredPasswordsPage::deleteRecords() {
 void StoredPasswordsPage::copyFirstSelected(bool password) {
     if (selectedRows_.empty()) return;
     const auto index = static_cast<std::size_t>(selectedRows_.front());
-    const auto& list = password ? settings_.passwordList : settings_.nameLoginList;
-    if (index < list.size()) copyTextToClipboard(hwnd(), list[index]);
+    if (index >= settings_.storedPasswords.size()) return;
+    const StoredPassword& record = settings_.storedPasswords[index];
+    copyTextToClipboard(hwnd(), password ? record.password : record.nameLogin);
 }
 
 void StoredPasswordsPage::openFirstSelectedUrl() {
     if (selectedRows_.empty()) return;
     const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= settings_.urlList.size()) return;
-    const std::string& url = settings_.urlList[index];
+    if (index >= settings_.storedPasswords.size()) return;
+    const std::string& url = settings_.storedPasswords[index].url;
     if (!isWebAddress(url)) {
         report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;

@@ -26,6 +26,7 @@
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "core/JobOptions.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ class SilentHost final : public JobHost {
 // The yardstick of Generate: the same job with nothing around it; its time and processor time.
 std::pair<double, double> jobAlone(bool passwords) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.passwordLength = settings.numberDigits = 1024;
     SecureRandom source;
     SilentHost host;

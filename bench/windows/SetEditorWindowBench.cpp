@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/rules/SetEditor.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ double cpu() {
 
 void measure(const char* label, std::vector<std::int32_t> codes) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     SetEditor editor(settings, {true, 0, std::move(codes)});
     const HWND dialog = editor.createModeless(nullptr);
     ShowWindow(dialog, SW_SHOW);

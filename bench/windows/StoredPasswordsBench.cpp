@@ -38,14 +38,11 @@ class ChooseFile : public FileDialogResponder {
 };
 
 void fill(AppSettings& settings, int count) {
-    settings.nameLoginList.clear();
-    settings.passwordList.clear();
-    settings.urlList.clear();
-    settings.storedPasswordCount = 0;
+    settings.storedPasswords.clear();
     for (int i = 0; i < count; ++i)
-        appendStoredPassword(settings, "user" + std::to_string(i) + "@example.org",
-                             "P4ss-word-" + std::to_string(i),
-                             "https://site" + std::to_string(i) + ".example.org/login");
+        settings.storedPasswords.push_back({"user" + std::to_string(i) + "@example.org",
+                                            "P4ss-word-" + std::to_string(i),
+                                            "https://site" + std::to_string(i) + ".example.org/login"});
 }
 
 double seconds(const std::function<void()>& work) {
@@ -110,9 +107,9 @@ int main() {
                          reinterpret_cast<LPARAM>(GetDlgItem(page.hwnd(), IDC_STORED_DELETE)));
             UpdateWindow(list);
         }));
-        if (settings.storedPasswordCount != kRecords - kDeleted) {
-            std::printf("deletion left %d records, not %d\n", settings.storedPasswordCount,
-                        kRecords - kDeleted);
+        if (static_cast<std::int32_t>(settings.storedPasswords.size()) != kRecords - kDeleted) {
+            std::printf("deletion left %d records, not %d\n",
+                        static_cast<std::int32_t>(settings.storedPasswords.size()), kRecords - kDeleted);
             return 1;
         }
     }
@@ -136,8 +133,9 @@ int main() {
             SendMessageW(importPage.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_IMPEXP_IMPORT, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(importPage.hwnd(), IDC_IMPEXP_IMPORT)));
         }));
-        if (settings.storedPasswordCount != kRecords) {
-            std::printf("import gave %d records, not %d\n", settings.storedPasswordCount, kRecords);
+        if (static_cast<std::int32_t>(settings.storedPasswords.size()) != kRecords) {
+            std::printf("import gave %d records, not %d\n",
+                        static_cast<std::int32_t>(settings.storedPasswords.size()), kRecords);
             return 1;
         }
     }

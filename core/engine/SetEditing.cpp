@@ -49,21 +49,19 @@ void store(CharacterSet& set, EditedSet edited) {
 }
 }  // namespace
 
-void addSet(AppSettings& settings, EditedSet edited) {
+void addSet(std::vector<CharacterSet>& sets, EditedSet edited) {
     CharacterSet set;
     store(set, std::move(edited));
     set.selected = 0;
-    settings.characterSets.push_back(std::move(set));
-    settings.setCount = static_cast<std::int32_t>(settings.characterSets.size());
+    sets.push_back(std::move(set));
 }
 
-void modifySet(AppSettings& settings, std::size_t index, EditedSet edited) {
-    if (index >= settings.characterSets.size()) return;
-    store(settings.characterSets[index], std::move(edited));
+void modifySet(std::vector<CharacterSet>& sets, std::size_t index, EditedSet edited) {
+    if (index >= sets.size()) return;
+    store(sets[index], std::move(edited));
 }
 
-void removeSets(AppSettings& settings, const std::vector<std::int32_t>& indices) {
-    auto& sets = settings.characterSets;
+void removeSets(std::vector<CharacterSet>& sets, const std::vector<std::int32_t>& indices) {
     std::vector<bool> doomed(sets.size(), false);
     for (std::int32_t index : indices)
         if (index >= 0 && static_cast<std::size_t>(index) < sets.size())
@@ -75,7 +73,6 @@ void removeSets(AppSettings& settings, const std::vector<std::int32_t>& indices)
         ++kept;
     }
     sets.resize(kept);
-    settings.setCount = static_cast<std::int32_t>(sets.size());
 }
 
 bool canDeleteSets(const std::vector<std::int32_t>& selectedIndices, std::int32_t builtInSetCount) {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AppSettings.h"
 #include "core/engine/CharacterEntry.h"
+#include "core/engine/CharacterSet.h"
 
 // The rules that keep the character sets whole while the rules page and the set editor change them.
 
@@ -37,13 +37,13 @@ struct EditedSet {
     std::vector<std::int32_t> codes;
 };
 
-// Appends an unticked set; setCount follows.
-void addSet(AppSettings& settings, EditedSet edited);
+// Appends an unticked set.
+void addSet(std::vector<CharacterSet>& sets, EditedSet edited);
 // Replaces the name, minimum and codes of set `index`; whether it is ticked stays as it was.
-void modifySet(AppSettings& settings, std::size_t index, EditedSet edited);
-// Removes the sets at the given indices (ascending); setCount follows. Indices past the end are
+void modifySet(std::vector<CharacterSet>& sets, std::size_t index, EditedSet edited);
+// Removes the sets at the given indices (ascending). Indices past the end are
 // ignored.
-void removeSets(AppSettings& settings, const std::vector<std::int32_t>& indices);
+void removeSets(std::vector<CharacterSet>& sets, const std::vector<std::int32_t>& indices);
 
 // Delete is offered only for a selection of sets added by the user: every default password
 // relies on the built-in sets, so a selection holding any of them cannot be deleted.

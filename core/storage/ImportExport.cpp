@@ -65,35 +65,28 @@ bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem:
         prompt.report(Severity::warning, kEmptyImportPathMessage);
         return false;
     }
-    const std::int32_t oldCount = settings.storedPasswordCount;
-    const std::size_t oldSize = settings.nameLoginList.size();
+    const std::size_t oldSize = settings.storedPasswords.size();
     const bool loaded = layout == ImportLayout::Headerless
                             ? importVersion1StoredPasswords(settings, path, prompt)
                             : loadPlainStoredPasswords(settings, path, kImportLoad, prompt);
-    if (!loaded) {
-        settings.storedPasswordCount = oldCount;
-        return false;
-    }
+    if (!loaded) return false;
     // What the list could not store is refused before anything changes.
     std::string refusal;
-    if (const ZeroByteField zero = findZeroByteField(settings, oldSize); zero.field) {
+    if (const ZeroByteField zero = findZeroByteField(settings.storedPasswords, oldSize); zero.field) {
         refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + pathForMessages(path) +
                   " holds a zero byte in its " + zero.field +
                   ", which a stored password cannot hold. Nothing was imported.";
     } else {
-        const std::uint64_t size = settings.storageMode == 1 ? encryptedStoredPasswordsSize(settings)
-                                                             : plainStoredPasswordsSize(settings);
+        const std::uint64_t size = settings.storageMode == 1
+                                       ? encryptedStoredPasswordsSize(settings.storedPasswords)
+                                       : plainStoredPasswordsSize(settings.storedPasswords);
         if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";
     }
     if (!refusal.empty()) {
-        settings.nameLoginList.resize(oldSize);
-        settings.passwordList.resize(oldSize);
-        settings.urlList.resize(oldSize);
-        settings.storedPasswordCount = oldCount;
+        settings.storedPasswords.resize(oldSize);
         prompt.report(Severity::error, refusal);
         return false;
     }
-    settings.storedPasswordCount = oldCount + settings.storedPasswordCount;
     return true;
 }
 

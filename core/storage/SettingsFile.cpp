@@ -1,6 +1,8 @@
 #include "core/storage/SettingsFile.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/BinaryReader.h"
@@ -11,14 +13,145 @@ namespace {
 constexpr std::size_t kHeaderBytes = 37;  // the header text and its zero byte
 // The smallest character set record: empty name, minCount, charCount, selected.
 constexpr std::size_t kSmallestSetRecord = 4 + 4 + 4 + 1;
+// Any value of a whole-number field is kept as read.
+constexpr IntRange kAnyValue{std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max()};
 
-// Flags held in 32-bit fields are stored as their low byte; a load sets only that byte.
-void setLowByte(std::int32_t& field, std::uint8_t byte) {
-    field = static_cast<std::int32_t>((static_cast<std::uint32_t>(field) & ~0xFFu) | byte);
+// The layout of settings.dat after its header, in file order: each field with its width, the
+// default a new installation gets and the range a value read is brought into. Reading, writing and
+// the defaults all walk this one list, so no field can be added to one of them only.
+//   int32    a 32-bit field, stored whole
+//   byte     a one-byte field
+//   lowByte  a flag held in a 32-bit field: only its low byte is stored, and a read sets only that
+//   text     a counted string (empty by default)
+//   sets     the set count and the character set records
+template <class Fields>
+void visitLayout(Fields& f, SavedSettings& s) {
+    f.int32(s.windowLeft, 20);
+    f.int32(s.windowTop, 20);
+    f.int32(s.windowWidth, 600);
+    f.int32(s.windowHeight, 450);
+    f.int32(s.windowShowCommand, 1);
+    f.int32(s.leftPanelWidth, 180);
+    f.byte(s.startWithWindows, 1);
+    f.byte(s.protectWithPassword, 0);
+    f.byte(s.reservedFlag1, 0);
+    f.text(s.accessPasswordHash);
+    f.byte(s.reservedFlag2, 0);
+    f.int32(s.reservedInt1, 0);
+    f.int32(s.generateHotKey, kDefaultGenerateHotKey);
+    f.int32(s.fillFormHotKey, 0);
+    f.int32(s.fillSubmitHotKey, 0);
+    f.int32(s.reservedInt2, 1000);
+    f.int32(s.reservedInt3, 9);
+    for (std::uint8_t& flag : s.reservedFlags3) f.byte(flag, 1);
+    f.int32(s.passwordLength, 12, kPasswordLengthRange);
+    for (std::uint8_t& flag : s.reservedFlags4) f.byte(flag, 1);
+    f.int32(s.reservedInt4, 0);
+    f.lowByte(s.encryptStoredPasswords, 0);
+    f.text(s.verifierSalt);
+    f.text(s.keySalt);
+    f.text(s.ivSalt);
+    f.text(s.encryptionVerifier);
+    f.int32(s.verifierSeed, 0);
+    f.int32(s.keySeed, 0);
+    f.int32(s.ivSeed, 0);
+    f.sets(s.characterSets);
+    // The sets are in place by now: the built-in ones are at most all of them.
+    f.int32(s.builtInSetCount, 4, IntRange{0, static_cast<std::int32_t>(s.characterSets.size())});
+    f.lowByte(s.excludeDuplicateCharacters, 0);
+    f.lowByte(s.excludeDuplicatePasswords, 0);
+    f.lowByte(s.excludeDuplicateDigits, 0);
+    f.lowByte(s.excludeDuplicateNumbers, 0);
+    f.int32(s.lowerLimit, 0, kLowerLimitRange);
+    f.int32(s.upperLimit, 2147483646, kUpperLimitRange);
+    f.int32(s.reservedInt5, 0);
+    f.int32(s.numberDigits, 6, kNumberDigitsRange);
 }
-std::uint8_t lowByte(std::int32_t field) {
-    return static_cast<std::uint8_t>(field & 0xFF);
-}
+
+class DefaultFields {
+  public:
+    void int32(std::int32_t& field, std::int32_t value, IntRange = kAnyValue) { field = value; }
+    void byte(std::uint8_t& field, std::uint8_t value) { field = value; }
+    void lowByte(std::int32_t& field, std::uint8_t value) { field = value; }
+    void text(std::string& field) { field.clear(); }
+    // Replaces whatever sets the object held: called twice, it still leaves the four.
+    void sets(std::vector<CharacterSet>& sets) { sets = defaultCharacterSets(); }
+};
+
+class WrittenFields {
+  public:
+    void int32(std::int32_t value, std::int32_t, IntRange = kAnyValue) { w_.int32(value); }
+    void byte(std::uint8_t value, std::uint8_t) { w_.u8(value); }
+    void lowByte(std::int32_t value, std::uint8_t) { w_.u8(static_cast<std::uint8_t>(value & 0xFF)); }
+    void text(const std::string& value) { w_.string(value); }
+    // The count written is the number of records that follow, so the file always reads back; each
+    // set's charCount is refreshed from its codes first.
+    void sets(std::vector<CharacterSet>& sets) {
+        w_.int32(static_cast<std::int32_t>(sets.size()));
+        for (CharacterSet& set : sets) {
+            set.charCount = static_cast<std::int32_t>(set.codes.size());
+            w_.string(set.name);
+            w_.int32(set.minCount);
+            w_.int32(set.charCount);
+            w_.u8(set.selected);
+            for (std::int32_t code : set.codes) w_.int32(code);
+        }
+    }
+    BinaryWriter& writer() { return w_; }
+
+  private:
+    BinaryWriter w_;
+};
+
+// A hand-edited file may hold any value: every value is brought into its range as it is read, and
+// the sets into the model's (codes outside 1..255 and repeats are dropped, the codes sorted), so
+// no job ever sees a value the pages could not have set.
+class ReadFields {
+  public:
+    explicit ReadFields(BinaryReader& r) : r_(r) {}
+
+    void int32(std::int32_t& field, std::int32_t, IntRange range = kAnyValue) {
+        field = range.clamp(r_.int32());
+    }
+    void byte(std::uint8_t& field, std::uint8_t) { field = r_.u8(); }
+    void lowByte(std::int32_t& field, std::uint8_t) {
+        field = static_cast<std::int32_t>((static_cast<std::uint32_t>(field) & ~0xFFu) | r_.u8());
+    }
+    void text(std::string& field) { field = r_.string(); }
+    // The file's sets replace the ones the object held. Counts the rest of the file cannot hold
+    // mark it damaged before anything is allocated for them.
+    void sets(std::vector<CharacterSet>& sets) {
+        sets.clear();
+        const std::int32_t setCount = r_.int32();
+        if (!r_.ok() || setCount < 0 ||
+            static_cast<std::size_t>(setCount) > r_.remaining() / kSmallestSetRecord) {
+            damaged_ = true;
+            return;
+        }
+        for (std::int32_t i = 0; i < setCount && r_.ok() && !damaged_; ++i) {
+            CharacterSet set;
+            set.name = r_.string();
+            set.minCount = kSetMinCountRange.clamp(r_.int32());
+            const std::int32_t charCount = r_.int32();
+            set.selected = r_.u8();
+            if (!r_.ok() || charCount < 0 || static_cast<std::size_t>(charCount) > r_.remaining() / 4) {
+                damaged_ = true;
+                return;
+            }
+            set.codes.reserve(static_cast<std::size_t>(charCount));
+            for (std::int32_t c = 0; c < charCount; ++c) set.codes.push_back(r_.int32());
+            set.codes = sortedValidCodes(std::move(set.codes));
+            set.charCount = static_cast<std::int32_t>(set.codes.size());
+            sets.push_back(std::move(set));
+        }
+    }
+    bool whole() const { return r_.ok() && !damaged_; }
+
+  private:
+    BinaryReader& r_;
+    bool damaged_ = false;
+};
 
 void reportError(UserPrompt& prompt, const std::string& text) {
     prompt.report(Severity::error, text);
@@ -26,133 +159,33 @@ void reportError(UserPrompt& prompt, const std::string& text) {
 
 }  // namespace
 
+void setDefaultSettings(SavedSettings& settings) {
+    DefaultFields defaults;
+    visitLayout(defaults, settings);
+}
+
 std::filesystem::path settingsFilePath(const AppSettings& settings) {
     return settings.installFolder / "settings.dat";
 }
 
-std::string serializeSettings(AppSettings& s) {
-    BinaryWriter w;
-    w.raw(kSettingsHeader);
-    w.u8(0);
-    for (std::int32_t v :
-         {s.windowLeft, s.windowTop, s.windowWidth, s.windowHeight, s.windowShowCommand, s.leftPanelWidth})
-        w.int32(v);
-    w.u8(s.startWithWindows);
-    w.u8(s.protectWithPassword);
-    w.u8(s.reservedFlag1);
-    w.string(s.accessPasswordHash);
-    w.u8(s.reservedFlag2);
-    w.int32(s.reservedInt1);
-    w.int32(s.generateHotKey);
-    w.int32(s.fillFormHotKey);
-    w.int32(s.fillSubmitHotKey);
-    w.int32(s.reservedInt2);
-    w.int32(s.reservedInt3);
-    for (std::uint8_t flag : s.reservedFlags3) w.u8(flag);
-    w.int32(s.passwordLength);
-    for (std::uint8_t flag : s.reservedFlags4) w.u8(flag);
-    w.int32(s.reservedInt4);
-    w.u8(lowByte(s.encryptStoredPasswords));
-    w.string(s.verifierSalt);
-    w.string(s.keySalt);
-    w.string(s.ivSalt);
-    w.string(s.encryptionVerifier);
-    w.int32(s.verifierSeed);
-    w.int32(s.keySeed);
-    w.int32(s.ivSeed);
-    // The count written is the number of records that follow, so the file always reads back.
-    s.setCount = static_cast<std::int32_t>(s.characterSets.size());
-    w.int32(s.setCount);
-    for (CharacterSet& set : s.characterSets) {
-        set.charCount = static_cast<std::int32_t>(set.codes.size());
-        w.string(set.name);
-        w.int32(set.minCount);
-        w.int32(set.charCount);
-        w.u8(set.selected);
-        for (std::int32_t code : set.codes) w.int32(code);
-    }
-    w.int32(s.builtInSetCount);
-    w.u8(lowByte(s.excludeDuplicateCharacters));
-    w.u8(lowByte(s.excludeDuplicatePasswords));
-    w.u8(lowByte(s.excludeDuplicateDigits));
-    w.u8(lowByte(s.excludeDuplicateNumbers));
-    w.int32(s.lowerLimit);
-    w.int32(s.upperLimit);
-    w.int32(s.reservedInt5);
-    w.int32(s.numberDigits);
-    return w.take();
+std::string serializeSettings(SavedSettings& s) {
+    WrittenFields fields;
+    fields.writer().raw(kSettingsHeader);
+    fields.writer().u8(0);
+    visitLayout(fields, s);
+    return fields.writer().take();
 }
 
-// A hand-edited file may hold any value: the generator's fields and the sets are brought into
-// the model's ranges as they are read (codes outside 1..255 and repeats are dropped, the codes
-// sorted), so no job ever sees a value the pages could not have set.
-SettingsParse parseSettings(std::string_view bytes, AppSettings& target) {
+SettingsParse parseSettings(std::string_view bytes, SavedSettings& target) {
     BinaryReader r(bytes);
     const std::string_view header = r.raw(kHeaderBytes);
     if (!r.ok() || header.substr(0, kSettingsHeader.size()) != kSettingsHeader || header.back() != '\0')
         return SettingsParse::WrongHeader;
 
-    AppSettings s = target;
-    // The file's sets replace the ones the object held, as every other field is replaced.
-    s.characterSets.clear();
-    s.windowLeft = r.int32();
-    s.windowTop = r.int32();
-    s.windowWidth = r.int32();
-    s.windowHeight = r.int32();
-    s.windowShowCommand = r.int32();
-    s.leftPanelWidth = r.int32();
-    s.startWithWindows = r.u8();
-    s.protectWithPassword = r.u8();
-    s.reservedFlag1 = r.u8();
-    s.accessPasswordHash = r.string();
-    s.reservedFlag2 = r.u8();
-    s.reservedInt1 = r.int32();
-    s.generateHotKey = r.int32();
-    s.fillFormHotKey = r.int32();
-    s.fillSubmitHotKey = r.int32();
-    s.reservedInt2 = r.int32();
-    s.reservedInt3 = r.int32();
-    for (std::uint8_t& flag : s.reservedFlags3) flag = r.u8();
-    s.passwordLength = kPasswordLengthRange.clamp(r.int32());
-    for (std::uint8_t& flag : s.reservedFlags4) flag = r.u8();
-    s.reservedInt4 = r.int32();
-    setLowByte(s.encryptStoredPasswords, r.u8());
-    s.verifierSalt = r.string();
-    s.keySalt = r.string();
-    s.ivSalt = r.string();
-    s.encryptionVerifier = r.string();
-    s.verifierSeed = r.int32();
-    s.keySeed = r.int32();
-    s.ivSeed = r.int32();
-
-    const std::int32_t setCount = r.int32();
-    if (!r.ok() || setCount < 0 || static_cast<std::size_t>(setCount) > r.remaining() / kSmallestSetRecord)
-        return SettingsParse::Damaged;
-    for (std::int32_t i = 0; i < setCount && r.ok(); ++i) {
-        CharacterSet set;
-        set.name = r.string();
-        set.minCount = kSetMinCountRange.clamp(r.int32());
-        const std::int32_t charCount = r.int32();
-        set.selected = r.u8();
-        if (!r.ok() || charCount < 0 || static_cast<std::size_t>(charCount) > r.remaining() / 4)
-            return SettingsParse::Damaged;
-        set.codes.reserve(static_cast<std::size_t>(charCount));
-        for (std::int32_t c = 0; c < charCount; ++c) set.codes.push_back(r.int32());
-        set.codes = sortedValidCodes(std::move(set.codes));
-        set.charCount = static_cast<std::int32_t>(set.codes.size());
-        s.characterSets.push_back(std::move(set));
-    }
-    s.setCount = static_cast<std::int32_t>(s.characterSets.size());
-    s.builtInSetCount = std::clamp(r.int32(), 0, s.setCount);
-    setLowByte(s.excludeDuplicateCharacters, r.u8());
-    setLowByte(s.excludeDuplicatePasswords, r.u8());
-    setLowByte(s.excludeDuplicateDigits, r.u8());
-    setLowByte(s.excludeDuplicateNumbers, r.u8());
-    s.lowerLimit = kLowerLimitRange.clamp(r.int32());
-    s.upperLimit = kUpperLimitRange.clamp(r.int32());
-    s.reservedInt5 = r.int32();
-    s.numberDigits = kNumberDigitsRange.clamp(r.int32());
-    if (!r.ok()) return SettingsParse::Damaged;
+    SavedSettings s = target;
+    ReadFields fields(r);
+    visitLayout(fields, s);
+    if (!fields.whole()) return SettingsParse::Damaged;
     target = std::move(s);
     return SettingsParse::Ok;
 }
@@ -161,7 +194,7 @@ bool loadSettings(AppSettings& settings, UserPrompt& prompt) {
     FileResult result;
     const auto bytes = readWholeFile(settingsFilePath(settings), result, std::size_t{64} << 20);
     if (!bytes && result.absent) {
-        settings.setDefaults();
+        setDefaultSettings(settings);
         settings.settingsFileMissing = true;
         return false;
     }
@@ -191,7 +224,7 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
     }
     // The new file must read back as a whole settings file before it replaces the old one.
     const ReadBackCheck readBack = [](std::string_view bytes) {
-        AppSettings check;
+        SavedSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
     };
     const FileResult result = writeFileAtomically(path, serializeSettings(settings), readBack);

@@ -12,6 +12,10 @@ inline constexpr const char* kWrongSettingsMessage = "Wrong settings.dat";
 
 std::filesystem::path settingsFilePath(const AppSettings& settings);
 
+// Gives every field of the file its default; the character sets become the four default ones.
+// The defaults live in the file's layout, beside each field's width and range.
+void setDefaultSettings(SavedSettings& settings);
+
 // Fills `settings` from installFolder/settings.dat. No file: the defaults, settingsFileMissing set,
 // false. A file that has another header or does not hold the whole layout is reported, left on
 // disk to be kept aside by the next save, and the fields keep the values they had (constructed
@@ -24,9 +28,9 @@ bool loadSettings(AppSettings& settings, UserPrompt& prompt);
 bool saveSettings(AppSettings& settings, UserPrompt& prompt);
 
 // The file's bytes for `settings`; refreshes every set's charCount from its codes first.
-std::string serializeSettings(AppSettings& settings);
+std::string serializeSettings(SavedSettings& settings);
 
 enum class SettingsParse { Ok, WrongHeader, Damaged };
 // Reads the file's bytes into `settings`, which is changed only when the whole layout was read;
 // the file's fields and sets then replace what it held.
-SettingsParse parseSettings(std::string_view bytes, AppSettings& settings);
+SettingsParse parseSettings(std::string_view bytes, SavedSettings& settings);

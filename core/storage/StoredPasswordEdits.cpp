@@ -17,7 +17,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }
 
 // Keeps the entries whose index is not in `rows` (ascending, no repeats), moving each survivor once.
-void eraseRows(std::vector<std::string>& list, const std::vector<std::int32_t>& rows) {
+void eraseRows(StoredPasswordList& list, const std::vector<std::int32_t>& rows) {
     std::size_t kept = 0;
     std::size_t next = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -33,23 +33,11 @@ void eraseRows(std::vector<std::string>& list, const std::vector<std::int32_t>& 
 
 }  // namespace
 
-void appendStoredPassword(AppSettings& settings, std::string nameLogin, std::string password,
-                          std::string url) {
-    settings.nameLoginList.push_back(std::move(nameLogin));
-    settings.passwordList.push_back(std::move(password));
-    settings.urlList.push_back(std::move(url));
-    ++settings.storedPasswordCount;
+void replaceStoredPassword(StoredPasswordList& list, std::size_t index, StoredPassword record) {
+    if (index < list.size()) list[index] = std::move(record);
 }
 
-void replaceStoredPassword(AppSettings& settings, std::size_t index, std::string nameLogin,
-                           std::string password, std::string url) {
-    if (index >= settings.passwordList.size()) return;
-    settings.nameLoginList[index] = std::move(nameLogin);
-    settings.passwordList[index] = std::move(password);
-    settings.urlList[index] = std::move(url);
-}
-
-void deleteStoredPasswords(AppSettings& settings, const std::vector<std::int32_t>& rows) {
+void deleteStoredPasswords(StoredPasswordList& list, const std::vector<std::int32_t>& rows) {
     std::vector<std::int32_t> sorted;
     sorted.reserve(rows.size());
     for (std::int32_t row : rows)
@@ -57,10 +45,7 @@ void deleteStoredPasswords(AppSettings& settings, const std::vector<std::int32_t
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     if (sorted.empty()) return;
-    eraseRows(settings.nameLoginList, sorted);
-    eraseRows(settings.passwordList, sorted);
-    eraseRows(settings.urlList, sorted);
-    settings.storedPasswordCount = static_cast<std::int32_t>(settings.passwordList.size());
+    eraseRows(list, sorted);
 }
 
 std::string stripWhiteSpace(std::string_view text) {

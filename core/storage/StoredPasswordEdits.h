@@ -5,24 +5,21 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AppSettings.h"
+#include "core/StoredPassword.h"
 
-// Edits of the stored passwords list in memory, as the stored passwords page makes them. The three
-// lists keep one length and storedPasswordCount stays equal to it.
+// Edits of the stored passwords list in memory, as the stored passwords page makes them.
 
 inline constexpr const char* kEnterPasswordMessage = "You should enter Password";
 inline constexpr const char* kOnlyWebAddressesMessage =
     "Only web addresses (http:// or https://) can be opened.";
 inline constexpr const char* kNewRecordUrl = "http://www.";
 
-void appendStoredPassword(AppSettings& settings, std::string nameLogin, std::string password,
-                          std::string url);
-void replaceStoredPassword(AppSettings& settings, std::size_t index, std::string nameLogin,
-                           std::string password, std::string url);
+// Replaces the record at `index`; an index past the list's end changes nothing.
+void replaceStoredPassword(StoredPasswordList& list, std::size_t index, StoredPassword record);
 
 // Removes the records at the indexes `rows` (the page's selection; indexes outside the list are
-// ignored) in one pass over the lists, not one erase per record.
-void deleteStoredPasswords(AppSettings& settings, const std::vector<std::int32_t>& rows);
+// ignored) in one pass over the list, not one erase per record.
+void deleteStoredPasswords(StoredPasswordList& list, const std::vector<std::int32_t>& rows);
 
 // The text without the white space (space, tab, line feed, vertical tab, form feed, carriage
 // return) at its ends.

@@ -131,15 +131,6 @@ class SilentPrompt final : public UserPrompt {
     bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return false; }
 };
 
-bool sameRecords(const AppSettings& s, const std::vector<StoredPassword>& records) {
-    if (records.size() != s.nameLoginList.size()) return false;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].nameLogin != s.nameLoginList[i] || records[i].password != s.passwordList[i] ||
-            records[i].url != s.urlList[i])
-            return false;
-    return true;
-}
-
 std::uint64_t quotedLength(const std::string& field) {
     if (field.find(',') == std::string::npos && field.find(kQuote) == std::string::npos) return field.size();
     std::uint64_t length = field.size() + 2;
@@ -169,11 +160,11 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
     return true;
 }
 
-// The memory `records` more records of `textBytes` bytes of text in all take in the three lists:
-// their string objects (the lists' storage is reserved whole, the `kept` records already there
-// move once), and every field too long to live in its object, with the allocator's own bytes.
+// The memory `records` more records of `textBytes` bytes of text in all take in the list: their
+// record objects (the list's storage is reserved whole, the `kept` records already there move
+// once), and every field too long to live in its object, with the allocator's own bytes.
 std::uint64_t listMemoryFor(std::uint64_t kept, std::uint64_t records, std::uint64_t textBytes) {
-    return (kept + records) * 3 * sizeof(std::string) + 2 * textBytes;
+    return (kept + records) * sizeof(StoredPassword) + 2 * textBytes;
 }
 
 // The refusal of a file whose records would not fit in the memory there is; empty when they fit.
@@ -188,10 +179,10 @@ std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t recor
 
 enum class Take { taken, damaged, tooLarge };
 
-// Appends the plain records of `bytes` to the lists, decoded into them directly: a record costs at
+// Appends the plain records of `bytes` to the list, decoded into it directly: a record costs at
 // least its 12 bytes of lengths, and memory in proportion to the file is asked for before anything
-// is built. On any failure the lists are as they were.
-Take takeRecords(AppSettings& settings, std::string_view bytes, const std::filesystem::path& path,
+// is built. On any failure the list is as it was.
+Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::filesystem::path& path,
                  UserPrompt& prompt, std::size_t* extraBytes = nullptr) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
@@ -200,28 +191,26 @@ Take takeRecords(AppSettings& settings, std::string_view bytes, const std::files
         return Take::damaged;
     }
     const auto records = static_cast<std::size_t>(count);
-    const std::size_t kept = settings.nameLoginList.size();
+    const std::size_t kept = list.size();
     const std::string refusal =
         memoryRefusal(path, records, listMemoryFor(kept, records, r.remaining() - records * kSmallestRecord));
     if (!refusal.empty()) {
         reportError(prompt, refusal);
         return Take::tooLarge;
     }
-    for (auto* list : {&settings.nameLoginList, &settings.passwordList, &settings.urlList})
-        list->reserve(kept + records);
+    list.reserve(kept + records);
     for (std::size_t i = 0; i < records && r.ok(); ++i) {
-        settings.nameLoginList.push_back(r.string());
-        settings.passwordList.push_back(r.string());
-        settings.urlList.push_back(r.string());
+        StoredPassword& record = list.emplace_back();
+        record.nameLogin = r.string();
+        record.password = r.string();
+        record.url = r.string();
     }
     if (!r.ok()) {
-        for (auto* list : {&settings.nameLoginList, &settings.passwordList, &settings.urlList})
-            list->resize(kept);
+        list.resize(kept);
         reportError(prompt, kCorruptedFormsMessage);
         return Take::damaged;
     }
     if (extraBytes) *extraBytes = r.remaining();
-    settings.storedPasswordCount = count;
     return Take::taken;
 }
 
@@ -239,33 +228,17 @@ std::filesystem::path encryptedFormsPath(const AppSettings& settings) {
     return settings.installFolder / "forms.dat";
 }
 
-std::vector<StoredPassword> storedPasswords(const AppSettings& s) {
-    std::vector<StoredPassword> records;
-    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i)
-        records.push_back({s.nameLoginList[i], s.passwordList[i], s.urlList[i]});
-    return records;
-}
-
-void appendStoredPasswords(AppSettings& s, const std::vector<StoredPassword>& records) {
-    for (const StoredPassword& record : records) {
-        s.nameLoginList.push_back(record.nameLogin);
-        s.passwordList.push_back(record.password);
-        s.urlList.push_back(record.url);
-    }
-}
-
-std::uint64_t plainStoredPasswordsSize(const AppSettings& s) {
+std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list) {
     std::uint64_t size = kFormsHeader.size() + 4;
-    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i)
-        size += 12 + s.nameLoginList[i].size() + s.passwordList[i].size() + s.urlList[i].size();
+    for (const StoredPassword& record : list)
+        size += 12 + record.nameLogin.size() + record.password.size() + record.url.size();
     return size;
 }
 
-std::uint64_t encryptedStoredPasswordsSize(const AppSettings& s) {
-    std::uint64_t size = std::to_string(s.nameLoginList.size()).size() + 1;
-    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i)
-        size += quotedLength(s.nameLoginList[i]) + quotedLength(s.passwordList[i]) +
-                quotedLength(s.urlList[i]) + 3;
+std::uint64_t encryptedStoredPasswordsSize(const StoredPasswordList& list) {
+    std::uint64_t size = std::to_string(list.size()).size() + 1;
+    for (const StoredPassword& record : list)
+        size += quotedLength(record.nameLogin) + quotedLength(record.password) + quotedLength(record.url) + 3;
     return (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
 }
 
@@ -277,23 +250,23 @@ std::string tooLargeText(std::uint64_t bytes, bool afterImport) {
            " a password file can hold.";
 }
 
-ZeroByteField findZeroByteField(const AppSettings& s, std::size_t first) {
-    for (std::size_t i = first; i < s.nameLoginList.size(); ++i) {
-        if (s.nameLoginList[i].find('\0') != std::string::npos) return {i, "name or login"};
-        if (s.passwordList[i].find('\0') != std::string::npos) return {i, "password"};
-        if (s.urlList[i].find('\0') != std::string::npos) return {i, "address"};
+ZeroByteField findZeroByteField(const StoredPasswordList& list, std::size_t first) {
+    for (std::size_t i = first; i < list.size(); ++i) {
+        if (list[i].nameLogin.find('\0') != std::string::npos) return {i, "name or login"};
+        if (list[i].password.find('\0') != std::string::npos) return {i, "password"};
+        if (list[i].url.find('\0') != std::string::npos) return {i, "address"};
     }
     return {};
 }
 
-std::string encodePlainStoredPasswords(const AppSettings& s) {
+std::string encodePlainStoredPasswords(const StoredPasswordList& list) {
     BinaryWriter w;
     w.raw(kFormsHeader);
-    w.int32(static_cast<std::int32_t>(s.nameLoginList.size()));
-    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i) {
-        w.string(s.nameLoginList[i]);
-        w.string(s.passwordList[i]);
-        w.string(s.urlList[i]);
+    w.int32(static_cast<std::int32_t>(list.size()));
+    for (const StoredPassword& record : list) {
+        w.string(record.nameLogin);
+        w.string(record.password);
+        w.string(record.url);
     }
     return w.take();
 }
@@ -317,12 +290,12 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
     return r.ok();
 }
 
-std::string encodeStoredPasswordsText(const AppSettings& s) {
-    std::string text = std::to_string(s.nameLoginList.size()) + ",";
-    for (std::size_t i = 0; i < s.nameLoginList.size(); ++i) {
-        appendField(text, s.nameLoginList[i]);
-        appendField(text, s.passwordList[i]);
-        appendField(text, s.urlList[i]);
+std::string encodeStoredPasswordsText(const StoredPasswordList& list) {
+    std::string text = std::to_string(list.size()) + ",";
+    for (const StoredPassword& record : list) {
+        appendField(text, record.nameLogin);
+        appendField(text, record.password);
+        appendField(text, record.url);
     }
     return text;
 }
@@ -375,7 +348,8 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
         return false;
     }
     std::size_t extraBytes = 0;
-    switch (takeRecords(settings, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
+    switch (
+        takeRecords(settings.storedPasswords, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
         case Take::damaged:
             if (mode == kStartupLoad) settings.formsFileUnread = true;
             return false;
@@ -398,7 +372,7 @@ bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem:
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
-    return takeRecords(settings, bytes, path, prompt) == Take::taken;
+    return takeRecords(settings.storedPasswords, bytes, path, prompt) == Take::taken;
 }
 
 bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
@@ -429,13 +403,13 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
     cipher.ivHex = settings.storedPasswordsIv;
     const bool decrypted = cipher.decryptBytes(bytes, prompt);
     // The records the text announces (at most one per three commas) are built in two lists, one
-    // kept, then in the three lists: memory for that is asked for before any of it.
+    // kept, then moved to the list: memory for that is asked for before any of it.
     const std::string_view text = cipher.plainText;
     const std::uint64_t announced = std::min<std::uint64_t>(
         std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0), text.size() / 3);
     if (const std::string refusal =
             memoryRefusal(encryptedFormsPath(settings), announced,
-                          listMemoryFor(settings.nameLoginList.size(), 3 * announced, text.size()));
+                          listMemoryFor(settings.storedPasswords.size(), 3 * announced, text.size()));
         decrypted && !refusal.empty()) {
         reportError(prompt, refusal);
         settings.formsFileUnread = settings.dataFileUnreadable = true;
@@ -448,8 +422,13 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
         settings.formsFileUnread = true;
         return false;
     }
-    appendStoredPasswords(settings, records);
-    settings.storedPasswordCount = static_cast<std::int32_t>(records.size());
+    if (settings.storedPasswords.empty()) {
+        settings.storedPasswords = std::move(records);
+    } else {
+        settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                        std::make_move_iterator(records.begin()),
+                                        std::make_move_iterator(records.end()));
+    }
     return true;
 }
 
@@ -467,24 +446,25 @@ ReadBackCheck plainReadBack(std::size_t count) {
 }  // namespace
 
 bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt) {
-    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings),
-                            plainReadBack(settings.nameLoginList.size()), prompt);
+    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings.storedPasswords),
+                            plainReadBack(settings.storedPasswords.size()), prompt);
 }
 
 std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted,
                                              UserPrompt& prompt) {
     if (!encrypted) {
-        const std::uint64_t size = plainStoredPasswordsSize(settings);
+        const std::uint64_t size = plainStoredPasswordsSize(settings.storedPasswords);
         if (size > storedPasswordsFileLimit()) {
             reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
             return std::nullopt;
         }
-        return FormsFileImage{encodePlainStoredPasswords(settings),
-                              plainReadBack(settings.nameLoginList.size())};
+        return FormsFileImage{encodePlainStoredPasswords(settings.storedPasswords),
+                              plainReadBack(settings.storedPasswords.size())};
     }
     if (usesStrongKey(settings)) {
         // The plain layout's records, with the strong header, parameters, salt, nonce and tag.
-        const std::uint64_t size = plainStoredPasswordsSize(settings) - kFormsHeader.size() + 99;
+        const std::uint64_t size =
+            plainStoredPasswordsSize(settings.storedPasswords) - kFormsHeader.size() + 99;
         if (size > storedPasswordsFileLimit()) {
             reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
             return std::nullopt;
@@ -494,13 +474,13 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
         return FormsFileImage{std::move(strong->bytes), std::move(strong->readBack)};
     }
     // A zero byte ends a decrypted block's text: such a field would make the whole list unreadable.
-    if (const ZeroByteField zero = findZeroByteField(settings); zero.field) {
+    if (const ZeroByteField zero = findZeroByteField(settings.storedPasswords); zero.field) {
         reportError(prompt, "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " +
                                 zero.field +
                                 ", which an encrypted list cannot store. forms.dat was not written.");
         return std::nullopt;
     }
-    const std::uint64_t size = encryptedStoredPasswordsSize(settings);
+    const std::uint64_t size = encryptedStoredPasswordsSize(settings.storedPasswords);
     if (size > storedPasswordsFileLimit()) {
         reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
         return std::nullopt;
@@ -508,7 +488,7 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
     CipherFile cipher;
     cipher.keyHex = settings.storedPasswordsKey;
     cipher.ivHex = settings.storedPasswordsIv;
-    cipher.plainText = encodeStoredPasswordsText(settings);
+    cipher.plainText = encodeStoredPasswordsText(settings.storedPasswords);
     std::optional<std::string> bytes = cipher.encrypt(prompt);
     if (!bytes) return std::nullopt;
     ReadBackCheck readBack = [&settings](std::string_view written) {
@@ -518,7 +498,7 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
         SilentPrompt silent;
         std::vector<StoredPassword> records;
         return check.decryptBytes(written, silent) && check.decryptedWhole &&
-               decodeStoredPasswordsText(check.plainText, records) && sameRecords(settings, records);
+               decodeStoredPasswordsText(check.plainText, records) && records == settings.storedPasswords;
     };
     return FormsFileImage{std::move(*bytes), std::move(readBack)};
 }

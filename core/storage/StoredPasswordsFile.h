@@ -8,16 +8,9 @@
 #include <vector>
 
 #include "core/AppSettings.h"
+#include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
 #include "core/storage/FileIO.h"
-
-// One stored password; its number is its 1-based position in the list.
-struct StoredPassword {
-    std::string nameLogin;
-    std::string password;
-    std::string url;
-    bool operator==(const StoredPassword&) const = default;
-};
 
 inline constexpr std::string_view kFormsHeader = "##QuillbrookTokenwerk: Save Forms##";
 inline constexpr const char* kCorruptedFormsMessage = "Password file has been corrupted.";
@@ -32,9 +25,8 @@ void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes);
 // How loadPlainStoredPasswords was called: the start-up load of forms.dat, or an import.
 enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
 
-// Loads append the file's records to the three lists and set storedPasswordCount to the file's
-// record count (an import into a non-empty list fixes the count itself). A file that is damaged
-// (negative or impossible counts, cut short) is reported and nothing is appended.
+// Loads append the file's records to the list. A file that is damaged (negative or impossible
+// counts, cut short) is reported and nothing is appended.
 bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
                               UserPrompt& prompt);
 bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
@@ -60,12 +52,10 @@ struct FormsFileImage {
 std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted, UserPrompt& prompt);
 
 std::filesystem::path encryptedFormsPath(const AppSettings& settings);
-std::vector<StoredPassword> storedPasswords(const AppSettings& settings);
-void appendStoredPasswords(AppSettings& settings, const std::vector<StoredPassword>& records);
 
 // The size of the list's file in the plain layout and in the encrypted one, without building it.
-std::uint64_t plainStoredPasswordsSize(const AppSettings& settings);
-std::uint64_t encryptedStoredPasswordsSize(const AppSettings& settings);
+std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list);
+std::uint64_t encryptedStoredPasswordsSize(const StoredPasswordList& list);
 // "The stored passwords take 629 MB, more than the 512 MB a password file can hold."; after an
 // import, "... would take ...".
 std::string tooLargeText(std::uint64_t bytes, bool afterImport = false);
@@ -76,15 +66,15 @@ struct ZeroByteField {
     std::size_t index = 0;
     const char* field = nullptr;
 };
-ZeroByteField findZeroByteField(const AppSettings& settings, std::size_t first = 0);
+ZeroByteField findZeroByteField(const StoredPasswordList& list, std::size_t first = 0);
 
 // The formats, for tests and fuzzing.
-std::string encodePlainStoredPasswords(const AppSettings& settings);
+std::string encodePlainStoredPasswords(const StoredPasswordList& list);
 // Records after the header (or from the first byte of a headerless file); false when damaged.
 // `extraBytes`, when given, gets the number of bytes after the last record.
 bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records,
                         std::size_t* extraBytes = nullptr);
-std::string encodeStoredPasswordsText(const AppSettings& settings);
+std::string encodeStoredPasswordsText(const StoredPasswordList& list);
 // The decrypted text: the count and its comma, the records, then at most the space padding of the
 // last block. False for text that the writer cannot have produced with the right key (no count, a
 // count the text cannot hold, records that end before the count says, text where the padding

@@ -16,7 +16,7 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
 bool keyMaterialOnDiskMatches(const AppSettings& settings) {
     FileResult result;
     const auto bytes = readWholeFile(settingsFilePath(settings), result);
-    AppSettings onDisk;
+    SavedSettings onDisk;
     if (!bytes || parseSettings(*bytes, onDisk) != SettingsParse::Ok) return false;
     return (onDisk.encryptStoredPasswords != 0) == (settings.encryptStoredPasswords != 0) &&
            onDisk.verifierSalt == settings.verifierSalt && onDisk.keySalt == settings.keySalt &&
@@ -48,7 +48,7 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
         prompt.showMessageBox(kProductName, "", kLockNeedsEncryptionMessage, kNoticeIcon);
         return LockOutcome::EncryptionOff;
     }
-    if (settings_.storedPasswordCount <= 0) {
+    if (settings_.storedPasswords.empty()) {
         prompt.showMessageBox(kProductName, "", kLockEmptyListMessage, kNoticeIcon);
         return LockOutcome::ListEmpty;
     }
@@ -71,8 +71,5 @@ void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
 }
 
 void StoredPasswordsStore::clearList() {
-    settings_.nameLoginList.clear();
-    settings_.passwordList.clear();
-    settings_.urlList.clear();
-    settings_.storedPasswordCount = 0;
+    settings_.storedPasswords.clear();
 }

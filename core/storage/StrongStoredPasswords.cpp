@@ -47,14 +47,14 @@ bool loadStrongStoredPasswords(AppSettings& settings, std::string_view bytes, Us
         settings.formsFileUnread = settings.dataFileUnreadable = true;
         return false;
     }
-    appendStoredPasswords(settings, records);
-    settings.storedPasswordCount = static_cast<std::int32_t>(records.size());
+    settings.storedPasswords.insert(settings.storedPasswords.end(), std::make_move_iterator(records.begin()),
+                                    std::make_move_iterator(records.end()));
     return true;
 }
 
 std::optional<StrongImage> strongFormsImage(const AppSettings& settings, UserPrompt& prompt) {
     std::optional<std::string> bytes;
-    if (settings.strongKey) bytes = sealStrongForms(storedPasswords(settings), *settings.strongKey);
+    if (settings.strongKey) bytes = sealStrongForms(settings.storedPasswords, *settings.strongKey);
     if (!bytes) {
         prompt.report(Severity::error,
                       "The stored passwords could not be encrypted. forms.dat was not written.");
@@ -64,7 +64,7 @@ std::optional<StrongImage> strongFormsImage(const AppSettings& settings, UserPro
         std::vector<StoredPassword> records;
         return settings.strongKey &&
                openStrongForms(written, *settings.strongKey, records) == StrongOpen::Opened &&
-               records == storedPasswords(settings);
+               records == settings.storedPasswords;
     };
     return StrongImage{std::move(*bytes), std::move(readBack)};
 }

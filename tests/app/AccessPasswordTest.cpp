@@ -131,7 +131,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
             EXPECT_EQ(shown, c.label);
             EXPECT_TRUE(fits) << "the line is cut off";
             EXPECT_EQ(caption, L"Enter password");
-            EXPECT_EQ(program.settings().passwordPromptPurpose, 0) << "put back when the dialog ends";
+            EXPECT_FALSE(PasswordPrompt::passwordDialogOpen()) << "released when the dialog ends";
         }
     }
     EXPECT_TRUE(program.boxes.boxes.empty());

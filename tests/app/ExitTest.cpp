@@ -3,6 +3,7 @@
 #include "app/shell/AppMessages.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ TEST(Exit, ALockedListIsNotWrittenOnExit) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "pw");
-        appendStoredPasswords(s, {{"a", "b", "c"}});
-        s.storedPasswordCount = 1;
+        s.storedPasswords.insert(s.storedPasswords.end(), {{"a", "b", "c"}});
         s.storageMode = 1;
     });
     const std::string forms = program.folder.read("forms.dat");
@@ -111,8 +111,8 @@ std::size_t timesAsked(const ProgramWindow& program) {
 TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    appendStoredPasswords(program.settings(), {{"added in this session", "pw", ""}});
-    ++program.settings().storedPasswordCount;
+    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(),
+                                              {{"added in this session", "pw", ""}});
     std::filesystem::create_directory(program.folder / "settings.dat");  // cannot be replaced by a file
 
     program.boxes.answers = {false};
@@ -120,7 +120,8 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
     EXPECT_EQ(timesAsked(program), 1u);
     ASSERT_TRUE(IsWindow(window.hwnd())) << "No keeps the program running";
     EXPECT_TRUE(IsWindowVisible(window.hwnd()));
-    EXPECT_EQ(program.settings().nameLoginList, std::vector<std::string>{"added in this session"});
+    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
+              std::vector<std::string>{"added in this session"});
     EXPECT_TRUE(UnregisterHotKey(window.hwnd(), 162)) << "the hot key is still registered";
     RegisterHotKey(window.hwnd(), 162, MOD_CONTROL | MOD_SHIFT, 'G');
 
@@ -128,7 +129,7 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
     AppSettings reader;
     RecordingPromptForTests quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
-    EXPECT_EQ(reader.nameLoginList, std::vector<std::string>{"added in this session"});
+    EXPECT_EQ(nameLogins(reader.storedPasswords), std::vector<std::string>{"added in this session"});
 
     program.boxes.answers = {true};
     program.command(IDM_TOOLBAR_EXIT);
@@ -141,16 +142,14 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
-        appendStoredPasswords(s, {{"alice", "pw1", ""}});
-        s.storedPasswordCount = 1;
+        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     MainWindow& window = program.start();
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
     ASSERT_FALSE(window.store().isLocked());
-    appendStoredPasswords(program.settings(), {{"bob", "pw2", ""}});
-    ++program.settings().storedPasswordCount;
+    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(), {{"bob", "pw2", ""}});
     // settings.dat still holds the key material, but cannot be replaced while another program
     // holds it open without letting it go.
     HANDLE held = CreateFileW((program.folder / "settings.dat").wstring().c_str(), GENERIC_READ,
@@ -170,5 +169,5 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ASSERT_TRUE(loadSettings(reader, quiet));
     ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
-    EXPECT_EQ(reader.nameLoginList, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_EQ(nameLogins(reader.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
 }

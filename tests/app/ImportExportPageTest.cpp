@@ -11,6 +11,7 @@
 #include "app/shell/AppMessages.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -122,9 +123,10 @@ TEST(ImportExportPage, ImportAppendsInFileOrderAndShowsTheList) {
     writeExportFile(program.folder / "three.dat", 3);
     program.importFile(L"  " + program.path("three.dat") + L"  ", 1);
     EXPECT_TRUE(program.boxes.boxes.empty());
-    EXPECT_EQ(program.settings().storedPasswordCount, 8);
-    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "name2", "name3", "name4",
-                                                                          "name5", "new1", "new2", "new3"}));
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 8);
+    EXPECT_EQ(
+        nameLogins(program.settings().storedPasswords),
+        (std::vector<std::string>{"name1", "name2", "name3", "name4", "name5", "new1", "new2", "new3"}));
     EXPECT_EQ(program.window->currentPage(), kPageStoredPasswords) << "command 299 shows the list";
     EXPECT_EQ(rowCount(program.window->pages().storedPasswordsPage().hwnd()), 8);
 }
@@ -147,8 +149,8 @@ TEST(ImportExportPage, AFileOfTheOtherLayoutIsRefusedAndTheCountKept) {
         EXPECT_EQ(program.boxes.texts(),
                   std::vector<std::wstring>{L"File format doesn't match selected program version."})
             << c.name;
-        EXPECT_EQ(program.settings().storedPasswordCount, 2) << c.name;
-        EXPECT_EQ(program.settings().nameLoginList.size(), 2u) << c.name;
+        EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 2) << c.name;
+        EXPECT_EQ(program.settings().storedPasswords.size(), 2u) << c.name;
     }
 }
 
@@ -157,8 +159,9 @@ TEST(ImportExportPage, TheOlderLayoutImportsWithItsOwnChoice) {
     writeExportFile(program.folder / "old.dat", 2, true);
     program.importFile(program.path("old.dat"), 2);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
-    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "new1", "new2"}));
-    EXPECT_EQ(program.settings().storedPasswordCount, 3);
+    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
+              (std::vector<std::string>{"name1", "new1", "new2"}));
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 3);
 }
 
 TEST(ImportExportPage, EmptyPathsAreReported) {
@@ -168,7 +171,7 @@ TEST(ImportExportPage, EmptyPathsAreReported) {
     EXPECT_EQ(program.boxes.texts(),
               (std::vector<std::wstring>{L"File path for import is empty. Please try again.",
                                          L"You haven't entered file name."}));
-    EXPECT_EQ(program.settings().storedPasswordCount, 1);
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 1);
 }
 
 TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
@@ -200,10 +203,7 @@ TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
 TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     ProgramWindow program;
     prepareEncrypted(program, [](AppSettings& s) {
-        s.nameLoginList = {"alice", "bob"};
-        s.passwordList = {"pw,1", ""};
-        s.urlList = {"http://a/", "http://b/"};
-        s.storedPasswordCount = 2;
+        s.storedPasswords = {{"alice", "pw,1", "http://a/"}, {"bob", "", "http://b/"}};
     });
     program.start();
     unlock(program);
@@ -220,7 +220,7 @@ TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     EXPECT_EQ(records(program.settings()),
               (std::vector<std::string>{"alice|pw,1|http://a/", "bob||http://b/", "alice|pw,1|http://a/",
                                         "bob||http://b/"}));
-    EXPECT_EQ(program.settings().storedPasswordCount, 4);
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 4);
 }
 
 TEST(ImportExportPage, AFailedExportLeavesTheEarlierFileWhole) {
@@ -306,7 +306,8 @@ TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTh
                   L"QuillbrookTokenwerk v.2.0 and higher (*.*)", L"Vaultmere Pro v.1.3 and higher (*.dat)",
                   L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"Vaultmere Pro v.1.3 and higher (*.*)"}));
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
-    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "new1", "new2"}));
+    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
+              (std::vector<std::string>{"name1", "new1", "new2"}));
 }
 
 TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
@@ -326,7 +327,7 @@ TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     AppSettings readBack;
     RecordingPromptForTests quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(readBack, program.folder / "typed.dat", 1, quiet));
-    EXPECT_EQ(readBack.nameLoginList, (std::vector<std::string>{"name1", "name2"}));
+    EXPECT_EQ(nameLogins(readBack.storedPasswords), (std::vector<std::string>{"name1", "name2"}));
 }
 
 namespace {

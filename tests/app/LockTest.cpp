@@ -4,6 +4,7 @@
 #include "app/shell/AppMessages.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -14,9 +15,16 @@ void prepareEncrypted(ProgramWindow& program) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
-        appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
-        s.storedPasswordCount = 2;
+        s.storedPasswords.insert(s.storedPasswords.end(),
+                                 {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
     });
+}
+
+// The password prompt behind an open "Enter password" window (a dialog keeps itself in the
+// window's user data).
+const PasswordPrompt& openPasswordPrompt(HWND dialog) {
+    return static_cast<const PasswordPrompt&>(
+        *reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA)));
 }
 
 }  // namespace
@@ -26,14 +34,14 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     prepareEncrypted(program);
     MainWindow& window = program.start();
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_EQ(program.settings().storedPasswordCount, 0);
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 0);
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
 
     std::wstring afterWrongAnswer = L"not read";
     std::int32_t purposeWhileOpen = -1;
     std::wstring purposeShown;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
-        purposeWhileOpen = program.settings().passwordPromptPurpose;
+        purposeWhileOpen = openPasswordPrompt(dialog).purpose();
         purposeShown = windowText(GetDlgItem(dialog, PasswordPrompt::kPurposeLabelId));
         SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -44,14 +52,14 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     EXPECT_EQ(afterWrongAnswer, L"") << "a wrong password is cleared";
     EXPECT_FALSE(window.store().isLocked());
-    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_EQ(nameLogins(program.settings().storedPasswords), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
     EXPECT_EQ(window.navigationPanel().navigationMode(), NavigationPanel::kModeStoredPasswords);
     EXPECT_EQ(window.currentPage(), kPageStoredPasswords);
     EXPECT_EQ(purposeWhileOpen, 1) << "the dialog asks for the stored-passwords password";
     EXPECT_EQ(purposeShown, L"Password of the encrypted Stored Passwords") << "and says so";
-    EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
+    EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
 }
 
 TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
@@ -62,12 +70,12 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
                            [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
     ASSERT_FALSE(window.store().isLocked());
-    appendStoredPasswords(program.settings(), {{"carol", "pw3", ""}});
-    ++program.settings().storedPasswordCount;
+    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(),
+                                              {{"carol", "pw3", ""}});
 
     program.command(64);  // Lock/Unlock from the tray menu
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_TRUE(program.settings().nameLoginList.empty());
+    EXPECT_TRUE(program.settings().storedPasswords.empty());
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
     const std::string forms = program.folder.read("forms.dat");
     EXPECT_EQ(forms.size() % 32, 0u);
@@ -80,7 +88,7 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     ASSERT_TRUE(loadSettings(reader, quiet));
     ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
-    EXPECT_EQ(reader.storedPasswordCount, 3);
+    EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 3);
 }
 
 TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
@@ -92,7 +100,7 @@ TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
     EXPECT_EQ(cancel.timesSeen, 1);
     EXPECT_TRUE(window.store().isLocked());
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_LOCK));
-    EXPECT_EQ(program.settings().passwordPromptPurpose, 0);
+    EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
 }
 
 TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {

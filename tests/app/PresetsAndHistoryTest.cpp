@@ -205,8 +205,7 @@ TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheLi
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
-        appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}});
-        s.storedPasswordCount = 1;
+        s.storedPasswords = {{"alice", "pw1", "http://a/"}};
     });
     MainWindow& window = program.start();
     WhenDialogOpens unlock(L"Enter password",

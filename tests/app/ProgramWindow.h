@@ -80,12 +80,12 @@ struct ProgramWindow {
     void prepare(const std::function<void(AppSettings&)>& edit) {
         AppSettings previous;
         useInstallFolder(previous, folder.path());
-        previous.setDefaults();
+        setDefaultSettings(previous);
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous);
         RecordingPromptForTests quiet;
         saveSettings(previous, quiet);
-        if (!previous.nameLoginList.empty()) {
+        if (!previous.storedPasswords.empty()) {
             if (previous.storageMode == 1)
                 saveEncryptedStoredPasswords(previous, quiet);
             else

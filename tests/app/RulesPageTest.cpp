@@ -30,7 +30,6 @@ struct RulesPageProgram : ProgramWindow {
                 set.charCount = 1;
                 settings.characterSets.push_back(set);
             }
-            settings.setCount = static_cast<std::int32_t>(settings.characterSets.size());
         });
         start();
         page = window->pages().rulesPage().hwnd();
@@ -152,7 +151,7 @@ TEST(RulesPage, DeletingRowsFiveAndSevenRenumbersTheRest) {
         EXPECT_EQ(program.rows(), (std::vector<std::wstring>{
                                       L"1 Upper Case Letters 3", L"2 Lower Case Letters 3", L"3 Digits 3",
                                       L"4 Special symbols 1", L"5 six 2", L"6 eight 2"}));
-        EXPECT_EQ(program.settings().setCount, 6);
+        EXPECT_EQ(program.settings().characterSets.size(), 6u);
         EXPECT_FALSE(program.enabled(IDC_RULES_DELETE));
     }
 }

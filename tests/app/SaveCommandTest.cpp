@@ -32,8 +32,7 @@ TEST(SaveCommand, SaysEverythingWasSavedOnlyWhenItWas) {
         SCOPED_TRACE(c.what);
         ProgramWindow program;
         program.prepare([](AppSettings& s) {
-            appendStoredPasswords(s, {{"alice", "pw1", ""}});
-            s.storedPasswordCount = 1;
+            s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
         });
         program.start();
         program.command(IDM_TOOLBAR_SAVE);

@@ -3,6 +3,7 @@
 
 #include "app/framework/Text.h"
 #include "app/rules/SetEditor.h"
+#include "core/storage/SettingsFile.h"
 #include "tests/app/DialogScript.h"
 #include "tests/app/WindowTestSupport.h"
 
@@ -27,7 +28,7 @@ struct SetEditorRun {
     ScriptedBoxes boxes;
     DialogScript script;
 
-    SetEditorRun() { settings.setDefaults(); }
+    SetEditorRun() { setDefaultSettings(settings); }
 
     // Opens the editor, runs `action` in it, and cancels it when the action left it open.
     INT_PTR run(SetEditor& editor, const std::function<void(HWND)>& action) {

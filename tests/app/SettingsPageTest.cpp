@@ -12,6 +12,7 @@
 #include "core/storage/SettingsApply.h"
 #include "core/storage/Sha256.h"
 #include "tests/app/SettingsPageSupport.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -35,15 +36,15 @@ class SettingsPageTest : public testing::Test {
     MainWindow& start() { return program.start(); }
     void preparePlainList() {
         program.prepare([](AppSettings& s) {
-            appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
-            s.storedPasswordCount = 2;
+            s.storedPasswords.insert(s.storedPasswords.end(),
+                                     {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
         });
     }
     std::vector<std::string> plainListOnDisk() const {
         AppSettings reader;
         RecordingPromptForTests quiet;
         EXPECT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
-        return reader.nameLoginList;
+        return nameLogins(reader.storedPasswords);
     }
     // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
     std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
@@ -51,7 +52,7 @@ class SettingsPageTest : public testing::Test {
         if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
         RecordingPromptForTests quiet;
         if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
-        return reader.nameLoginList;
+        return nameLogins(reader.storedPasswords);
     }
 
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
@@ -60,9 +61,9 @@ class SettingsPageTest : public testing::Test {
             s.encryptStoredPasswords = 1;
             establishEncryption(s, password);
             for (int i = 0; i < records; ++i)
-                appendStoredPasswords(
-                    s, {{"user" + std::to_string(i), "password-of-record-" + std::to_string(i), ""}});
-            s.storedPasswordCount = records;
+                s.storedPasswords.insert(
+                    s.storedPasswords.end(),
+                    {{"user" + std::to_string(i), "password-of-record-" + std::to_string(i), ""}});
         });
         start();
         WhenDialogOpens answer(L"Enter password", [&](HWND d) {
@@ -240,8 +241,7 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "old password");
-        appendStoredPasswords(s, {{"alice", "pw1", ""}});
-        s.storedPasswordCount = 1;
+        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     start();
     WhenDialogOpens answer(L"Enter password",
@@ -258,8 +258,7 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
-        appendStoredPasswords(s, {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
-        s.storedPasswordCount = 2;
+        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
     });
     start();
     WhenDialogOpens answer(L"Enter password",
@@ -296,8 +295,7 @@ TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
     program.prepare([](AppSettings& s) {
         s.encryptStoredPasswords = 1;
         establishEncryption(s, "open sesame");
-        appendStoredPasswords(s, {{"alice", "pw1", ""}});
-        s.storedPasswordCount = 1;
+        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     start();
     ASSERT_TRUE(program.window->store().isLocked());

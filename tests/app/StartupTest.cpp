@@ -31,7 +31,7 @@ std::wstring windowsPath(const std::filesystem::path& path) {
 void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
     AppSettings settings;
     settings.installFolder = folder.path();
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.windowShowCommand = showCommand;
     settings.protectWithPassword = protect;
     if (protect) setAccessPassword(settings, "door");
@@ -178,7 +178,8 @@ TEST(Startup, ADataFileThatCannotBeReadStopsTheStartAndNothingIsWritten) {
         TempFolder folder;
         writeSettings(folder, SW_SHOWNORMAL, false);
         AppSettings list;
-        appendStoredPasswords(list, {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
+        list.storedPasswords.insert(list.storedPasswords.end(),
+                                    {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
         class Quiet : public UserPrompt {
             void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
             bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override {

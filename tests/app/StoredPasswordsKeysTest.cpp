@@ -4,6 +4,7 @@
 
 #include "app/storedpasswords/StoredPasswordsPage.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -121,13 +122,13 @@ TEST(StoredPasswordsKeys, DeleteKeyAndMenuDeleteAskFirst) {
         EXPECT_EQ(program.boxes.texts(),
                   std::vector<std::wstring>{L"Are you sure you want to delete 2 record(s)?"})
             << c.how;
-        EXPECT_EQ(program.settings().nameLoginList, std::vector<std::string>{"name2"}) << c.how;
+        EXPECT_EQ(nameLogins(program.settings().storedPasswords), std::vector<std::string>{"name2"}) << c.how;
     }
 }
 
 TEST(StoredPasswordsKeys, OpenUrlRefusesWhatIsNotAWebAddress) {
     StoredPage program(1);
-    program.settings().urlList[0] = "C:\\Windows\\System32\\calc.exe";
+    program.settings().storedPasswords[0].url = "C:\\Windows\\System32\\calc.exe";
     selectRows(program.page, {0});
     program.menuCommand(StoredPasswordsPage::kOpenUrl);
     ASSERT_EQ(program.boxes.boxes.size(), 1u);

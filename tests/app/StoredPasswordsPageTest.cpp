@@ -5,6 +5,7 @@
 #include "app/storedpasswords/StoredPasswordsPage.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -82,10 +83,8 @@ TEST(StoredPasswordsPage, LockedDisablesEveryButtonUntilUnlocked) {
 
 TEST(StoredPasswordsPage, RowsShowNumberNameMaskedPasswordAndUrl) {
     StoredPage program;
-    program.settings().nameLoginList = {"alice", "bob"};
-    program.settings().passwordList = {"x", "a very long password indeed"};
-    program.settings().urlList = {"http://a/", ""};
-    program.settings().storedPasswordCount = 2;
+    program.settings().storedPasswords = {{"alice", "x", "http://a/"},
+                                          {"bob", "a very long password indeed", ""}};
     program.window->pages().storedPasswordsPage().refresh();
 
     const std::wstring mask(8, L'\x2022');
@@ -123,7 +122,7 @@ TEST(StoredPasswordsPage, AddOpensTheEditorWithAWebPrefixAndAppendsOnOk) {
     EXPECT_EQ(numberShown, L"3") << "the number the new record gets";
     ASSERT_EQ(rowCount(program.page), 3);
     EXPECT_EQ(records(program.settings()).back(), "carol|secret|http://www.");
-    EXPECT_EQ(program.settings().storedPasswordCount, 3);
+    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 3);
     EXPECT_EQ(cellText(program.page, 2, 0), L"3");
 }
 
@@ -154,8 +153,9 @@ TEST(StoredPasswordsPage, ModifyWithTwoRowsEditsTheUpperOne) {
     clickButton(program.page, IDC_STORED_MODIFY);
     EXPECT_EQ(nameShown, L"name2");
     EXPECT_EQ(numberShown, L"2");
-    EXPECT_EQ(program.settings().nameLoginList, (std::vector<std::string>{"name1", "edited", "name3"}));
-    EXPECT_EQ(program.settings().passwordList[1], "pw2");
+    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
+              (std::vector<std::string>{"name1", "edited", "name3"}));
+    EXPECT_EQ(program.settings().storedPasswords[1].password, "pw2");
     EXPECT_TRUE(program.window->pages().storedPasswordsPage().selectedRows().empty())
         << "a refill selects nothing";
 }
@@ -178,9 +178,10 @@ TEST(StoredPasswordsPage, DeleteAsksThenRemovesTheSelectedRows) {
         EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
         EXPECT_EQ(program.boxes.boxes[0].icon, 202);
         EXPECT_TRUE(program.boxes.boxes[0].question);
-        EXPECT_EQ(program.settings().nameLoginList, c.names);
-        EXPECT_EQ(program.settings().urlList.size(), c.names.size());
-        EXPECT_EQ(program.settings().storedPasswordCount, static_cast<int>(c.names.size()));
+        EXPECT_EQ(nameLogins(program.settings().storedPasswords), c.names);
+        EXPECT_EQ(program.settings().storedPasswords.size(), c.names.size());
+        EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()),
+                  static_cast<int>(c.names.size()));
         ASSERT_EQ(rowCount(program.page), static_cast<int>(c.names.size()));
         for (int row = 0; row < rowCount(program.page); ++row)
             EXPECT_EQ(cellText(program.page, row, 0), std::to_wstring(row + 1));

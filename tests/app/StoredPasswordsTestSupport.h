@@ -54,27 +54,20 @@ inline void selectRows(HWND page, const std::vector<int>& rows) {
 // Records of the list in memory, one "name|password|url" per record.
 inline std::vector<std::string> records(const AppSettings& settings) {
     std::vector<std::string> all;
-    for (std::size_t i = 0; i < settings.nameLoginList.size(); ++i)
-        all.push_back(settings.nameLoginList[i] + "|" + settings.passwordList.at(i) + "|" +
-                      settings.urlList.at(i));
+    for (const StoredPassword& record : settings.storedPasswords)
+        all.push_back(record.nameLogin + "|" + record.password + "|" + record.url);
     return all;
 }
 
 inline void addRecords(AppSettings& settings, int count, const std::string& prefix = "name") {
-    for (int i = 1; i <= count; ++i) {
-        settings.nameLoginList.push_back(prefix + std::to_string(i));
-        settings.passwordList.push_back("pw" + std::to_string(i));
-        settings.urlList.push_back("http://site" + std::to_string(i) + "/");
-        ++settings.storedPasswordCount;
-    }
+    for (int i = 1; i <= count; ++i)
+        settings.storedPasswords.push_back(
+            {prefix + std::to_string(i), "pw" + std::to_string(i), "http://site" + std::to_string(i) + "/"});
 }
 
 // Replaces the list in memory with `count` records "nameN" / "pwN" / "http://siteN/".
 inline void resetRecords(AppSettings& settings, int count) {
-    settings.nameLoginList.clear();
-    settings.passwordList.clear();
-    settings.urlList.clear();
-    settings.storedPasswordCount = 0;
+    settings.storedPasswords.clear();
     addRecords(settings, count);
 }
 

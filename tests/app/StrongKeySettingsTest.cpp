@@ -9,6 +9,7 @@
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
 #include "tests/app/SettingsPageSupport.h"
+#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ class StrongKeySettingsTest : public testing::Test {
 
     void prepareList(bool encrypted, bool strong, const std::string& password) {
         program.prepare([&](AppSettings& s) {
-            appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
-            s.storedPasswordCount = 2;
+            s.storedPasswords.insert(s.storedPasswords.end(),
+                                     {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
             if (!encrypted) return;
             s.encryptStoredPasswords = 1;
             if (strong)
@@ -56,7 +57,7 @@ class StrongKeySettingsTest : public testing::Test {
         if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
         RecordingPromptForTests quiet;
         if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
-        return reader.nameLoginList;
+        return nameLogins(reader.storedPasswords);
     }
 
     ProgramWindow program;

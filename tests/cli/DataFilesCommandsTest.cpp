@@ -67,16 +67,16 @@ struct Installation {
         AppSettings settings;
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
-        appendStoredPasswords(settings, {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
-        settings.storedPasswordCount = 2;
+        setDefaultSettings(settings);
+        settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                        {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
         RecordingPrompt prompt;
         EXPECT_TRUE(saveSettings(settings, prompt));
         EXPECT_TRUE(savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
         settingsBytes = folder.read("settings.dat");
         formsBytes = folder.read("forms.dat");
         AppSettings other;
-        appendStoredPasswords(other, {{"carol", "pw3", "u3"}});
+        other.storedPasswords.insert(other.storedPasswords.end(), {{"carol", "pw3", "u3"}});
         EXPECT_TRUE(savePlainStoredPasswords(other, folder / "import.dat", prompt));
     }
     std::string dir() const { return folder.path().string(); }

@@ -68,14 +68,14 @@ struct Installation {
     explicit Installation(const std::string& password = "") {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         if (!password.empty()) {
             settings.encryptStoredPasswords = 1;
             settings.storageMode = 1;
             establishEncryption(settings, password);
         }
-        appendStoredPasswords(settings, {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
-        settings.storedPasswordCount = 2;
+        settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                        {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
         EXPECT_TRUE(saveSettings(settings, prompt));
         EXPECT_TRUE(password.empty() ? savePlainStoredPasswords(settings, settings.formsFilePath, prompt)
                                      : saveEncryptedStoredPasswords(settings, prompt));
@@ -176,7 +176,7 @@ TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
     ASSERT_EQ(imported.code, 0) << imported.err;
 
     AppSettings defaults;
-    defaults.setDefaults();
+    setDefaultSettings(defaults);
     EXPECT_EQ(fresh.read("settings.dat"), serializeSettings(defaults));
     const ToolResult listed = runTool({"stored", "list", "--folder", "."}, fresh.path());
     EXPECT_EQ(listed.code, 0) << listed.err;
@@ -185,8 +185,8 @@ TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
 
 TEST(CliFolders, TheTextListingShowsControlCharactersEscaped) {
     Installation install;
-    appendStoredPasswords(install.settings, {{"eve\nmallory", "tab\there", "\x1b]0;title\x07"}});
-    install.settings.storedPasswordCount = 3;
+    install.settings.storedPasswords.insert(install.settings.storedPasswords.end(),
+                                            {{"eve\nmallory", "tab\there", "\x1b]0;title\x07"}});
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     const ToolResult r = runTool({"stored", "list", "--folder", "."}, install.folder.path());
     EXPECT_EQ(r.code, 0) << r.err;
@@ -293,8 +293,7 @@ TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
 TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
     Installation install;
     AppSettings source;
-    appendStoredPasswords(source, {{"carol", "pw3", "u3"}});
-    source.storedPasswordCount = 1;
+    source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
     const std::string before = install.folder.read("forms.dat");
     const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
@@ -337,8 +336,7 @@ TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
 TEST(CliFolders, AnImportAsksForThePasswordBeforeItLocksTheFolder) {
     Installation install("pw");
     AppSettings source;
-    appendStoredPasswords(source, {{"carol", "pw3", "u3"}});
-    source.storedPasswordCount = 1;
+    source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
     int terminal = -1, child = -1;
     ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);

@@ -38,14 +38,14 @@ struct Installation {
     explicit Installation(const std::string& password = "") {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         if (!password.empty()) {
             settings.encryptStoredPasswords = 1;
             establishEncryption(settings, password);
         }
-        appendStoredPasswords(settings,
-                              {{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
-        settings.storedPasswordCount = 2;
+        settings.storedPasswords.insert(
+            settings.storedPasswords.end(),
+            {{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
         save();
     }
     void save() {
@@ -277,8 +277,8 @@ TEST(CliProcess, TwoImportsAtOnceKeepBothSetsOrOneIsClearlyRefused) {
         for (const char* side : {"a", "b"}) {
             AppSettings source;
             for (int i = 0; i < 300; ++i)
-                appendStoredPasswords(source, {{std::string(side) + "-" + std::to_string(i), "p", "u"}});
-            source.storedPasswordCount = 300;
+                source.storedPasswords.insert(source.storedPasswords.end(),
+                                              {{std::string(side) + "-" + std::to_string(i), "p", "u"}});
             ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/" + side + ".dat", install.prompt));
         }
         const std::string one =
@@ -332,8 +332,8 @@ TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     setBetweenReplacementsForTesting({});
 
     AppSettings more;
-    appendStoredPasswords(more, {{"dave", "pw", ""}});
-    install.folder.write("more.dat", encodePlainStoredPasswords(more));
+    more.storedPasswords.insert(more.storedPasswords.end(), {{"dave", "pw", ""}});
+    install.folder.write("more.dat", encodePlainStoredPasswords(more.storedPasswords));
     const Result imported =
         run({"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(), "--password-stdin"},
             "new words\n");

@@ -31,7 +31,7 @@ struct OneSetFolder {
     explicit OneSetFolder(const std::string& only, std::vector<std::int32_t> codes = {}) {
         AppSettings settings;
         settings.installFolder = folder.path();
-        settings.setDefaults();
+        setDefaultSettings(settings);
         for (CharacterSet& set : settings.characterSets) {
             set.selected = set.name == only ? 1 : 0;
             set.minCount = 0;

@@ -31,11 +31,11 @@ class CliStrongFormat : public ::testing::Test {
         setSetupArgon2ParametersForTesting(kArgon2Floor);
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
         settings.encryptStoredPasswords = 1;
         ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
-        appendStoredPasswords(settings, {{"alice", "s3cret,pw", "https://example.org/"}});
-        settings.storedPasswordCount = 1;
+        settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                        {{"alice", "s3cret,pw", "https://example.org/"}});
         ASSERT_TRUE(saveSettings(settings, prompt));
         ASSERT_TRUE(saveEncryptedStoredPasswords(settings, prompt));
     }

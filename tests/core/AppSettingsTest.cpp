@@ -1,12 +1,12 @@
 #include "core/AppSettings.h"
+#include "core/storage/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 TEST(AppSettings, DefaultsHoldTheFourSetsInOrder) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     ASSERT_EQ(settings.characterSets.size(), 4u);
-    EXPECT_EQ(settings.setCount, 4);
     EXPECT_EQ(settings.builtInSetCount, 4);
 
     struct Expected {
@@ -32,7 +32,7 @@ TEST(AppSettings, DefaultsHoldTheFourSetsInOrder) {
 
 TEST(AppSettings, GeneratorDefaults) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     EXPECT_EQ(settings.passwordLength, 12);
     EXPECT_EQ(settings.lowerLimit, 0);
     EXPECT_EQ(settings.upperLimit, 2147483646);

@@ -57,9 +57,8 @@ struct Installation {
     explicit Installation(const Switch& s, bool applied = true) {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
-        appendStoredPasswords(settings, someRecords());
-        settings.storedPasswordCount = static_cast<std::int32_t>(settings.nameLoginList.size());
+        setDefaultSettings(settings);
+        settings.storedPasswords = someRecords();
         if (s.encryptedBefore) {
             settings.encryptStoredPasswords = 1;
             establishEncryption(settings, s.oldPassword);
@@ -97,7 +96,7 @@ struct Installation {
                    !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
             return std::nullopt;
         }
-        return storedPasswords(next);
+        return next.storedPasswords;
     }
 
     // The names in the folder: after every apply, settled or not, only the two files (no staging

@@ -121,7 +121,7 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             u.make(folder, "forms.dat");
             InjectedReadError injected("forms.dat", u.injected);
             AppSettings settings;
-            settings.setDefaults();
+            setDefaultSettings(settings);
             settings.installFolder = folder.path();
             settings.formsFilePath = folder / "forms.dat";
             RecordingPrompt prompt;
@@ -147,7 +147,7 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
         EXPECT_FALSE(loadPlainStoredPasswords(settings, folder / "import.dat", kImportLoad, prompt))
             << u.label;
         EXPECT_FALSE(importVersion1StoredPasswords(settings, folder / "import.dat", prompt)) << u.label;
-        EXPECT_TRUE(settings.nameLoginList.empty());
+        EXPECT_TRUE(settings.storedPasswords.empty());
         ASSERT_EQ(prompt.boxes.size(), 2u) << u.label;
         for (const RecordingPrompt::Box& box : prompt.boxes)
             EXPECT_EQ(box.text, expectedText(folder, "import.dat", u.reason)) << u.label;
@@ -157,13 +157,12 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
 TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     TempFolder folder;
     AppSettings written;
-    written.setDefaults();
+    setDefaultSettings(written);
     useInstallFolder(written, folder.path());
     written.encryptStoredPasswords = 1;
     written.storageMode = 1;
     establishEncryption(written, "pw");
-    appendStoredPasswords(written, {{"alice", "pw1", "u1"}});
-    written.storedPasswordCount = 1;
+    written.storedPasswords.insert(written.storedPasswords.end(), {{"alice", "pw1", "u1"}});
     RecordingPrompt prompt;
     ASSERT_TRUE(saveSettings(written, prompt));
     ASSERT_TRUE(saveEncryptedStoredPasswords(written, prompt));
@@ -189,7 +188,7 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     // Once it can be read again, the list opens.
     store.unlockLoaded(prompt);
     EXPECT_FALSE(store.isLocked());
-    EXPECT_EQ(settings.storedPasswordCount, 1);
+    EXPECT_EQ(static_cast<std::int32_t>(settings.storedPasswords.size()), 1);
 }
 
 #endif

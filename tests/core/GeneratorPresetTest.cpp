@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/PresetRules.h"
+#include "core/storage/SettingsFile.h"
 
 namespace {
 
 AppSettings defaults() {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     return settings;
 }
 

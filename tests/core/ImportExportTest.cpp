@@ -19,8 +19,8 @@ struct Installation {
     }
     void add(int count, const std::string& prefix) {
         for (int i = 0; i < count; ++i)
-            appendStoredPasswords(settings, {{prefix + std::to_string(i), "p", "u"}});
-        settings.storedPasswordCount += count;
+            settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                            {{prefix + std::to_string(i), "p", "u"}});
     }
     std::string path(const std::string& name) const { return (folder / name).string(); }
 };
@@ -37,13 +37,13 @@ TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
     target.add(5, "old");
     ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
                                           target.prompt));
-    EXPECT_EQ(target.settings.storedPasswordCount, 8);
-    ASSERT_EQ(target.settings.nameLoginList.size(), 8u);
-    EXPECT_EQ(target.settings.nameLoginList[5], "new0");
-    EXPECT_EQ(target.settings.nameLoginList[7], "new2");
+    EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 8);
+    ASSERT_EQ(target.settings.storedPasswords.size(), 8u);
+    EXPECT_EQ(target.settings.storedPasswords[5].nameLogin, "new0");
+    EXPECT_EQ(target.settings.storedPasswords[7].nameLogin, "new2");
     ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
                                           target.prompt));
-    EXPECT_EQ(target.settings.storedPasswordCount, 11);
+    EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 11);
 }
 
 TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
@@ -70,8 +70,8 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
         EXPECT_EQ(importStoredPasswordsFrom(target.settings, install.path(c.file), c.layout, target.prompt),
                   c.ok)
             << c.file;
-        EXPECT_EQ(target.settings.storedPasswordCount, c.ok ? 3 : 1) << c.file;
-        EXPECT_EQ(target.settings.nameLoginList.size(), c.ok ? 3u : 1u) << c.file;
+        EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), c.ok ? 3 : 1) << c.file;
+        EXPECT_EQ(target.settings.storedPasswords.size(), c.ok ? 3u : 1u) << c.file;
         if (!c.ok) EXPECT_EQ(target.prompt.boxes.at(0).text, kWrongFormatMessage);
     }
 }
@@ -191,8 +191,8 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
 TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     Installation source;
     source.add(2, "fine");
-    appendStoredPasswords(source.settings, {{"bad", std::string("p\0w", 3), "u"}});
-    source.settings.storedPasswordCount = 3;
+    source.settings.storedPasswords.insert(source.settings.storedPasswords.end(),
+                                           {{"bad", std::string("p\0w", 3), "u"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("zero-byte.dat"), source.prompt));
     Installation big;
     big.add(3, std::string(60, 'x'));
@@ -220,10 +220,10 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
             importStoredPasswordsFrom(target.settings, c.file, ImportLayout::WithHeader, target.prompt);
         setStoredPasswordsFileLimitForTesting(0);
         EXPECT_FALSE(imported) << c.label;
-        EXPECT_EQ(target.settings.storedPasswordCount, 2) << c.label;
-        EXPECT_EQ(target.settings.nameLoginList.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.passwordList.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.urlList.size(), 2u) << c.label;
+        EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 2) << c.label;
+        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
@@ -260,14 +260,15 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         EXPECT_EQ(imported, c.fits) << c.label;
         EXPECT_EQ(loaded, c.fits) << c.label;
         if (c.fits) {
-            EXPECT_EQ(target.settings.storedPasswordCount, kRecords + 2) << c.label;
-            EXPECT_EQ(target.settings.urlList.size(), std::size_t{kRecords} + 2) << c.label;
+            EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), kRecords + 2)
+                << c.label;
+            EXPECT_EQ(target.settings.storedPasswords.size(), std::size_t{kRecords} + 2) << c.label;
             continue;
         }
-        EXPECT_EQ(target.settings.storedPasswordCount, 2) << c.label;
-        EXPECT_EQ(target.settings.nameLoginList.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.passwordList.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.urlList.size(), 2u) << c.label;
+        EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 2) << c.label;
+        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
+        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_NE(
             target.prompt.boxes[0].text.find("empty-records.dat could not be read: its 100000 records need "
@@ -278,6 +279,6 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
             << target.prompt.boxes[0].text;
         // At start the file is there and cannot be read: the program does not start on an empty list.
         EXPECT_TRUE(atStart.dataFileUnreadable) << c.label;
-        EXPECT_TRUE(atStart.nameLoginList.empty()) << c.label;
+        EXPECT_TRUE(atStart.storedPasswords.empty()) << c.label;
     }
 }

@@ -78,7 +78,7 @@ TEST(JobBounds, NoPasswordSettingsMakeAJobRunWithoutEnd) {
                 for (const auto& codes : codeSpans)
                     for (const int flags : {0, 1, 2, 3}) {
                         AppSettings written;
-                        written.setDefaults();
+                        setDefaultSettings(written);
                         written.passwordLength = length;
                         // The file of the report: a set at the largest minimum, one below zero, two unticked.
                         written.characterSets = {set(minimum, selected, codes.first, codes.second),
@@ -121,7 +121,7 @@ TEST(JobBounds, NoNumberSettingsMakeAJobRunWithoutEnd) {
             for (const std::int32_t digitCount : digits)
                 for (const int flags : {0, 1, 2, 3}) {
                     AppSettings written;
-                    written.setDefaults();
+                    setDefaultSettings(written);
                     written.lowerLimit = lower;
                     written.upperLimit = upper;
                     written.numberDigits = digitCount;

@@ -11,6 +11,7 @@
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
 #include "core/engine/ProducedSet.h"
+#include "core/storage/SettingsFile.h"
 #include "tests/support/ScriptedHost.h"
 
 namespace {
@@ -36,7 +37,7 @@ class RecordingOutput {
 
 PasswordJobOptions passwords(std::int32_t count, std::int32_t length, bool duplicates) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
     settings.excludeDuplicateCharacters = duplicates;

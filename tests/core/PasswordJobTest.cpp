@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/JobOptions.h"
+#include "core/storage/SettingsFile.h"
 #include "tests/support/ScriptedHost.h"
 
 namespace {
@@ -23,7 +24,7 @@ CharacterSet makeSet(std::string name, std::int32_t minCount, std::string codes,
 
 PasswordJobOptions defaultOptions() {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     return passwordJobOptions(settings, 1);
 }
 
@@ -354,7 +355,7 @@ TEST(PasswordJob, EveryPasswordEndsWithCrLfTheLastIncluded) {
 
 TEST(PasswordJob, EditsAfterTheStartDoNotReachTheJob) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     const PasswordJobOptions options = passwordJobOptions(settings, 1);
     settings.characterSets.clear();
     settings.passwordLength = 3;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/JobOptions.h"
+#include "core/storage/SettingsFile.h"
 #include "tests/support/ScriptedHost.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST(RuleStrength, ClosedForms) {
 // minimums cost a little and the neighbour rule a little more; the figures stay ordered.
 TEST(RuleStrength, DefaultSetsAtTheLargestLength) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     PasswordJobOptions options = passwordJobOptions(settings, 1);
     options.passwordLength = 1024;
     for (CharacterSet& set : options.characterSets) set.selected = 1;

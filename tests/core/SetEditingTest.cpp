@@ -1,4 +1,5 @@
 #include "core/engine/SetEditing.h"
+#include "core/storage/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@ namespace {
 
 AppSettings defaultsPlus(std::initializer_list<const char*> userSets) {
     AppSettings settings;
-    settings.setDefaults();
-    for (const char* name : userSets) addSet(settings, {name, 1, {'x'}});
+    setDefaultSettings(settings);
+    for (const char* name : userSets) addSet(settings.characterSets, {name, 1, {'x'}});
     return settings;
 }
 
@@ -66,9 +67,8 @@ TEST(SetEditing, CaseFoldingOfTheCodePage) {
 
 TEST(SetEditing, AddedSetsComeLastUntickedAndModifiedSetsKeepTheirTick) {
     AppSettings settings = defaultsPlus({});
-    addSet(settings, {"Hex", 25, {'F', 'A', '0', '9', 'A'}});
+    addSet(settings.characterSets, {"Hex", 25, {'F', 'A', '0', '9', 'A'}});
     ASSERT_EQ(settings.characterSets.size(), 5u);
-    EXPECT_EQ(settings.setCount, 5);
     const CharacterSet& hex = settings.characterSets[4];
     EXPECT_EQ(hex.name, "Hex");
     EXPECT_EQ(hex.minCount, 10) << "kept in 0..10";
@@ -76,14 +76,14 @@ TEST(SetEditing, AddedSetsComeLastUntickedAndModifiedSetsKeepTheirTick) {
     EXPECT_EQ(hex.codes, (std::vector<std::int32_t>{'0', '9', 'A', 'F'}));
     EXPECT_EQ(hex.charCount, 4);
 
-    modifySet(settings, 2, {"Digits", 5, {'1', '0'}});
+    modifySet(settings.characterSets, 2, {"Digits", 5, {'1', '0'}});
     const CharacterSet& digits = settings.characterSets[2];
     EXPECT_EQ(digits.minCount, 5);
     EXPECT_EQ(digits.selected, 1);
     EXPECT_EQ(digits.codes, (std::vector<std::int32_t>{'0', '1'}));
     EXPECT_EQ(digits.charCount, 2);
 
-    modifySet(settings, 9, {"Nothing", 1, {'z'}});
+    modifySet(settings.characterSets, 9, {"Nothing", 1, {'z'}});
     EXPECT_EQ(settings.characterSets.size(), 5u) << "an index past the end changes nothing";
 }
 
@@ -103,9 +103,9 @@ TEST(SetEditing, RemovingSelectedSetsKeepsTheRestInOrder) {
     };
     for (const Case& c : cases) {
         AppSettings settings = defaultsPlus({"five", "six", "seven", "eight"});
-        removeSets(settings, c.indices);
+        removeSets(settings.characterSets, c.indices);
         EXPECT_EQ(names(settings), c.left) << c.label;
-        EXPECT_EQ(settings.setCount, static_cast<std::int32_t>(c.left.size())) << c.label;
+        EXPECT_EQ(settings.characterSets.size(), c.left.size()) << c.label;
     }
 }
 

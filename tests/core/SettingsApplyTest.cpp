@@ -12,7 +12,7 @@ namespace {
 
 AppSettings freshSettings() {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     return settings;
 }
 

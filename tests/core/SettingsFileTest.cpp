@@ -38,6 +38,28 @@ std::string defaultSettingsFile() {
     return b;
 }
 
+// A file in which every field holds a value of its own, none of them a default, built field by
+// field as the layout describes it.
+std::string everyFieldDistinctFile() {
+    std::string b = std::string("QuillbrookTokenwerk settings.dat 3.1") + '\0';
+    for (std::int32_t v : {101, 102, 603, 454, 3, 205}) b += le32(v);  // placement
+    b += std::string("\x00\x01\x07", 3);                               // options, reserved
+    b += lestr(std::string(64, 'C'));                                  // access password hash
+    b += '\x09' + le32(-11);                                           // reserved
+    b += le32(0x00480006) + le32(0x00410002) + le32(0x00420001);       // hot keys
+    b += le32(1001) + le32(10) + "\x02\x03\x04";                       // reserved
+    b += le32(777) + "\x05\x06\x07" + le32(-12);                       // password length, reserved
+    b += '\x01';                                                       // encryption on
+    b += lestr("vs") + lestr("ks") + lestr("is") + lestr(std::string(64, 'D'));
+    b += le32(13) + le32(14) + le32(15);  // seeds
+    b += le32(2);
+    b += setRecord("First", 4, "abc");
+    b += setRecord("Second", 0, "XYZ");
+    b += le32(1) + std::string("\x01\x00\x01\x00", 4);  // built-in sets, duplicates
+    b += le32(16) + le32(17017) + le32(-18) + le32(19);
+    return b;
+}
+
 struct Installation {
     TempFolder folder;
     AppSettings settings;
@@ -49,7 +71,7 @@ struct Installation {
 
 TEST(SettingsFile, DefaultsAreWrittenInTheFileLayout) {
     Installation install;
-    install.settings.setDefaults();
+    setDefaultSettings(install.settings);
     ASSERT_TRUE(saveSettings(install.settings, install.prompt));
     EXPECT_EQ(install.folder.read("settings.dat"), defaultSettingsFile());
     EXPECT_EQ(defaultSettingsFile().size(), 569u);
@@ -77,12 +99,39 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     first.folder.write("settings.dat", file);
     ASSERT_TRUE(loadSettings(first.settings, first.prompt));
     EXPECT_EQ(first.settings.accessPasswordHash.size(), 64u);
-    EXPECT_EQ(first.settings.setCount, 5);
+    EXPECT_EQ(first.settings.characterSets.size(), 5u);
     EXPECT_EQ(first.settings.characterSets.back().codes, (std::vector<std::int32_t>{200, 201}));
     ASSERT_TRUE(saveSettings(first.settings, first.prompt));
     EXPECT_EQ(first.folder.read("settings.dat"), file);
     EXPECT_TRUE(first.folder.filesStartingWith("settings.dat.").empty())
         << "a readable file is not kept aside";
+}
+
+TEST(SettingsFile, EveryFieldIsReadIntoItsPlaceAndWrittenBackFromIt) {
+    const std::string file = everyFieldDistinctFile();
+    AppSettings settings;
+    ASSERT_EQ(parseSettings(file, settings), SettingsParse::Ok);
+    EXPECT_EQ(serializeSettings(settings), file);
+    // A field read into the wrong place would still write back the same bytes: spot checks along
+    // the whole layout.
+    EXPECT_EQ(settings.leftPanelWidth, 205);
+    EXPECT_EQ(settings.protectWithPassword, 1);
+    EXPECT_EQ(settings.reservedFlag1, 7);
+    EXPECT_EQ(settings.reservedInt1, -11);
+    EXPECT_EQ(settings.fillSubmitHotKey, 0x00420001);
+    EXPECT_EQ(settings.passwordLength, 777);
+    EXPECT_EQ(settings.reservedFlags4[2], 7);
+    EXPECT_EQ(settings.encryptStoredPasswords, 1);
+    EXPECT_EQ(settings.ivSalt, "is");
+    EXPECT_EQ(settings.ivSeed, 15);
+    ASSERT_EQ(settings.characterSets.size(), 2u);
+    EXPECT_EQ(settings.characterSets[1].name, "Second");
+    EXPECT_EQ(settings.builtInSetCount, 1);
+    EXPECT_EQ(settings.excludeDuplicatePasswords, 0);
+    EXPECT_EQ(settings.excludeDuplicateDigits, 1);
+    EXPECT_EQ(settings.upperLimit, 17017);
+    EXPECT_EQ(settings.reservedInt5, -18);
+    EXPECT_EQ(settings.numberDigits, 19);
 }
 
 TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
@@ -99,7 +148,7 @@ TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
 TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
     // A file with two sets of its own, so that its sets can be told from the defaults.
     AppSettings written;
-    written.setDefaults();
+    setDefaultSettings(written);
     written.characterSets.resize(2);
     written.characterSets[1].name = "Mine";
     const std::string file = serializeSettings(written);
@@ -112,7 +161,8 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
                                                    "Special symbols"};
     const std::vector<std::string> fileNames = {"Upper Case Letters", "Mine"};
     const Case cases[] = {
-        {"defaults twice", [](AppSettings& s) { s.setDefaults(), s.setDefaults(); }, defaultNames},
+        {"defaults twice", [](AppSettings& s) { setDefaultSettings(s), setDefaultSettings(s); },
+         defaultNames},
         {"parsed twice",
          [&](AppSettings& s) {
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
@@ -121,14 +171,14 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
          fileNames},
         {"parsed over the defaults",
          [&](AppSettings& s) {
-             s.setDefaults();
+             setDefaultSettings(s);
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
          },
          fileNames},
         {"defaults over a parsed file",
          [&](AppSettings& s) {
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
-             s.setDefaults();
+             setDefaultSettings(s);
          },
          defaultNames},
     };
@@ -138,7 +188,7 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
         std::vector<std::string> names;
         for (const CharacterSet& set : settings.characterSets) names.push_back(set.name);
         EXPECT_EQ(names, c.names) << c.label;
-        EXPECT_EQ(settings.setCount, static_cast<std::int32_t>(c.names.size())) << c.label;
+        EXPECT_EQ(settings.characterSets.size(), c.names.size()) << c.label;
     }
 
     // The program's load, twice over the same object.
@@ -151,7 +201,7 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
 
 TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {
     Installation install;
-    install.settings.setDefaults();
+    setDefaultSettings(install.settings);
     install.settings.characterSets[2].codes.clear();
     install.settings.characterSets[2].charCount = 10;
     const std::string bytes = serializeSettings(install.settings);
@@ -191,7 +241,7 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
         EXPECT_TRUE(install.settings.characterSets.empty()) << c.label;
         EXPECT_FALSE(install.settings.settingsFileMissing);
 
-        install.settings.setDefaults();
+        setDefaultSettings(install.settings);
         ASSERT_TRUE(saveSettings(install.settings, install.prompt));
         const auto kept = install.folder.filesStartingWith("settings.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;

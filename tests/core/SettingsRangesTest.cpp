@@ -21,7 +21,7 @@ AppSettings readBack(AppSettings edited) {
 
 AppSettings defaults() {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     return settings;
 }
 

@@ -2,27 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/StoredPasswordFields.h"
+
 namespace {
 
-AppSettings listOf(int count) {
-    AppSettings settings;
+StoredPasswordList listOf(int count) {
+    StoredPasswordList list;
     for (int i = 1; i <= count; ++i)
-        appendStoredPassword(settings, "name" + std::to_string(i), "pw" + std::to_string(i),
-                             "url" + std::to_string(i));
-    return settings;
+        list.push_back({"name" + std::to_string(i), "pw" + std::to_string(i), "url" + std::to_string(i)});
+    return list;
 }
 
 }  // namespace
 
-TEST(StoredPasswordEdits, AppendAndReplaceKeepTheListsTogether) {
-    AppSettings settings = listOf(2);
-    EXPECT_EQ(settings.storedPasswordCount, 2);
-    replaceStoredPassword(settings, 1, "n", "p", "u");
-    replaceStoredPassword(settings, 5, "x", "x", "x");  // no such record: nothing changes
-    EXPECT_EQ(settings.nameLoginList, (std::vector<std::string>{"name1", "n"}));
-    EXPECT_EQ(settings.passwordList, (std::vector<std::string>{"pw1", "p"}));
-    EXPECT_EQ(settings.urlList, (std::vector<std::string>{"url1", "u"}));
-    EXPECT_EQ(settings.storedPasswordCount, 2);
+TEST(StoredPasswordEdits, ReplaceChangesOnlyARecordThatIsThere) {
+    StoredPasswordList list = listOf(2);
+    replaceStoredPassword(list, 1, {"n", "p", "u"});
+    replaceStoredPassword(list, 5, {"x", "x", "x"});  // no such record: nothing changes
+    EXPECT_EQ(list, (StoredPasswordList{{"name1", "pw1", "url1"}, {"n", "p", "u"}}));
 }
 
 TEST(StoredPasswordEdits, DeletionRemovesExactlyTheSelectedRows) {
@@ -40,37 +37,29 @@ TEST(StoredPasswordEdits, DeletionRemovesExactlyTheSelectedRows) {
         {"unsorted, repeated and outside the list", 4, {3, 1, 3, -1, 9}, {"name1", "name3"}},
     };
     for (const Case& c : cases) {
-        AppSettings settings = listOf(c.count);
-        deleteStoredPasswords(settings, c.rows);
-        EXPECT_EQ(settings.nameLoginList, c.remaining) << c.name;
-        ASSERT_EQ(settings.passwordList.size(), c.remaining.size()) << c.name;
-        ASSERT_EQ(settings.urlList.size(), c.remaining.size()) << c.name;
+        StoredPasswordList list = listOf(c.count);
+        deleteStoredPasswords(list, c.rows);
+        EXPECT_EQ(nameLogins(list), c.remaining) << c.name;
+        ASSERT_EQ(list.size(), c.remaining.size()) << c.name;
         for (std::size_t i = 0; i < c.remaining.size(); ++i) {
             const std::string number = c.remaining[i].substr(4);
-            EXPECT_EQ(settings.passwordList[i], "pw" + number) << c.name;
-            EXPECT_EQ(settings.urlList[i], "url" + number) << c.name;
+            EXPECT_EQ(list[i].password, "pw" + number) << c.name;
+            EXPECT_EQ(list[i].url, "url" + number) << c.name;
         }
-        EXPECT_EQ(settings.storedPasswordCount, static_cast<std::int32_t>(c.remaining.size())) << c.name;
     }
 }
 
 TEST(StoredPasswordEdits, DeletionMatchesRemovingOneByOneWithShiftedPositions) {
-    AppSettings fast = listOf(200);
-    AppSettings slow = listOf(200);
+    StoredPasswordList fast = listOf(200);
+    StoredPasswordList slow = listOf(200);
     std::vector<std::int32_t> rows;
     for (std::int32_t row = 3; row < 200; row += 7) rows.push_back(row);
     deleteStoredPasswords(fast, rows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto at = static_cast<std::ptrdiff_t>(rows[i]) - static_cast<std::ptrdiff_t>(i);
-        slow.nameLoginList.erase(slow.nameLoginList.begin() + at);
-        slow.passwordList.erase(slow.passwordList.begin() + at);
-        slow.urlList.erase(slow.urlList.begin() + at);
-        --slow.storedPasswordCount;
+        slow.erase(slow.begin() + at);
     }
-    EXPECT_EQ(fast.nameLoginList, slow.nameLoginList);
-    EXPECT_EQ(fast.passwordList, slow.passwordList);
-    EXPECT_EQ(fast.urlList, slow.urlList);
-    EXPECT_EQ(fast.storedPasswordCount, slow.storedPasswordCount);
+    EXPECT_EQ(fast, slow);
 }
 
 TEST(StoredPasswordEdits, StrippingRemovesWhiteSpaceAtBothEndsOnly) {

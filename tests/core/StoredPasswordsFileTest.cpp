@@ -22,8 +22,7 @@ struct Installation {
         settings.storedPasswordsIv = kIv;
     }
     void add(std::vector<StoredPassword> records) {
-        appendStoredPasswords(settings, records);
-        settings.storedPasswordCount = static_cast<std::int32_t>(settings.nameLoginList.size());
+        settings.storedPasswords.insert(settings.storedPasswords.end(), records.begin(), records.end());
     }
     std::string decryptedForms() {
         CipherFile cipher;
@@ -74,8 +73,8 @@ TEST(StoredPasswordsFile, RecordsInBothFormats) {
 
     AppSettings reader = readerOf(install.folder);
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
-    EXPECT_EQ(storedPasswords(reader), kTwo);
-    EXPECT_EQ(reader.storedPasswordCount, 2);
+    EXPECT_EQ(reader.storedPasswords, kTwo);
+    EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 2);
 }
 
 TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
@@ -88,8 +87,8 @@ TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
     reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
     ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad,
                                          reader.prompt));
-    EXPECT_EQ(storedPasswords(reader.settings), storedPasswords(writer.settings));
-    EXPECT_EQ(reader.settings.storedPasswordCount, 3);
+    EXPECT_EQ(reader.settings.storedPasswords, writer.settings.storedPasswords);
+    EXPECT_EQ(static_cast<std::int32_t>(reader.settings.storedPasswords.size()), 3);
     EXPECT_TRUE(reader.prompt.boxes.empty());
 }
 
@@ -101,7 +100,7 @@ TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
     ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
     AppSettings reader = readerOf(install.folder);
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
-    EXPECT_EQ(storedPasswords(reader), tricky);
+    EXPECT_EQ(reader.storedPasswords, tricky);
 }
 
 TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm) {
@@ -110,8 +109,8 @@ TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm)
     EXPECT_EQ(records, kTwo);
     // Fields that merely contain quotes of the usual kind are left as they are.
     AppSettings settings;
-    appendStoredPasswords(settings, {{"\"q\"", "it's", "x"}});
-    EXPECT_EQ(encodeStoredPasswordsText(settings), "1,\"q\",it's,x,");
+    settings.storedPasswords.insert(settings.storedPasswords.end(), {{"\"q\"", "it's", "x"}});
+    EXPECT_EQ(encodeStoredPasswordsText(settings.storedPasswords), "1,\"q\",it's,x,");
 }
 
 TEST(StoredPasswordsFile, TextTheWriterCannotHaveProducedIsRefused) {
@@ -195,7 +194,7 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, c.message) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
-        EXPECT_EQ(install.settings.nameLoginList.size(), 1u) << c.label << ": nothing appended";
+        EXPECT_EQ(install.settings.storedPasswords.size(), 1u) << c.label << ": nothing appended";
     }
 }
 
@@ -222,7 +221,7 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
         install.folder.write("forms.dat", c.bytes);
         EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
                                               install.prompt));
-        EXPECT_TRUE(install.settings.nameLoginList.empty()) << c.label;
+        EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
         EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
 
         ASSERT_TRUE(
@@ -302,7 +301,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
         EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage) << c.label;
-        EXPECT_TRUE(install.settings.nameLoginList.empty()) << c.label;
+        EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
         EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
 
         // The next save keeps the unread file first.
@@ -320,7 +319,7 @@ TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirst
     install.folder.write("forms.dat", withTail);
     ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
                                          install.prompt));
-    EXPECT_EQ(storedPasswords(install.settings), kTwo);
+    EXPECT_EQ(install.settings.storedPasswords, kTwo);
     EXPECT_FALSE(install.settings.formsFileUnread);
     EXPECT_TRUE(install.prompt.boxes.empty());
 
@@ -351,7 +350,7 @@ TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
     AppSettings reader = readerOf(install.folder);
     reader.formsFilePath = install.folder / "forms.dat";
     ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.formsFilePath, kStartupLoad, install.prompt));
-    EXPECT_EQ(storedPasswords(reader), storedPasswords(install.settings));
+    EXPECT_EQ(reader.storedPasswords, install.settings.storedPasswords);
 }
 
 TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
@@ -362,10 +361,10 @@ TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
                   "x"},
                  {"", "", ""},
                  {std::string(40, 'n'), "p", "u"}});
-    EXPECT_EQ(plainStoredPasswordsSize(install.settings),
-              encodePlainStoredPasswords(install.settings).size());
-    const std::size_t text = encodeStoredPasswordsText(install.settings).size();
-    EXPECT_EQ(encryptedStoredPasswordsSize(install.settings), (text + 31) / 32 * 32);
+    EXPECT_EQ(plainStoredPasswordsSize(install.settings.storedPasswords),
+              encodePlainStoredPasswords(install.settings.storedPasswords).size());
+    const std::size_t text = encodeStoredPasswordsText(install.settings.storedPasswords).size();
+    EXPECT_EQ(encryptedStoredPasswordsSize(install.settings.storedPasswords), (text + 31) / 32 * 32);
 
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     const std::string before = install.folder.read("forms.dat");

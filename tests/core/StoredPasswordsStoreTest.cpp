@@ -7,6 +7,7 @@
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/support/StoredPasswordFields.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -20,11 +21,11 @@ struct Installation {
     Installation() {
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
     }
     void add(const std::string& name) {
-        appendStoredPasswords(settings, {{name, "pw-" + name, "http://" + name}});
-        ++settings.storedPasswordCount;
+        settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                        {{name, "pw-" + name, "http://" + name}});
     }
     void encrypt(const std::string& password) {
         settings.encryptStoredPasswords = 1;
@@ -53,7 +54,7 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
     EXPECT_TRUE(store.start(first.prompt));
     EXPECT_EQ(store.lockState(), kUnlocked);
     EXPECT_EQ(next.storageMode, kUnlocked);
-    EXPECT_EQ(next.nameLoginList, std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(next.storedPasswords), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
@@ -68,13 +69,13 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
     StoredPasswordsStore store(next);
     EXPECT_FALSE(store.start(first.prompt));
     EXPECT_TRUE(store.isLocked());
-    EXPECT_EQ(next.storedPasswordCount, 0);
+    EXPECT_EQ(static_cast<std::int32_t>(next.storedPasswords.size()), 0);
 
     ASSERT_TRUE(checkStoredPasswordsPassword(next, "pass phrase"));
     store.unlockLoaded(first.prompt);
     EXPECT_FALSE(store.isLocked());
-    EXPECT_EQ(next.nameLoginList, (std::vector<std::string>{"alice", "bob, jr."}));
-    EXPECT_EQ(next.storedPasswordCount, 2);
+    EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob, jr."}));
+    EXPECT_EQ(static_cast<std::int32_t>(next.storedPasswords.size()), 2);
 }
 
 TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
@@ -98,8 +99,8 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     install.add("alice");
     ASSERT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::Locked);
     EXPECT_TRUE(install.store.isLocked());
-    EXPECT_TRUE(install.settings.nameLoginList.empty());
-    EXPECT_EQ(install.settings.storedPasswordCount, 0);
+    EXPECT_TRUE(install.settings.storedPasswords.empty());
+    EXPECT_EQ(static_cast<std::int32_t>(install.settings.storedPasswords.size()), 0);
     const std::string onDisk = install.folder.read("forms.dat");
     ASSERT_EQ(onDisk.size(), 32u);
 
@@ -108,7 +109,7 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     EXPECT_EQ(install.folder.read("forms.dat"), onDisk);
 
     install.store.unlockLoaded(install.prompt);  // the key stayed in memory
-    EXPECT_EQ(install.settings.nameLoginList, std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(install.settings.storedPasswords), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
@@ -118,7 +119,7 @@ TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
     std::filesystem::create_directory(install.folder / "forms.dat");  // cannot be replaced by a file
     EXPECT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::SaveFailed);
     EXPECT_FALSE(install.store.isLocked());
-    EXPECT_EQ(install.settings.nameLoginList, std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(install.settings.storedPasswords), std::vector<std::string>{"alice"});
     ASSERT_FALSE(install.prompt.boxes.empty());
     EXPECT_NE(install.prompt.boxes.back().text.find("not a regular file"), std::string::npos);
 }
@@ -164,7 +165,7 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
     reader.formsFilePath = install.folder / "forms.dat";
     RecordingPrompt quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.formsFilePath, kStartupLoad, quiet));
-    EXPECT_EQ(reader.nameLoginList, std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(reader.storedPasswords), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMaterial) {
@@ -209,6 +210,6 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     AppSettings next = first.restart();
     ASSERT_TRUE(checkStoredPasswordsPassword(next, "new words"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(next, quiet));
-    EXPECT_EQ(next.nameLoginList, (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(forms)));
 }

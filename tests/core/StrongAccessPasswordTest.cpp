@@ -1,3 +1,4 @@
+#include "core/storage/SettingsFile.h"
 #include "core/storage/StrongAccessPassword.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ class StrongAccessPassword : public ::testing::Test {
 
 TEST_F(StrongAccessPassword, StoredInPreferencesOnlyAndCheckedThere) {
     AppSettings settings;
-    settings.setDefaults();
+    setDefaultSettings(settings);
     setAccessPassword(settings, "Secret");
     Preferences preferences;
     ASSERT_TRUE(setStrongAccessPassword(settings, preferences, "Secret"));

@@ -11,6 +11,7 @@
 #include "core/storage/StoredPasswordsStore.h"
 #include "core/storage/StrongFormsFile.h"
 #include "tests/support/RecordingPrompt.h"
+#include "tests/support/StoredPasswordFields.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -21,14 +22,14 @@ class StrongStoredPasswords : public ::testing::Test {
         setSetupArgon2ParametersForTesting(kArgon2Floor);
         settings.installFolder = folder.path();
         settings.formsFilePath = folder / "forms.dat";
-        settings.setDefaults();
+        setDefaultSettings(settings);
     }
     void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
 
     // The program's first run: a list of two records, encrypted in the strong format and saved.
     void saveStrongList() {
-        appendStoredPasswords(settings, {{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
-        settings.storedPasswordCount = 2;
+        settings.storedPasswords.insert(settings.storedPasswords.end(),
+                                        {{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
         settings.encryptStoredPasswords = 1;
         ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
         StoredPasswordsStore store(settings);
@@ -76,14 +77,13 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_FALSE(store.isLocked());
-    EXPECT_EQ(storedPasswords(next), storedPasswords(settings));
+    EXPECT_EQ(next.storedPasswords, settings.storedPasswords);
     EXPECT_TRUE(prompt.boxes.empty());
 
     // A save reuses the key in memory: same salt and parameters, a new nonce.
     const std::string before = formsBytes();
     const std::uint64_t derivations = argon2idDerivationsStarted();
-    appendStoredPasswords(next, {{"carol", "c", "http://c"}});
-    next.storedPasswordCount = 3;
+    next.storedPasswords.insert(next.storedPasswords.end(), {{"carol", "c", "http://c"}});
     ASSERT_TRUE(store.saveAll(prompt));
     EXPECT_EQ(argon2idDerivationsStarted(), derivations);
     const std::string after = formsBytes();
@@ -96,7 +96,7 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     EXPECT_FALSE(next.strongKey);
     ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
     store.unlockLoaded(prompt);
-    EXPECT_EQ(next.nameLoginList, (std::vector<std::string>{"alice", "bob", "carol"}));
+    EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob", "carol"}));
 }
 
 TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
@@ -131,7 +131,7 @@ TEST_F(StrongStoredPasswords, ChangedByteAfterTheHeaderFailsLikeAWrongPassword) 
 TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenForAnEmptyList) {
     saveStrongList();
     AppSettings plain = settings;
-    const std::string plainBytes = encodePlainStoredPasswords(plain);
+    const std::string plainBytes = encodePlainStoredPasswords(plain.storedPasswords);
     writeForms(plainBytes);
     AppSettings next = restart();
     StoredPasswordsStore store(next);
@@ -152,21 +152,19 @@ TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
     ASSERT_TRUE(checkStoredPasswordsPassword(next, "new one"));
     ASSERT_TRUE(next.strongKey);
     EXPECT_EQ(next.strongKey->parameters(), kArgon2Floor);
-    appendStoredPasswords(next, {{"x", "y", "z"}});
-    next.storedPasswordCount = 1;
+    next.storedPasswords.insert(next.storedPasswords.end(), {{"x", "y", "z"}});
     ASSERT_TRUE(saveEncryptedStoredPasswords(next, prompt));
     AppSettings third = restart();
     EXPECT_FALSE(checkStoredPasswordsPassword(third, "other"));
     ASSERT_TRUE(checkStoredPasswordsPassword(third, "new one"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(third, prompt));
-    EXPECT_EQ(storedPasswords(third), storedPasswords(next));
+    EXPECT_EQ(third.storedPasswords, next.storedPasswords);
 }
 
 // Moving between the formats is an Apply through the both-files-or-neither path: afterwards the
 // folder opens in the new format and only in it.
 TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
-    appendStoredPasswords(settings, {{"alice", "pw", "http://a"}});
-    settings.storedPasswordCount = 1;
+    settings.storedPasswords.insert(settings.storedPasswords.end(), {{"alice", "pw", "http://a"}});
     settings.encryptStoredPasswords = 1;
     establishEncryption(settings, "old password");
     ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
@@ -179,7 +177,7 @@ TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     EXPECT_FALSE(checkStoredPasswordsPassword(strong, "old password"));
     ASSERT_TRUE(checkStoredPasswordsPassword(strong, "new password"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(strong, prompt));
-    EXPECT_EQ(storedPasswords(strong), storedPasswords(settings));
+    EXPECT_EQ(strong.storedPasswords, settings.storedPasswords);
 
     establishEncryption(settings, "back again");
     ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
@@ -188,7 +186,7 @@ TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
     ASSERT_TRUE(checkStoredPasswordsPassword(compatible, "back again"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(compatible, prompt));
-    EXPECT_EQ(storedPasswords(compatible), storedPasswords(settings));
+    EXPECT_EQ(compatible.storedPasswords, settings.storedPasswords);
     EXPECT_TRUE(prompt.boxes.empty());
 }
 
