@@ -82,12 +82,14 @@
 #define IDC_SETTINGS_ENCRYPT_CONFIRM 702   // "confirmation"
 #define IDC_SETTINGS_APPLY 683             // "Apply"
 #define IDC_SETTINGS_RESET 695             // "Reset"
+#define IDC_SETTINGS_DONE_NOTE 1500        // says a finished Apply took effect; empty otherwise
 // "OK" (IDOK) and "CANCEL" (IDCANCEL) are hidden and disabled on this page.
 
 // ---- Dialog 70: Import/Export page ------------------------------------------------
 #define IDD_IMPORT_EXPORT 70
 #define IDC_IMPEXP_IMPORT 8  // "Import"
 #define IDC_IMPEXP_EXPORT 9  // "Export"
+#define IDC_IMPEXP_DONE_NOTE 1501  // says what the last finished import or export moved
 
 // ---- Dialog 108: rules page (group boxes "Password Generator settings", "Characters Sets List")
 #define IDD_RULES 108

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const wchar_t* kWarningCaption = L"Warning";
+// Shown beside "Apply" once both files took the new values, until the next change.
+constexpr const wchar_t* kAppliedNote = L"Settings applied.";
 
 // A stored hot key holds the virtual key in its high 16 bits and the control's modifier flags in
 // its low bits; the hot key control takes and gives them as the low and high byte of one word.
@@ -49,6 +51,7 @@ void SettingsPage::resetToStored() {
 void SettingsPage::discardChanges() {
     resetToStored();
     setUnappliedChanges(false);
+    SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, L"");
 }
 
 void SettingsPage::updateUnlockControls() {
@@ -123,6 +126,7 @@ void SettingsPage::markChanged() {
 
 void SettingsPage::setUnappliedChanges(bool changed) {
     unappliedChanges_ = changed;
+    if (changed) SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, L"");
     enableItem(IDC_SETTINGS_APPLY, changed);
     enableItem(IDC_SETTINGS_RESET, changed);
 }
@@ -154,6 +158,7 @@ void SettingsPage::applySettings() {
     enablePasswordBoxes();
     setUnappliedChanges(false);
     registerHotKeys();
+    SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, kAppliedNote);
 }
 
 // Each control's key replaces the one registered under the control's id; no key registers none.
