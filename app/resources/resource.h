@@ -87,8 +87,8 @@
 
 // ---- Dialog 70: Import/Export page ------------------------------------------------
 #define IDD_IMPORT_EXPORT 70
-#define IDC_IMPEXP_IMPORT 8  // "Import"
-#define IDC_IMPEXP_EXPORT 9  // "Export"
+#define IDC_IMPEXP_IMPORT 8        // "Import"
+#define IDC_IMPEXP_EXPORT 9        // "Export"
 #define IDC_IMPEXP_DONE_NOTE 1501  // says what the last finished import or export moved
 
 // ---- Dialog 108: rules page (group boxes "Password Generator settings", "Characters Sets List")
