@@ -15,6 +15,7 @@ class NumberGeneratorPage : public GeneratorPage {
 
   protected:
     BOOL onInitDialog() override;
+    void onDpiChanged(UINT oldDpi) override;
     bool onButtonClicked(int id) override;
 
   private:

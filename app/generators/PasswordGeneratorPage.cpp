@@ -42,3 +42,7 @@ BOOL PasswordGeneratorPage::onInitDialog() {
     look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
     return TRUE;
 }
+
+void PasswordGeneratorPage::onDpiChanged(UINT) {
+    look_.rescale(hwnd(), font(), kBoxes, IDC_PASSGEN_RESULT);
+}

@@ -16,6 +16,7 @@ class PasswordGeneratorPage : public GeneratorPage {
 
   protected:
     BOOL onInitDialog() override;
+    void onDpiChanged(UINT oldDpi) override;
 
   private:
     GeneratorPageLook look_;

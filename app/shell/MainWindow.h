@@ -41,6 +41,8 @@ class MainWindow : public Window {
     int currentPage() const { return currentPage_; }
     int pageMinWidth() const { return pageMinWidth_; }
     int pageMinHeight() const { return pageMinHeight_; }
+    // The dots per inch the window is laid out for: its monitor's.
+    UINT dpi() const { return dpi_; }
     Page* page(int pageId) const;
     StoredPasswordsStore& store() { return store_; }
     MainToolbar& toolbar() { return toolbar_; }
@@ -65,6 +67,8 @@ class MainWindow : public Window {
     void minimumSize(MINMAXINFO& info) const;
     void splitterMoved(int distance);
     void repaintPanes();
+    int splitterWidth() const;
+    void dpiChanged(UINT dpi, const RECT& suggested);
 
     // Notification area, hot key and hook library.
     void startTrayAndHotKey();
@@ -109,6 +113,7 @@ class MainWindow : public Window {
     int pageMinWidth_ = 450;
     int pageMinHeight_ = 450;
     int currentPage_ = 0;
+    UINT dpi_ = 96;
     int requestedPage_ = 0;
     bool exiting_ = false;
 };

@@ -29,6 +29,17 @@ struct TrayMenuMetrics {
     int pictureColumnWidth = 0;  // the system's menu check-mark width + 7
     int bandTop = 25;
     int bandBottom = 25 + 138;  // six command items and three separators below the title strip
+
+    // The same measures (given at 100 %) at `dpi`.
+    TrayMenuMetrics scaledTo(UINT dpi) const {
+        TrayMenuMetrics scaled = *this;
+        for (int TrayMenuMetrics::*length :
+             {&TrayMenuMetrics::titleHeight, &TrayMenuMetrics::itemHeight, &TrayMenuMetrics::separatorHeight,
+              &TrayMenuMetrics::bandWidth, &TrayMenuMetrics::minTextWidth, &TrayMenuMetrics::bandTop,
+              &TrayMenuMetrics::bandBottom})
+            scaled.*length = MulDiv(this->*length, static_cast<int>(dpi), 96);
+        return scaled;
+    }
 };
 
 // The notification-area menu (menu resource 2, its first submenu), drawn by the program: a title
@@ -82,6 +93,7 @@ class TrayMenu {
 
     MenuHandle menu_;
     TrayMenuMetrics metrics_;
+    UINT dpi_ = 96;  // the scale the menu is drawn at
     std::vector<std::unique_ptr<MenuItemData>> records_;
     FontHandle bandFont_;
     FontHandle titleFont_;
