@@ -6,5 +6,7 @@
 
 // Each command gets the arguments after its name and returns the exit code.
 int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err);
+int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err);
 int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err);
+int runPresetsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err);
 int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, std::ostream& err);

@@ -15,7 +15,9 @@ constexpr const char* kToolHelp =
     "\n"
     "Commands:\n"
     "  passwords   generate passwords from the selected character sets\n"
+    "  strength    print the strength in bits of the password rules\n"
     "  numbers     generate random numbers in a range or of a given length\n"
+    "  presets     list the password generator's presets\n"
     "  stored      list, export or import the stored passwords of a folder\n"
     "\n"
     "Run 'tokenwerk COMMAND --help' for a command's options.\n"
@@ -37,7 +39,9 @@ int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::os
         return kExitOk;
     }
     if (command == "passwords") return runPasswordsCommand(std::move(rest), out, err);
+    if (command == "strength") return runStrengthCommand(std::move(rest), out, err);
     if (command == "numbers") return runNumbersCommand(std::move(rest), out, err);
+    if (command == "presets") return runPresetsCommand(std::move(rest), out, err);
     if (command == "stored") return runStoredCommand(std::move(rest), in, out, err);
     err << "tokenwerk: unknown command '" << command << "'\nTry 'tokenwerk --help'.\n";
     return kExitUsage;

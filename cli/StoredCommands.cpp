@@ -57,25 +57,6 @@ struct StoredOptions {
     bool passwordFromStdin = false;
 };
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : windows1252ToUtf8(text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 void printList(const AppSettings& settings, bool json, std::ostream& out) {
     const auto records = storedPasswords(settings);
     if (json) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -148,6 +149,37 @@ void writeJobLines(std::string_view jobText, std::ostream& out) {
 JobOutput jobLinesOutput(std::ostream& out) {
     return [&out](std::string_view text) {
         writeJobLines(text, out);
+        return out.good();
+    };
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : windows1252ToUtf8(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+JobOutput jobJsonOutput(std::ostream& out) {
+    auto first = std::make_shared<bool>(true);
+    return [&out, first](std::string_view text) {
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string_view::npos;
+             start = end + 2) {
+            out << (*first ? "" : ",") << jsonString(text.substr(start, end - start));
+            *first = false;
+        }
         return out.good();
     };
 }

@@ -21,6 +21,12 @@ void writeJobLines(std::string_view jobText, std::ostream& out);
 // failed.
 JobOutput jobLinesOutput(std::ostream& out);
 
+// `text` as a JSON string: converted to UTF-8, quotes, backslashes and control characters escaped.
+std::string jsonString(std::string_view text);
+
+// A running job's values printed to `out` as the elements of a JSON array, without its brackets.
+JobOutput jobJsonOutput(std::ostream& out);
+
 // A stored field for the tab-separated listing: control characters (a line break, a tab, ESC,
 // DEL and the C1 controls the code page leaves undefined) and the backslash are written as
 // \t, \n, \r, \\ or \xHH, so a field is always one column of one line and sends nothing to the

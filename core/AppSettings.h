@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/engine/CharacterSet.h"
+
+class StrongKey;
 
 // The program's one settings and data object. Persisted fields are written to settings.dat in
 // declaration order of the file layout (see storage/SettingsFile.cpp); the rest live in memory only.
@@ -79,8 +82,9 @@ struct AppSettings {
 
     std::string storedPasswordsKey;  // 64 hex digits while known
     std::string storedPasswordsIv;
-    std::int32_t storageMode = -1;           // 1: forms.dat is written encrypted; -1: plain
-    std::int32_t passwordPromptPurpose = 0;  // 0 access password, 1 stored-passwords password
+    std::shared_ptr<const StrongKey> strongKey;  // the strong format's key while known
+    std::int32_t storageMode = -1;               // 1: forms.dat is written encrypted; -1: plain
+    std::int32_t passwordPromptPurpose = 0;      // 0 access password, 1 stored-passwords password
 
     bool settingsFileMissing = false;
     // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.

@@ -84,6 +84,7 @@ void GeneratorPage::storeChangedValues() {
         settings_.*controls_.boxes[row].field = boxValues_[row];
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
         settings_.*controls_.options[row].field = optionValues_[row];
+    onValuesStored();
 }
 
 void GeneratorPage::keepBoxValue(std::size_t row) {

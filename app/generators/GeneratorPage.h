@@ -84,6 +84,8 @@ class GeneratorPage : public Page, public GenerationListener {
     void clearResult();
     // Every box and option that differs from the settings is stored in them.
     void storeChangedValues();
+    // After the page's values were stored in the settings.
+    virtual void onValuesStored() {}
 
     AppSettings& settings_;
     std::string resultBoxText_;

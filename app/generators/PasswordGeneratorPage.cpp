@@ -1,6 +1,9 @@
 #include "app/generators/PasswordGeneratorPage.h"
 
+#include "app/framework/Text.h"
+#include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
+#include "core/engine/RuleStrength.h"
 
 namespace {
 
@@ -40,9 +43,29 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
 BOOL PasswordGeneratorPage::onInitDialog() {
     GeneratorPage::onInitDialog();
     look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
+    anchors_.anchor(hwnd(), item(IDC_PASSGEN_STRENGTH), Anchors::Rule::followBottom);
+    showStrength();
     return TRUE;
 }
 
 void PasswordGeneratorPage::onDpiChanged(UINT) {
     look_.rescale(hwnd(), font(), kBoxes, IDC_PASSGEN_RESULT);
+}
+
+INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SHOWWINDOW && wParam) showStrength();
+    return GeneratorPage::onMessage(message, wParam, lParam);
+}
+
+void PasswordGeneratorPage::showStrength() {
+    if (!exists()) return;
+    const RuleStrength strength = ruleStrength(passwordJobOptions(settings_));
+    std::string text = "Strength: no password can be made under these rules";
+    if (strength.generates()) {
+        text = "Strength: " + strengthFigure(strength.bits, strength.exact);
+        if (strength.perPasswordOfRun)
+            text += "\r\nPer password of a run without duplicates: " +
+                    strengthFigure(strength.runBitsPerPassword, false);
+    }
+    SetDlgItemTextW(hwnd(), IDC_PASSGEN_STRENGTH, widen(text).c_str());
 }

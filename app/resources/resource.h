@@ -31,6 +31,7 @@
 #define IDC_PASSGEN_LENGTH_LABEL 1141        // "Password length"
 #define IDC_PASSGEN_COUNT 1105               // number of passwords, digits only
 #define IDC_PASSGEN_COUNT_SPIN 1106          // up-down of 1105
+#define IDC_PASSGEN_STRENGTH 1150            // the strength of the rules, under the result box
 
 // ---- Dialog 109: random number generator page (group box "Random Number Generator") -
 #define IDD_NUMBER_GENERATOR 109
@@ -80,6 +81,7 @@
 #define IDC_SETTINGS_ENCRYPT 680       // "Stored Passwords Encryption (AES/Rijndael 256-bit key encryption)"
 #define IDC_SETTINGS_ENCRYPT_PASSWORD 701  // "password"
 #define IDC_SETTINGS_ENCRYPT_CONFIRM 702   // "confirmation"
+#define IDC_SETTINGS_STRONG_KEY 703        // "Strong key (older versions cannot open the list)"
 #define IDC_SETTINGS_APPLY 683             // "Apply"
 #define IDC_SETTINGS_RESET 695             // "Reset"
 #define IDC_SETTINGS_DONE_NOTE 1500        // says a finished Apply took effect; empty otherwise

@@ -1,5 +1,6 @@
 #include "app/settings/PasswordPrompt.h"
 
+#include "app/framework/BusyCursor.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "core/storage/Passwords.h"
@@ -49,6 +50,8 @@ void PasswordPrompt::onCancel() {
 }
 
 bool PasswordPrompt::accepts(const std::string& password) {
+    // The strong key's derivation takes about half a second.
+    BusyCursor busy;
     return purpose_ == kStoredPasswordsPassword ? checkStoredPasswordsPassword(settings_, password)
                                                 : checkAccessPassword(settings_, password);
 }

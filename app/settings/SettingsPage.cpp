@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "app/framework/BusyCursor.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "app/settings/StartWithWindows.h"
@@ -35,6 +36,7 @@ BOOL SettingsPage::onInitDialog() {
     exchange_.check(IDC_SETTINGS_ENCRYPT, values_.encrypt);
     exchange_.text(IDC_SETTINGS_ENCRYPT_PASSWORD, values_.encryptPassword);
     exchange_.text(IDC_SETTINGS_ENCRYPT_CONFIRM, values_.encryptConfirmation);
+    exchange_.check(IDC_SETTINGS_STRONG_KEY, values_.strongKey);
     resetToStored();
     updateUnlockControls();
     return TRUE;
@@ -45,6 +47,7 @@ void SettingsPage::resetToStored() {
     showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
     writeControls();
+    strongKeyOffered_ = false;
     enablePasswordBoxes();
 }
 
@@ -72,11 +75,22 @@ void SettingsPage::enablePasswordBoxes() {
     enableItem(IDC_SETTINGS_ENCRYPT, !locked);
     enableItem(IDC_SETTINGS_ENCRYPT_PASSWORD, encrypt && !locked);
     enableItem(IDC_SETTINGS_ENCRYPT_CONFIRM, encrypt && !locked);
+    // The key's kind is chosen with a new password: when encryption is switched on or its password
+    // typed anew. Offered, it starts ticked; the compatible key is one untick away.
+    const bool offered =
+        encrypt && !locked && (!settings_.encryptStoredPasswords || values_.encryptPasswordChanged);
+    if (offered && !strongKeyOffered_) setChecked(IDC_SETTINGS_STRONG_KEY, true);
+    if (!offered && strongKeyOffered_)
+        setChecked(IDC_SETTINGS_STRONG_KEY, storedPageValues(settings_).strongKey != 0);
+    strongKeyOffered_ = offered;
+    showItem(IDC_SETTINGS_STRONG_KEY, !locked);
+    enableItem(IDC_SETTINGS_STRONG_KEY, offered);
 }
 
 bool SettingsPage::onButtonClicked(int id) {
     switch (id) {
         case IDC_SETTINGS_START_WITH_WINDOWS:
+        case IDC_SETTINGS_STRONG_KEY:
             markChanged();
             return true;
         case IDC_SETTINGS_PROTECT:
@@ -108,6 +122,7 @@ bool SettingsPage::onCommand(int id, int code, HWND) {
         case IDC_SETTINGS_ENCRYPT_PASSWORD:
         case IDC_SETTINGS_ENCRYPT_CONFIRM:
             values_.encryptPasswordChanged = true;
+            enablePasswordBoxes();
             break;
         case IDC_SETTINGS_HOTKEY_GENERATE:
         case IDC_SETTINGS_HOTKEY_FILL_FORM:
@@ -145,7 +160,11 @@ void SettingsPage::applySettings() {
     const AppliedFields before = AppliedFields::of(settings_);
     SettingsPageValues applied = values_;
     SecureRandom source;
-    applyPageValues(settings_, applied, source);
+    {
+        // A new strong key is derived here, in about half a second.
+        BusyCursor busy;
+        applyPageValues(settings_, applied, source);
+    }
     storeHotKeys();
     WindowPrompt prompt(mainWindow());
     if (store_.saveAllTogether(prompt) == ApplyWrite::NotWritten) {

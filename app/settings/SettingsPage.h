@@ -57,4 +57,5 @@ class SettingsPage : public Page {
     StoredPasswordsStore& store_;
     SettingsPageValues values_;
     bool unappliedChanges_ = false;
+    bool strongKeyOffered_ = false;
 };

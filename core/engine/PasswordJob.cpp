@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kRebuildAttempts = 50;
-
 template <class Source>
 class PasswordBuilder {
   public:
@@ -90,7 +88,7 @@ class PasswordBuilder {
             if (options_.excludeDuplicatePasswords && !isNewPassword()) {
                 int attempt = 0;
                 bool isNew = false;
-                while (attempt < kRebuildAttempts && !isNew) {
+                while (attempt < kPasswordRebuildAttempts && !isNew) {
                     buildPassword();
                     ++attempt;
                     if (host_.stopRequested()) return;

@@ -19,6 +19,9 @@ struct PasswordJobOptions {
     std::vector<CharacterSet> characterSets;
 };
 
+// How many times a password that came before is drawn again before the job asks what to do.
+inline constexpr int kPasswordRebuildAttempts = 50;
+
 inline constexpr const char* kPasswordTooShortWarning =
     "Password length is not enough to generate password(s) according to 'Password Generator Settings'.";
 inline constexpr const char* kNoSetSelectedWarning =

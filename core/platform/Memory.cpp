@@ -42,6 +42,12 @@ std::uint64_t availableMemory() {
     return std::min<std::uint64_t>(status.availablePhysical, status.availableVirtual);
 }
 
+std::uint64_t installedMemory() {
+    winmemory::MemoryStatus status{};
+    status.length = sizeof status;
+    return winmemory::GlobalMemoryStatusEx(&status) ? status.totalPhysical : 0;
+}
+
 #else
 
 std::uint64_t availableMemory() {
@@ -54,6 +60,13 @@ std::uint64_t availableMemory() {
     const long pages = ::sysconf(_SC_AVPHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return ~std::uint64_t{0};
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+std::uint64_t installedMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 

@@ -10,6 +10,9 @@ namespace platform {
 // the machine out of memory.
 std::uint64_t availableMemory();
 
+// The physical memory the machine has in all (0 when the system does not say).
+std::uint64_t installedMemory();
+
 // Test seam: the memory availableMemory reports (0 restores the system's figure).
 void setAvailableMemoryForTesting(std::uint64_t bytes);
 

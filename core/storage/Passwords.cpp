@@ -1,6 +1,7 @@
 #include "core/storage/Passwords.h"
 
 #include "core/storage/Sha256.h"
+#include "core/storage/StrongStoredPasswords.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void establishEncryption(AppSettings& settings, std::string_view password, Index
     settings.storedPasswordsKey = derive(digest, settings.keySalt, settings.keySeed);
     settings.ivSeed = static_cast<std::int32_t>(source.scaled(32768));
     settings.storedPasswordsIv = derive(digest, settings.ivSalt, settings.ivSeed);
+    settings.strongKey.reset();
     settings.storageMode = 1;
 }
 
@@ -80,6 +82,7 @@ void deriveStoredPasswordsKeys(AppSettings& settings, std::string_view password)
 }
 
 bool checkStoredPasswordsPassword(AppSettings& settings, std::string_view password) {
+    if (usesStrongKey(settings)) return checkStrongPassword(settings, password);
     if (settings.encryptionVerifier.empty()) return false;
     const std::string verifier = derive(sha256Hex(password), settings.verifierSalt, settings.verifierSeed);
     if (!sameDigest(verifier, settings.encryptionVerifier)) return false;

@@ -1,13 +1,22 @@
 #include "core/storage/SettingsApply.h"
 
 #include "core/storage/Passwords.h"
+#include "core/storage/StrongStoredPasswords.h"
 
 namespace {
 constexpr std::size_t kStandInLength = 8;
 constexpr std::size_t kSafeEncryptionPasswordLength = 8;
 
-bool typedNewPassword(bool typed, const std::string& password, const std::string& stored) {
-    return typed && password != std::string_view(stored).substr(0, kStandInLength);
+bool typedNewPassword(bool typed, const std::string& password, std::string_view standIn) {
+    return typed && password != standIn;
+}
+
+// The strong format stores no verifier to take a stand-in from: its boxes hold eight control
+// characters instead, which no one types (and which show as the usual dots).
+const std::string kStrongKeyStandIn(kStandInLength, '\x01');
+
+std::string encryptionStandIn(const AppSettings& settings) {
+    return usesStrongKey(settings) ? kStrongKeyStandIn : passwordStandIn(settings.encryptionVerifier);
 }
 }  // namespace
 
@@ -21,7 +30,10 @@ SettingsPageValues storedPageValues(const AppSettings& settings) {
     values.protect = settings.protectWithPassword ? 1 : 0;
     values.encrypt = settings.encryptStoredPasswords ? 1 : 0;
     values.protectPassword = values.protectConfirmation = passwordStandIn(settings.accessPasswordHash);
-    values.encryptPassword = values.encryptConfirmation = passwordStandIn(settings.encryptionVerifier);
+    values.encryptPassword = values.encryptConfirmation = encryptionStandIn(settings);
+    // A new password gets the strong key unless the user unticks it; the compatible list, until its
+    // password changes, shows what it is.
+    values.strongKey = settings.encryptStoredPasswords && !usesStrongKey(settings) ? 0 : 1;
     return values;
 }
 
@@ -42,10 +54,10 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
 void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source) {
     settings.startWithWindows = values.startWithWindows ? 1 : 0;
     // A box typed into and put back to its stand-in holds no new password.
-    values.protectPasswordChanged =
-        typedNewPassword(values.protectPasswordChanged, values.protectPassword, settings.accessPasswordHash);
+    values.protectPasswordChanged = typedNewPassword(values.protectPasswordChanged, values.protectPassword,
+                                                     passwordStandIn(settings.accessPasswordHash));
     values.encryptPasswordChanged =
-        typedNewPassword(values.encryptPasswordChanged, values.encryptPassword, settings.encryptionVerifier);
+        typedNewPassword(values.encryptPasswordChanged, values.encryptPassword, encryptionStandIn(settings));
 
     if ((values.protect && !settings.protectWithPassword) || values.protectPasswordChanged) {
         setAccessPassword(settings, values.protectPassword);
@@ -55,7 +67,13 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
     if (!values.protect) settings.accessPasswordHash.clear();
 
     if (values.encrypt && (!settings.encryptStoredPasswords || values.encryptPasswordChanged)) {
-        establishEncryption(settings, values.encryptPassword, source);
+        // A strong key that cannot be derived (the system refused the memory) leaves no key: the
+        // list cannot be sealed, so the apply writes nothing and puts every field back.
+        if (values.strongKey) {
+            establishStrongEncryption(settings, values.encryptPassword);
+        } else {
+            establishEncryption(settings, values.encryptPassword, source);
+        }
         values.encryptPasswordChanged = false;
     }
     if (!values.encrypt && settings.encryptStoredPasswords) {
@@ -66,6 +84,7 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
         settings.ivSalt.clear();
         settings.storedPasswordsKey.clear();
         settings.storedPasswordsIv.clear();
+        settings.strongKey.reset();
         settings.storageMode = -1;
     }
     settings.encryptStoredPasswords = values.encrypt ? 1 : 0;
@@ -95,7 +114,8 @@ AppliedFields AppliedFields::of(const AppSettings& s) {
             s.ivSeed,
             s.storedPasswordsKey,
             s.storedPasswordsIv,
-            s.storageMode};
+            s.storageMode,
+            s.strongKey};
 }
 
 void AppliedFields::restore(AppSettings& s) const {
@@ -116,4 +136,5 @@ void AppliedFields::restore(AppSettings& s) const {
     s.storedPasswordsKey = storedPasswordsKey;
     s.storedPasswordsIv = storedPasswordsIv;
     s.storageMode = storageMode;
+    s.strongKey = strongKey;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ struct SettingsPageValues {
     std::string encryptConfirmation;
     bool protectPasswordChanged = false;
     bool encryptPasswordChanged = false;
+    // A new encryption password gets the strong key (Argon2id and AES-256-GCM), else the compatible one.
+    std::int32_t strongKey = 0;
 };
 
 inline constexpr const char* kProtectPasswordEmptyMessage =
@@ -67,6 +70,7 @@ struct AppliedFields {
     std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
     std::string storedPasswordsKey, storedPasswordsIv;
     std::int32_t storageMode = -1;
+    std::shared_ptr<const StrongKey> strongKey;
 
     static AppliedFields of(const AppSettings& settings);
     void restore(AppSettings& settings) const;

@@ -7,6 +7,8 @@
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/StrongFormsFile.h"
+#include "core/storage/StrongStoredPasswords.h"
 
 namespace {
 
@@ -414,6 +416,8 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
         settings.formsFileUnread = true;
         return false;
     }
+    if (hasStrongFormsHeader(bytes) || usesStrongKey(settings))
+        return loadStrongStoredPasswords(settings, bytes, prompt);
     // A plain list where an encrypted one belongs would decrypt to noise: it is kept, not read.
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kCorruptedFormsMessage);
@@ -477,6 +481,17 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
         }
         return FormsFileImage{encodePlainStoredPasswords(settings),
                               plainReadBack(settings.nameLoginList.size())};
+    }
+    if (usesStrongKey(settings)) {
+        // The plain layout's records, with the strong header, parameters, salt, nonce and tag.
+        const std::uint64_t size = plainStoredPasswordsSize(settings) - kFormsHeader.size() + 99;
+        if (size > storedPasswordsFileLimit()) {
+            reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+            return std::nullopt;
+        }
+        std::optional<StrongImage> strong = strongFormsImage(settings, prompt);
+        if (!strong) return std::nullopt;
+        return FormsFileImage{std::move(strong->bytes), std::move(strong->readBack)};
     }
     // A zero byte ends a decrypted block's text: such a field would make the whole list unreadable.
     if (const ZeroByteField zero = findZeroByteField(settings); zero.field) {

@@ -238,6 +238,7 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
         program.boxes.boxes.clear();
         page.click(kEncrypt);
         EXPECT_TRUE(page.enabled(kEncryptPassword) && page.enabled(kEncryptConfirm));
+        page.click(IDC_SETTINGS_STRONG_KEY);  // the compatible key, whose verifier the boxes show
         page.typeTwice(kEncryptPassword, kEncryptConfirm, c.password);
         page.click(kApply);
         const std::vector<std::wstring> expected =

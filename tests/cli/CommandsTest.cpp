@@ -117,8 +117,8 @@ TEST(Cli, TheDuplicateQuestionIsAnsweredNoUnlessYesIsGiven) {
 }
 
 TEST(Cli, HelpIsPrintedForTheToolAndEachCommand) {
-    for (const auto& args :
-         std::vector<std::vector<std::string>>{{"--help"}, {"passwords", "--help"}, {"numbers", "-h"}}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"passwords", "--help"}, {"numbers", "-h"}, {"presets", "--help"}}) {
         const Result r = run(args);
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out.rfind("Usage: tokenwerk", 0), 0u);

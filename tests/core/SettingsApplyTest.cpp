@@ -5,6 +5,8 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/Sha256.h"
+#include "core/storage/StrongKey.h"
+#include "core/storage/StrongStoredPasswords.h"
 
 namespace {
 
@@ -231,4 +233,44 @@ TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
     EXPECT_EQ(settings.storedPasswordsKey, original.storedPasswordsKey);
     EXPECT_EQ(settings.storedPasswordsIv, original.storedPasswordsIv);
     EXPECT_EQ(settings.storageMode, original.storageMode);
+}
+
+// A new encryption password gets the strong key while its box is ticked, as the page offers it; the
+// stored boxes then show a stand-in nobody types, and an apply that leaves them alone keeps the key.
+TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
+    setSetupArgon2ParametersForTesting(kArgon2Floor);
+    AppSettings settings = freshSettings();
+    EXPECT_EQ(storedPageValues(settings).strongKey, 1) << "offered ticked";
+    SettingsPageValues values = typed(0, "", "", 1, "correct horse", "correct horse");
+    values.strongKey = 1;
+    RandomSource source;
+    applyPageValues(settings, values, source);
+    ASSERT_TRUE(settings.strongKey);
+    EXPECT_TRUE(usesStrongKey(settings));
+    EXPECT_EQ(settings.encryptStoredPasswords, 1);
+    EXPECT_TRUE(settings.encryptionVerifier.empty() && settings.keySalt.empty());
+    EXPECT_EQ(values.strongKey, 1);
+    EXPECT_EQ(values.encryptPassword, std::string(8, '\x01'));
+    EXPECT_EQ(applyRefusal(values), nullptr) << "the stand-in is not an empty password";
+
+    const auto key = settings.strongKey;
+    values.startWithWindows = 0;
+    values.encryptPasswordChanged = true;  // typed, then put back
+    applyPageValues(settings, values, source);
+    EXPECT_EQ(settings.strongKey, key);
+
+    // Back to the compatible format: a new password with the box unticked.
+    values = typed(0, "", "", 1, "other password", "other password");
+    values.strongKey = 0;
+    applyPageValues(settings, values, source);
+    EXPECT_FALSE(settings.strongKey);
+    EXPECT_FALSE(usesStrongKey(settings));
+    EXPECT_FALSE(settings.encryptionVerifier.empty());
+    EXPECT_EQ(storedPageValues(settings).strongKey, 0) << "the compatible list shows what it is";
+
+    values = typed(0, "", "", 0, "", "");
+    applyPageValues(settings, values, source);
+    EXPECT_FALSE(settings.strongKey);
+    EXPECT_EQ(settings.encryptStoredPasswords, 0);
+    setSetupArgon2ParametersForTesting(std::nullopt);
 }

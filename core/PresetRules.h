@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "core/AppSettings.h"
+#include "core/engine/GeneratorPreset.h"
+
+// Between presets and the settings model, beside it, so that the engine knows nothing of the model.
+
+// The generator rules `settings` holds now, as a preset named `name`: the ticked sets with their
+// minimums, the length, the count and the two duplicate options.
+GeneratorPreset capturePreset(const AppSettings& settings, std::string name);
+
+// Loads the preset's rules into `settings`, every value within its range; see applyPresetSets for
+// what happens to sets that were deleted or changed since the preset was saved.
+PresetMismatch applyPreset(const GeneratorPreset& preset, AppSettings& settings);

@@ -1,0 +1,147 @@
+// The strong key on the Settings page: offered ticked with every new encryption password, the
+// compatible key one untick away, and the move between them an Apply of both files.
+#include <gtest/gtest.h>
+
+#include "app/framework/Text.h"
+#include "app/shell/Application.h"
+#include "core/storage/FileIO.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/StrongFormsFile.h"
+#include "core/storage/StrongStoredPasswords.h"
+#include "tests/app/SettingsPageSupport.h"
+
+namespace {
+
+constexpr int kEncrypt = IDC_SETTINGS_ENCRYPT;
+constexpr int kEncryptPassword = IDC_SETTINGS_ENCRYPT_PASSWORD;
+constexpr int kEncryptConfirm = IDC_SETTINGS_ENCRYPT_CONFIRM;
+constexpr int kStrong = IDC_SETTINGS_STRONG_KEY;
+constexpr int kApply = IDC_SETTINGS_APPLY;
+
+class StrongKeySettingsTest : public testing::Test {
+  protected:
+    StrongKeySettingsTest() {
+        deleteRunValue();
+        setSetupArgon2ParametersForTesting(kArgon2Floor);
+    }
+    ~StrongKeySettingsTest() override {
+        deleteRunValue();
+        setSetupArgon2ParametersForTesting(std::nullopt);
+    }
+
+    void prepareList(bool encrypted, bool strong, const std::string& password) {
+        program.prepare([&](AppSettings& s) {
+            appendStoredPasswords(s, {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
+            s.storedPasswordCount = 2;
+            if (!encrypted) return;
+            s.encryptStoredPasswords = 1;
+            if (strong)
+                establishStrongEncryption(s, password);
+            else
+                establishEncryption(s, password);
+        });
+    }
+    void unlock(const std::wstring& password) {
+        WhenDialogOpens answer(L"Enter password",
+                               [&](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, password, IDOK); });
+        page.click(IDC_SETTINGS_UNLOCK);
+    }
+    bool strongOnDisk() const {
+        FileResult result;
+        const auto bytes = readWholeFile(program.folder / "forms.dat", result);
+        return bytes && hasStrongFormsHeader(*bytes);
+    }
+    // The list as the next start opens it with `password`; nothing when it does not open.
+    std::optional<std::vector<std::string>> listOnDisk(const std::string& password) const {
+        AppSettings reader = page.savedSettings();
+        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
+        RecordingPromptForTests quiet;
+        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
+        return reader.nameLoginList;
+    }
+
+    ProgramWindow program;
+    SettingsPageDriver page{program};
+    const std::vector<std::string> kNames{"alice", "bob"};
+};
+
+}  // namespace
+
+TEST_F(StrongKeySettingsTest, SwitchingEncryptionOnOffersTheStrongKeyTicked) {
+    prepareList(false, false, "");
+    program.start();
+    EXPECT_TRUE(page.visible(kStrong));
+    EXPECT_FALSE(page.enabled(kStrong)) << "nothing to choose without a new password";
+    page.click(kEncrypt);
+    EXPECT_TRUE(page.enabled(kStrong));
+    EXPECT_TRUE(page.checked(kStrong));
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse");
+    page.click(kApply);
+    EXPECT_TRUE(program.boxes.boxes.empty()) << narrow(program.boxes.texts().at(0));
+
+    EXPECT_TRUE(strongOnDisk());
+    const AppSettings saved = page.savedSettings();
+    EXPECT_TRUE(usesStrongKey(saved));
+    EXPECT_EQ(saved.verifierSalt + saved.keySalt + saved.ivSalt + saved.encryptionVerifier, "");
+    EXPECT_EQ(listOnDisk("correct horse"), kNames);
+    EXPECT_FALSE(listOnDisk("correct horsE"));
+    // Applied, the choice is made: the box shows it and is closed until the next new password.
+    EXPECT_TRUE(page.checked(kStrong));
+    EXPECT_FALSE(page.enabled(kStrong));
+    EXPECT_FALSE(page.hasUnappliedChanges());
+}
+
+TEST_F(StrongKeySettingsTest, UntickedTheCompatibleKeyIsWritten) {
+    prepareList(false, false, "");
+    program.start();
+    page.click(kEncrypt);
+    page.click(kStrong);
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse");
+    page.click(kApply);
+    EXPECT_FALSE(strongOnDisk());
+    EXPECT_FALSE(usesStrongKey(page.savedSettings()));
+    EXPECT_EQ(listOnDisk("correct horse"), kNames);
+    EXPECT_FALSE(page.checked(kStrong));
+}
+
+TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheCompatibleKeyWithANewOne) {
+    prepareList(true, true, "correct horse");
+    program.start();
+    ASSERT_TRUE(program.window->store().isLocked());
+    EXPECT_FALSE(page.visible(kStrong)) << "the unlock note takes its place while locked";
+
+    unlock(L"wrong horse");
+    EXPECT_TRUE(program.window->store().isLocked());
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
+    program.boxes.boxes.clear();
+    unlock(L"correct horse");
+    ASSERT_FALSE(program.window->store().isLocked());
+    EXPECT_TRUE(page.visible(kStrong));
+    EXPECT_TRUE(page.checked(kStrong));
+    EXPECT_FALSE(page.enabled(kStrong));
+
+    // Another setting applied alone keeps the key and its list.
+    page.click(IDC_SETTINGS_START_WITH_WINDOWS);
+    page.click(kApply);
+    EXPECT_TRUE(program.boxes.boxes.empty()) << narrow(program.boxes.texts().at(0));
+    EXPECT_TRUE(strongOnDisk());
+    EXPECT_EQ(listOnDisk("correct horse"), kNames);
+
+    // A new password offers the strong key again; unticked, the list moves to the compatible key.
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"battery staple");
+    EXPECT_TRUE(page.enabled(kStrong));
+    EXPECT_TRUE(page.checked(kStrong));
+    page.click(kStrong);
+    page.click(kApply);
+    EXPECT_FALSE(strongOnDisk());
+    EXPECT_FALSE(listOnDisk("correct horse"));
+    EXPECT_EQ(listOnDisk("battery staple"), kNames);
+
+    // And back, with the next new password left ticked.
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse 2");
+    EXPECT_TRUE(page.checked(kStrong));
+    page.click(kApply);
+    EXPECT_TRUE(strongOnDisk());
+    EXPECT_FALSE(listOnDisk("battery staple"));
+    EXPECT_EQ(listOnDisk("correct horse 2"), kNames);
+}

@@ -1,0 +1,70 @@
+#include "core/storage/StrongAccessPassword.h"
+
+#include <gtest/gtest.h>
+
+#include "core/storage/Passwords.h"
+#include "core/storage/PreferencesFile.h"
+#include "core/storage/StrongKey.h"
+
+namespace {
+
+class StrongAccessPassword : public ::testing::Test {
+  protected:
+    void SetUp() override { setSetupArgon2ParametersForTesting(kArgon2Floor); }
+    void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+};
+
+TEST_F(StrongAccessPassword, StoredInPreferencesOnlyAndCheckedThere) {
+    AppSettings settings;
+    settings.setDefaults();
+    setAccessPassword(settings, "Secret");
+    Preferences preferences;
+    ASSERT_TRUE(setStrongAccessPassword(settings, preferences, "Secret"));
+    EXPECT_TRUE(settings.accessPasswordHash.empty()) << "settings.dat keeps no digest of it";
+    const std::string* record = preferences.value(kAccessPasswordKey);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->rfind("argon2id$m=65536,t=3,p=1$", 0), 0u) << *record;
+
+    // Through preferences.ini's own text, as the next start reads it.
+    Preferences next;
+    ASSERT_FALSE(parsePreferences(serializePreferences(preferences), next));
+    EXPECT_TRUE(checkAccessPassword(settings, next, "Secret"));
+    EXPECT_FALSE(checkAccessPassword(settings, next, "secret"));
+    EXPECT_FALSE(checkAccessPassword(settings, next, ""));
+}
+
+TEST_F(StrongAccessPassword, WithoutARecordTheDigestDecides) {
+    AppSettings settings;
+    setAccessPassword(settings, "Secret");
+    const Preferences none;
+    EXPECT_TRUE(checkAccessPassword(settings, none, "Secret"));
+    EXPECT_FALSE(checkAccessPassword(settings, none, "Other"));
+}
+
+// A record that is damaged or asks for parameters no setup writes opens nothing and costs nothing.
+TEST_F(StrongAccessPassword, MalformedOrHostileRecordsMatchNothingBeforeAnyDerivation) {
+    const std::string record = *strongAccessPasswordRecord("Secret");
+    ASSERT_TRUE(matchesStrongAccessPassword(record, "Secret"));
+    const std::string tail = record.substr(record.find("$", 9));
+    const std::string refused[] = {
+        "",
+        "argon2id$",
+        "argon2i$m=65536,t=3,p=1" + tail,
+        "argon2id$m=4294967295,t=3,p=1" + tail,
+        "argon2id$m=2097152,t=3,p=1" + tail,
+        "argon2id$m=65536,t=101,p=1" + tail,
+        "argon2id$m=65536,t=3,p=17" + tail,
+        "argon2id$m=65536,t=3,p=0" + tail,
+        "argon2id$m=1024,t=1,p=1" + tail,
+        "argon2id$m=65536,t=3,p=1$" + tail.substr(2),  // a salt one digit short
+        "argon2id$m=65536,t=3,p=1" + tail + "0",
+        "argon2id$m=65536,t=3,p=1" + tail.substr(0, tail.size() - 1) + "g",
+        "argon2id$m=+65536,t=3,p=1" + tail,
+        "argon2id$t=3,m=65536,p=1" + tail,
+    };
+    const std::uint64_t before = argon2idDerivationsStarted();
+    for (const std::string& text : refused) EXPECT_FALSE(matchesStrongAccessPassword(text, "Secret")) << text;
+    EXPECT_EQ(argon2idDerivationsStarted(), before);
+}
+
+}  // namespace

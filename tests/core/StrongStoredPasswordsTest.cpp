@@ -1,0 +1,188 @@
+#include "core/storage/StrongStoredPasswords.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/storage/ApplyBothFiles.h"
+#include "core/storage/Passwords.h"
+#include "core/storage/SettingsFile.h"
+#include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordsStore.h"
+#include "core/storage/StrongFormsFile.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+class StrongStoredPasswords : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setSetupArgon2ParametersForTesting(kArgon2Floor);
+        settings.installFolder = folder.path();
+        settings.formsFilePath = folder / "forms.dat";
+        settings.setDefaults();
+    }
+    void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+
+    // The program's first run: a list of two records, encrypted in the strong format and saved.
+    void saveStrongList() {
+        appendStoredPasswords(settings, {{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
+        settings.storedPasswordCount = 2;
+        settings.encryptStoredPasswords = 1;
+        ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
+        StoredPasswordsStore store(settings);
+        ASSERT_TRUE(store.saveAll(prompt));
+    }
+    // The next run on the same folder, its list still locked.
+    AppSettings restart() {
+        AppSettings next;
+        next.installFolder = folder.path();
+        next.formsFilePath = folder / "forms.dat";
+        EXPECT_TRUE(loadSettings(next, prompt));
+        return next;
+    }
+    std::string formsBytes() const {
+        std::ifstream in(folder / "forms.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void writeForms(const std::string& bytes) const {
+        std::ofstream(folder / "forms.dat", std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    TempFolder folder;
+    AppSettings settings;
+    RecordingPrompt prompt;
+};
+
+TEST_F(StrongStoredPasswords, SettingsFileKeepsItsLayoutAndNoVerifier) {
+    saveStrongList();
+    AppSettings next = restart();
+    EXPECT_TRUE(usesStrongKey(next));
+    EXPECT_EQ(next.encryptStoredPasswords, 1);
+    EXPECT_TRUE(next.verifierSalt.empty() && next.keySalt.empty() && next.ivSalt.empty());
+    EXPECT_TRUE(next.encryptionVerifier.empty());
+    EXPECT_TRUE(hasStrongFormsHeader(formsBytes()));
+}
+
+TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDerivation) {
+    saveStrongList();
+    AppSettings next = restart();
+    StoredPasswordsStore store(next);
+    store.start(prompt);
+    ASSERT_TRUE(store.isLocked());
+    EXPECT_FALSE(checkStoredPasswordsPassword(next, "correct horsE"));
+    EXPECT_FALSE(next.strongKey);
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    store.unlockLoaded(prompt);
+    EXPECT_FALSE(store.isLocked());
+    EXPECT_EQ(storedPasswords(next), storedPasswords(settings));
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    // A save reuses the key in memory: same salt and parameters, a new nonce.
+    const std::string before = formsBytes();
+    const std::uint64_t derivations = argon2idDerivationsStarted();
+    appendStoredPasswords(next, {{"carol", "c", "http://c"}});
+    next.storedPasswordCount = 3;
+    ASSERT_TRUE(store.saveAll(prompt));
+    EXPECT_EQ(argon2idDerivationsStarted(), derivations);
+    const std::string after = formsBytes();
+    EXPECT_EQ(readStrongParameters(after)->salt, readStrongParameters(before)->salt);
+    EXPECT_NE(after.substr(kStrongFormsHeader.size() + 32, 12),
+              before.substr(kStrongFormsHeader.size() + 32, 12));
+}
+
+TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
+    saveStrongList();
+    std::string bytes = formsBytes();
+    bytes[kStrongFormsHeader.size() + 4] = 0x7f;  // 2 billion passes
+    writeForms(bytes);
+    AppSettings next = restart();
+    StoredPasswordsStore store(next);
+    store.start(prompt);
+    const std::uint64_t derivations = argon2idDerivationsStarted();
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    EXPECT_EQ(argon2idDerivationsStarted(), derivations);
+    store.unlockLoaded(prompt);
+    EXPECT_TRUE(store.isLocked());
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "Password file has been corrupted.");
+    // Nothing replaced the damaged file.
+    EXPECT_EQ(formsBytes(), bytes);
+}
+
+TEST_F(StrongStoredPasswords, ChangedByteAfterTheHeaderFailsLikeAWrongPassword) {
+    saveStrongList();
+    std::string bytes = formsBytes();
+    bytes[bytes.size() - 20] ^= 0x04;
+    writeForms(bytes);
+    AppSettings next = restart();
+    EXPECT_FALSE(checkStoredPasswordsPassword(next, "correct horse"));
+    EXPECT_FALSE(next.strongKey);
+}
+
+TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenForAnEmptyList) {
+    saveStrongList();
+    AppSettings plain = settings;
+    const std::string plainBytes = encodePlainStoredPasswords(plain);
+    writeForms(plainBytes);
+    AppSettings next = restart();
+    StoredPasswordsStore store(next);
+    store.start(prompt);
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    store.unlockLoaded(prompt);
+    EXPECT_TRUE(store.isLocked());
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text, "Password file has been corrupted.");
+    EXPECT_EQ(formsBytes(), plainBytes);
+}
+
+TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
+    settings.encryptStoredPasswords = 1;
+    ASSERT_TRUE(saveSettings(settings, prompt));
+    AppSettings next = restart();
+    ASSERT_TRUE(usesStrongKey(next));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "new one"));
+    ASSERT_TRUE(next.strongKey);
+    EXPECT_EQ(next.strongKey->parameters(), kArgon2Floor);
+    appendStoredPasswords(next, {{"x", "y", "z"}});
+    next.storedPasswordCount = 1;
+    ASSERT_TRUE(saveEncryptedStoredPasswords(next, prompt));
+    AppSettings third = restart();
+    EXPECT_FALSE(checkStoredPasswordsPassword(third, "other"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(third, "new one"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(third, prompt));
+    EXPECT_EQ(storedPasswords(third), storedPasswords(next));
+}
+
+// Moving between the formats is an Apply through the both-files-or-neither path: afterwards the
+// folder opens in the new format and only in it.
+TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
+    appendStoredPasswords(settings, {{"alice", "pw", "http://a"}});
+    settings.storedPasswordCount = 1;
+    settings.encryptStoredPasswords = 1;
+    establishEncryption(settings, "old password");
+    ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
+    EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
+
+    ASSERT_TRUE(establishStrongEncryption(settings, "new password"));
+    ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
+    AppSettings strong = restart();
+    EXPECT_TRUE(usesStrongKey(strong));
+    EXPECT_FALSE(checkStoredPasswordsPassword(strong, "old password"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(strong, "new password"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(strong, prompt));
+    EXPECT_EQ(storedPasswords(strong), storedPasswords(settings));
+
+    establishEncryption(settings, "back again");
+    ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
+    AppSettings compatible = restart();
+    EXPECT_FALSE(usesStrongKey(compatible));
+    EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
+    ASSERT_TRUE(checkStoredPasswordsPassword(compatible, "back again"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(compatible, prompt));
+    EXPECT_EQ(storedPasswords(compatible), storedPasswords(settings));
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
+}  // namespace
