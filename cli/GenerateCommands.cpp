@@ -136,15 +136,21 @@ std::optional<int> applyPresetOption(const std::optional<std::string>& preset,
     return problem.empty() ? kExitWarning : usageError(err, problem, command);
 }
 
-// Bits rounded down to hundredths, so a lower bound is never printed above itself.
+// Bits rounded down to hundredths, so a lower bound is never printed above itself (a sum of
+// logarithms may land a hair below the figure it stands for).
+double hundredthsBelow(double bits) {
+    return std::floor(bits * 100 + 1e-7) / 100;
+}
+
 std::string hundredths(double bits) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", std::floor(bits * 100 + 1e-7) / 100);
+    std::snprintf(text, sizeof text, "%.2f", hundredthsBelow(bits));
     return text;
 }
 
 std::string strengthLine(double bits, bool exact) {
-    return std::string(exact ? "" : "at least ") + hundredths(bits) + " bits (" + strengthWord(bits) + ")";
+    return std::string(exact ? "" : "at least ") + hundredths(bits) + " bits (" +
+           strengthWord(hundredthsBelow(bits)) + ")";
 }
 
 std::unique_ptr<IndexSource> makeSource(const CommonOptions& common) {
@@ -203,7 +209,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     if (const RuleStrength strength = ruleStrength(options); strength.generates()) {
         out << "\"bits\":" << hundredths(strength.bits)
             << ",\"exact\":" << (strength.exact ? "true" : "false") << ",\"strength\":\""
-            << strengthWord(strength.bits) << "\",";
+            << strengthWord(hundredthsBelow(strength.bits)) << "\",";
         if (strength.perPasswordOfRun)
             out << "\"runBitsPerPassword\":" << hundredths(strength.runBitsPerPassword) << ',';
     }
@@ -243,7 +249,7 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
     const PasswordJobOptions options = passwordJobOptions(*loaded);
     const RuleStrength strength = ruleStrength(options);
     if (!strength.generates()) {
-        prompt.showMessageBox("Warning", "", strength.warning, kNoticeIcon);
+        prompt.report(Severity::warning, strength.warning);
         return kExitWarning;
     }
     out << strengthLine(strength.bits, strength.exact) << '\n';

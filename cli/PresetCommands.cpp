@@ -42,7 +42,7 @@ bool applyFolderPreset(const std::filesystem::path& folder, const std::string& n
         return false;
     }
     if (const PresetMismatch mismatch = applyPreset(*preset, settings); !mismatch.empty())
-        prompt.showMessageBox("Warning", "", presetMismatchText(preset->name, mismatch), kNoticeIcon);
+        prompt.report(Severity::warning, presetMismatchText(preset->name, mismatch));
     return true;
 }
 

@@ -20,7 +20,7 @@ if(WIN32)
 else()
     find_path(ARGON2_INCLUDE_DIR argon2.h REQUIRED)
     find_library(ARGON2_LIBRARY argon2 REQUIRED)
-    add_library(tokenwerk::argon2 UNKNOWN IMPORTED)
+    add_library(tokenwerk::argon2 UNKNOWN IMPORTED GLOBAL)
     set_target_properties(tokenwerk::argon2 PROPERTIES
         IMPORTED_LOCATION "${ARGON2_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${ARGON2_INCLUDE_DIR}")
 endif()

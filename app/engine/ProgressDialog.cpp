@@ -103,7 +103,7 @@ void ProgressDialog::confirmCancel() {
     if (!worker_ || questionOpen_) return;
     worker_->pause();
     questionOpen_ = true;
-    const bool stop = askYesNo(hwnd(), L"Warning", L"", L"Do you want to stop the process?");
+    const bool stop = confirm(hwnd(), L"Do you want to stop the process?");
     questionOpen_ = false;
     if (stop) worker_->requestStop();
     worker_->resume();

@@ -36,6 +36,14 @@ bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTit
     return box.showModal(parent) == IDOK;
 }
 
+void report(HWND parent, Severity severity, std::wstring_view text) {
+    showMessageBox(parent, widen(captionOf(severity)), L"", text, iconResource(kNoticeIcon));
+}
+
+bool confirm(HWND parent, std::wstring_view text) {
+    return askYesNo(parent, widen(captionOf(Severity::warning)), L"", text, iconResource(kQuestionIcon));
+}
+
 int iconResource(PromptIcon icon) {
     return icon == kQuestionIcon ? IDI_MESSAGE_QUESTION : IDI_MESSAGE_NOTICE;
 }

@@ -36,6 +36,11 @@ void showMessageBox(HWND parent, std::wstring_view caption, std::wstring_view fr
 bool askYesNo(HWND parent, std::wstring_view caption, std::wstring_view frameTitle, std::wstring_view text,
               int icon = IDI_MESSAGE_QUESTION);
 
+// A report of `severity`, under its caption with the notice icon.
+void report(HWND parent, Severity severity, std::wstring_view text);
+// A Yes/No question under the warning caption with the question icon; true for Yes.
+bool confirm(HWND parent, std::wstring_view text);
+
 // The icon resource the program shows for each of the core's icons.
 int iconResource(PromptIcon icon);
 

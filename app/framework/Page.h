@@ -8,6 +8,7 @@
 #include "app/framework/Dialog.h"
 #include "app/framework/Dpi.h"
 #include "app/framework/Handles.h"
+#include "app/framework/PageDescriptor.h"
 
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
 // the life of the program. The main window knows its pages only through this interface: it asks
@@ -15,13 +16,16 @@
 // overriding what concerns it; the defaults do nothing.
 class Page : public Dialog {
   public:
-    // `minWidth` × `minHeight`: the room in pixels the page is described to need.
-    Page(int templateId, int minWidth, int minHeight)
-        : Dialog(templateId), pageMinWidth{minWidth}, pageMinHeight{minHeight} {}
+    Page(int templateId, const PageDescriptor& descriptor)
+        : Dialog(templateId),
+          pageMinWidth{descriptor.size.cx},
+          pageMinHeight{descriptor.size.cy},
+          descriptor_(descriptor) {}
 
     // The room described for the page.
     const int pageMinWidth;
     const int pageMinHeight;
+    const PageDescriptor& descriptor() const { return descriptor_; }
 
     // Creates the page, hidden, as a child of `host`, and measures its template in pixels.
     HWND create(HWND host) {
@@ -73,13 +77,9 @@ class Page : public Dialog {
 
   private:
     void takeOverDpiScaling() const;
+    const PageDescriptor& descriptor_;
     SIZE templateSize_{};
     UINT dpi_ = kDefaultDpi;
     // The dialog font made anew for a scale other than the one the page was created at.
     FontHandle scaledFont_;
 };
-
-inline constexpr int kPageWidth = 470;
-inline constexpr int kPageHeight = 400;
-inline constexpr int kGeneratorPageWidth = 500;
-inline constexpr int kGeneratorPageHeight = 430;

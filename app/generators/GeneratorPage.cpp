@@ -9,8 +9,9 @@
 #include "app/generators/Clipboard.h"
 #include "app/generators/ResultView.h"
 
-GeneratorPage::GeneratorPage(int templateId, AppSettings& settings, GeneratorControls controls)
-    : Page(templateId, kGeneratorPageWidth, kGeneratorPageHeight),
+GeneratorPage::GeneratorPage(int templateId, const PageDescriptor& descriptor, AppSettings& settings,
+                             GeneratorControls controls)
+    : Page(templateId, descriptor),
       settings_(settings),
       progress(settings),
       controls_(std::move(controls)),

@@ -51,7 +51,8 @@ struct GeneratorControls {
 // and the controls a running job disables on both pages.
 class GeneratorPage : public Page, public GenerationListener {
   public:
-    GeneratorPage(int templateId, AppSettings& settings, GeneratorControls controls);
+    GeneratorPage(int templateId, const PageDescriptor& descriptor, AppSettings& settings,
+                  GeneratorControls controls);
 
     // Only one job runs at a time among the pages that share their jobs, and while it runs the
     // generation controls of all of them are disabled.

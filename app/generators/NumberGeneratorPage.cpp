@@ -40,7 +40,7 @@ const std::vector<GeneratorBox> kBoxes = {
 
 NumberGeneratorPage::NumberGeneratorPage(AppSettings& settings)
     : GeneratorPage(
-          kTemplate, settings,
+          kTemplate, kDescriptor, settings,
           GeneratorControls{
               .jobKind = 2,
               .resultBox = IDC_NUMGEN_RESULT,

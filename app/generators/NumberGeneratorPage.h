@@ -9,6 +9,8 @@
 class NumberGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_NUMBER_GENERATOR;
+    static constexpr PageDescriptor kDescriptor{
+        kPageNumberGenerator, L"Random Number Generator", nullptr, NavigationTree::Tools, 4, {500, 430}};
     explicit NumberGeneratorPage(AppSettings& settings);
 
     bool rangeShown() const { return rangeShown_ == 1; }

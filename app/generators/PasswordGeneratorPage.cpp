@@ -18,7 +18,7 @@ const std::vector<GeneratorBox> kBoxes = {
 
 PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings)
     : GeneratorPage(
-          kTemplate, settings,
+          kTemplate, kDescriptor, settings,
           GeneratorControls{
               .jobKind = 1,
               .resultBox = IDC_PASSGEN_RESULT,

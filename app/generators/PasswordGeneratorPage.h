@@ -10,6 +10,8 @@
 class PasswordGeneratorPage : public GeneratorPage {
   public:
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
+    static constexpr PageDescriptor kDescriptor{
+        kPagePasswordGenerator, L"Password Generator", nullptr, NavigationTree::Tools, 3, {500, 430}};
     explicit PasswordGeneratorPage(AppSettings& settings);
 
     // The "Generate and Copy" of the button, the tray menu and the hot key.

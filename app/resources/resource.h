@@ -11,9 +11,8 @@
 #endif
 
 // ---- Product -------------------------------------------------------------------------
-#define TOKENWERK_VERSION_MAJOR 3
-#define TOKENWERK_VERSION_MINOR 1
-#define TOKENWERK_VERSION_TEXT "3.1.0.0"
+// TOKENWERK_VERSION_MAJOR, _MINOR and _TEXT: the version project() names in CMakeLists.txt.
+#include "app/resources/Version.h"
 // Shown and opened by the About page's link (control 552).
 #define TOKENWERK_WEB_ADDRESS "https://www.quillbrook.com/tokenwerk/"
 
@@ -172,7 +171,7 @@
 #define IDM_TOOLBAR_TOOLS 2000  // toolbar "Tools"
 #define IDM_TOOLBAR_HELP 2001   // toolbar "Help"
 #define IDM_TOOLBAR_GAP 2002    // the two empty toolbar gaps
-#define IDM_TOOLBAR_LOCK 2003   // toolbar "Lock"/"Unlock", and the Settings page's "Unlock"
+#define IDM_TOOLBAR_LOCK 2003   // toolbar "Lock"/"Unlock"
 #define IDM_TOOLBAR_SAVE 2004   // toolbar "Save"
 #define IDM_TOOLBAR_EXIT 2006   // toolbar "Exit"
 #define IDM_IMPORT_DONE 299     // sent by the Import/Export page after an import

@@ -18,7 +18,7 @@ UINT checkState(UINT state) {
 }
 }  // namespace
 
-RulesPage::RulesPage(AppSettings& settings) : Page(kTemplate, kPageWidth, kPageHeight), settings_(settings) {}
+RulesPage::RulesPage(AppSettings& settings) : Page(kTemplate, kDescriptor), settings_(settings) {}
 
 BOOL RulesPage::onInitDialog() {
     const HWND list = item(IDC_RULES_LIST);
@@ -143,7 +143,7 @@ void RulesPage::deleteSets() {
     // The button is off for such a selection; a click that reaches the page anyway changes nothing.
     if (n < 1 || !canDeleteSets(selectedRows_, settings_.builtInSetCount)) return;
     const std::wstring question = L"Are you sure you want to delete " + std::to_wstring(n) + L" record(s)?";
-    if (!askYesNo(hwnd(), L"Warning", L"", question, kQuestionIcon)) return;
+    if (!confirm(hwnd(), question)) return;
     SendMessageW(list_.hwnd(), WM_SETREDRAW, FALSE, 0);
     removeSets(settings_, selectedRows_);
     SendMessageW(list_.hwnd(), WM_SETREDRAW, TRUE, 0);

@@ -19,6 +19,9 @@
 class RulesPage : public Page {
   public:
     static constexpr int kTemplate = IDD_RULES;
+    static constexpr PageDescriptor kDescriptor{
+        kPageRules, L"Password Generator Rules", L"Password Generator Settings", NavigationTree::Tools, 2,
+        {470, 400}};
     explicit RulesPage(AppSettings& settings);
 
     // The sets were replaced under the page (start-up, an import): show them as they are now.

@@ -186,7 +186,7 @@ void SetEditor::deleteCharacters() {
     const std::size_t n = selectedRows_.size();
     if (n < 1) return;
     const std::wstring question = L"Are you sure you want to delete " + std::to_wstring(n) + L" record(s)?";
-    if (!askYesNo(hwnd(), L"Warning", L"", question, kQuestionIcon)) return;
+    if (!confirm(hwnd(), question)) return;
     SendMessageW(list(), WM_SETREDRAW, FALSE, 0);
     removeRuns(codes_, ranges_, selectedRows_);
     SendMessageW(list(), WM_SETREDRAW, TRUE, 0);

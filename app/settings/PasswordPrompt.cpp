@@ -28,7 +28,7 @@ BOOL PasswordPrompt::onInitDialog() {
 void PasswordPrompt::onOk() {
     std::string password = narrow(itemText(kPasswordEditId));
     if (password.empty()) {
-        showMessageBox(hwnd(), L"Error", L"", L"Please enter password.");
+        report(hwnd(), Severity::error, L"Please enter password.");
         return;
     }
     const bool accepted = accepts(password);
@@ -39,7 +39,7 @@ void PasswordPrompt::onOk() {
         close(IDOK);
         return;
     }
-    showMessageBox(hwnd(), L"Error", L"", L"Wrong password.");
+    report(hwnd(), Severity::error, L"Wrong password.");
     setItemText(kPasswordEditId, L"");
     SetFocus(hwnd());
 }

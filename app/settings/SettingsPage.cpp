@@ -6,25 +6,11 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "app/settings/StartWithWindows.h"
-#include "app/shell/AppMessages.h"
-#include "app/shell/HotKey.h"
 
 namespace {
 
-constexpr const wchar_t* kWarningCaption = L"Warning";
 // Shown beside "Apply" once both files took the new values, until the next change.
 constexpr const wchar_t* kAppliedNote = L"Settings applied.";
-
-// A stored hot key holds the virtual key in its high 16 bits and the control's modifier flags in
-// its low bits; the hot key control takes and gives them as the low and high byte of one word.
-WPARAM hotKeyControlWord(std::int32_t storedValue) {
-    const auto value = static_cast<std::uint32_t>(storedValue);
-    return MAKEWORD((value >> 16) & 0xFF, value & 0xFF);
-}
-std::int32_t storedHotKey(LRESULT controlWord) {
-    const auto word = static_cast<std::uint32_t>(controlWord);
-    return static_cast<std::int32_t>(((word & 0xFF) << 16) | ((word >> 8) & 0xFF));
-}
 
 }  // namespace
 
@@ -105,7 +91,7 @@ bool SettingsPage::onButtonClicked(int id) {
             discardChanges();
             return true;
         case IDC_SETTINGS_UNLOCK:
-            SendMessageW(mainWindow(), WM_COMMAND, MAKEWPARAM(IDM_TOOLBAR_LOCK, 0), 0);
+            host_.lockOrUnlock();
             return true;
         default:
             return false;
@@ -149,11 +135,11 @@ void SettingsPage::setUnappliedChanges(bool changed) {
 void SettingsPage::applySettings() {
     readControls();
     if (const char* refusal = applyRefusal(values_)) {
-        showMessageBox(mainWindow(), kWarningCaption, L"", widen(refusal));
+        report(boxOwner(), Severity::warning, widen(refusal));
         return;
     }
     if (wantsLongerEncryptionPassword(values_))
-        showMessageBox(mainWindow(), kWarningCaption, L"", widen(kShortEncryptionPasswordMessage));
+        report(boxOwner(), Severity::warning, widen(kShortEncryptionPasswordMessage));
 
     // The settings change only with both files: a write that fails puts the fields back and leaves
     // the page as the user left it, with its changes still to apply.
@@ -166,7 +152,7 @@ void SettingsPage::applySettings() {
         applyPageValues(settings_, applied, source);
     }
     storeHotKeys();
-    WindowPrompt prompt(mainWindow());
+    WindowPrompt prompt(boxOwner());
     if (store_.saveAllTogether(prompt) == ApplyWrite::NotWritten) {
         before.restore(settings_);
         return;
@@ -180,21 +166,19 @@ void SettingsPage::applySettings() {
     SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, kAppliedNote);
 }
 
-// Each control's key replaces the one registered under the control's id; no key registers none.
-// A key another program holds is not reported, and the value is stored all the same.
+// Each hot key's box carries the hot key's id. Each box's key replaces the one registered under
+// its id; no key registers none. A key another program holds is not reported, and the value is
+// stored all the same.
 void SettingsPage::storeHotKeys() {
     std::int32_t* const fields[] = {&settings_.generateHotKey, &settings_.fillFormHotKey,
                                     &settings_.fillSubmitHotKey};
-    for (std::size_t i = 0; i < std::size(kHotKeyControls); ++i) *fields[i] = hotKeyShown(kHotKeyControls[i]);
+    for (std::size_t i = 0; i < std::size(kHotKeyIds); ++i) *fields[i] = hotKeyShown(kHotKeyIds[i]);
 }
 
 void SettingsPage::registerHotKeys() {
     const std::int32_t fields[] = {settings_.generateHotKey, settings_.fillFormHotKey,
                                    settings_.fillSubmitHotKey};
-    for (std::size_t i = 0; i < std::size(kHotKeyControls); ++i) {
-        unregisterHotKey(mainWindow(), kHotKeyControls[i]);
-        registerHotKey(mainWindow(), kHotKeyControls[i], fields[i]);
-    }
+    for (std::size_t i = 0; i < std::size(kHotKeyIds); ++i) host_.replaceHotKey(kHotKeyIds[i], fields[i]);
 }
 
 void SettingsPage::showHotKey(int id, std::int32_t storedValue) {

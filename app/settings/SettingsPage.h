@@ -4,9 +4,22 @@
 
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
+#include "app/system/HotKey.h"
 #include "core/AppSettings.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/StoredPasswordsStore.h"
+
+// What the Settings page asks of the window that shows it.
+class SettingsPageHost {
+  public:
+    // "Unlock": the same step as the toolbar's Lock/Unlock.
+    virtual void lockOrUnlock() = 0;
+    // Apply took a new value for hot key `id`: it replaces the one registered under that id.
+    virtual void replaceHotKey(HotKeyId id, std::int32_t storedValue) = 0;
+
+  protected:
+    ~SettingsPageHost() = default;
+};
 
 // The Settings page: start with Windows, the access password, the generate hot key and the stored
 // passwords' encryption. Its options take effect only at "Apply"; until then the main window asks
@@ -14,12 +27,11 @@
 class SettingsPage : public Page {
   public:
     static constexpr int kTemplate = IDD_SETTINGS;
-    // The hot key controls in the order Apply registers them; each registers under its own id.
-    static constexpr int kHotKeyControls[] = {IDC_SETTINGS_HOTKEY_GENERATE, IDC_SETTINGS_HOTKEY_FILL_FORM,
-                                              IDC_SETTINGS_HOTKEY_FILL_SUBMIT};
+    static constexpr PageDescriptor kDescriptor{kPageSettings,         L"Settings", nullptr,
+                                                NavigationTree::Tools, 0,           {470, 400}};
 
-    SettingsPage(AppSettings& settings, StoredPasswordsStore& store)
-        : Page(kTemplate, kPageWidth, kPageHeight), settings_(settings), store_(store) {}
+    SettingsPage(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& host)
+        : Page(kTemplate, kDescriptor), settings_(settings), store_(store), host_(host) {}
 
     bool hasUnappliedChanges() const override { return unappliedChanges_; }
     // "Reset": the stored values back in the controls, nothing left to apply.
@@ -51,10 +63,12 @@ class SettingsPage : public Page {
     // The hot key controls' keys into the settings; registered only once the files took them.
     void storeHotKeys();
     void registerHotKeys();
-    HWND mainWindow() const { return GetAncestor(hwnd(), GA_ROOT); }
+    // The top-level window the page is shown in: it owns the page's message boxes.
+    HWND boxOwner() const { return GetAncestor(hwnd(), GA_ROOT); }
 
     AppSettings& settings_;
     StoredPasswordsStore& store_;
+    SettingsPageHost& host_;
     SettingsPageValues values_;
     bool unappliedChanges_ = false;
     bool strongKeyOffered_ = false;

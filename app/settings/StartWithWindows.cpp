@@ -1,7 +1,7 @@
 #include "app/settings/StartWithWindows.h"
 
 #include "app/framework/Handles.h"
-#include "app/shell/InstallationFolder.h"
+#include "app/system/InstallationFolder.h"
 #include "core/platform/StartCommand.h"
 
 namespace {

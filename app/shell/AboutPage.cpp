@@ -23,7 +23,7 @@ std::string formatVersion() {
 }  // namespace
 
 AboutPage::AboutPage()
-    : Page(kTemplate, kPageWidth, kPageHeight),
+    : Page(kTemplate, kDescriptor),
       versionText_(formatVersion()),
       nameAndVersionText_(std::string(kProductName) + " " + versionText_),
       shellOpen_(openWithShell) {

@@ -14,6 +14,8 @@
 class AboutPage : public Page {
   public:
     static constexpr int kTemplate = IDD_ABOUT;
+    static constexpr PageDescriptor kDescriptor{kPageAbout,           L"About", nullptr,
+                                                NavigationTree::Help, 1,        {470, 400}};
     static constexpr int kPictureLeft = 10;
     static constexpr int kPictureTop = 150;
     static constexpr int kPictureWidth = 396;

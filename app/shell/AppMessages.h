@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/framework/PageDescriptor.h"
 #include "app/resources/resource.h"
 
 // Private window messages between the program's windows.
@@ -16,16 +17,3 @@ inline constexpr UINT WM_PAGE_SWITCH = 10035;     // wParam: PageId; result 0 sw
 inline constexpr int kToolbarId = 152;
 inline constexpr int kSplitterBarId = 153;
 inline constexpr int kNavigationTreeId = 154;
-
-// The pages, by the id the navigation items carry.
-enum PageId : int {
-    kPageNone = 0,
-    kPageSettings = 354,
-    kPageHelp = 385,
-    kPageAbout = 388,
-    kPageStoredPasswords = 392,
-    kPageRules = 393,
-    kPagePasswordGenerator = 394,
-    kPageImportExport = 395,
-    kPageNumberGenerator = 396,
-};

@@ -10,8 +10,8 @@
 #include "app/framework/Text.h"
 #include "app/resources/resource.h"
 #include "app/shell/Globals.h"
-#include "app/shell/InstallationFolder.h"
 #include "app/shell/MainWindow.h"
+#include "app/system/InstallationFolder.h"
 #include "core/InstallFolder.h"
 #include "core/ProductName.h"
 #include "core/storage/FolderLock.h"
@@ -29,7 +29,7 @@ std::optional<std::filesystem::path> Application::installationFolder() const {
 bool Application::InitInstance() {
     const auto folder = installationFolder();
     if (!folder) {
-        showMessageBox(nullptr, L"Error", L"", L"" TOKENWERK_PRODUCT_NAME " is not installed.");
+        report(nullptr, Severity::error, L"" TOKENWERK_PRODUCT_NAME " is not installed.");
         return false;
     }
     SetCurrentDirectoryW(folder->c_str());
@@ -60,7 +60,7 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
     // waits briefly for an import that is under way.
     const FolderLock folderLock(folder, std::chrono::seconds(10));
     if (!folderLock.held()) {
-        showMessageBox(nullptr, L"Error", L"", widen(folderLock.failure()));
+        report(nullptr, Severity::error, widen(folderLock.failure()));
         return;
     }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
@@ -75,14 +75,13 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
     useInstallFolder(settings, folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {
-        showMessageBox(
-            nullptr, L"Error", L"",
-            L"The main window's class could not be registered: " + systemErrorText(GetLastError()));
+        report(nullptr, Severity::error,
+               L"The main window's class could not be registered: " + systemErrorText(GetLastError()));
         return;
     }
     if (!window.createWindow()) {
-        showMessageBox(nullptr, L"Error", L"",
-                       L"The main window could not be created: " + systemErrorText(GetLastError()));
+        report(nullptr, Severity::error,
+               L"The main window could not be created: " + systemErrorText(GetLastError()));
         return;
     }
     if (!window.initialize()) {

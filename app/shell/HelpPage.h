@@ -13,6 +13,8 @@
 class HelpPage : public Page {
   public:
     static constexpr int kTemplate = IDD_HELP;
+    static constexpr PageDescriptor kDescriptor{kPageHelp, L"Help",   nullptr, NavigationTree::Help,
+                                                0,         {470, 400}};
     // Found relative to the current directory, which start-up made the installation folder.
     static constexpr const wchar_t* kHelpFile = L"password.chm";
     static constexpr const wchar_t* kWindowTypeName = L"QuillbrookTokenwerk Help";
@@ -20,7 +22,7 @@ class HelpPage : public Page {
     static constexpr const wchar_t* kTableOfContents = L"password.chm::/Table of Contents.hhc";
     static constexpr const wchar_t* kHomeTopic = L"password.chm::/Introduction/introduction.html";
 
-    HelpPage() : Page(kTemplate, kPageWidth, kPageHeight) {}
+    HelpPage() : Page(kTemplate, kDescriptor) {}
 
     // The window-type record registered with HTML Help.
     static HH_WINTYPE windowTypeRecord();

@@ -4,8 +4,8 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/Globals.h"
-#include "app/shell/HotKey.h"
-#include "app/shell/InstallationFolder.h"
+#include "app/system/HotKey.h"
+#include "app/system/InstallationFolder.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -22,7 +22,7 @@ UINT MainWindow::showRequestMessage() {
 }
 
 MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), pages_(settings, store_) {
+    : settings_(settings), store_(settings), pages_(settings, store_, *this) {
     setMainWindow(this);
 }
 
@@ -68,7 +68,7 @@ int MainWindow::initialize() {
     if (!store_.isLocked()) refreshPages();
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
-    navigation_.initialize(hwnd());
+    navigation_.initialize(hwnd(), pages_.descriptors());
     splitter_.create(WS_CHILD | WS_VISIBLE,
                      RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + splitterWidth(), 10},
                      hwnd(), kSplitterBarId);

@@ -9,6 +9,7 @@
 #include "app/shell/SplitterBar.h"
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
+#include "app/system/HotKey.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
 #include "core/storage/StoredPasswordsStore.h"
@@ -16,7 +17,7 @@
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
 // switches pages, keeps its minimum size in step with the page shown, runs the toolbar commands,
 // hides instead of closing, and saves everything on the way out.
-class MainWindow : public Window {
+class MainWindow : public Window, private SettingsPageHost {
   public:
     static constexpr const wchar_t* kTitle = kProductNameW;
     // Refreshes the tray icon every second.
@@ -87,7 +88,8 @@ class MainWindow : public Window {
     bool unappliedChangesCheck();
     void showTools();
     void showHelpPages(int pageId);
-    void lockOrUnlock();
+    void lockOrUnlock() override;
+    void replaceHotKey(HotKeyId id, std::int32_t storedValue) override;
     void redrawToolbar();
     void save();
     void openMainWindow();

@@ -4,8 +4,8 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/settings/PasswordPrompt.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/HotKey.h"
 #include "app/shell/MainWindow.h"
+#include "app/system/HotKey.h"
 #include "core/ProductName.h"
 #include "core/storage/SettingsFile.h"
 
@@ -72,8 +72,7 @@ bool MainWindow::unappliedChangesCheck() {
     const bool changed = std::any_of(pages.begin(), pages.end(),
                                      [](const auto& entry) { return entry.second->hasUnappliedChanges(); });
     if (!changed) return true;
-    if (!askYesNo(hwnd(), L"Warning", L"", L"You didn't apply any changes. Do you want to reset them?"))
-        return false;
+    if (!confirm(hwnd(), L"You didn't apply any changes. Do you want to reset them?")) return false;
     for (const auto& [id, page] : pages)
         if (page->hasUnappliedChanges()) page->discardChanges();
     return true;
@@ -123,6 +122,11 @@ void MainWindow::lockOrUnlock() {
     navigation_.rebuild(NavigationPanel::kModeStoredPasswords);
     refreshPages();
     redrawToolbar();
+}
+
+void MainWindow::replaceHotKey(HotKeyId id, std::int32_t storedValue) {
+    unregisterHotKey(hwnd(), id);
+    registerHotKey(hwnd(), id, storedValue);
 }
 
 void MainWindow::redrawToolbar() {
@@ -197,7 +201,7 @@ bool MainWindow::saveBeforeExit(bool mayStay) {
     recordPlacement();
     WindowPrompt prompt(hwnd());
     if (store_.saveAll(prompt) || !mayStay) return true;
-    return askYesNo(hwnd(), L"Warning", L"", L"Your data could not be saved. Exit anyway?");
+    return confirm(hwnd(), L"Your data could not be saved. Exit anyway?");
 }
 
 void MainWindow::recordPlacement() {

@@ -1,7 +1,7 @@
 #include "app/shell/NavigationPanel.h"
 
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "app/shell/AppMessages.h"
 
@@ -12,23 +12,29 @@ struct NavigationItem {
     int pageId;
 };
 
-std::vector<NavigationItem> itemsOf(int mode) {
-    if (mode == NavigationPanel::kModeHelp) return {{L"Help", kPageHelp}, {L"About", kPageAbout}};
-    // The start set names the rules page differently; the sets are otherwise the same.
-    const wchar_t* rules =
-        mode == NavigationPanel::kModeStart ? L"Password Generator Settings" : L"Password Generator Rules";
-    return {{L"Settings", kPageSettings},
-            {L"Password Keeper", kPageStoredPasswords},
-            {rules, kPageRules},
-            {L"Password Generator", kPagePasswordGenerator},
-            {L"Random Number Generator", kPageNumberGenerator},
-            {L"Import/Export", kPageImportExport}};
+// The help set lists the help pages; the start, tools and stored passwords' sets the others, where
+// the start set may name a page differently.
+std::vector<NavigationItem> itemsOf(const std::vector<PageDescriptor>& pages, int mode) {
+    const NavigationTree tree =
+        mode == NavigationPanel::kModeHelp ? NavigationTree::Help : NavigationTree::Tools;
+    std::vector<const PageDescriptor*> listed;
+    for (const PageDescriptor& page : pages)
+        if (page.tree == tree) listed.push_back(&page);
+    std::sort(listed.begin(), listed.end(),
+              [](const PageDescriptor* a, const PageDescriptor* b) { return a->position < b->position; });
+    std::vector<NavigationItem> items;
+    for (const PageDescriptor* page : listed) {
+        const bool startTitle = mode == NavigationPanel::kModeStart && page->startTitle;
+        items.push_back({startTitle ? page->startTitle : page->title, page->id});
+    }
+    return items;
 }
 
 }  // namespace
 
-void NavigationPanel::initialize(HWND mainWindow) {
+void NavigationPanel::initialize(HWND mainWindow, std::vector<PageDescriptor> pages) {
     mainWindow_ = mainWindow;
+    pages_ = std::move(pages);
     RECT client{};
     GetClientRect(hwnd(), &client);
     tree_ = CreateWindowExW(
@@ -43,7 +49,7 @@ void NavigationPanel::rebuild(int mode) {
     rebuilding_ = true;
     TreeView_DeleteAllItems(tree_);
     itemMap_.clear();
-    for (const NavigationItem& entry : itemsOf(mode)) {
+    for (const NavigationItem& entry : itemsOf(pages_, mode)) {
         TVINSERTSTRUCTW insert{};
         insert.hParent = TVI_ROOT;
         insert.hInsertAfter = TVI_LAST;

@@ -5,18 +5,20 @@
 #include <commctrl.h>
 
 #include <map>
+#include <vector>
 
+#include "app/framework/PageDescriptor.h"
 #include "app/framework/Window.h"
 
-// The navigation panel: a tree of page names. Selecting an item asks the main window to switch to
-// its page; a refused switch keeps the old selection.
+// The navigation panel: a tree of page names, listed as the pages' descriptors place them. Selecting
+// an item asks the main window to switch to its page; a refused switch keeps the old selection.
 class NavigationPanel : public Window {
   public:
     // The item sets the panel can show.
     enum Mode { kModeStart = 0, kModeHelp = 1, kModeStoredPasswords = 4, kModeTools = 10 };
 
-    // Creates the tree over the panel and builds the start set.
-    void initialize(HWND mainWindow);
+    // Creates the tree over the panel and builds the start set of `pages`.
+    void initialize(HWND mainWindow, std::vector<PageDescriptor> pages);
     void rebuild(int mode);
     // Selects the item of `pageId`, which switches the page.
     void select(int pageId);
@@ -33,6 +35,7 @@ class NavigationPanel : public Window {
 
     HWND mainWindow_ = nullptr;
     HWND tree_ = nullptr;
+    std::vector<PageDescriptor> pages_;
     std::map<int, HTREEITEM> itemMap_;
     int navigationMode_ = -1;
     bool rebuilding_ = false;

@@ -2,10 +2,9 @@
 
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
-#include "app/shell/AppMessages.h"
 
-ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
-    : settingsPage_(settings, store),
+ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost)
+    : settingsPage_(settings, store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
       passwordPage_(settings),
@@ -15,23 +14,19 @@ ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store)
 }
 
 void ProgramPages::create(HWND host) {
-    const std::pair<int, Page*> pages[] = {
-        {kPageAbout, &aboutPage_},
-        {kPageSettings, &settingsPage_},
-        {kPageHelp, &helpPage_},
-        {kPageStoredPasswords, &storedPasswordsPage_},
-        {kPageRules, &rulesPage_},
-        {kPagePasswordGenerator, &passwordPage_},
-        {kPageNumberGenerator, &numberPage_},
-        {kPageImportExport, &importExportPage_},
-    };
-    for (const auto& [id, page] : pages) {
+    for (Page* page : all_) {
         if (!page->create(host))
-            showMessageBox(nullptr, L"Error", L"",
-                           L"Page " + std::to_wstring(page->templateId()) + L" could not be created: " +
-                               systemErrorText(GetLastError()));
-        byId_[id] = page;
+            report(nullptr, Severity::error,
+                   L"Page " + std::to_wstring(page->templateId()) + L" could not be created: " +
+                       systemErrorText(GetLastError()));
+        byId_[page->descriptor().id] = page;
     }
+}
+
+std::vector<PageDescriptor> ProgramPages::descriptors() const {
+    std::vector<PageDescriptor> descriptors;
+    for (const Page* page : all_) descriptors.push_back(page->descriptor());
+    return descriptors;
 }
 
 Page* ProgramPages::find(int pageId) const {

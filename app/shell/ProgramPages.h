@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "app/generators/NumberGeneratorPage.h"
 #include "app/generators/PasswordGeneratorPage.h"
@@ -15,10 +16,11 @@
 
 // Every page of the main window, one object each for the life of the program, and the map from
 // PageId to page through which the main window reaches them. The only place that names the
-// concrete page classes: a new page is added here and nowhere else.
+// concrete page classes: a new page is added here and nowhere else (its id, title, place in the
+// navigation tree and size are its class's PageDescriptor).
 class ProgramPages {
   public:
-    ProgramPages(AppSettings& settings, StoredPasswordsStore& store);
+    ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;
 
@@ -26,6 +28,8 @@ class ProgramPages {
     void create(HWND host);
     // Null for an id that names no page.
     Page* find(int pageId) const;
+    // What the navigation panel lists: every page's descriptor, in the order the pages are created.
+    std::vector<PageDescriptor> descriptors() const;
     // Every page by PageId; empty once the exit sequence has let go of them.
     const std::map<int, Page*>& byId() const { return byId_; }
     void release() { byId_.clear(); }
@@ -48,5 +52,8 @@ class ProgramPages {
     PasswordGeneratorPage passwordPage_;
     NumberGeneratorPage numberPage_;
     ImportExportPage importExportPage_;
+    // In the order they are created.
+    Page* const all_[8] = {&aboutPage_, &settingsPage_, &helpPage_,   &storedPasswordsPage_,
+                           &rulesPage_, &passwordPage_, &numberPage_, &importExportPage_};
     std::map<int, Page*> byId_;
 };

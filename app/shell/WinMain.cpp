@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "app/shell/Application.h"
-#include "app/shell/InstallationFolder.h"
+#include "app/system/InstallationFolder.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Application application(portableFolderFromCommandLine(GetCommandLineW()));

@@ -41,7 +41,7 @@ std::wstring shownFileName(const std::wstring& chosen) {
 }  // namespace
 
 ImportExportPage::ImportExportPage(AppSettings& settings, const StoredPasswordsStore& store)
-    : Page(kTemplate, kPageWidth, kPageHeight), settings_(settings), store_(store) {}
+    : Page(kTemplate, kDescriptor), settings_(settings), store_(store) {}
 
 bool ImportExportPage::onButtonClicked(int id) {
     switch (id) {

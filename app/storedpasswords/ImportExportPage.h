@@ -12,6 +12,8 @@
 class ImportExportPage : public Page {
   public:
     static constexpr int kTemplate = IDD_IMPORT_EXPORT;
+    static constexpr PageDescriptor kDescriptor{
+        kPageImportExport, L"Import/Export", nullptr, NavigationTree::Tools, 5, {470, 400}};
     ImportExportPage(AppSettings& settings, const StoredPasswordsStore& store);
 
   protected:

@@ -52,7 +52,7 @@ void RecordEditor::onOk() {
     RecordEditorRequest stripped{stripWhiteSpace(record_.nameLogin), stripWhiteSpace(record_.password),
                                  stripWhiteSpace(record_.url)};
     if (stripped.password.empty()) {
-        ::showMessageBox(hwnd(), L"Warning", L"", widen(kEnterPasswordMessage), kNoticeIcon);
+        ::report(hwnd(), Severity::warning, widen(kEnterPasswordMessage));
         return;
     }
     record_ = std::move(stripped);
@@ -75,7 +75,7 @@ void RecordEditor::quickGenerate() {
 void RecordEditor::openUrl() {
     readControls();
     if (!isWebAddress(record_.url)) {
-        ::showMessageBox(hwnd(), L"Warning", L"", widen(kOnlyWebAddressesMessage), kNoticeIcon);
+        ::report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;
     }
     ShellExecuteW(hwnd(), L"open", widen(record_.url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -43,7 +43,7 @@ class RedrawOff {
 }  // namespace
 
 StoredPasswordsPage::StoredPasswordsPage(AppSettings& settings, const StoredPasswordsStore& store)
-    : Page(kTemplate, kPageWidth, kPageHeight), settings_(settings), store_(store) {}
+    : Page(kTemplate, kDescriptor), settings_(settings), store_(store) {}
 
 BOOL StoredPasswordsPage::onInitDialog() {
     list_.attach(item(IDC_STORED_LIST));
@@ -292,7 +292,7 @@ void StoredPasswordsPage::deleteRecords() {
     if (count < 1) return;
     const std::wstring question =
         L"Are you sure you want to delete " + std::to_wstring(count) + L" record(s)?";
-    if (!askYesNo(hwnd(), L"Warning", L"", question, kQuestionIcon)) return;
+    if (!confirm(hwnd(), question)) return;
     {
         RedrawOff redrawOff(list_.hwnd());
         deleteStoredPasswords(settings_, selectedRows_);
@@ -314,7 +314,7 @@ void StoredPasswordsPage::openFirstSelectedUrl() {
     if (index >= settings_.urlList.size()) return;
     const std::string& url = settings_.urlList[index];
     if (!isWebAddress(url)) {
-        showMessageBox(hwnd(), L"Warning", L"", widen(kOnlyWebAddressesMessage), kNoticeIcon);
+        report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;
     }
     ShellExecuteW(hwnd(), L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);

@@ -20,6 +20,8 @@
 class StoredPasswordsPage : public Page {
   public:
     static constexpr int kTemplate = IDD_STORED_PASSWORDS;
+    static constexpr PageDescriptor kDescriptor{
+        kPageStoredPasswords, L"Password Keeper", nullptr, NavigationTree::Tools, 1, {470, 400}};
     // Commands of the list's context menu.
     enum MenuCommand : int {
         kCopyPassword = 41001,

@@ -40,7 +40,7 @@ class NumberBuilder {
         host_.setProgressRange(total);
         host_.setProgressPosition(0);
         if (options_.rangeMode && options_.lowerLimit >= options_.upperLimit) {
-            host_.showMessageBox("Warning", "", kWrongNumberRangeWarning, kNoticeIcon);
+            host_.report(Severity::warning, kWrongNumberRangeWarning);
         } else {
             generate(total);
         }
@@ -63,7 +63,7 @@ class NumberBuilder {
                 }
                 if (!isNew && !questionAsked) {
                     questionAsked = true;
-                    if (!host_.askYesNo("Warning", "", kDuplicateNumbersQuestion, kQuestionIcon)) return;
+                    if (!host_.confirm(kDuplicateNumbersQuestion)) return;
                 }
             }
             emit();

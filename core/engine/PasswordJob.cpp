@@ -59,12 +59,12 @@ class PasswordBuilder {
                     {minCount, CandidateList({set.codes.begin(), set.codes.begin() + usable})});
         }
         if (minimumSum > options_.passwordLength) {
-            host_.showMessageBox("Warning", "", kPasswordTooShortWarning, kNoticeIcon);
+            host_.report(Severity::warning, kPasswordTooShortWarning);
             return false;
         }
         // A selected set whose codes are all missing leaves an empty pool: nothing to draw from.
         if ((minimumSum == 0 && !anySelected) || pool.empty()) {
-            host_.showMessageBox("Warning", "", kNoSetSelectedWarning, kNoticeIcon);
+            host_.report(Severity::warning, kNoSetSelectedWarning);
             return false;
         }
         pool_ = std::move(pool);
@@ -99,7 +99,7 @@ class PasswordBuilder {
                     const char* question = options_.excludeDuplicateCharacters
                                                ? kDuplicatePasswordsOrCharactersQuestion
                                                : kDuplicatePasswordsQuestion;
-                    if (!host_.askYesNo("Warning", "", question, kQuestionIcon)) return;
+                    if (!host_.confirm(question)) return;
                 }
             }
             if (!options_.excludeDuplicatePasswords && host_.stopRequested()) return;

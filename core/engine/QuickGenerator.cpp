@@ -22,12 +22,12 @@ bool quickGenerate(const std::vector<CharacterSet>& sets, std::int32_t passwordL
                     set.codes.begin() + static_cast<std::ptrdiff_t>(set.usableCount()));
     }
     if (minimumSum > passwordLength) {
-        prompt.showMessageBox("Warning", "", kQuickLengthTooShortMessage, kNoticeIcon);
+        prompt.report(Severity::warning, kQuickLengthTooShortMessage);
         return false;
     }
     // A selected set without codes gives nothing to draw from: no set is usable then.
     if (pool.empty()) {
-        prompt.showMessageBox("Warning", "", kQuickNoSetsMessage, kNoticeIcon);
+        prompt.report(Severity::warning, kQuickNoSetsMessage);
         return false;
     }
 

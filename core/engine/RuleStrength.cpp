@@ -169,10 +169,11 @@ class StrengthModel {
         if (strength.warning) return strength;
         if (length_ > 0) {
             const bool exclusive = options_.excludeDuplicateCharacters;
+            strength.exact = !exclusive || mandatorySum_ == 0;
             if (exclusive && mandatorySum_ == 0)
                 strength.bits = neighbourChainBits();
             else if (exclusive)
-                strength.bits = placedNeighbourBound(), strength.exact = false;
+                strength.bits = placedNeighbourBound();
             else
                 strength.bits = independentBits(strength.exact);
         }
@@ -276,19 +277,29 @@ class StrengthModel {
         }
         const std::array<double, 3> freeDraws = freeDrawsByExclusions();
         given += mean(freeDraws, leastEntropies(pool_));
-        // The number of ordered choices is concave in K_s, so its mean is at most its value at the
-        // largest mean K_s can have; each draw adds the largest chance it has of holding one of
-        // the set's characters, given how many of its neighbours it leaves out.
+        // Two upper bounds on the mean number of ordered choices, the smaller taken. Each draw
+        // holds one of the set's characters with a chance no larger than its largest share, given
+        // how many neighbours it leaves out: (1) the number is concave in K_s, so its mean is at
+        // most its value at the largest mean K_s can have; (2) with every draw at its largest share
+        // whatever it leaves out, K_s is at most a sum of independent binomial counts.
         double choices = 0;
         for (const MandatorySet& s : mandatory_) {
-            double meanCount = s.minCount + mean(freeDraws, largestShares(pool_, s.draw));
+            const std::array<double, 3> poolShares = largestShares(pool_, s.draw);
+            double meanCount = s.minCount + mean(freeDraws, poolShares);
+            std::vector<double> count(static_cast<std::size_t>(s.minCount) + 1, 0.0);
+            count.back() = 1;
             for (const MandatorySet& t : mandatory_) {
                 if (&t == &s) continue;
                 const std::array<double, 3> shares = largestShares(t.draw, s.draw);
                 for (std::int32_t j = 0; j < t.minCount; ++j)
                     meanCount += mean(ownNeighbourChances(j), shares);
+                count = addBinomial(count, t.minCount, shares[2]);
             }
-            choices += log2Falling(std::min(meanCount, L), s.minCount);
+            count = addBinomial(count, length_ - mandatorySum_, poolShares[2]);
+            double dominated = 0;
+            for (std::size_t k = static_cast<std::size_t>(s.minCount); k < count.size(); ++k)
+                if (count[k] > 0) dominated += count[k] * log2Falling(static_cast<double>(k), s.minCount);
+            choices += std::min(log2Falling(std::min(meanCount, L), s.minCount), dominated);
         }
         return given + std::max(0.0, log2Falling(L, M) - choices);
     }

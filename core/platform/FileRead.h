@@ -30,5 +30,7 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxByt
 // file the failures a disk or a network share gives (EIO, ESTALE). An empty function restores
 // the real calls.
 void setReadErrorForTesting(std::function<int(const std::filesystem::path&)> error);
+// The error the seam gives `path`, 0 for none: each system's reader asks it first.
+int readErrorForTesting(const std::filesystem::path& path);
 
 }  // namespace platform

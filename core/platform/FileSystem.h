@@ -5,18 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/FileCause.h"
+
 // The few operating-system file calls the write path and the folder lock need, behind one small
-// seam so the rest of the core stays portable. A failure gives the cause number of the program's
-// "File open error %d" message (see core/storage/FileIO.h) and the system's reason in words.
+// seam so the rest of the core stays portable. A failure gives the cause of the program's
+// "File open error %d" message and the system's reason in words.
 namespace platform {
 
 struct SystemError {
-    int cause = 1;
+    FileCause cause = FileCause::generic;
     std::string reason = "an unknown error";
 };
 
-// The cause number for a C library error number.
-int causeOfErrno(int error);
+// The system's sentence as a clause: without its final stop and line break, lower case first
+// unless a name starts it ("No space left on device" -> "no space left on device").
+std::string clauseOf(std::string systemText);
+// The cause of a C library error number.
+FileCause causeOfErrno(int error);
 // The system's words for a C library error number ("no space left on device").
 std::string reasonOfErrno(int error);
 // Both, for a C library error number.

@@ -22,7 +22,7 @@ std::function<void()>& betweenReplacements() {
 }
 
 void reportError(UserPrompt& prompt, const std::string& text) {
-    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+    prompt.report(Severity::error, text);
 }
 
 std::string sentence(std::string text) {
@@ -62,7 +62,7 @@ std::optional<bool> isPresent(const std::filesystem::path& path, FileResult& res
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) return false;
     if (error || status.type() == std::filesystem::file_type::none) {
-        result = {false, error ? platform::causeOfErrno(error.value()) : 1, {}};
+        result = {false, error ? platform::causeOfErrno(error.value()) : FileCause::generic, {}};
         return std::nullopt;
     }
     return true;
@@ -116,7 +116,7 @@ bool keptAside(bool unread, const PairFile& file) {
     return !unread || keepAsideBeforeReplacing(file.destination).ok;
 }
 
-const FileResult kNotKeptAside{false, 1, "it could not be kept aside before being replaced"};
+const FileResult kNotKeptAside{false, FileCause::generic, "it could not be kept aside before being replaced"};
 
 // The staging files of both files, settings.dat's first.
 bool writeStagingFiles(AppSettings& settings, const PairFile& settingsFile,

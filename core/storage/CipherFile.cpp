@@ -11,7 +11,6 @@ namespace {
 
 using Block = Rijndael256::Block;
 
-constexpr std::string_view kErrorCaption = "Error";
 constexpr std::string_view kCipherTitle = "AES";
 
 int hexValue(char digit) {
@@ -44,13 +43,13 @@ std::optional<CipherSetup> setUp(const CipherFile& file, UserPrompt& prompt) {
     const std::optional<Block> key =
         file.keyBits == 8 * Rijndael256::kKeyBytes ? parseHex(file.keyHex) : std::nullopt;
     if (!key) {
-        prompt.showMessageBox(kErrorCaption, kCipherTitle, "makeKey error!", kNoticeIcon);
+        prompt.showMessageBox(captionOf(Severity::error), kCipherTitle, "makeKey error!", kNoticeIcon);
         return std::nullopt;
     }
     const std::optional<Block> iv =
         file.blockBits == 8 * Rijndael256::kBlockBytes ? parseHex(file.ivHex) : std::nullopt;
     if (!iv) {
-        prompt.showMessageBox(kErrorCaption, kCipherTitle, "cipherInit error!", kNoticeIcon);
+        prompt.showMessageBox(captionOf(Severity::error), kCipherTitle, "cipherInit error!", kNoticeIcon);
         return std::nullopt;
     }
     return CipherSetup{Rijndael256(*key), *iv};
@@ -86,7 +85,7 @@ bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& pr
     if (!cipherText) return false;
     const FileResult written = writeFileAtomically(path, *cipherText, readBack);
     if (!written.ok) {
-        prompt.showMessageBox(kErrorCaption, "", fileFailureText(written), kNoticeIcon);
+        prompt.report(Severity::error, fileFailureText(written));
         return false;
     }
     return true;
@@ -99,7 +98,7 @@ bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& 
     FileResult read;
     const std::optional<std::string> cipherText = readWholeFile(path, read, maxBytes);
     if (!cipherText) {
-        prompt.showMessageBox(kErrorCaption, "", fileFailureText(read), kNoticeIcon);
+        prompt.report(Severity::error, fileFailureText(read));
         return false;
     }
     return decryptBytes(*cipherText, prompt);

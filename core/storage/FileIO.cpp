@@ -105,7 +105,7 @@ void removeLeftoverTemporaries(const fs::path& destination) {
     }
 }
 
-FileResult failed(int cause, std::string message) {
+FileResult failed(FileCause cause, std::string message) {
     return {false, cause, std::move(message)};
 }
 
@@ -118,32 +118,33 @@ std::string notRegularText(const fs::path& path) {
            " could not be written: it is not a regular file (a folder, device or pipe).";
 }
 
-// The words for a cause number, for the messages that have no system reason to give.
-const char* causeWords(int cause) {
+// The words for a cause, for the messages that have no system reason to give.
+const char* causeWords(FileCause cause) {
     switch (cause) {
-        case 0:
+        case FileCause::none:
             return "no error";
-        case 2:
+        case FileCause::notFound:
             return "the file or its folder does not exist";
-        case 3:
+        case FileCause::badPath:
             return "the name is not a valid path";
-        case 4:
+        case FileCause::tooManyOpenFiles:
             return "too many files are open";
-        case 5:
+        case FileCause::accessDenied:
             return "access is denied";
-        case 6:
+        case FileCause::invalidFile:
             return "the file is not valid";
-        case 10:
+        case FileCause::hardwareError:
             return "the device reported an input/output error";
-        case 11:
+        case FileCause::sharingViolation:
             return "another program is using the file";
-        case 12:
+        case FileCause::lockViolation:
             return "another program has locked the file";
-        case 13:
+        case FileCause::diskFull:
             return "the disk is full";
-        default:
-            return "the system reported an error";
+        case FileCause::generic:
+            break;
     }
+    return "the system reported an error";
 }
 
 }  // namespace
@@ -156,8 +157,8 @@ std::string pathForMessages(const std::filesystem::path& path) {
     }
 }
 
-std::string fileOpenErrorText(int cause) {
-    return "File open error " + std::to_string(cause) + ": " + causeWords(cause) + ".";
+std::string fileOpenErrorText(FileCause cause) {
+    return "File open error " + std::to_string(causeNumber(cause)) + ": " + causeWords(cause) + ".";
 }
 
 std::string fileFailureText(const FileResult& result) {
@@ -169,7 +170,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
     result = {};
     std::string bytes;
     int systemError = 0;
-    const auto cannotRead = [&](int cause, const std::string& reason) {
+    const auto cannotRead = [&](FileCause cause, const std::string& reason) {
         result.cause = cause;
         result.message = pathForMessages(path) + " could not be read: " + reason + ".";
         return std::nullopt;
@@ -180,22 +181,22 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
             return bytes;
         case platform::ReadStatus::absent:
             result.absent = true;
-            return cannotRead(2, "there is no such file");
+            return cannotRead(FileCause::notFound, "there is no such file");
         case platform::ReadStatus::brokenLink:
-            return cannotRead(2, "it is a symbolic link to a file that does not exist");
+            return cannotRead(FileCause::notFound, "it is a symbolic link to a file that does not exist");
         case platform::ReadStatus::notRegular:
-            return cannotRead(5, "it is not a regular file (a folder, device or pipe)");
+            return cannotRead(FileCause::accessDenied, "it is not a regular file (a folder, device or pipe)");
         case platform::ReadStatus::tooLarge:
-            return cannotRead(6, "it is larger than the " +
-                                     std::to_string((maxBytes + (1u << 20) - 1) >> 20) +
-                                     " MB such a file can be");
+            return cannotRead(FileCause::invalidFile, "it is larger than the " +
+                                                          std::to_string((maxBytes + (1u << 20) - 1) >> 20) +
+                                                          " MB such a file can be");
         case platform::ReadStatus::failed:
             break;
     }
 #if defined(_WIN32)
-    const int cause = 1;
+    const FileCause cause = FileCause::generic;
 #else
-    const int cause = platform::causeOfErrno(systemError);
+    const FileCause cause = platform::causeOfErrno(systemError);
 #endif
     return cannotRead(cause, platform::errorOfSystem(systemError).reason);
 }
@@ -212,7 +213,7 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
                 // a pipe) is refused as that thing, not taken for a missing file.
                 const fs::file_status followed = fs::status(path, error);
                 if (fs::exists(followed) && !fs::is_regular_file(followed)) {
-                    result = failed(5, notRegularText(path));
+                    result = failed(FileCause::accessDenied, notRegularText(path));
                     return std::nullopt;
                 }
                 return current;
@@ -234,13 +235,14 @@ std::optional<std::filesystem::path> writeDestination(const std::filesystem::pat
                     notWritten(path, error ? platform::errorOfErrno(error.value()) : platform::SystemError{});
                 return std::nullopt;
             default:
-                result = failed(5, notRegularText(path));
+                result = failed(FileCause::accessDenied, notRegularText(path));
                 return std::nullopt;
         }
     }
     result = platform::isDeviceName(current)
-                 ? failed(5, notRegularText(path))
-                 : failed(3, pathForMessages(path) + " could not be written: too many symbolic links.");
+                 ? failed(FileCause::accessDenied, notRegularText(path))
+                 : failed(FileCause::badPath,
+                          pathForMessages(path) + " could not be written: too many symbolic links.");
     return std::nullopt;
 }
 
@@ -304,9 +306,10 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
     }
     if (back != bytes || (readBack && !readBack(back))) {
         file.discard(temporary);
-        return failed(10, pathForMessages(path) +
-                              " could not be written: the new file did not read back as written. The old "
-                              "file is unchanged.");
+        return failed(FileCause::hardwareError,
+                      pathForMessages(path) +
+                          " could not be written: the new file did not read back as written. The old "
+                          "file is unchanged.");
     }
     if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);
     // The file's own permissions only now, just before it takes the old file's place: until here
@@ -326,7 +329,7 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
         return notWritten(path, error);
     }
     platform::syncFolder(folderOf(*destination));
-    return {true, 0, {}};
+    return {true, FileCause::none, {}};
 }
 
 namespace {
@@ -357,7 +360,7 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
     kept.clear();
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return {true, 0, {}};
+    if (status.type() == fs::file_type::not_found) return {true, FileCause::none, {}};
     FileResult read;
     const std::optional<std::string> bytes = readWholeFile(path, read);
     if (!bytes) {
@@ -368,7 +371,7 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
                           causeWords(read.cause) + ".");
     }
     // Once per file: a save tried again after a failure keeps no second copy of the same bytes.
-    if (alreadyKept(path, *bytes)) return {true, 0, {}};
+    if (alreadyKept(path, *bytes)) return {true, FileCause::none, {}};
     fs::path backup = path;
     backup += ".bak-" + timestamp();
     for (int n = 2; fs::exists(fs::symlink_status(backup, error)); ++n) {

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/FileCause.h"
+
 // Whole-file reads and the one write path of every data and export file. A failure carries the
-// cause number of the program's "File open error %d": 0 none, 1 generic, 2 file not found, 3 bad
-// path, 4 too many open files, 5 access denied, 6 invalid file, 10 hardware error, 11 sharing
-// violation, 12 lock violation, 13 disk full; and the message to show, which names the file and
+// cause of the program's "File open error %d" and the message to show, which names the file and
 // gives the system's reason in words ("forms.dat could not be written: no space left on device.").
 struct FileResult {
     bool ok = false;
-    int cause = 0;
+    FileCause cause = FileCause::none;
     std::string message;
     // A read found nothing under the name: the one failure that means the file is absent.
     bool absent = false;
@@ -23,9 +23,9 @@ struct FileResult {
 // A path as messages show it.
 std::string pathForMessages(const std::filesystem::path& path);
 
-// The program's open failure message for a cause number, with the cause in words ("File open error
-// 13: the disk is full."), for a failure that has no message of its own.
-std::string fileOpenErrorText(int cause);
+// The program's open failure message for a cause, with its number and the cause in words ("File open
+// error 13: the disk is full."), for a failure that has no message of its own.
+std::string fileOpenErrorText(FileCause cause);
 // What to tell the user about a failed result: its own message, else the open failure message.
 std::string fileFailureText(const FileResult& result);
 
@@ -39,7 +39,7 @@ inline constexpr const char* kFolderDataFileNames[] = {
 // system's refusal, a link to nothing, a folder, device or pipe under the name, more than
 // `maxBytes`) carries a message that names the file and the reason. Nothing but a regular file is
 // opened, and never in a way that waits, so a pipe under the name cannot hold the reader; files
-// above `maxBytes` are refused with cause 6 (invalid file), so a reader never allocates more than
+// above `maxBytes` are refused as an invalid file, so a reader never allocates more than
 // the caller allows.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
                                          std::size_t maxBytes = std::size_t{1} << 30);
@@ -84,7 +84,7 @@ FileResult keepAsideBeforeReplacing(const std::filesystem::path& path);
 // process right there).
 struct WriteFaults {
     std::size_t failAfterBytes = static_cast<std::size_t>(-1);
-    int cause = 13;
+    FileCause cause = FileCause::diskFull;
     std::function<void(const std::filesystem::path& temporary)> whileTemporaryExists;
     std::string reason = "no space left on device";
     int readPermissionsError = 0;

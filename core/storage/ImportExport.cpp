@@ -62,7 +62,7 @@ bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem:
                                    ImportLayout layout, UserPrompt& prompt) {
     const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
-        prompt.showMessageBox("Warning", "", kEmptyImportPathMessage, kNoticeIcon);
+        prompt.report(Severity::warning, kEmptyImportPathMessage);
         return false;
     }
     const std::int32_t oldCount = settings.storedPasswordCount;
@@ -90,7 +90,7 @@ bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem:
         settings.passwordList.resize(oldSize);
         settings.urlList.resize(oldSize);
         settings.storedPasswordCount = oldCount;
-        prompt.showMessageBox("Error", "", refusal, kNoticeIcon);
+        prompt.report(Severity::error, refusal);
         return false;
     }
     settings.storedPasswordCount = oldCount + settings.storedPasswordCount;
@@ -123,7 +123,7 @@ bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::p
                                  UserPrompt& prompt) {
     const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
-        prompt.showMessageBox("Warning", "", kEmptyExportPathMessage, kNoticeIcon);
+        prompt.report(Severity::warning, kEmptyExportPathMessage);
         return false;
     }
     // The rule looks after the first character, as for the save dialog's absolute paths: so it is
@@ -131,7 +131,7 @@ bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::p
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (isReserved(NativeView((error ? path : absolute).native())) || isFolderDataFile(settings, path)) {
-        prompt.showMessageBox("Warning", "", kReservedExportPathMessage, kNoticeIcon);
+        prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }
     return savePlainStoredPasswords(settings, path, prompt);

@@ -279,7 +279,7 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     if (!bytes && result.absent) return Outcome::Missing;
     if (!bytes) {
         unreadable_ = true;
-        prompt.showMessageBox("Error", "", fileFailureText(result), kNoticeIcon);
+        prompt.report(Severity::error, fileFailureText(result));
         return Outcome::Unreadable;
     }
     const std::optional<std::string> problem = parsePreferences(*bytes, preferences);
@@ -288,21 +288,18 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     keepBeforeReplacing_ = true;
     const std::string damaged = pathForMessages(path_) + " is damaged: " + *problem + ".";
     if (damaged_ == Damaged::LeaveAsItIs) {
-        prompt.showMessageBox("Error", "", damaged + " The defaults are used.", kNoticeIcon);
+        prompt.report(Severity::error, damaged + " The defaults are used.");
         return Outcome::Damaged;
     }
     std::filesystem::path kept;
     const FileResult keep = keepAsideAs(path_, kept);
     if (!keep.ok) {
-        prompt.showMessageBox("Error", "", damaged + " The defaults are used. " + fileFailureText(keep),
-                              kNoticeIcon);
+        prompt.report(Severity::error, damaged + " The defaults are used. " + fileFailureText(keep));
     }
     keepBeforeReplacing_ = !keep.ok;
     if (keep.ok && !kept.empty()) {
-        prompt.showMessageBox(
-            "Error", "",
-            damaged + " It was kept as " + pathForMessages(kept.filename()) + " and the defaults are used.",
-            kNoticeIcon);
+        prompt.report(Severity::error, damaged + " It was kept as " + pathForMessages(kept.filename()) +
+                                           " and the defaults are used.");
     }
     // A copy of these bytes kept earlier was reported when it was made.
     return Outcome::Damaged;
@@ -310,16 +307,14 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
 
 bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {
     if (unreadable_) {
-        prompt.showMessageBox("Error", "",
-                              pathForMessages(path_) +
-                                  " was not replaced: it could not be read, so it may hold "
-                                  "what the program does not.",
-                              kNoticeIcon);
+        prompt.report(Severity::error, pathForMessages(path_) +
+                                           " was not replaced: it could not be read, so it may hold "
+                                           "what the program does not.");
         return false;
     }
     if (keepBeforeReplacing_) {
         if (const FileResult kept = keepAsideBeforeReplacing(path_); !kept.ok) {
-            prompt.showMessageBox("Error", "", fileFailureText(kept), kNoticeIcon);
+            prompt.report(Severity::error, fileFailureText(kept));
             return false;
         }
         keepBeforeReplacing_ = false;
@@ -330,7 +325,7 @@ bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {
     };
     const FileResult result = writeFileAtomically(path_, serializePreferences(preferences), readBack);
     if (!result.ok) {
-        prompt.showMessageBox("Error", "", fileFailureText(result), kNoticeIcon);
+        prompt.report(Severity::error, fileFailureText(result));
         return false;
     }
     return true;

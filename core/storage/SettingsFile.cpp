@@ -21,7 +21,7 @@ std::uint8_t lowByte(std::int32_t field) {
 }
 
 void reportError(UserPrompt& prompt, const std::string& text) {
-    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+    prompt.report(Severity::error, text);
 }
 
 }  // namespace

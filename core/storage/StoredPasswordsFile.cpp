@@ -25,7 +25,7 @@ constexpr std::size_t kBlockBytes = CipherFile::kBlockBytes;
 constexpr char kQuote = '\x01';
 
 void reportError(UserPrompt& prompt, const std::string& text) {
-    prompt.showMessageBox("Error", "", text, kNoticeIcon);
+    prompt.report(Severity::error, text);
 }
 
 enum class FileRead { read, absent, unreadable };

@@ -54,6 +54,8 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
     }
     if (!saveAll(prompt)) return LockOutcome::SaveFailed;
     clearList();
+    // The strong key is derived again at the next unlock; until then it has no use in memory.
+    settings_.strongKey.reset();
     lockState_ = kLocked;
     return LockOutcome::Locked;
 }

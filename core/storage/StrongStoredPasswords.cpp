@@ -3,14 +3,6 @@
 #include "core/storage/StoredPasswordsFile.h"
 #include "core/storage/StrongFormsFile.h"
 
-namespace {
-
-bool sameList(const AppSettings& s, const std::vector<StoredPassword>& records) {
-    return records == storedPasswords(s);
-}
-
-}  // namespace
-
 bool usesStrongKey(const AppSettings& s) {
     return s.encryptStoredPasswords && s.verifierSalt.empty() && s.keySalt.empty() && s.ivSalt.empty() &&
            s.encryptionVerifier.empty();
@@ -35,8 +27,7 @@ bool checkStrongPassword(AppSettings& settings, std::string_view password) {
                                      static_cast<std::size_t>(storedPasswordsFileLimit()));
     if (!bytes) {
         if (!result.absent) return true;  // the load says why it cannot be read
-        std::shared_ptr<const StrongKey> key = StrongKey::establish(password);
-        settings.strongKey = std::move(key);
+        settings.strongKey = StrongKey::establish(password);
         return settings.strongKey != nullptr;
     }
     if (!readStrongParameters(*bytes)) return true;  // the load reports the damage
@@ -51,7 +42,7 @@ bool checkStrongPassword(AppSettings& settings, std::string_view password) {
 bool loadStrongStoredPasswords(AppSettings& settings, std::string_view bytes, UserPrompt& prompt) {
     std::vector<StoredPassword> records;
     if (!settings.strongKey || openStrongForms(bytes, *settings.strongKey, records) != StrongOpen::Opened) {
-        prompt.showMessageBox("Error", "", kCorruptedFormsMessage, kNoticeIcon);
+        prompt.report(Severity::error, kCorruptedFormsMessage);
         // Without a key that opens it nothing could be saved in its place: the list stays locked.
         settings.formsFileUnread = settings.dataFileUnreadable = true;
         return false;
@@ -65,16 +56,15 @@ std::optional<StrongImage> strongFormsImage(const AppSettings& settings, UserPro
     std::optional<std::string> bytes;
     if (settings.strongKey) bytes = sealStrongForms(storedPasswords(settings), *settings.strongKey);
     if (!bytes) {
-        prompt.showMessageBox("Error", "",
-                              "The stored passwords could not be encrypted. forms.dat was not written.",
-                              kNoticeIcon);
+        prompt.report(Severity::error,
+                      "The stored passwords could not be encrypted. forms.dat was not written.");
         return std::nullopt;
     }
     ReadBackCheck readBack = [&settings](std::string_view written) {
         std::vector<StoredPassword> records;
         return settings.strongKey &&
                openStrongForms(written, *settings.strongKey, records) == StrongOpen::Opened &&
-               sameList(settings, records);
+               records == storedPasswords(settings);
     };
     return StrongImage{std::move(*bytes), std::move(readBack)};
 }

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/shell/InstallationFolder.h"
+#include "app/system/InstallationFolder.h"
 #include "tests/app/ProcessSupport.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
@@ -31,6 +32,11 @@ const PageCase kPages[] = {
 TEST(PageSize, APageNeedsTheLargerOfItsDescribedSizeAndItsTemplatesPixels) {
     ProgramWindow program;
     MainWindow& window = program.start();
+    // The cases are every page the window has.
+    std::set<int> pages, cases;
+    for (const PageDescriptor& page : window.pages().descriptors()) pages.insert(page.id);
+    for (const PageCase& c : kPages) cases.insert(c.pageId);
+    EXPECT_EQ(pages, cases);
     for (const PageCase& c : kPages) {
         ASSERT_GT(templatePixels(c.templateId).cx, 0) << c.templateId;
         const SIZE needed = neededRoom(c.templateId, c.described);

@@ -41,10 +41,9 @@ class StrongKeySettingsTest : public testing::Test {
                 establishEncryption(s, password);
         });
     }
-    void unlock(const std::wstring& password) {
-        WhenDialogOpens answer(L"Enter password",
-                               [&](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, password, IDOK); });
-        page.click(IDC_SETTINGS_UNLOCK);
+    // Shown by the page, whichever page the main window shows (an unlock switches to the list).
+    bool strongBoxShown() const {
+        return (GetWindowLongW(page.control(kStrong), GWL_STYLE) & WS_VISIBLE) != 0;
     }
     bool strongOnDisk() const {
         FileResult result;
@@ -70,7 +69,7 @@ class StrongKeySettingsTest : public testing::Test {
 TEST_F(StrongKeySettingsTest, SwitchingEncryptionOnOffersTheStrongKeyTicked) {
     prepareList(false, false, "");
     program.start();
-    EXPECT_TRUE(page.visible(kStrong));
+    EXPECT_TRUE(strongBoxShown());
     EXPECT_FALSE(page.enabled(kStrong)) << "nothing to choose without a new password";
     page.click(kEncrypt);
     EXPECT_TRUE(page.enabled(kStrong));
@@ -108,15 +107,22 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     prepareList(true, true, "correct horse");
     program.start();
     ASSERT_TRUE(program.window->store().isLocked());
-    EXPECT_FALSE(page.visible(kStrong)) << "the unlock note takes its place while locked";
+    EXPECT_FALSE(strongBoxShown()) << "the unlock note takes its place while locked";
 
-    unlock(L"wrong horse");
-    EXPECT_TRUE(program.window->store().isLocked());
+    // A wrong password is refused and the dialog asks again; the right one opens the list.
+    bool lockedAfterWrongPassword = false;
+    WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
+        SetDlgItemTextW(dialog, IDC_ENTER_PASSWORD_EDIT, L"wrong horse");
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        lockedAfterWrongPassword = program.window->store().isLocked();
+        answerDialog(dialog, IDC_ENTER_PASSWORD_EDIT, L"correct horse", IDOK);
+    });
+    page.click(IDC_SETTINGS_UNLOCK);
+    EXPECT_TRUE(lockedAfterWrongPassword);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     program.boxes.boxes.clear();
-    unlock(L"correct horse");
     ASSERT_FALSE(program.window->store().isLocked());
-    EXPECT_TRUE(page.visible(kStrong));
+    EXPECT_TRUE(strongBoxShown());
     EXPECT_TRUE(page.checked(kStrong));
     EXPECT_FALSE(page.enabled(kStrong));
 

@@ -9,8 +9,8 @@
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
 #include "app/shell/HookLibrary.h"
-#include "app/shell/HotKey.h"
-#include "app/shell/InstallationFolder.h"
+#include "app/system/HotKey.h"
+#include "app/system/InstallationFolder.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
 

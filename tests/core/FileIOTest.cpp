@@ -62,13 +62,14 @@ TEST(FileIO, FailuresLeaveTheOldFileAndNoTemporary) {
         const char* label;
         WriteFaults faults;
         ReadBackCheck readBack;
-        int cause;
+        FileCause cause;
     };
     const std::string bytes(100000, 'n');
-    for (const Case& c : {Case{"disk full after 3 bytes", WriteFaults{.failAfterBytes = 3}, {}, 13},
-                          Case{"disk full before the first byte", WriteFaults{.failAfterBytes = 0}, {}, 13},
-                          Case{"the reader refuses the new file", WriteFaults{},
-                               [](std::string_view) { return false; }, 10}}) {
+    for (const Case& c :
+         {Case{"disk full after 3 bytes", WriteFaults{.failAfterBytes = 3}, {}, FileCause::diskFull},
+          Case{"disk full before the first byte", WriteFaults{.failAfterBytes = 0}, {}, FileCause::diskFull},
+          Case{"the reader refuses the new file", WriteFaults{}, [](std::string_view) { return false; },
+               FileCause::hardwareError}}) {
         TempFolder folder;
         folder.write("forms.dat", "old bytes");
         setWriteFaultsForTesting(c.faults);
@@ -164,14 +165,14 @@ TEST(FileIO, FailedWritesNameTheFileAndTheReason) {
     TempFolder folder;
     const FileResult missing = writeFileAtomically(folder / "missing" / "forms.dat", "x");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.cause, 2);
+    EXPECT_EQ(missing.cause, FileCause::notFound);
     EXPECT_EQ(fileFailureText(missing).rfind(
                   (folder / "missing" / "forms.dat").string() + " could not be written: ", 0),
               0u)
         << fileFailureText(missing);
     EXPECT_EQ(fileFailureText(missing).find("File open error"), std::string::npos)
         << fileFailureText(missing);
-    EXPECT_EQ(fileOpenErrorText(13), "File open error 13: the disk is full.");
+    EXPECT_EQ(fileOpenErrorText(FileCause::diskFull), "File open error 13: the disk is full.");
 }
 
 // A name as long as a folder allows still gets a temporary beside it, and its leftovers are found.
@@ -429,7 +430,7 @@ TEST(FileIO, AReadOnlyFolderLeavesTheOldFile) {
     }
     const FileResult result = writeFileAtomically(place / "forms.dat", "new");
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.cause, 5);
+    EXPECT_EQ(result.cause, FileCause::accessDenied);
     EXPECT_EQ(TempFolder::readFile(place / "forms.dat"), "old");
     EXPECT_TRUE(temporariesIn(place).empty());
     if (!small.mounted()) fs::permissions(place, fs::perms(0755));
@@ -443,7 +444,7 @@ TEST(FileIO, AFullDiskLeavesTheOldFile) {
     std::ofstream(place / "forms.dat") << "old";
     const FileResult result = writeFileAtomically(place / "forms.dat", std::string(200000, 'x'));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.cause, 13);
+    EXPECT_EQ(result.cause, FileCause::diskFull);
     EXPECT_EQ(TempFolder::readFile(place / "forms.dat"), "old");
     EXPECT_TRUE(temporariesIn(place).empty());
     EXPECT_TRUE(writeFileAtomically(place / "forms.dat", "fits").ok) << "the space was given back";
@@ -544,7 +545,7 @@ TEST(FileIO, KeepingAsideOnAFullDiskLeavesNoPartialCopy) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         const FileResult result = keepAsideBeforeReplacing(place / "forms.dat");
         EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.cause, 13);
+        EXPECT_EQ(result.cause, FileCause::diskFull);
     }
     for (const auto& entry : fs::directory_iterator(place))
         EXPECT_EQ(entry.path().filename(), "forms.dat") << "left behind: " << entry.path();

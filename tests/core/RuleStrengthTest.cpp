@@ -126,6 +126,12 @@ TEST(RuleStrength, MatchesOrBoundsTheEnumeratedGenerator) {
         {"no equal neighbours, minimums", rules(4, {makeSet(1, "ab"), makeSet(2, "cde")}, true), false, 0.85},
         {"no equal neighbours, shared minimums", rules(4, {makeSet(2, "abc"), makeSet(1, "cd")}, true), false,
          0.7},
+        {"no equal neighbours, a small and a larger minimum",
+         rules(4, {makeSet(1, "ab"), makeSet(1, "cdefg")}, true), false, 0.9},
+        {"no equal neighbours, two minimums of equal sets",
+         rules(5, {makeSet(1, "abcd"), makeSet(1, "efgh")}, true), false, 0.95},
+        {"no equal neighbours, two of one set", rules(4, {makeSet(2, "abcdef"), makeSet(0, "ghij")}, true),
+         false, 0.95},
         {"no equal neighbours, a one-character set", rules(3, {makeSet(2, "a"), makeSet(0, "bc")}, true),
          false, 0.4},
     };

@@ -274,3 +274,26 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
     setSetupArgon2ParametersForTesting(std::nullopt);
 }
+
+// An apply whose files could not be written puts the key back as well: the compatible list's key
+// material, and no strong key in memory.
+TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
+    setSetupArgon2ParametersForTesting(kArgon2Floor);
+    AppSettings settings = freshSettings();
+    settings.encryptStoredPasswords = 1;
+    establishEncryption(settings, "old password");
+    const AppSettings original = settings;
+    const AppliedFields before = AppliedFields::of(settings);
+    SettingsPageValues values = typed(0, "", "", 1, "new password", "new password");
+    values.strongKey = 1;
+    RandomSource source;
+    applyPageValues(settings, values, source);
+    ASSERT_TRUE(settings.strongKey);
+    before.restore(settings);
+    EXPECT_FALSE(settings.strongKey);
+    EXPECT_FALSE(usesStrongKey(settings));
+    EXPECT_EQ(settings.encryptionVerifier, original.encryptionVerifier);
+    EXPECT_EQ(settings.storedPasswordsKey, original.storedPasswordsKey);
+    EXPECT_TRUE(checkStoredPasswordsPassword(settings, "old password"));
+    setSetupArgon2ParametersForTesting(std::nullopt);
+}

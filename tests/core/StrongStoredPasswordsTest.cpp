@@ -90,6 +90,13 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     EXPECT_EQ(readStrongParameters(after)->salt, readStrongParameters(before)->salt);
     EXPECT_NE(after.substr(kStrongFormsHeader.size() + 32, 12),
               before.substr(kStrongFormsHeader.size() + 32, 12));
+
+    // Locked, the list and its key leave memory; the password opens it again.
+    ASSERT_EQ(store.lock(prompt), StoredPasswordsStore::LockOutcome::Locked);
+    EXPECT_FALSE(next.strongKey);
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    store.unlockLoaded(prompt);
+    EXPECT_EQ(next.nameLoginList, (std::vector<std::string>{"alice", "bob", "carol"}));
 }
 
 TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's icons and bitmaps.
 
-Usage: python3 generate_art.py OUTDIR   (writes OUTDIR/art/*.ico and *.bmp)
+Usage: python3 generate_art.py OUTDIR VERSION   (writes OUTDIR/art/*.ico and *.bmp;
+VERSION as the About picture shows it, "3.1")
 
 Most pictures are a stack of layers; a layer is a shape given as a signed
 distance function (negative inside, in design units) plus a colour.
@@ -564,7 +565,7 @@ def draw_text(pixels, text, x, y, scale, colour, shadow=None):
             cx += (len(glyph[0]) + 1) * scale
 
 
-def about_banner():
+def about_banner(version):
     """A slate banner with the key and the program's name. The About page
     copies it with blue as the transparent colour, which rounds the corners."""
     width, height = 396, 163
@@ -584,12 +585,12 @@ def about_banner():
     ink = (30, 40, 74)
     draw_text(out, 'Quillbrook', 170, 38, 4, WHITE, ink)
     draw_text(out, 'Tokenwerk', 170, 76, 4, WHITE, ink)
-    draw_text(out, 'Version 3.1', 172, 122, 2, AMBER_LIGHT, ink)
+    draw_text(out, 'Version ' + version, 172, 122, 2, AMBER_LIGHT, ink)
     return out
 
 
-def build():
-    """Every file as name -> bytes."""
+def build(version):
+    """Every file as name -> bytes; `version` as the About picture shows it ("3.1")."""
     on_slate = dict(disc=SLATE, ink=WHITE, edge=SLATE_DARK)
     on_red = dict(disc=RED, ink=WHITE, edge=RED_DARK)
     blank = [[BLUE_KEY] * 40 for _ in range(32)]
@@ -612,17 +613,17 @@ def build():
         'bitmap87.bmp': bmp24(flatten(over(blank20, key16(), 2, 2), BLACK_KEY)),
         'bitmap89.bmp': bmp24(menu_picture(glyph_disc_layers(question(), **on_slate))),
         'bitmap88.bmp': bmp24(menu_picture(glyph_disc_layers(power(), **on_red))),
-        'bitmap105.bmp': bmp24(about_banner()),
+        'bitmap105.bmp': bmp24(about_banner(version)),
     }
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write('usage: generate_art.py OUTDIR\n')
+    if len(argv) != 3:
+        sys.stderr.write('usage: generate_art.py OUTDIR VERSION\n')
         return 2
     folder = os.path.join(argv[1], 'art')
     os.makedirs(folder, exist_ok=True)
-    for name, data in sorted(build().items()):
+    for name, data in sorted(build(argv[2]).items()):
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
     return 0

@@ -97,7 +97,7 @@ def read_ico(data):
 
 
 def generate(folder):
-    subprocess.run([sys.executable, SCRIPT, folder], check=True)
+    subprocess.run([sys.executable, SCRIPT, folder, '3.1'], check=True)
     art = os.path.join(folder, 'art')
     files = {}
     for name in sorted(os.listdir(art)):

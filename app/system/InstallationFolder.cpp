@@ -1,4 +1,4 @@
-#include "app/shell/InstallationFolder.h"
+#include "app/system/InstallationFolder.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/HotKey.h"
+#include "app/system/HotKey.h"
 
 #include <commctrl.h>
 
@@ -22,6 +22,16 @@ UINT systemModifiers(std::uint32_t hotKeyControlFlags) {
 HotKeyCombination hotKeyCombination(std::int32_t storedValue) {
     const auto value = static_cast<std::uint32_t>(storedValue);
     return {value >> 16, systemModifiers(value & 0xFFFF)};
+}
+
+WPARAM hotKeyControlWord(std::int32_t storedValue) {
+    const auto value = static_cast<std::uint32_t>(storedValue);
+    return MAKEWORD((value >> 16) & 0xFF, value & 0xFF);
+}
+
+std::int32_t storedHotKey(LRESULT controlWord) {
+    const auto word = static_cast<std::uint32_t>(controlWord);
+    return static_cast<std::int32_t>(((word & 0xFF) << 16) | ((word >> 8) & 0xFF));
 }
 
 bool registerHotKey(HWND window, int id, std::int32_t storedValue) {
