@@ -70,8 +70,9 @@ constexpr const wchar_t* kChecksAtEachScale =
 
 }  // namespace
 
+// 100 % is the scale the suite itself runs at; the others each take a process.
 TEST(Scale, EveryPageLiesInsideTheMainWindowAtEveryScale) {
-    for (DWORD dpi : {96u, 120u, 144u, 192u})
+    for (DWORD dpi : {120u, 144u, 192u})
         EXPECT_EQ(runAtScale(dpi, kChecksAtEachScale), 0u) << "at " << dpi * 100 / 96 << " %";
 }
 
