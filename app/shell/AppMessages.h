@@ -5,6 +5,8 @@
 #include "app/framework/PageDescriptor.h"
 #include "app/resources/resource.h"
 
+// The pages' ids (PageId), which the page switch carries, are in app/framework/PageDescriptor.h.
+
 // Private window messages between the program's windows.
 inline constexpr UINT WM_TRAY_CALLBACK = 10001;   // the notification-area icon
 inline constexpr UINT WM_SPLITTER_MOVED = 10002;  // lParam: horizontal move in pixels
