@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/framework/Dpi.h"
+
 namespace {
 
 RECT rectInParent(HWND parent, HWND control) {
@@ -58,4 +60,12 @@ void Anchors::apply(HWND page, int width, int height) const {
     }
     // Frames leave their old edges behind: the page and its controls are drawn anew.
     RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void Anchors::rescale(UINT fromDpi, UINT toDpi) {
+    const auto scale = [&](LONG length) { return static_cast<LONG>(rescaled(length, fromDpi, toDpi)); };
+    for (Anchored& item : anchored_)
+        item.rect = {scale(item.rect.left), scale(item.rect.top), scale(item.rect.right),
+                     scale(item.rect.bottom)};
+    pageSize_ = {scale(pageSize_.cx), scale(pageSize_.cy)};
 }

@@ -20,6 +20,8 @@ class Anchors {
 
     // Lays the anchored controls out for a page of `width` × `height` client pixels.
     void apply(HWND page, int width, int height) const;
+    // The page is now drawn at `toDpi` instead of `fromDpi`: the recorded places scale with it.
+    void rescale(UINT fromDpi, UINT toDpi);
 
   private:
     struct Anchored {

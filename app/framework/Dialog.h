@@ -49,8 +49,19 @@ class Dialog {
 
     std::wstring itemText(int id) const;
     void setItemText(int id, const std::wstring& text) const { SetDlgItemTextW(hwnd_, id, text.c_str()); }
-    void enableItem(int id, bool enabled) const { EnableWindow(item(id), enabled ? TRUE : FALSE); }
-    void showItem(int id, bool shown) const { ShowWindow(item(id), shown ? SW_SHOW : SW_HIDE); }
+    // A control disabled or hidden while it has the focus first hands the focus on, so the
+    // keyboard is never left nowhere.
+    void enableItem(int id, bool enabled) const {
+        if (!enabled) handFocusOnFrom(item(id));
+        EnableWindow(item(id), enabled ? TRUE : FALSE);
+    }
+    void showItem(int id, bool shown) const {
+        if (!shown) handFocusOnFrom(item(id));
+        ShowWindow(item(id), shown ? SW_SHOW : SW_HIDE);
+    }
+    void handFocusOnFrom(HWND control) const {
+        if (control && GetFocus() == control) SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
+    }
     bool isChecked(int id) const { return IsDlgButtonChecked(hwnd_, id) == BST_CHECKED; }
     void setChecked(int id, bool checked) const {
         CheckDlgButton(hwnd_, id, checked ? BST_CHECKED : BST_UNCHECKED);

@@ -6,6 +6,8 @@
 
 #include "app/framework/Anchors.h"
 #include "app/framework/Dialog.h"
+#include "app/framework/Dpi.h"
+#include "app/framework/Handles.h"
 #include "app/framework/PageDescriptor.h"
 
 // A page of the main window: a modeless child dialog of the page host, created once and kept for
@@ -31,6 +33,8 @@ class Page : public Dialog {
         RECT rect{};
         if (page) GetWindowRect(page, &rect);
         templateSize_ = {rect.right - rect.left, rect.bottom - rect.top};
+        dpi_ = dpiOfWindow(page);
+        takeOverDpiScaling();
         return page;
     }
     // The room the page needs in pixels: the larger of the described size and its template's real
@@ -39,6 +43,11 @@ class Page : public Dialog {
         return {std::max<LONG>(pageMinWidth, templateSize_.cx),
                 std::max<LONG>(pageMinHeight, templateSize_.cy)};
     }
+    // The window moved to a monitor of another scale: the page lays itself out for it (Page.cpp).
+    void dpiChanged(UINT dpi);
+    UINT dpi() const { return dpi_; }
+    // The dialog font at the page's scale.
+    HFONT font() const;
 
     // The data in memory changed under the page (start-up, an import, a lock or an unlock): show it
     // as it is now.
@@ -57,6 +66,8 @@ class Page : public Dialog {
     }
 
   protected:
+    // Told after dpiChanged: a page with fonts or sizes of its own makes them anew.
+    virtual void onDpiChanged(UINT oldDpi) { (void)oldDpi; }
     // Controls that follow the page's right and bottom edges; laid out on every size change.
     Anchors anchors_;
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -65,6 +76,10 @@ class Page : public Dialog {
     }
 
   private:
+    void takeOverDpiScaling() const;
     const PageDescriptor& descriptor_;
     SIZE templateSize_{};
+    UINT dpi_ = kDefaultDpi;
+    // The dialog font made anew for a scale other than the one the page was created at.
+    FontHandle scaledFont_;
 };

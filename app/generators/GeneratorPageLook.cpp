@@ -11,3 +11,11 @@ void GeneratorPageLook::apply(HWND page, const std::vector<GeneratorBox>& boxes,
     resultFont_->applyTo(result);
     anchors.growWithFrames(page, result);
 }
+
+void GeneratorPageLook::rescale(HWND page, HFONT pageFont, const std::vector<GeneratorBox>& boxes,
+                                int resultBoxId) {
+    for (const GeneratorBox& box : boxes)
+        widenNumberBox(page, GetDlgItem(page, box.boxId), box.low, box.high);
+    resultFont_.emplace(pageFont);
+    resultFont_->applyTo(GetDlgItem(page, resultBoxId));
+}

@@ -77,6 +77,10 @@ BOOL NumberGeneratorPage::onInitDialog() {
     return TRUE;
 }
 
+void NumberGeneratorPage::onDpiChanged(UINT) {
+    look_.rescale(hwnd(), font(), kBoxes, IDC_NUMGEN_RESULT);
+}
+
 bool NumberGeneratorPage::onButtonClicked(int id) {
     if (id != IDC_NUMGEN_RANGE_MODE && id != IDC_NUMGEN_LENGTH_MODE)
         return GeneratorPage::onButtonClicked(id);

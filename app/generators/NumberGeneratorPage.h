@@ -18,6 +18,7 @@ class NumberGeneratorPage : public GeneratorPage {
 
   protected:
     BOOL onInitDialog() override;
+    void onDpiChanged(UINT oldDpi) override;
     bool onButtonClicked(int id) override;
     std::unique_ptr<GenerationWorker> makeJob() const override;
 

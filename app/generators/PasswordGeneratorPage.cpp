@@ -160,6 +160,10 @@ std::unique_ptr<GenerationWorker> PasswordGeneratorPage::makeJob() const {
     return std::make_unique<PasswordWorker>(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
 }
 
+void PasswordGeneratorPage::onDpiChanged(UINT) {
+    look_.rescale(hwnd(), font(), kBoxes, IDC_PASSGEN_RESULT);
+}
+
 INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SHOWWINDOW && wParam) showStrength();
     return GeneratorPage::onMessage(message, wParam, lParam);

@@ -40,6 +40,7 @@ class PasswordGeneratorPage : public GeneratorPage {
     bool onButtonClicked(int id) override;
     bool onCommand(int id, int code, HWND control) override;
     std::unique_ptr<GenerationWorker> makeJob() const override;
+    void onDpiChanged(UINT oldDpi) override;
     void onValuesStored() override { showStrength(); }
     // The sets may have changed on the rules page while this page was out of view.
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

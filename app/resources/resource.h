@@ -95,12 +95,14 @@
 // Below the described controls.
 #define IDC_SETTINGS_CLIPBOARD_DELAY 3021  // drop-down list: "Off", "10 seconds" .. "120 seconds"
 #define IDC_SETTINGS_HISTORY 3022          // "Keep the hot key's last ten passwords in memory"
+#define IDC_SETTINGS_DONE_NOTE 1500        // says a finished Apply took effect; empty otherwise
 // "OK" (IDOK) and "CANCEL" (IDCANCEL) are hidden and disabled on this page.
 
 // ---- Dialog 70: Import/Export page ------------------------------------------------
 #define IDD_IMPORT_EXPORT 70
-#define IDC_IMPEXP_IMPORT 8  // "Import"
-#define IDC_IMPEXP_EXPORT 9  // "Export"
+#define IDC_IMPEXP_IMPORT 8        // "Import"
+#define IDC_IMPEXP_EXPORT 9        // "Export"
+#define IDC_IMPEXP_DONE_NOTE 1501  // says what the last finished import or export moved
 
 // ---- Dialog 108: rules page (group boxes "Password Generator settings", "Characters Sets List")
 #define IDD_RULES 108

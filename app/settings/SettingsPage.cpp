@@ -9,6 +9,13 @@
 #include "app/settings/StartWithWindows.h"
 #include "core/storage/Preferences.h"
 
+namespace {
+
+// Shown beside "Apply" once both files took the new values, until the next change.
+constexpr const wchar_t* kAppliedNote = L"Settings applied.";
+
+}  // namespace
+
 BOOL SettingsPage::onInitDialog() {
     exchange_.check(IDC_SETTINGS_START_WITH_WINDOWS, values_.startWithWindows);
     exchange_.check(IDC_SETTINGS_PROTECT, values_.protect);
@@ -62,6 +69,7 @@ void SettingsPage::applyClipboardAndHistory() {
 void SettingsPage::discardChanges() {
     resetToStored();
     setUnappliedChanges(false);
+    SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, L"");
 }
 
 void SettingsPage::updateUnlockControls() {
@@ -153,6 +161,7 @@ void SettingsPage::markChanged() {
 
 void SettingsPage::setUnappliedChanges(bool changed) {
     unappliedChanges_ = changed;
+    if (changed) SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, L"");
     enableItem(IDC_SETTINGS_APPLY, changed);
     enableItem(IDC_SETTINGS_RESET, changed);
 }
@@ -189,6 +198,7 @@ void SettingsPage::applySettings() {
     enablePasswordBoxes();
     setUnappliedChanges(false);
     registerHotKeys();
+    SetDlgItemTextW(hwnd(), IDC_SETTINGS_DONE_NOTE, kAppliedNote);
 }
 
 // Each hot key's box carries the hot key's id. Each box's key replaces the one registered under

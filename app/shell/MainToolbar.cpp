@@ -1,11 +1,15 @@
 #include "app/shell/MainToolbar.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
+#include "app/framework/Dpi.h"
 #include "app/shell/AppMessages.h"
 
 namespace {
 
+// The pictures' size at 100 %.
 constexpr int kImageWidth = 40;
 constexpr int kImageHeight = 32;
 // Pictures in image-list order; 31 is the blank picture of the gaps.
@@ -29,16 +33,31 @@ TBBUTTON button(int image, int command, BYTE state, INT_PTR text) {
     return b;
 }
 
+// The pictures for `dpi`: bitmap art stays sharp only when each of its pixels becomes a whole
+// square of pixels, so it grows in whole steps (twice its size from 200 %) and stays as drawn
+// below.
+int pictureScale(UINT dpi) {
+    return std::max(1, static_cast<int>(dpi / kDefaultDpi));
+}
+
+ImageListHandle toolbarPictures(UINT dpi) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const int width = kImageWidth * pictureScale(dpi);
+    const int height = kImageHeight * pictureScale(dpi);
+    ImageListHandle images(ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, 9, 0));
+    for (int id : kBitmaps) {
+        BitmapHandle picture(static_cast<HBITMAP>(
+            LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP, width, height, LR_DEFAULTCOLOR)));
+        ImageList_AddMasked(images.get(), picture.get(), RGB(0, 0, 255));
+    }
+    return images;
+}
+
 }  // namespace
 
-void MainToolbar::create(HWND parent) {
+void MainToolbar::create(HWND parent, UINT dpi) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    images_.reset(ImageList_Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 9, 0));
-    for (int id : kBitmaps) {
-        BitmapHandle picture(static_cast<HBITMAP>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_BITMAP,
-                                                             kImageWidth, kImageHeight, LR_DEFAULTCOLOR)));
-        ImageList_AddMasked(images_.get(), picture.get(), RGB(0, 0, 255));
-    }
+    images_ = toolbarPictures(dpi);
     toolbar_ =
         CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), instance, nullptr);
@@ -57,6 +76,14 @@ void MainToolbar::create(HWND parent) {
     SendMessageW(toolbar_, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
     SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
     press(IDM_TOOLBAR_TOOLS);
+}
+
+void MainToolbar::setScale(UINT dpi) {
+    ImageListHandle images = toolbarPictures(dpi);
+    SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images.get()));
+    images_ = std::move(images);
+    SendMessageW(toolbar_, TB_SETBUTTONSIZE, 0, 0);
+    SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
 }
 
 void MainToolbar::releaseAll() {

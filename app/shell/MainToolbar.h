@@ -12,7 +12,10 @@
 // button looks pressed is decided by the program, never by the click itself.
 class MainToolbar {
   public:
-    void create(HWND parent);
+    // The pictures are drawn at the size of `dpi`, the parent's dots per inch.
+    void create(HWND parent, UINT dpi);
+    // The parent moved to a monitor of another scale: the pictures are drawn anew at its size.
+    void setScale(UINT dpi);
     HWND hwnd() const { return toolbar_; }
 
     // Releases every command button, then presses `command`.

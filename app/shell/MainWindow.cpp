@@ -1,5 +1,6 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/framework/Dpi.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/generators/Clipboard.h"
 #include "app/shell/AppMessages.h"
@@ -11,6 +12,7 @@
 #include "core/storage/StoredPasswordsFile.h"
 
 namespace {
+// In pixels at 100 %.
 constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
 // The page a start shows; the only one created before the window appears.
@@ -53,7 +55,15 @@ int MainWindow::initialize() {
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
 
-    toolbar_.create(hwnd());
+    dpi_ = dpiOfWindow(hwnd());
+    // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
+    // user's own and stays.
+    if (settings_.settingsFileMissing) {
+        settings_.windowWidth = scaledToDpi(settings_.windowWidth, dpi_);
+        settings_.windowHeight = scaledToDpi(settings_.windowHeight, dpi_);
+        settings_.leftPanelWidth = scaledToDpi(settings_.leftPanelWidth, dpi_);
+    }
+    toolbar_.create(hwnd(), dpi_);
     pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
 
     pages_.create(pageHost_.hwnd(), kFirstPage);
@@ -68,8 +78,8 @@ int MainWindow::initialize() {
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
     navigation_.initialize(hwnd(), pages_.descriptors());
     splitter_.create(WS_CHILD | WS_VISIBLE,
-                     RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + kSplitterWidth, 10}, hwnd(),
-                     kSplitterBarId);
+                     RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + splitterWidth(), 10},
+                     hwnd(), kSplitterBarId);
     splitter_.setOrientation(SplitterBar::kVertical);
     switchPage(kFirstPage);
     SetFocus(navigation_.hwnd());
@@ -137,6 +147,9 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETMINMAXINFO:
             minimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
             break;
+        case WM_DPICHANGED:
+            dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE && unappliedChangesCheck()) ShowWindow(hwnd(), SW_HIDE);
             break;
@@ -234,9 +247,9 @@ void MainWindow::layout(int clientWidth) {
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
     const int x = bar.left > clientWidth - 6 ? clientWidth - 6 : bar.left;
     MoveWindow(navigation_.hwnd(), 0, top, x, height, TRUE);
-    MoveWindow(splitter_.hwnd(), x, top, kSplitterWidth, height, TRUE);
+    MoveWindow(splitter_.hwnd(), x, top, splitterWidth(), height, TRUE);
     InvalidateRect(splitter_.hwnd(), nullptr, TRUE);
-    MoveWindow(pageHost_.hwnd(), x + kSplitterWidth, top, clientWidth - x - kSplitterWidth, height, TRUE);
+    MoveWindow(pageHost_.hwnd(), x + splitterWidth(), top, clientWidth - x - splitterWidth(), height, TRUE);
     fitCurrentPage();
     updateSplitterRange();
 }
@@ -253,8 +266,8 @@ void MainWindow::updateSplitterRange() {
     if (!splitter_.exists()) return;
     RECT client{};
     GetClientRect(hwnd(), &client);
-    const int maximum = client.right - pageMinWidth_ - kSplitterWidth;
-    splitter_.setRange(kSplitterRangeMin, maximum < 5 ? 5 : maximum);
+    const int maximum = client.right - pageMinWidth_ - splitterWidth();
+    splitter_.setRange(scaledToDpi(kSplitterRangeMin, dpi_), maximum < 5 ? 5 : maximum);
 }
 
 // Room for the page the window shows beside the navigation panel and the splitter bar, below the
@@ -267,7 +280,7 @@ void MainWindow::minimumSize(MINMAXINFO& info) const {
     if (navigation_.exists()) {
         RECT panel{};
         GetWindowRect(navigation_.hwnd(), &panel);
-        width += panel.right - panel.left + kSplitterWidth;
+        width += panel.right - panel.left + splitterWidth();
     }
     int height = pageMinHeight_ + (window.bottom - window.top) - client.bottom;
     if (toolbar_.hwnd() && IsWindow(toolbar_.hwnd())) {
@@ -301,4 +314,36 @@ void MainWindow::repaintPanes() {
     constexpr UINT kEverything = RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW;
     RedrawWindow(navigation_.hwnd(), nullptr, nullptr, kEverything);
     RedrawWindow(pageHost_.hwnd(), nullptr, nullptr, kEverything);
+}
+
+int MainWindow::splitterWidth() const {
+    return scaledToDpi(kSplitterWidth, dpi_);
+}
+
+// The window moved to a monitor of another scale. The pages' templates were laid out anew by the
+// dialog manager; the toolbar, the panes and the pages' measures follow here, the navigation panel
+// keeps its share of the window, and the window takes the rectangle Windows suggests for the
+// new scale.
+void MainWindow::dpiChanged(UINT dpi, const RECT& suggested) {
+    if (dpi == 0 || dpi == dpi_) return;
+    const UINT old = dpi_;
+    dpi_ = dpi;
+    toolbar_.setScale(dpi_);
+    if (splitter_.exists()) {
+        RECT bar{};
+        GetWindowRect(splitter_.hwnd(), &bar);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
+        const int left = rescaled(bar.left, old, dpi_);
+        MoveWindow(splitter_.hwnd(), left, bar.top, splitterWidth(), bar.bottom - bar.top, FALSE);
+    }
+    for (const auto& [id, page] : pages_.byId()) page->dpiChanged(dpi_);
+    if (Page* shown = page(currentPage_)) {
+        const SIZE needed = shown->neededSize();
+        pageMinWidth_ = needed.cx;
+        pageMinHeight_ = needed.cy;
+    }
+    SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    applyMinimumSize();
+    repaintPanes();
 }

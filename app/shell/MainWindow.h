@@ -45,6 +45,8 @@ class MainWindow : public Window, private SettingsPageHost {
     int currentPage() const { return currentPage_; }
     int pageMinWidth() const { return pageMinWidth_; }
     int pageMinHeight() const { return pageMinHeight_; }
+    // The dots per inch the window is laid out for: its monitor's.
+    UINT dpi() const { return dpi_; }
     // The page, created if nothing had asked for it yet (a start creates only the first page).
     Page* page(int pageId);
     StoredPasswordsStore& store() { return store_; }
@@ -74,6 +76,8 @@ class MainWindow : public Window, private SettingsPageHost {
     void minimumSize(MINMAXINFO& info) const;
     void splitterMoved(int distance);
     void repaintPanes();
+    int splitterWidth() const;
+    void dpiChanged(UINT dpi, const RECT& suggested);
 
     // Notification area, hot key and hook library.
     void startTrayAndHotKey();
@@ -131,6 +135,7 @@ class MainWindow : public Window, private SettingsPageHost {
     int pageMinWidth_ = 450;
     int pageMinHeight_ = 450;
     int currentPage_ = 0;
+    UINT dpi_ = 96;
     int requestedPage_ = 0;
     bool exiting_ = false;
 };

@@ -11,7 +11,8 @@
 TrayIcon::TrayIcon() {
     const int resource = iconResource(IsWindowsXPOrGreater());
     icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource),
-                                              IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+                                              IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
 }
 
 int TrayIcon::iconResource(bool ntFiveOneOrLater) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/framework/Dpi.h"
 #include "app/resources/resource.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr COLORREF kDarkBlue = RGB(30, 30, 136);
 constexpr COLORREF kLightBlue = RGB(129, 129, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kPictureBackground = RGB(0, 0, 0);  // transparent in the menu pictures
-constexpr int kPictureHeight = 20;
+constexpr int kPictureHeight = 20;                     // at 100 %
 
 struct MemoryDcDeleter {
     void operator()(HDC dc) const { DeleteDC(dc); }
@@ -97,11 +98,13 @@ int TrayMenu::pictureFor(int command) {
 void TrayMenu::build() {
     const HMENU items = popup();
     if (!items) return;
-    metrics_ = TrayMenuMetrics{};
-    metrics_.pictureColumnWidth = GetSystemMetrics(SM_CXMENUCHECK) + 7;
+    // A popup menu is drawn at the system's scale.
+    dpi_ = dpiOfWindow(nullptr);
+    metrics_ = TrayMenuMetrics{}.scaledTo(dpi_);
+    metrics_.pictureColumnWidth = GetSystemMetrics(SM_CXMENUCHECK) + scaledToDpi(7, dpi_);
 
     LOGFONTW band = variableWidthFont();
-    band.lfHeight = 18;
+    band.lfHeight = scaledToDpi(18, dpi_);
     band.lfEscapement = band.lfOrientation = 900;  // turned a quarter counter-clockwise
     band.lfItalic = TRUE;
     wcscpy(band.lfFaceName, L"Tahoma");
@@ -382,8 +385,8 @@ void TrayMenu::paintPicture(HDC dc, const RECT& cell, int pictureId) const {
     GetObjectW(found->second.get(), sizeof size, &size);
     const MemoryDc source(CreateCompatibleDC(dc));
     const ScopedSelect picture(source.get(), found->second.get());
-    GdiTransparentBlt(dc, cell.left, cell.top, metrics_.pictureColumnWidth, kPictureHeight, source.get(), 0,
-                      0, size.bmWidth, size.bmHeight, kPictureBackground);
+    GdiTransparentBlt(dc, cell.left, cell.top, metrics_.pictureColumnWidth, scaledToDpi(kPictureHeight, dpi_),
+                      source.get(), 0, 0, size.bmWidth, size.bmHeight, kPictureBackground);
 }
 
 UINT TrayMenu::popupFlags(bool windowsVersionFour) {

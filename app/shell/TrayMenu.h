@@ -30,8 +30,21 @@ struct TrayMenuMetrics {
     int minTextWidth = 100;
     int pictureColumnWidth = 0;  // the system's menu check-mark width + 7
     int bandTop = 25;
-    int bandBottom = 25 + 138;  // the items below the title strip: six commands and three separators
-};                              // of the menu resource, and the items the program adds
+    // The items below the title strip: six commands and three separators of the menu resource,
+    // and the items the program adds.
+    int bandBottom = 25 + 138;
+
+    // The same measures (given at 100 %) at `dpi`.
+    TrayMenuMetrics scaledTo(UINT dpi) const {
+        TrayMenuMetrics scaled = *this;
+        for (int TrayMenuMetrics::*length :
+             {&TrayMenuMetrics::titleHeight, &TrayMenuMetrics::itemHeight, &TrayMenuMetrics::separatorHeight,
+              &TrayMenuMetrics::bandWidth, &TrayMenuMetrics::minTextWidth, &TrayMenuMetrics::bandTop,
+              &TrayMenuMetrics::bandBottom})
+            scaled.*length = MulDiv(this->*length, static_cast<int>(dpi), 96);
+        return scaled;
+    }
+};
 
 // What the program adds below "Generate and Copy": a command per preset, "Default" first, the
 // active one checked, and the "Recent passwords" submenu with the history's masked entries.
@@ -104,6 +117,7 @@ class TrayMenu {
 
     MenuHandle menu_;
     TrayMenuMetrics metrics_;
+    UINT dpi_ = 96;  // the scale the menu is drawn at
     std::vector<std::unique_ptr<MenuItemData>> records_;
     std::vector<const MenuItemData*> added_;  // records of the items setAdditions made
     FontHandle bandFont_;

@@ -24,6 +24,20 @@ HWND mainWindowOf(HWND page) {
     return GetAncestor(page, GA_ROOT);
 }
 
+// "3 stored passwords": the count a finished import or export moved.
+std::wstring recordCount(int count) {
+    return std::to_wstring(count) + (count == 1 ? L" stored password" : L" stored passwords");
+}
+
+// The file's name as the note shows it: the chosen path has spaces at its ends removed, as the
+// readers and the writer remove them.
+std::wstring shownFileName(const std::wstring& chosen) {
+    const auto first = chosen.find_first_not_of(L' ');
+    const auto last = chosen.find_last_not_of(L' ');
+    if (first == std::wstring::npos) return {};
+    return std::filesystem::path(chosen.substr(first, last - first + 1)).filename().wstring();
+}
+
 }  // namespace
 
 ImportExportPage::ImportExportPage(AppSettings& settings, const StoredPasswordsStore& store)
@@ -42,18 +56,28 @@ bool ImportExportPage::onButtonClicked(int id) {
     }
 }
 
+void ImportExportPage::showDoneNote(const std::wstring& text) {
+    SetDlgItemTextW(hwnd(), IDC_IMPEXP_DONE_NOTE, text.c_str());
+}
+
 void ImportExportPage::importFile() {
+    showDoneNote(L"");
     WindowPrompt prompt(hwnd());
     if (refuseWhileLocked(store_.lockState(), prompt)) return;
     const auto chosen = askFileName(hwnd(), fileRequest(false, kImportChoices, nullptr));
     if (!chosen) return;
+    const auto countBefore = static_cast<int>(settings_.storedPasswords.size());
     if (!importStoredPasswordsFromFile(settings_, std::filesystem::path(chosen->path),
                                        importLayoutForChoice(chosen->choice), prompt))
         return;
+    showDoneNote(L"Imported " +
+                 recordCount(static_cast<int>(settings_.storedPasswords.size()) - countBefore) + L" from " +
+                 shownFileName(chosen->path) + L".");
     SendMessageW(mainWindowOf(hwnd()), WM_COMMAND, MAKEWPARAM(IDM_IMPORT_DONE, 0), 0);
 }
 
 void ImportExportPage::exportFile() {
+    showDoneNote(L"");
     WindowPrompt prompt(hwnd());
     if (refuseWhileLocked(store_.lockState(), prompt)) return;
     FileDialogRequest request = fileRequest(true, kExportChoices, kExportDefaultExtension);
@@ -61,5 +85,7 @@ void ImportExportPage::exportFile() {
     request.askBeforeReplacing = true;
     const auto chosen = askFileName(hwnd(), request);
     if (!chosen) return;
-    exportStoredPasswordsToFile(settings_, std::filesystem::path(chosen->path), prompt);
+    if (!exportStoredPasswordsToFile(settings_, std::filesystem::path(chosen->path), prompt)) return;
+    showDoneNote(L"Exported " + recordCount(static_cast<int>(settings_.storedPasswords.size())) + L" to " +
+                 shownFileName(chosen->path) + L".");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
@@ -20,6 +22,8 @@ class ImportExportPage : public Page {
   private:
     void importFile();
     void exportFile();
+    // The line under the buttons that says what a finished import or export moved.
+    void showDoneNote(const std::wstring& text);
 
     AppSettings& settings_;
     const StoredPasswordsStore& store_;

@@ -97,16 +97,18 @@ void StoredPasswordsPage::updateButtons() {
     enableItem(IDC_STORED_DELETE, unlocked && selected);
 }
 
+// The rule's lengths are pixels at 100 %, scaled to the page's monitor.
 void StoredPasswordsPage::resizeControls(int cx, int cy) {
     struct Placement {
         int id, x, y, width, height;
     };
+    const auto px = [this](int length) { return scaledToDpi(length, dpi()); };
     const Placement placements[] = {
-        {IDC_STORED_LIST, 10, 20, cx - 25, cy - 75},
-        {IDC_STORED_FRAME, 5, 5, cx - 15, cy - 20},
-        {IDC_STORED_ADD, 10, cy - 45, 134, 25},
-        {IDC_STORED_MODIFY, (cx - 5) / 2 - 67, cy - 45, 134, 25},
-        {IDC_STORED_DELETE, cx - 149, cy - 45, 134, 25},
+        {IDC_STORED_LIST, px(10), px(20), cx - px(25), cy - px(75)},
+        {IDC_STORED_FRAME, px(5), px(5), cx - px(15), cy - px(20)},
+        {IDC_STORED_ADD, px(10), cy - px(45), px(134), px(25)},
+        {IDC_STORED_MODIFY, (cx - px(5)) / 2 - px(67), cy - px(45), px(134), px(25)},
+        {IDC_STORED_DELETE, cx - px(149), cy - px(45), px(134), px(25)},
     };
     for (const Placement& placement : placements)
         if (HWND control = item(placement.id))

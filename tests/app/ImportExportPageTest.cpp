@@ -223,6 +223,31 @@ TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 4);
 }
 
+TEST(ImportExportPage, AFinishedImportOrExportSaysWhatItMovedAndAFailedOneSaysNothing) {
+    ImportExportProgram program(5);
+    writeExportFile(program.folder / "three.dat", 3);
+    writeExportFile(program.folder / "one.dat", 1);
+    const auto note = [&] { return windowText(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE)); };
+    const auto headerless = program.folder / "headerless.dat";
+    writeExportFile(headerless, 2, true);
+
+    program.importFile(L" " + program.path("three.dat") + L" ", 1);
+    EXPECT_EQ(note(), L"Imported 3 stored passwords from three.dat.");
+    program.importFile(program.path("one.dat"), 1);
+    EXPECT_EQ(note(), L"Imported 1 stored password from one.dat.");
+    program.importFile(headerless.wstring(), 1);
+    EXPECT_EQ(note(), L"") << "a refused file";
+    program.boxes.boxes.clear();
+
+    program.exportFile(program.path("out.dat"));
+    EXPECT_EQ(note(), L"Exported 9 stored passwords to out.dat.");
+    clickButton(program.page, IDC_IMPEXP_EXPORT);
+    EXPECT_EQ(note(), L"") << "a cancelled export";
+    program.exportFile(program.path("forms.dat"));
+    EXPECT_EQ(note(), L"") << "a reserved name";
+    EXPECT_TRUE(GetWindowLongW(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE), GWL_STYLE) & WS_VISIBLE);
+}
+
 TEST(ImportExportPage, AFailedExportLeavesTheEarlierFileWhole) {
     ImportExportProgram program(2);
     const std::filesystem::path target = program.folder / "kept.dat";

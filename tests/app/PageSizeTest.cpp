@@ -50,6 +50,10 @@ TEST(PageSize, EveryVisibleControlOfEveryPageLiesInsideTheMainWindowOnAFreshStar
     for (const PageCase& c : kPages) {
         ProgramWindow program;
         MainWindow& window = program.start();
+        // Started at a scale of its own (ScaleTest): the window is laid out for that scale.
+        wchar_t expectedDpi[16] = {};
+        if (GetEnvironmentVariableW(L"TOKENWERK_EXPECTED_DPI", expectedDpi, 16))
+            ASSERT_EQ(window.dpi(), static_cast<UINT>(_wtoi(expectedDpi)));
         ASSERT_EQ(program.switchTo(c.pageId), 0);
         pumpMessages(20);
         RECT client{};

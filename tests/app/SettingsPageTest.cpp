@@ -170,6 +170,28 @@ TEST_F(SettingsPageTest, ProtectionStoresTheDigestShowsEightCharactersAndKeepsIt
     EXPECT_EQ(page.savedSettings().protectWithPassword, 0);
 }
 
+TEST_F(SettingsPageTest, AFinishedApplySaysSoUntilTheNextChange) {
+    start();
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"") << "nothing applied yet";
+    page.click(kStart);
+    page.click(kApply);
+    ASSERT_TRUE(program.boxes.boxes.empty());
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"Settings applied.");
+    EXPECT_TRUE(page.visible(IDC_SETTINGS_DONE_NOTE));
+
+    page.click(kStart);
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"") << "a new change is not applied yet";
+    page.click(kApply);
+    page.click(kReset);
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"") << "Reset";
+
+    // A refused Apply says nothing of success.
+    page.click(kProtect);
+    page.click(kApply);
+    ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{widen(kProtectPasswordEmptyMessage)});
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"");
+}
+
 TEST_F(SettingsPageTest, RefusalsChangeNothingAndKeepTheInput) {
     struct Case {
         const wchar_t *protectPassword, *protectConfirmation, *encryptPassword, *encryptConfirmation;
@@ -430,6 +452,7 @@ TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAn
         << program.boxes.boxes[0].text;
     EXPECT_TRUE(page.hasUnappliedChanges());
     EXPECT_TRUE(page.enabled(kApply));
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"") << "a failed write is not applied";
     EXPECT_EQ(page.text(kEncryptPassword), L"new password") << "the input stays";
     EXPECT_EQ(ProgramWindow::settings().encryptionVerifier, verifierBefore);
     EXPECT_EQ(ProgramWindow::settings().startWithWindows, 1);
@@ -448,6 +471,7 @@ TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAn
     page.click(kApply);
     EXPECT_TRUE(program.boxes.boxes.empty());
     EXPECT_FALSE(page.hasUnappliedChanges());
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"Settings applied.");
     EXPECT_EQ(encryptedListOnDisk("new password"), names(kRecords));
     EXPECT_FALSE(encryptedListOnDisk("old password"));
     EXPECT_EQ(page.savedSettings().startWithWindows, 0);
