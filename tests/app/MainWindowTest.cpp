@@ -190,7 +190,9 @@ TEST(MainWindow, AGeneratorPageEnlargesAWindowTooSmallAndTheWindowNeverShrinksBa
     EXPECT_EQ(window.pageMinWidth(), generatorRoom.cx);
     EXPECT_EQ(window.pageMinHeight(), generatorRoom.cy);
     EXPECT_EQ(generatorSize.cx, generatorRoom.cx + (panel.right - panel.left) + 3 + frame.cx);
-    EXPECT_EQ(generatorSize.cy, generatorRoom.cy + (toolbar.bottom - toolbar.top) + frame.cy);
+    // The window takes the larger need: it never shrinks below the Settings page's.
+    EXPECT_EQ(generatorSize.cy,
+              std::max(generatorRoom.cy, settingsRoom.cy) + (toolbar.bottom - toolbar.top) + frame.cy);
 
     program.switchTo(kPageSettings);
     EXPECT_EQ(program.windowSize().cx, generatorSize.cx);

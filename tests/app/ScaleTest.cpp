@@ -173,9 +173,10 @@ TEST(ScaledPages, AMoveToAMonitorOfAnotherScaleLaysEveryPageOutForIt) {
     }
 }
 
-// At 150 % the smallest window that shows every page whole fits a screen 720 pixels high with
-// room for a taskbar 48 pixels high. Checked in the process the scale test starts at 150 %.
-TEST(ScaledPages, AtOneAndAHalfTimesTheSmallestWindowFitsAScreen720PixelsHigh) {
+// At 150 % (what Windows proposes for a 1920 x 1080 laptop screen) the smallest window that shows
+// every page whole fits that screen with room for a taskbar 72 pixels high. Checked in the process
+// the scale test starts at 150 %.
+TEST(ScaledPages, AtOneAndAHalfTimesTheSmallestWindowFitsAScreen1080PixelsHigh) {
     wchar_t expectedDpi[16] = {};
     GetEnvironmentVariableW(L"TOKENWERK_EXPECTED_DPI", expectedDpi, 16);
     if (_wtoi(expectedDpi) != 144) GTEST_SKIP() << "runs in the process started at 150 %";
@@ -190,5 +191,5 @@ TEST(ScaledPages, AtOneAndAHalfTimesTheSmallestWindowFitsAScreen720PixelsHigh) {
     }
     RecordProperty("SmallestWindowHeightAt150", static_cast<int>(tallest));
     std::printf("smallest window height at 150 %%: %ld pixels\n", tallest);
-    EXPECT_LE(tallest, 720 - 48);
+    EXPECT_LE(tallest, 1080 - 72);
 }

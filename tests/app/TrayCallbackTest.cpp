@@ -66,7 +66,8 @@ TEST(TrayCallback, ARightClickOpensThePopupAndPostsANullMessageAfterIt) {
     });
     EXPECT_EQ(SendMessageW(window.hwnd(), WM_TRAY_CALLBACK, kIconId, WM_RBUTTONDOWN), 0);
     EXPECT_EQ(menu.timesSeen, 1);
-    EXPECT_EQ(itemsHeight, 163) << "the title strip and 138 pixels of commands and separators";
+    EXPECT_EQ(itemsHeight, 203) << "the title strip, and 178 pixels of commands, separators, the preset and "
+                                   "\"Recent passwords\"";
     EXPECT_EQ(hoveredFill, GetSysColor(COLOR_HIGHLIGHT)) << "the hovered command in the highlight colour";
     EXPECT_TRUE(takeWmNull(window.hwnd())) << "WM_NULL follows the popup";
     EXPECT_TRUE(IsWindow(window.hwnd()));
