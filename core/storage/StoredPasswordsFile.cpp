@@ -13,8 +13,6 @@
 namespace {
 
 constexpr std::size_t kSmallestRecord = 3 * 4;  // three empty strings
-constexpr std::uint64_t kRealFileLimit = std::uint64_t{512} << 20;
-std::uint64_t testFileLimit = 0;
 constexpr std::size_t kBlockBytes = CipherFile::kBlockBytes;
 
 // The encrypted text separates fields with commas and knows no escaping. A field that holds a
@@ -215,18 +213,6 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
 }
 
 }  // namespace
-
-std::uint64_t storedPasswordsFileLimit() {
-    return testFileLimit ? testFileLimit : kRealFileLimit;
-}
-
-void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes) {
-    testFileLimit = bytes;
-}
-
-std::filesystem::path encryptedFormsPath(const AppSettings& settings) {
-    return settings.installFolder / "forms.dat";
-}
 
 std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list) {
     std::uint64_t size = kFormsHeader.size() + 4;

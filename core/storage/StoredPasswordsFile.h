@@ -11,16 +11,7 @@
 #include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
 #include "core/storage/FileIO.h"
-
-inline constexpr std::string_view kFormsHeader = "##QuillbrookTokenwerk: Save Forms##";
-inline constexpr const char* kCorruptedFormsMessage = "Password file has been corrupted.";
-inline constexpr const char* kWrongFormatMessage = "File format doesn't match selected program version.";
-
-// The largest stored-passwords file (forms.dat in either layout, export and import files) the
-// readers accept: 512 MB. A list that would be larger is never written.
-std::uint64_t storedPasswordsFileLimit();
-// Test seam: a smaller limit, so a test need not build half a gigabyte; 0 restores the real one.
-void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes);
+#include "core/storage/FormsFile.h"
 
 // How loadPlainStoredPasswords was called: the start-up load of forms.dat, or an import.
 enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
@@ -50,8 +41,6 @@ struct FormsFileImage {
     ReadBackCheck readBack;
 };
 std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted, UserPrompt& prompt);
-
-std::filesystem::path encryptedFormsPath(const AppSettings& settings);
 
 // The size of the list's file in the plain layout and in the encrypted one, without building it.
 std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list);

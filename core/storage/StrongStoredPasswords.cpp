@@ -1,6 +1,6 @@
 #include "core/storage/StrongStoredPasswords.h"
 
-#include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/FormsFile.h"
 #include "core/storage/StrongFormsFile.h"
 
 bool usesStrongKey(const AppSettings& s) {
