@@ -4,61 +4,40 @@
 
 #include <sstream>
 
+#include "tests/support/CliRun.h"
 #include "tests/support/TempFolder.h"
-
-namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) result.push_back(line);
-    return result;
-}
-
-}  // namespace
 
 TEST(Cli, PasswordsWithDefaultsPrintOneTwelveCharacterPassword) {
     const TempFolder withoutSettings;
-    const Result r = run({"passwords", "--folder", withoutSettings.path().string()});
+    const CliResult r = runCli({"passwords", "--folder", withoutSettings.path().string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(lines(r.out).size(), 1u);
-    EXPECT_EQ(lines(r.out)[0].size(), 12u);
+    ASSERT_EQ(outputLines(r.out).size(), 1u);
+    EXPECT_EQ(outputLines(r.out)[0].size(), 12u);
     EXPECT_EQ(r.out.back(), '\n');
     EXPECT_EQ(r.out.find('\r'), std::string::npos);
     EXPECT_TRUE(r.err.empty());
 }
 
 TEST(Cli, InsecureSeedReproducesTheAlgorithm) {
-    const Result r = run({"passwords", "--count", "3", "--insecure-seed", "1"});
+    const CliResult r = runCli({"passwords", "--count", "3", "--insecure-seed", "1"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "Ptnl=9G69bHM\n67L=uY7I7auT\n$Vl81rQgX9vM\n");
-    const Result n = run({"numbers", "--digits", "6", "--count", "3", "--insecure-seed", "7"});
+    const CliResult n = runCli({"numbers", "--digits", "6", "--count", "3", "--insecure-seed", "7"});
     EXPECT_EQ(n.out, "956971\n463245\n961382\n");
-    const Result range = run({"numbers", "--range", "5", "10", "--count", "4", "--insecure-seed", "3"});
+    const CliResult range = runCli({"numbers", "--range", "5", "10", "--count", "4", "--insecure-seed", "3"});
     EXPECT_EQ(range.out, "7\n8\n10\n6\n");
 }
 
 TEST(Cli, OptionsChangeTheJob) {
-    const Result r = run({"passwords", "--count", "50", "--length", "30", "--exclude-duplicate-characters"});
+    const CliResult r =
+        runCli({"passwords", "--count", "50", "--length", "30", "--exclude-duplicate-characters"});
     EXPECT_EQ(r.code, 0);
-    const auto all = lines(r.out);
+    const auto all = outputLines(r.out);
     ASSERT_EQ(all.size(), 50u);
     for (const std::string& p : all) EXPECT_EQ(p.size(), 30u);
 
-    const Result n = run({"numbers", "--digits", "12", "--count", "20", "--exclude-duplicate-digits"});
-    for (const std::string& v : lines(n.out)) {
+    const CliResult n = runCli({"numbers", "--digits", "12", "--count", "20", "--exclude-duplicate-digits"});
+    for (const std::string& v : outputLines(n.out)) {
         ASSERT_EQ(v.size(), 12u);
         for (std::size_t i = 1; i < v.size(); ++i) EXPECT_NE(v[i], v[i - 1]);
     }
@@ -81,7 +60,7 @@ TEST(Cli, BadArgumentsExitWithTwoAndOneLine) {
         {"colours"},
     };
     for (const auto& args : cases) {
-        const Result r = run(args);
+        const CliResult r = runCli(args);
         EXPECT_EQ(r.code, 2) << args[1 % args.size()];
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(r.err.rfind("tokenwerk: ", 0), 0u) << r.err;
@@ -89,12 +68,12 @@ TEST(Cli, BadArgumentsExitWithTwoAndOneLine) {
 }
 
 TEST(Cli, WarningsGoToStderrWithExitOne) {
-    const Result wrongRange = run({"numbers", "--range", "7", "7"});
+    const CliResult wrongRange = runCli({"numbers", "--range", "7", "7"});
     EXPECT_EQ(wrongRange.code, 1);
     EXPECT_TRUE(wrongRange.out.empty());
     EXPECT_NE(wrongRange.err.find("Wrong number range"), std::string::npos);
 
-    const Result tooShort = run({"passwords", "--length", "5"});
+    const CliResult tooShort = runCli({"passwords", "--length", "5"});
     EXPECT_EQ(tooShort.code, 1);
     EXPECT_TRUE(tooShort.out.empty());
     EXPECT_NE(tooShort.err.find("Password length is not enough"), std::string::npos);
@@ -103,26 +82,26 @@ TEST(Cli, WarningsGoToStderrWithExitOne) {
 TEST(Cli, TheDuplicateQuestionIsAnsweredNoUnlessYesIsGiven) {
     const std::vector<std::string> args = {
         "numbers", "--range", "5", "6", "--count", "3", "--exclude-duplicate-numbers"};
-    const Result no = run(args);
+    const CliResult no = runCli(args);
     EXPECT_EQ(no.code, 1);
-    EXPECT_EQ(lines(no.out).size(), 2u);
+    EXPECT_EQ(outputLines(no.out).size(), 2u);
     EXPECT_NE(no.err.find("some of numbers will be duplicate"), std::string::npos);
     EXPECT_NE(no.err.find("No"), std::string::npos);
 
     std::vector<std::string> withYes = args;
     withYes.push_back("--yes");
-    const Result yes = run(withYes);
+    const CliResult yes = runCli(withYes);
     EXPECT_EQ(yes.code, 0);
-    EXPECT_EQ(lines(yes.out).size(), 3u);
+    EXPECT_EQ(outputLines(yes.out).size(), 3u);
 }
 
 TEST(Cli, HelpIsPrintedForTheToolAndEachCommand) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"passwords", "--help"}, {"numbers", "-h"}, {"presets", "--help"}}) {
-        const Result r = run(args);
+        const CliResult r = runCli(args);
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(r.out.rfind("Usage: tokenwerk", 0), 0u);
     }
-    EXPECT_NE(run({"passwords", "--help"}).out.find("never use it for real passwords"), std::string::npos);
-    EXPECT_EQ(run({}).code, 2);
+    EXPECT_NE(runCli({"passwords", "--help"}).out.find("never use it for real passwords"), std::string::npos);
+    EXPECT_EQ(runCli({}).code, 2);
 }

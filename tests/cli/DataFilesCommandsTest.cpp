@@ -18,26 +18,15 @@
 #include "core/platform/FileRead.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
 // The tool as its own process, stopped by an alarm after 20 s: a tool that waits forever fails
 // the test instead of holding it.
-Result runGuarded(const std::vector<std::string>& args, bool& hung) {
+CliResult runGuarded(const std::vector<std::string>& args, bool& hung) {
     const TempFolder io;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -121,7 +110,7 @@ TEST(CliDataFiles, AFileTheSystemRefusesStopsEveryCommandAndChangesNothing) {
             [&](const std::filesystem::path& path) { return path.filename() == c.file ? c.error : 0; });
         for (const auto& command : install.commands()) {
             if (command[0] == "passwords" && std::string(c.file) == "forms.dat") continue;
-            const Result result = run(command);
+            const CliResult result = runCli(command);
             const std::string label =
                 std::string(c.file) + " " + c.reason + ": " + command[0] + " " + command[1];
             EXPECT_EQ(result.code, 1) << label << "\n" << result.err;
@@ -168,7 +157,7 @@ TEST(CliDataFiles, ANameThatIsNoRegularFileStopsEveryCommandWithoutWaiting) {
         for (const auto& command : install.commands()) {
             if (command[0] == "passwords" && std::string(c.file) == "forms.dat") continue;
             bool hung = false;
-            const Result result = runGuarded(command, hung);
+            const CliResult result = runGuarded(command, hung);
             const std::string label =
                 std::string(c.label) + " as " + c.file + ": " + command[0] + " " + command[1];
             ASSERT_FALSE(hung) << label;

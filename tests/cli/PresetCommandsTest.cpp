@@ -5,28 +5,10 @@
 #include "cli/Commands.h"
 #include "core/engine/CharacterSet.h"
 #include "core/engine/GeneratorPreset.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) result.push_back(line);
-    return result;
-}
 
 std::string digestOf(const std::string& setName) {
     for (const CharacterSet& set : defaultCharacterSets())
@@ -63,45 +45,46 @@ bool onlyFrom(const std::string& text, const std::string& allowed) {
 
 TEST(CliPresets, ListsTheBuiltInPresetFirstAndMarksTheActiveOne) {
     const PresetFolder folder;
-    const Result r = run({"presets", "--folder", folder.path()});
+    const CliResult r = runCli({"presets", "--folder", folder.path()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "  Default\n* PIN codes\n  Letters\n");
 
     const TempFolder empty;
-    EXPECT_EQ(run({"presets", "--folder", empty.path().string()}).out, "* Default\n");
+    EXPECT_EQ(runCli({"presets", "--folder", empty.path().string()}).out, "* Default\n");
 }
 
 TEST(CliPresets, APresetGivesItsRulesAndOptionsStillChangeThem) {
     const PresetFolder folder;
-    const Result r = run({"passwords", "--folder", folder.path(), "--preset", "pin CODES"});
+    const CliResult r = runCli({"passwords", "--folder", folder.path(), "--preset", "pin CODES"});
     EXPECT_EQ(r.code, 0) << r.err;
-    const auto passwords = lines(r.out);
+    const auto passwords = outputLines(r.out);
     ASSERT_EQ(passwords.size(), 4u);
     for (const std::string& p : passwords) {
         EXPECT_EQ(p.size(), 8u);
         EXPECT_TRUE(onlyFrom(p, "0123456789")) << p;
     }
 
-    const Result shorter = run(
+    const CliResult shorter = runCli(
         {"passwords", "--folder", folder.path(), "--preset", "PIN codes", "--length", "5", "--count", "2"});
-    ASSERT_EQ(lines(shorter.out).size(), 2u);
-    EXPECT_EQ(lines(shorter.out)[0].size(), 5u);
+    ASSERT_EQ(outputLines(shorter.out).size(), 2u);
+    EXPECT_EQ(outputLines(shorter.out)[0].size(), 5u);
 
     // "Default" is the rules of settings.dat: here the defaults, with all four sets.
-    const Result byDefault =
-        run({"passwords", "--folder", folder.path(), "--preset", "Default", "--count", "20"});
+    const CliResult byDefault =
+        runCli({"passwords", "--folder", folder.path(), "--preset", "Default", "--count", "20"});
     EXPECT_EQ(byDefault.code, 0);
-    for (const std::string& p : lines(byDefault.out)) EXPECT_EQ(p.size(), 12u);
+    for (const std::string& p : outputLines(byDefault.out)) EXPECT_EQ(p.size(), 12u);
 }
 
 TEST(CliPresets, SetsThatWereDeletedOrChangedAreNamedAndTheRestIsUsed) {
     const PresetFolder folder;
-    const Result r = run({"passwords", "--folder", folder.path(), "--preset", "Letters", "--count", "10"});
+    const CliResult r =
+        runCli({"passwords", "--folder", folder.path(), "--preset", "Letters", "--count", "10"});
     EXPECT_EQ(r.code, 1) << "a warning";
     EXPECT_NE(r.err.find("\"Mirrors\" was deleted"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("\"Lower Case Letters\" was changed"), std::string::npos) << r.err;
-    ASSERT_EQ(lines(r.out).size(), 10u);
-    for (const std::string& p : lines(r.out)) {
+    ASSERT_EQ(outputLines(r.out).size(), 10u);
+    for (const std::string& p : outputLines(r.out)) {
         EXPECT_EQ(p.size(), 30u);
         EXPECT_TRUE(onlyFrom(p, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) << p;
     }
@@ -109,14 +92,14 @@ TEST(CliPresets, SetsThatWereDeletedOrChangedAreNamedAndTheRestIsUsed) {
 
 TEST(CliPresets, AnUnknownPresetOrADamagedFileIsSaidAndNothingIsWritten) {
     const PresetFolder folder;
-    const Result unknown = run({"passwords", "--folder", folder.path(), "--preset", "Nope"});
+    const CliResult unknown = runCli({"passwords", "--folder", folder.path(), "--preset", "Nope"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_NE(unknown.err.find("no preset named 'Nope'"), std::string::npos) << unknown.err;
     EXPECT_TRUE(unknown.out.empty());
 
     const std::string damaged = "version = 1\nhistory = maybe\n";
     folder.folder.write("preferences.ini", damaged);
-    const Result listed = run({"presets", "--folder", folder.path()});
+    const CliResult listed = runCli({"presets", "--folder", folder.path()});
     EXPECT_EQ(listed.code, 1);
     EXPECT_EQ(listed.out, "* Default\n");
     EXPECT_NE(listed.err.find("is damaged: line 2"), std::string::npos) << listed.err;

@@ -12,22 +12,11 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result run(std::vector<std::string> args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // An installation folder as the program leaves it.
 struct Installation {
@@ -65,11 +54,11 @@ const char* kExpectedJson =
 
 TEST(CliStored, ListsAPlainFolder) {
     Installation install;
-    const Result json = run({"stored", "list", "--folder", install.dir(), "--json"});
+    const CliResult json = runCli({"stored", "list", "--folder", install.dir(), "--json"});
     EXPECT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out, kExpectedJson);
 
-    const Result text = run({"stored", "list", "--folder", install.dir()});
+    const CliResult text = runCli({"stored", "list", "--folder", install.dir()});
     EXPECT_EQ(text.out, "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n");
 }
 
@@ -77,19 +66,20 @@ TEST(CliStored, AnEncryptedFolderNeedsItsPassword) {
     Installation install("correct horse");
     const std::string before = install.folder.read("forms.dat");
 
-    const Result ok =
-        run({"stored", "list", "--folder", install.dir(), "--json", "--password-stdin"}, "correct horse\n");
+    const CliResult ok = runCli({"stored", "list", "--folder", install.dir(), "--json", "--password-stdin"},
+                                "correct horse\n");
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(ok.out, kExpectedJson);
 
-    const Result wrong = run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "wrong\n");
+    const CliResult wrong =
+        runCli({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "wrong\n");
     EXPECT_EQ(wrong.code, 1);
     EXPECT_TRUE(wrong.out.empty());
     EXPECT_NE(wrong.err.find("Wrong password."), std::string::npos);
 
-    const Result import =
-        run({"stored", "import", install.dir() + "/none.dat", "--folder", install.dir(), "--password-stdin"},
-            "nope\n");
+    const CliResult import = runCli(
+        {"stored", "import", install.dir() + "/none.dat", "--folder", install.dir(), "--password-stdin"},
+        "nope\n");
     EXPECT_EQ(import.code, 1);
     EXPECT_EQ(install.folder.read("forms.dat"), before) << "a wrong password touches no file";
 }
@@ -99,19 +89,20 @@ TEST(CliStored, ExportThenImportRoundTripsInTheFoldersFormat) {
         Installation install(password);
         const std::string file = install.dir() + "/export.dat";
         const std::string input = password + "\n";
-        const Result exported =
-            run({"stored", "export", file, "--folder", install.dir(), "--password-stdin"}, input);
+        const CliResult exported =
+            runCli({"stored", "export", file, "--folder", install.dir(), "--password-stdin"}, input);
         ASSERT_EQ(exported.code, 0) << exported.err;
         EXPECT_EQ(install.folder.read("export.dat").substr(0, 35), std::string(kFormsHeader));
 
-        const Result imported =
-            run({"stored", "import", file, "--folder", install.dir(), "--password-stdin"}, input);
+        const CliResult imported =
+            runCli({"stored", "import", file, "--folder", install.dir(), "--password-stdin"}, input);
         ASSERT_EQ(imported.code, 0) << imported.err;
         const std::string forms = install.folder.read("forms.dat");
         EXPECT_EQ(forms.substr(0, 35) == std::string(kFormsHeader), password.empty())
             << "format kept: " << password;
 
-        const Result listed = run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, input);
+        const CliResult listed =
+            runCli({"stored", "list", "--folder", install.dir(), "--password-stdin"}, input);
         EXPECT_EQ(listed.code, 0);
         EXPECT_NE(listed.out.find("4\tcaf"), std::string::npos) << listed.out;
     }
@@ -122,16 +113,17 @@ TEST(CliStored, ImportRefusalsAndOlderLayout) {
     install.folder.write("old.dat", le32(1) + lestr("n") + lestr("p") + lestr("u"));
     const std::string old = install.dir() + "/old.dat";
 
-    const Result refused = run({"stored", "import", old, "--folder", install.dir()});
+    const CliResult refused = runCli({"stored", "import", old, "--folder", install.dir()});
     EXPECT_EQ(refused.code, 1);
     EXPECT_NE(refused.err.find("File format doesn't match selected program version."), std::string::npos);
 
-    const Result accepted = run({"stored", "import", old, "--older-layout", "--folder", install.dir()});
+    const CliResult accepted = runCli({"stored", "import", old, "--older-layout", "--folder", install.dir()});
     EXPECT_EQ(accepted.code, 0) << accepted.err;
-    EXPECT_NE(run({"stored", "list", "--folder", install.dir()}).out.find("3\tn\tp\tu\n"), std::string::npos);
+    EXPECT_NE(runCli({"stored", "list", "--folder", install.dir()}).out.find("3\tn\tp\tu\n"),
+              std::string::npos);
 
-    const Result reserved =
-        run({"stored", "export", install.dir() + "/forms.dat", "--folder", install.dir()});
+    const CliResult reserved =
+        runCli({"stored", "export", install.dir() + "/forms.dat", "--folder", install.dir()});
     EXPECT_EQ(reserved.code, 1);
     EXPECT_NE(reserved.err.find("This file name is reserved"), std::string::npos);
 }
@@ -139,21 +131,21 @@ TEST(CliStored, ImportRefusalsAndOlderLayout) {
 TEST(CliStored, DamagedFoldersAndBadArguments) {
     Installation damaged;
     damaged.folder.write("settings.dat", "not a settings file");
-    const Result wrongSettings = run({"stored", "list", "--folder", damaged.dir()});
+    const CliResult wrongSettings = runCli({"stored", "list", "--folder", damaged.dir()});
     EXPECT_EQ(wrongSettings.code, 1);
     EXPECT_NE(wrongSettings.err.find("Wrong settings.dat"), std::string::npos);
 
     Installation noSettings;
     std::filesystem::remove(noSettings.folder / "settings.dat");
-    const Result unread = run({"stored", "list", "--folder", noSettings.dir()});
+    const CliResult unread = runCli({"stored", "list", "--folder", noSettings.dir()});
     EXPECT_EQ(unread.code, 1);
     EXPECT_NE(unread.err.find("was not read"), std::string::npos);
 
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"stored"}, {"stored", "shred"}, {"stored", "export"}, {"stored", "list", "--older-layout"}}) {
-        EXPECT_EQ(run(args).code, 2);
+        EXPECT_EQ(runCli(args).code, 2);
     }
-    EXPECT_EQ(run({"stored", "--help"}).code, 0);
+    EXPECT_EQ(runCli({"stored", "--help"}).code, 0);
 }
 
 TEST(CliGenerate, SettingsComeFromTheFolder) {
@@ -161,12 +153,12 @@ TEST(CliGenerate, SettingsComeFromTheFolder) {
     install.settings.passwordLength = 20;
     install.settings.numberDigits = 9;
     install.save();
-    const Result r = run({"passwords", "--folder", install.dir(), "--count", "2"});
+    const CliResult r = runCli({"passwords", "--folder", install.dir(), "--count", "2"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.size(), 2u * 21u);
 
     install.folder.write("settings.dat", "garbage");
-    const Result wrong = run({"passwords", "--folder", install.dir()});
+    const CliResult wrong = runCli({"passwords", "--folder", install.dir()});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_TRUE(wrong.out.empty());
 }
@@ -181,7 +173,7 @@ TEST(CliStored, AFormsFileOfAnotherKeyIsReportedAndKept) {
              {"stored", "list", "--folder", install.dir(), "--password-stdin"},
              {"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(),
               "--password-stdin"}}) {
-        const Result r = run(args, "pw\n");
+        const CliResult r = runCli(args, "pw\n");
         EXPECT_EQ(r.code, 1) << args[1];
         EXPECT_TRUE(r.out.empty()) << args[1];
         EXPECT_NE(r.err.find("Password file has been corrupted."), std::string::npos) << r.err;
@@ -195,12 +187,12 @@ TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.dir() + "/two.dat", install.prompt));
     const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
     ASSERT_TRUE(program.held());
-    const Result r = run({"stored", "import", install.dir() + "/two.dat", "--folder", install.dir()});
+    const CliResult r = runCli({"stored", "import", install.dir() + "/two.dat", "--folder", install.dir()});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("is changing the files in"), std::string::npos) << r.err;
     EXPECT_EQ(install.folder.read("forms.dat"), before);
     // Reading needs no lock.
-    EXPECT_EQ(run({"stored", "list", "--folder", install.dir()}).code, 0);
+    EXPECT_EQ(runCli({"stored", "list", "--folder", install.dir()}).code, 0);
 }
 
 TEST(CliStored, AnImportSaysHowManyRecordsItReadAndWhatItIgnored) {
@@ -208,13 +200,15 @@ TEST(CliStored, AnImportSaysHowManyRecordsItReadAndWhatItIgnored) {
     const std::string records = le32(1) + lestr("n") + lestr("p") + lestr("u");
     install.folder.write("tail.dat", std::string(kFormsHeader) + records + "XYZ");
     install.folder.write("exact.dat", std::string(kFormsHeader) + records);
-    const Result tail = run({"stored", "import", install.dir() + "/tail.dat", "--folder", install.dir()});
+    const CliResult tail =
+        runCli({"stored", "import", install.dir() + "/tail.dat", "--folder", install.dir()});
     EXPECT_EQ(tail.code, 0) << tail.err;
     EXPECT_NE(tail.err.find("read 1 records from " + install.dir() +
                             "/tail.dat; the 3 bytes after the last record were ignored\n"),
               std::string::npos)
         << tail.err;
-    const Result exact = run({"stored", "import", install.dir() + "/exact.dat", "--folder", install.dir()});
+    const CliResult exact =
+        runCli({"stored", "import", install.dir() + "/exact.dat", "--folder", install.dir()});
     EXPECT_EQ(exact.code, 0) << exact.err;
     EXPECT_NE(exact.err.find("read 1 records from " + install.dir() + "/exact.dat\n"), std::string::npos)
         << exact.err;
@@ -251,7 +245,8 @@ TEST(CliStored, ExportRefusesWhatWouldBecomeTheFoldersOwnFiles) {
             if (!c.linkTo.empty()) fs::create_symlink(c.linkTo, work / "out.dat");
             const std::string label = std::to_string(missing.size()) + " missing, " +
                                       (c.linkTo.empty() ? c.name : "link to " + c.linkTo);
-            const Result r = run({"stored", "export", (work / target).string(), "--folder", install.dir()});
+            const CliResult r =
+                runCli({"stored", "export", (work / target).string(), "--folder", install.dir()});
             EXPECT_EQ(r.code, 1) << label;
             EXPECT_NE(r.err.find("This file name is reserved"), std::string::npos) << label << ": " << r.err;
             for (const char* own : {"forms.dat", "settings.dat", "tokenwerk.lock"}) {
@@ -261,8 +256,8 @@ TEST(CliStored, ExportRefusesWhatWouldBecomeTheFoldersOwnFiles) {
             }
             EXPECT_TRUE(install.folder.filesStartingWith("forms.dat.tokenwerk-").empty()) << label;
         }
-        const Result ordinary =
-            run({"stored", "export", (work / "dirlink/../kept.dat").string(), "--folder", install.dir()});
+        const CliResult ordinary =
+            runCli({"stored", "export", (work / "dirlink/../kept.dat").string(), "--folder", install.dir()});
         EXPECT_EQ(ordinary.code, 0) << ordinary.err;
         EXPECT_TRUE(fs::is_regular_file(install.folder / "kept.dat"));
     }
@@ -293,7 +288,7 @@ TEST(CliProcess, TwoImportsAtOnceKeepBothSetsOrOneIsClearlyRefused) {
             "cd '" + install.dir() + "' && { " + forSide("a") + " & " + forSide("b") + " & wait; }";
         ASSERT_EQ(std::system(("sh -c \"" + both + "\"").c_str()), 0);
 
-        const Result listed = run({"stored", "list", "--folder", install.dir()});
+        const CliResult listed = runCli({"stored", "list", "--folder", install.dir()});
         ASSERT_EQ(listed.code, 0) << listed.err;
         for (const char* side : {"a", "b"}) {
             const int code = std::stoi(install.folder.read(std::string(side) + ".code"));
@@ -334,12 +329,12 @@ TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     AppSettings more;
     more.storedPasswords.insert(more.storedPasswords.end(), {{"dave", "pw", ""}});
     install.folder.write("more.dat", encodePlainStoredPasswords(more.storedPasswords));
-    const Result imported =
-        run({"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(), "--password-stdin"},
-            "new words\n");
+    const CliResult imported = runCli(
+        {"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(), "--password-stdin"},
+        "new words\n");
     ASSERT_EQ(imported.code, 0) << imported.err;
-    const Result listed =
-        run({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "new words\n");
+    const CliResult listed =
+        runCli({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "new words\n");
     EXPECT_EQ(listed.code, 0) << listed.err;
     EXPECT_EQ(listed.out,
               "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n3\tdave\tpw\t\n");

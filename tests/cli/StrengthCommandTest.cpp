@@ -7,22 +7,11 @@
 #include "cli/Commands.h"
 #include "core/engine/GeneratorPreset.h"
 #include "core/storage/SettingsFile.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result run(std::vector<std::string> args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // A folder whose settings.dat ticks only the set named `only`, without a minimum.
 struct OneSetFolder {
@@ -65,7 +54,7 @@ TEST(CliStrength, PrintsTheClosedFormsOfOneSet) {
     for (const Case& c : cases) {
         std::vector<std::string> args{"strength", "--folder", digits.path()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = run(args);
+        const CliResult r = runCli(args);
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, c.line);
         EXPECT_TRUE(r.err.empty());
@@ -75,16 +64,16 @@ TEST(CliStrength, PrintsTheClosedFormsOfOneSet) {
 TEST(CliStrength, BoundsAndRunsSayAtLeast) {
     const TempFolder defaults;
     // The default sets' minimums with the neighbour rule: a bound.
-    const Result bound = run({"strength", "--folder", defaults.path().string(), "--length", "16",
-                              "--exclude-duplicate-characters"});
+    const CliResult bound = runCli({"strength", "--folder", defaults.path().string(), "--length", "16",
+                                    "--exclude-duplicate-characters"});
     EXPECT_EQ(bound.code, 0);
     EXPECT_TRUE(std::regex_match(bound.out, std::regex("at least [0-9]+\\.[0-9]{2} bits \\(strong\\)\n")))
         << bound.out;
 
     // 10,000 four-digit passwords with at most 5,000 of them: each is worth less than log2 10^4.
     const OneSetFolder digits("Digits");
-    const Result runOf = run({"strength", "--folder", digits.path(), "--length", "4", "--count", "5000",
-                              "--exclude-duplicate-passwords"});
+    const CliResult runOf = runCli({"strength", "--folder", digits.path(), "--length", "4", "--count", "5000",
+                                    "--exclude-duplicate-passwords"});
     EXPECT_EQ(runOf.code, 0);
     std::smatch perPassword;
     ASSERT_TRUE(std::regex_match(runOf.out, perPassword,
@@ -103,11 +92,11 @@ TEST(CliStrength, APresetsRulesAreMeasuredAndOptionsChangeThem) {
     folder.write("preferences.ini", "version = 1\n[preset]\nname = PIN codes\nlength = 8\nset = 0 " +
                                         setDigest(digits) + " Digits\n");
     const std::string dir = folder.path().string();
-    EXPECT_EQ(run({"strength", "--folder", dir, "--preset", "PIN codes"}).out,
+    EXPECT_EQ(runCli({"strength", "--folder", dir, "--preset", "PIN codes"}).out,
               "26.57 bits (weak)\n");  // 26.575
-    EXPECT_EQ(run({"strength", "--folder", dir, "--preset", "PIN codes", "--length", "4"}).out,
+    EXPECT_EQ(runCli({"strength", "--folder", dir, "--preset", "PIN codes", "--length", "4"}).out,
               "13.28 bits (weak)\n");  // 13.288
-    const Result unknown = run({"strength", "--folder", dir, "--preset", "Nothing"});
+    const CliResult unknown = runCli({"strength", "--folder", dir, "--preset", "Nothing"});
     EXPECT_EQ(unknown.code, 2);
     EXPECT_TRUE(unknown.out.empty());
 }
@@ -115,25 +104,25 @@ TEST(CliStrength, APresetsRulesAreMeasuredAndOptionsChangeThem) {
 TEST(CliStrength, RulesThatMakeNothingWarnAndBadOptionsAreUsageErrors) {
     const TempFolder defaults;
     // The default minimums add up to 10.
-    const Result tooShort = run({"strength", "--folder", defaults.path().string(), "--length", "9"});
+    const CliResult tooShort = runCli({"strength", "--folder", defaults.path().string(), "--length", "9"});
     EXPECT_EQ(tooShort.code, 1);
     EXPECT_TRUE(tooShort.out.empty());
     EXPECT_NE(tooShort.err.find("Password length is not enough"), std::string::npos) << tooShort.err;
 
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"strength", "--length", "0"}, {"strength", "--count", "100000"}, {"strength", "--yes"}}) {
-        const Result r = run(args);
+        const CliResult r = runCli(args);
         EXPECT_EQ(r.code, 2) << args.back();
         EXPECT_TRUE(r.out.empty());
     }
-    EXPECT_NE(run({"strength", "--help"}).out.find("at least"), std::string::npos);
-    EXPECT_NE(run({"--help"}).out.find("strength"), std::string::npos);
+    EXPECT_NE(runCli({"strength", "--help"}).out.find("at least"), std::string::npos);
+    EXPECT_NE(runCli({"--help"}).out.find("strength"), std::string::npos);
 }
 
 TEST(CliStrength, PasswordsAsJsonReportTheirBits) {
     const OneSetFolder digits("Digits");
-    const Result r =
-        run({"passwords", "--folder", digits.path(), "--json", "--count", "3", "--length", "12"});
+    const CliResult r =
+        runCli({"passwords", "--folder", digits.path(), "--json", "--count", "3", "--length", "12"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(
         std::regex_match(r.out, std::regex("\\{\"bits\":39\\.86,\"exact\":true,\"strength\":\"weak\","
@@ -142,8 +131,8 @@ TEST(CliStrength, PasswordsAsJsonReportTheirBits) {
 
     // Quotes and backslashes are escaped; a run without duplicates adds each password's share.
     const OneSetFolder awkward("Special symbols", {'"', '\\'});
-    const Result escaped = run({"passwords", "--folder", awkward.path(), "--json", "--count", "2", "--length",
-                                "8", "--exclude-duplicate-passwords"});
+    const CliResult escaped = runCli({"passwords", "--folder", awkward.path(), "--json", "--count", "2",
+                                      "--length", "8", "--exclude-duplicate-passwords"});
     EXPECT_EQ(escaped.code, 0) << escaped.err;
     EXPECT_TRUE(std::regex_match(
         escaped.out,
@@ -153,7 +142,8 @@ TEST(CliStrength, PasswordsAsJsonReportTheirBits) {
 
     // Rules that make nothing still leave a JSON object, without a figure.
     const TempFolder defaults;
-    const Result none = run({"passwords", "--folder", defaults.path().string(), "--json", "--length", "5"});
+    const CliResult none =
+        runCli({"passwords", "--folder", defaults.path().string(), "--json", "--length", "5"});
     EXPECT_EQ(none.code, 1);
     EXPECT_EQ(none.out, "{\"passwords\":[]}\n");
 }

@@ -7,22 +7,11 @@
 #include "core/storage/StoredPasswordsFile.h"
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
+#include "tests/support/CliRun.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-struct Result {
-    int code;
-    std::string out, err;
-};
-
-Result run(std::vector<std::string> args, const std::string& input) {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
-    return {code, out.str(), err.str()};
-}
 
 // A folder whose list the program keeps in the strong format.
 class CliStrongFormat : public ::testing::Test {
@@ -48,11 +37,12 @@ class CliStrongFormat : public ::testing::Test {
 };
 
 TEST_F(CliStrongFormat, ListsWithItsPasswordOnly) {
-    const Result ok = run({"stored", "list", "--folder", dir(), "--password-stdin"}, "correct horse\n");
+    const CliResult ok = runCli({"stored", "list", "--folder", dir(), "--password-stdin"}, "correct horse\n");
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_EQ(ok.out, "1\talice\ts3cret,pw\thttps://example.org/\n");
 
-    const Result wrong = run({"stored", "list", "--folder", dir(), "--password-stdin"}, "correct horsE\n");
+    const CliResult wrong =
+        runCli({"stored", "list", "--folder", dir(), "--password-stdin"}, "correct horsE\n");
     EXPECT_EQ(wrong.code, 1);
     EXPECT_TRUE(wrong.out.empty());
     EXPECT_NE(wrong.err.find("Wrong password."), std::string::npos) << wrong.err;
@@ -60,21 +50,22 @@ TEST_F(CliStrongFormat, ListsWithItsPasswordOnly) {
 
 TEST_F(CliStrongFormat, ExportIsPlainAndImportKeepsTheStrongFormat) {
     const std::string file = dir() + "/export.dat";
-    const Result exported =
-        run({"stored", "export", file, "--folder", dir(), "--password-stdin"}, "correct horse\n");
+    const CliResult exported =
+        runCli({"stored", "export", file, "--folder", dir(), "--password-stdin"}, "correct horse\n");
     ASSERT_EQ(exported.code, 0) << exported.err;
     EXPECT_EQ(folder.read("export.dat").substr(0, kFormsHeader.size()), kFormsHeader);
 
     const std::string before = folder.read("forms.dat");
-    const Result imported =
-        run({"stored", "import", file, "--folder", dir(), "--password-stdin"}, "correct horse\n");
+    const CliResult imported =
+        runCli({"stored", "import", file, "--folder", dir(), "--password-stdin"}, "correct horse\n");
     ASSERT_EQ(imported.code, 0) << imported.err;
     const std::string after = folder.read("forms.dat");
     ASSERT_TRUE(hasStrongFormsHeader(after));
     // The same key (salt and parameters) as before the import.
     EXPECT_EQ(readStrongParameters(after)->salt, readStrongParameters(before)->salt);
 
-    const Result listed = run({"stored", "list", "--folder", dir(), "--password-stdin"}, "correct horse\n");
+    const CliResult listed =
+        runCli({"stored", "list", "--folder", dir(), "--password-stdin"}, "correct horse\n");
     EXPECT_EQ(listed.code, 0) << listed.err;
     EXPECT_EQ(listed.out,
               "1\talice\ts3cret,pw\thttps://example.org/\n2\talice\ts3cret,pw\thttps://example.org/\n");
@@ -87,7 +78,7 @@ TEST_F(CliStrongFormat, HostileParametersAreRefusedAndTheFileKept) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"stored", "list", "--folder", dir(), "--password-stdin"},
              {"stored", "import", dir() + "/forms.dat", "--folder", dir(), "--password-stdin"}}) {
-        const Result r = run(args, "correct horse\n");
+        const CliResult r = runCli(args, "correct horse\n");
         EXPECT_EQ(r.code, 1) << args[1];
         EXPECT_TRUE(r.out.empty());
         EXPECT_NE(r.err.find("Password file has been corrupted."), std::string::npos) << r.err;
