@@ -53,7 +53,7 @@ int MainWindow::initialize() {
     preferencesFile_.emplace(settings_.installFolder);
     if (preferencesFile_->load(appPreferences(), prompt) == PreferencesFile::Outcome::Unreadable) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
-    settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
+    store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the

@@ -78,16 +78,21 @@ struct ProgramWindow {
 
     // Writes settings.dat (and forms.dat) as a previous run left them.
     void prepare(const std::function<void(AppSettings&)>& edit) {
+        prepare([&edit](AppSettings& s, StoredPasswordsKeys&) { edit(s); });
+    }
+    // The same, forms.dat encrypted with the key an edit that establishes encryption leaves in `keys`.
+    void prepare(const std::function<void(AppSettings&, StoredPasswordsKeys&)>& edit) {
         AppSettings previous;
+        StoredPasswordsKeys keys;
         useInstallFolder(previous, folder.path());
         setDefaultSettings(previous);
         previous.windowShowCommand = SW_SHOWNORMAL;
-        edit(previous);
+        edit(previous, keys);
         RecordingPromptForTests quiet;
         saveSettings(previous, quiet);
         if (!previous.storedPasswords.empty()) {
-            if (previous.storageMode == 1)
-                saveEncryptedStoredPasswords(previous, quiet);
+            if (keys.storageMode == kEncryptedStorage)
+                saveEncryptedStoredPasswords(previous, keys, quiet);
             else
                 savePlainStoredPasswords(previous, previous.formsFilePath, quiet);
         }

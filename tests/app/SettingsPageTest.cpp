@@ -49,17 +49,18 @@ class SettingsPageTest : public testing::Test {
     // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
     std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
         AppSettings reader = page.savedSettings();
-        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
+        StoredPasswordsKeys readerKeys;
+        if (!checkStoredPasswordsPassword(reader, readerKeys, password)) return std::nullopt;
         RecordingPromptForTests quiet;
-        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
+        if (!loadEncryptedStoredPasswords(reader, readerKeys, quiet)) return std::nullopt;
         return nameLogins(reader.storedPasswords);
     }
 
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
     void startUnlocked(const std::string& password, int records) {
-        program.prepare([&](AppSettings& s) {
+        program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
             s.encryptStoredPasswords = 1;
-            establishEncryption(s, password);
+            establishEncryption(s, keys, password);
             for (int i = 0; i < records; ++i)
                 s.storedPasswords.insert(
                     s.storedPasswords.end(),
@@ -260,9 +261,9 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
 }
 
 TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "old password");
+        establishEncryption(s, keys, "old password");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     start();
@@ -277,9 +278,9 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
 }
 
 TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
     });
     start();
@@ -314,9 +315,9 @@ TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesThe
 }
 
 TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     start();

@@ -31,15 +31,15 @@ class StrongKeySettingsTest : public testing::Test {
     }
 
     void prepareList(bool encrypted, bool strong, const std::string& password) {
-        program.prepare([&](AppSettings& s) {
+        program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
             s.storedPasswords.insert(s.storedPasswords.end(),
                                      {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
             if (!encrypted) return;
             s.encryptStoredPasswords = 1;
             if (strong)
-                establishStrongEncryption(s, password);
+                establishStrongEncryption(s, keys, password);
             else
-                establishEncryption(s, password);
+                establishEncryption(s, keys, password);
         });
     }
     // Shown by the page, whichever page the main window shows (an unlock switches to the list).
@@ -54,9 +54,10 @@ class StrongKeySettingsTest : public testing::Test {
     // The list as the next start opens it with `password`; nothing when it does not open.
     std::optional<std::vector<std::string>> listOnDisk(const std::string& password) const {
         AppSettings reader = page.savedSettings();
-        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
+        StoredPasswordsKeys readerKeys;
+        if (!checkStoredPasswordsPassword(reader, readerKeys, password)) return std::nullopt;
         RecordingPromptForTests quiet;
-        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
+        if (!loadEncryptedStoredPasswords(reader, readerKeys, quiet)) return std::nullopt;
         return nameLogins(reader.storedPasswords);
     }
 

@@ -63,6 +63,7 @@ bool contains(const std::string& text, const std::string& part) {
 struct Installation {
     TempFolder folder;
     AppSettings settings;
+    StoredPasswordsKeys keys;
     RecordingPrompt prompt;
 
     explicit Installation(const std::string& password = "") {
@@ -71,14 +72,13 @@ struct Installation {
         setDefaultSettings(settings);
         if (!password.empty()) {
             settings.encryptStoredPasswords = 1;
-            settings.storageMode = 1;
-            establishEncryption(settings, password);
+            establishEncryption(settings, keys, password);
         }
         settings.storedPasswords.insert(settings.storedPasswords.end(),
                                         {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
         EXPECT_TRUE(saveSettings(settings, prompt));
         EXPECT_TRUE(password.empty() ? savePlainStoredPasswords(settings, settings.formsFilePath, prompt)
-                                     : saveEncryptedStoredPasswords(settings, prompt));
+                                     : saveEncryptedStoredPasswords(settings, keys, prompt));
     }
     std::string dir() const { return folder.path().string(); }
 };

@@ -22,6 +22,7 @@ namespace {
 struct Installation {
     TempFolder folder;
     AppSettings settings;
+    StoredPasswordsKeys keys;
     RecordingPrompt prompt;
 
     explicit Installation(const std::string& password = "") {
@@ -30,7 +31,7 @@ struct Installation {
         setDefaultSettings(settings);
         if (!password.empty()) {
             settings.encryptStoredPasswords = 1;
-            establishEncryption(settings, password);
+            establishEncryption(settings, keys, password);
         }
         settings.storedPasswords.insert(
             settings.storedPasswords.end(),
@@ -39,8 +40,8 @@ struct Installation {
     }
     void save() {
         EXPECT_TRUE(saveSettings(settings, prompt));
-        EXPECT_TRUE(settings.storageMode == 1
-                        ? saveEncryptedStoredPasswords(settings, prompt)
+        EXPECT_TRUE(keys.storageMode == kEncryptedStorage
+                        ? saveEncryptedStoredPasswords(settings, keys, prompt)
                         : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
     }
     std::string dir() const { return folder.path().string(); }
@@ -320,10 +321,11 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
 TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     Installation install("old words");
     AppSettings applied = install.settings;
-    establishEncryption(applied, "new words");
+    StoredPasswordsKeys appliedKeys = install.keys;
+    establishEncryption(applied, appliedKeys, "new words");
     // The process stops right after settings.dat was replaced: forms.dat still holds the old text.
     setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
-    EXPECT_THROW(writeSettingsAndList(applied, true, install.prompt), std::runtime_error);
+    EXPECT_THROW(writeSettingsAndList(applied, appliedKeys, true, install.prompt), std::runtime_error);
     setBetweenReplacementsForTesting({});
 
     AppSettings more;

@@ -22,17 +22,18 @@ class CliStrongFormat : public ::testing::Test {
         settings.formsFilePath = folder / "forms.dat";
         setDefaultSettings(settings);
         settings.encryptStoredPasswords = 1;
-        ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
+        ASSERT_TRUE(establishStrongEncryption(settings, keys, "correct horse"));
         settings.storedPasswords.insert(settings.storedPasswords.end(),
                                         {{"alice", "s3cret,pw", "https://example.org/"}});
         ASSERT_TRUE(saveSettings(settings, prompt));
-        ASSERT_TRUE(saveEncryptedStoredPasswords(settings, prompt));
+        ASSERT_TRUE(saveEncryptedStoredPasswords(settings, keys, prompt));
     }
     void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
     std::string dir() const { return folder.path().string(); }
 
     TempFolder folder;
     AppSettings settings;
+    StoredPasswordsKeys keys;
     RecordingPrompt prompt;
 };
 

@@ -51,6 +51,7 @@ std::string restartLabel(const char* password) {
 struct Installation {
     TempFolder folder;
     AppSettings settings;
+    StoredPasswordsKeys keys;
     RecordingPrompt prompt;
 
     // Without `applied`, the settings in memory stay as the files hold them.
@@ -61,11 +62,11 @@ struct Installation {
         settings.storedPasswords = someRecords();
         if (s.encryptedBefore) {
             settings.encryptStoredPasswords = 1;
-            establishEncryption(settings, s.oldPassword);
+            establishEncryption(settings, keys, s.oldPassword);
         }
         RecordingPrompt quiet;
         EXPECT_TRUE(saveSettings(settings, quiet));
-        EXPECT_TRUE(s.encryptedBefore ? saveEncryptedStoredPasswords(settings, quiet)
+        EXPECT_TRUE(s.encryptedBefore ? saveEncryptedStoredPasswords(settings, keys, quiet)
                                       : savePlainStoredPasswords(settings, settings.formsFilePath, quiet));
         if (!applied) return;
 
@@ -76,7 +77,7 @@ struct Installation {
             values.encryptPasswordChanged = true;
         }
         SecureRandom source;
-        applyPageValues(settings, values, source);
+        applyPageValues(settings, keys, values, source);
     }
 
     // What the next start reads after settling an interrupted apply; nothing when the list does not
@@ -85,12 +86,13 @@ struct Installation {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
         AppSettings next;
+        StoredPasswordsKeys nextKeys;
         next.installFolder = folder.path();
         next.formsFilePath = folder / "forms.dat";
         if (!loadSettings(next, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
-            if (password.empty() || !checkStoredPasswordsPassword(next, password) ||
-                !loadEncryptedStoredPasswords(next, quiet))
+            if (password.empty() || !checkStoredPasswordsPassword(next, nextKeys, password) ||
+                !loadEncryptedStoredPasswords(next, nextKeys, quiet))
                 return std::nullopt;
         } else if (!password.empty() ||
                    !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
@@ -145,7 +147,8 @@ using ApplyBothFiles = WriteFaultsReset;
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
         Installation installation(s);
-        EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt), ApplyWrite::Written)
+        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                  ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
         installation.expectOnlyNewStateOpens(s);
@@ -190,8 +193,9 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                 };
             }
             setWriteFaultsForTesting(faults);
-            EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::NotWritten);
+            EXPECT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::NotWritten);
             setWriteFaultsForTesting({});
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
@@ -209,7 +213,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextS
         ASSERT_NE(child, -1);
         if (child == 0) {
             setBetweenReplacementsForTesting([] { _exit(7); });
-            writeSettingsAndList(installation.settings, true, installation.prompt);
+            writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt);
             _exit(0);
         }
         int status = 0;
@@ -231,8 +235,9 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
             const std::string oldForms = fileBytes(formsFile);
-            ASSERT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::Written);
+            ASSERT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::Written);
             std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
             putFile(settingsFile, oldSettings);
             if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
@@ -252,7 +257,7 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
     });
-    EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
     EXPECT_EQ(installation.prompt.boxes[0].text.rfind("forms.dat could not be replaced: ", 0), 0u);
@@ -267,7 +272,8 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     Installation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = 0;
-    EXPECT_EQ(writeSettingsAndList(installation.settings, false, installation.prompt), ApplyWrite::Written);
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, false, installation.prompt),
+              ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
     AppSettings saved;
     saved.installFolder = installation.folder.path();
