@@ -82,11 +82,9 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     EXPECT_EQ(forms.find("carol"), std::string::npos) << "written encrypted";
 
     // The locked list reads back with all three records.
-    AppSettings reader;
+    AppSettings reader = program.savedSettings();
     StoredPasswordsKeys readerKeys;
-    reader.installFolder = program.folder.path();
-    RecordingPromptForTests quiet;
-    ASSERT_TRUE(loadSettings(reader, quiet));
+    RecordingPrompt quiet;
     ASSERT_TRUE(checkStoredPasswordsPassword(reader, readerKeys, "open sesame"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys, quiet));
     EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 3);
