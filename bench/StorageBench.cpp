@@ -23,7 +23,7 @@ struct EncryptedFolder {
 
     explicit EncryptedFolder(int records) {
         std::filesystem::create_directories(folder);
-        settings.installFolder = folder;
+        settings.files.installFolder = folder;
         establishEncryption(settings, keys, "benchmark password");
         for (int i = 0; i < records; ++i) {
             const std::string tag = std::to_string(i);

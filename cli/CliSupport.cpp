@@ -12,6 +12,6 @@ int usageError(std::ostream& err, const std::string& message, const char* comman
 std::optional<AppSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
     AppSettings settings;
     useInstallFolder(settings, folder);
-    if (!loadSettings(settings, prompt) && !settings.settingsFileMissing) return std::nullopt;
+    if (!loadSettings(settings, prompt) && !settings.files.settingsFileMissing) return std::nullopt;
     return settings;
 }

@@ -83,10 +83,10 @@ std::string_view withoutOuterSpaces(std::string_view text) {
 // Saves the list after an import. A folder without settings.dat gets one (the defaults) first, as
 // the program writes it at its first exit: without it the folder's forms.dat is never read.
 bool saveImportedList(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    if (settings.settingsFileMissing && !saveSettings(settings, prompt)) return false;
+    if (settings.files.settingsFileMissing && !saveSettings(settings, prompt)) return false;
     return keys.storageMode == kEncryptedStorage
                ? saveEncryptedStoredPasswords(settings, keys, prompt)
-               : savePlainStoredPasswords(settings, settings.formsFilePath, prompt);
+               : savePlainStoredPasswords(settings, settings.files.formsFilePath, prompt);
 }
 
 std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostream& out, bool& helpShown) {
@@ -189,7 +189,7 @@ std::optional<int> openFolder(const StoredOptions& options, AppSettings& setting
         }
         store.unlockLoaded(prompt);
     }
-    if (settings.formsFileUnread) {
+    if (settings.files.formsFileUnread) {
         err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
             << " was not read (no settings.dat beside it, or it is damaged)\n";
         return kExitWarning;

@@ -1,6 +1,6 @@
 #include "core/InstallFolder.h"
 
 void useInstallFolder(AppSettings& settings, const std::filesystem::path& folder) {
-    settings.installFolder = folder;
-    settings.formsFilePath = folder / "forms.dat";
+    settings.files.installFolder = folder;
+    settings.files.formsFilePath = folder / "forms.dat";
 }

@@ -14,9 +14,9 @@ constexpr const wchar_t* kPresetCaption = L"Presets";
 // The rules of settings.dat on disk as a preset: what "Default" means.
 std::optional<GeneratorPreset> savedRules(HWND owner, const AppSettings& settings) {
     AppSettings onDisk;
-    onDisk.installFolder = settings.installFolder;
+    onDisk.files.installFolder = settings.files.installFolder;
     WindowPrompt prompt(owner);
-    if (!loadSettings(onDisk, prompt) && !onDisk.settingsFileMissing) return std::nullopt;
+    if (!loadSettings(onDisk, prompt) && !onDisk.files.settingsFileMissing) return std::nullopt;
     // settings.dat keeps no count: every run starts with one.
     return capturePreset(onDisk, 1, std::string(kDefaultPresetName));
 }

@@ -39,18 +39,18 @@ HWND MainWindow::createWindow() {
 }
 
 int MainWindow::initialize() {
-    settings_.settingsFileMissing = false;
-    settings_.dataFileUnreadable = false;
+    settings_.files.settingsFileMissing = false;
+    settings_.files.dataFileUnreadable = false;
     WindowPrompt prompt(hwnd());
     // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
-    finishInterruptedApply(settings_.installFolder, prompt);
+    finishInterruptedApply(settings_.files.installFolder, prompt);
     loadSettings(settings_, prompt);
     // A data file that is there but could not be read has been named with the reason: the program
     // does not run on the defaults or an empty list, which its saves would put in the file's place.
-    if (settings_.dataFileUnreadable) return 0;
+    if (settings_.files.dataFileUnreadable) return 0;
     // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
     // stops the start, since the program would replace it with the defaults.
-    preferencesFile_.emplace(settings_.installFolder);
+    preferencesFile_.emplace(settings_.files.installFolder);
     if (preferencesFile_->load(appPreferences(), prompt) == PreferencesFile::Outcome::Unreadable) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
@@ -58,7 +58,7 @@ int MainWindow::initialize() {
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
     // user's own and stays.
-    if (settings_.settingsFileMissing) {
+    if (settings_.files.settingsFileMissing) {
         settings_.windowWidth = scaledToDpi(settings_.windowWidth, dpi_);
         settings_.windowHeight = scaledToDpi(settings_.windowHeight, dpi_);
         settings_.leftPanelWidth = scaledToDpi(settings_.leftPanelWidth, dpi_);
@@ -69,7 +69,7 @@ int MainWindow::initialize() {
     pages_.create(pageHost_.hwnd(), kFirstPage);
 
     store_.start(prompt);
-    if (settings_.dataFileUnreadable) return 0;
+    if (settings_.files.dataFileUnreadable) return 0;
     // The hot key, the tray and the hook library wait until the window is painted (finishStart).
     SetTimer(hwnd(), kFinishStartTimer, 0, nullptr);
     toolbar_.showLockText(store_.isLocked());

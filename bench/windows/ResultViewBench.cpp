@@ -109,8 +109,8 @@ Run measure(bool passwords) {
     std::filesystem::create_directories(folder);
     AppSettings& settings = appSettings();
     settings = AppSettings{};
-    settings.installFolder = folder;
-    settings.formsFilePath = folder / "forms.dat";
+    settings.files.installFolder = folder;
+    settings.files.formsFilePath = folder / "forms.dat";
     auto window = std::make_unique<MainWindow>(settings);
     window->createWindow();
     window->initialize();

@@ -154,7 +154,7 @@ std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
 
 ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
                                 UserPrompt& prompt) {
-    if (!finishInterruptedApply(settings.installFolder, prompt)) return ApplyWrite::NotWritten;
+    if (!finishInterruptedApply(settings.files.installFolder, prompt)) return ApplyWrite::NotWritten;
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(settings), result);
     if (!settingsFile) return notWritten(prompt, kSettingsName, result);
@@ -163,9 +163,9 @@ ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys
         formsFile = pairFile(kFormsName, encryptedFormsPath(settings), result);
         if (!formsFile) return notWritten(prompt, kFormsName, result);
     }
-    if (!keptAside(settings.settingsFileUnread, *settingsFile))
+    if (!keptAside(settings.files.settingsFileUnread, *settingsFile))
         return notWritten(prompt, kSettingsName, kNotKeptAside);
-    if (formsFile && !keptAside(settings.formsFileUnread || settings.formsFileToKeep, *formsFile))
+    if (formsFile && !keptAside(settings.files.formsFileUnread || settings.files.formsFileToKeep, *formsFile))
         return notWritten(prompt, kFormsName, kNotKeptAside);
 
     if (!writeStagingFiles(settings, keys, *settingsFile, formsFile, prompt)) return ApplyWrite::NotWritten;
@@ -175,8 +175,8 @@ ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys
         removeStagingFiles(*settingsFile, formsFile, prompt);
         return notWritten(prompt, kSettingsName, result);
     }
-    settings.settingsFileUnread = false;
-    settings.settingsFileMissing = false;
+    settings.files.settingsFileUnread = false;
+    settings.files.settingsFileMissing = false;
     if (!formsFile) return ApplyWrite::Written;
     if (betweenReplacements()) betweenReplacements()();
     if (!replaceWithStaging(*formsFile, result)) {
@@ -186,7 +186,7 @@ ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys
                                 ", which takes its place at the next save or start.");
         return ApplyWrite::ListPending;
     }
-    settings.formsFileUnread = settings.formsFileToKeep = false;
+    settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
     return ApplyWrite::Written;
 }
 

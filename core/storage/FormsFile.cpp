@@ -16,5 +16,5 @@ void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes) {
 }
 
 std::filesystem::path encryptedFormsPath(const AppSettings& settings) {
-    return settings.installFolder / "forms.dat";
+    return settings.files.installFolder / "forms.dat";
 }

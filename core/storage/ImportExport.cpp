@@ -96,15 +96,15 @@ bool isReservedExportPath(std::string_view path) {
 }
 
 bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path) {
-    const std::filesystem::path lockFile = settings.installFolder.empty()
+    const std::filesystem::path lockFile = settings.files.installFolder.empty()
                                                ? std::filesystem::path{}
-                                               : settings.installFolder / kFolderLockFileName;
+                                               : settings.files.installFolder / kFolderLockFileName;
     for (const std::filesystem::path& file :
-         {settingsFilePath(settings), settings.formsFilePath, encryptedFormsPath(settings), lockFile})
+         {settingsFilePath(settings), settings.files.formsFilePath, encryptedFormsPath(settings), lockFile})
         if (!file.empty() && isSameFile(path, file)) return true;
-    if (!settings.installFolder.empty())
+    if (!settings.files.installFolder.empty())
         for (const char* name : kFolderDataFileNames)
-            if (isSameFile(path, settings.installFolder / name)) return true;
+            if (isSameFile(path, settings.files.installFolder / name)) return true;
     // The write path's temporaries are removed as leftovers by the next write beside them.
     return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());
 }

@@ -165,7 +165,7 @@ void setDefaultSettings(SavedSettings& settings) {
 }
 
 std::filesystem::path settingsFilePath(const AppSettings& settings) {
-    return settings.installFolder / "settings.dat";
+    return settings.files.installFolder / "settings.dat";
 }
 
 std::string serializeSettings(SavedSettings& s) {
@@ -195,28 +195,28 @@ bool loadSettings(AppSettings& settings, UserPrompt& prompt) {
     const auto bytes = readWholeFile(settingsFilePath(settings), result, std::size_t{64} << 20);
     if (!bytes && result.absent) {
         setDefaultSettings(settings);
-        settings.settingsFileMissing = true;
+        settings.files.settingsFileMissing = true;
         return false;
     }
     // Only a missing file gives the defaults: one that is there but cannot be read may be whole.
     if (!bytes) {
-        settings.settingsFileUnread = true;
-        settings.dataFileUnreadable = true;
+        settings.files.settingsFileUnread = true;
+        settings.files.dataFileUnreadable = true;
         reportError(prompt, fileFailureText(result));
         return false;
     }
     if (parseSettings(*bytes, settings) != SettingsParse::Ok) {
-        settings.settingsFileUnread = true;
+        settings.files.settingsFileUnread = true;
         reportError(prompt, kWrongSettingsMessage);
         return false;
     }
-    settings.settingsFileUnread = false;
+    settings.files.settingsFileUnread = false;
     return true;
 }
 
 bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
     const std::filesystem::path path = settingsFilePath(settings);
-    if (settings.settingsFileUnread) {
+    if (settings.files.settingsFileUnread) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
@@ -232,7 +232,7 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
         reportError(prompt, fileFailureText(result));
         return false;
     }
-    settings.settingsFileUnread = false;
-    settings.settingsFileMissing = false;
+    settings.files.settingsFileUnread = false;
+    settings.files.settingsFileMissing = false;
     return true;
 }

@@ -142,8 +142,8 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
         reportError(prompt, tooLargeText(bytes.size()) + " The file was not written.");
         return false;
     }
-    const bool isFormsFile = path == settings.formsFilePath || path == encryptedFormsPath(settings);
-    if (isFormsFile && (settings.formsFileUnread || settings.formsFileToKeep)) {
+    const bool isFormsFile = path == settings.files.formsFilePath || path == encryptedFormsPath(settings);
+    if (isFormsFile && (settings.files.formsFileUnread || settings.files.formsFileToKeep)) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
@@ -154,7 +154,7 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
         reportError(prompt, fileFailureText(result));
         return false;
     }
-    if (isFormsFile) settings.formsFileUnread = settings.formsFileToKeep = false;
+    if (isFormsFile) settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
     return true;
 }
 
@@ -318,35 +318,37 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
-            if (mode == kStartupLoad) settings.formsFileUnread = settings.dataFileUnreadable = true;
+            if (mode == kStartupLoad)
+                settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
             return false;
         case FileRead::read:
             break;
     }
-    if (mode == kStartupLoad && settings.settingsFileMissing) {
-        settings.formsFileUnread = true;
+    if (mode == kStartupLoad && settings.files.settingsFileMissing) {
+        settings.files.formsFileUnread = true;
         return false;
     }
     const std::string_view view(bytes);
     if (view.substr(0, kFormsHeader.size()) != kFormsHeader) {
         reportError(prompt, mode == kImportLoad ? kWrongFormatMessage : kCorruptedFormsMessage);
-        if (mode == kStartupLoad) settings.formsFileUnread = true;
+        if (mode == kStartupLoad) settings.files.formsFileUnread = true;
         return false;
     }
     std::size_t extraBytes = 0;
     switch (
         takeRecords(settings.storedPasswords, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
         case Take::damaged:
-            if (mode == kStartupLoad) settings.formsFileUnread = true;
+            if (mode == kStartupLoad) settings.files.formsFileUnread = true;
             return false;
         case Take::tooLarge:
-            if (mode == kStartupLoad) settings.formsFileUnread = settings.dataFileUnreadable = true;
+            if (mode == kStartupLoad)
+                settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
             return false;
         case Take::taken:
             break;
     }
     // Bytes after the last record are not part of the list: the file is kept before a save drops them.
-    if (mode == kStartupLoad && extraBytes > 0) settings.formsFileToKeep = true;
+    if (mode == kStartupLoad && extraBytes > 0) settings.files.formsFileToKeep = true;
     return true;
 }
 
@@ -368,13 +370,13 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
-            settings.formsFileUnread = settings.dataFileUnreadable = true;
+            settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
             return false;
         case FileRead::read:
             break;
     }
-    if (settings.settingsFileMissing) {
-        settings.formsFileUnread = true;
+    if (settings.files.settingsFileMissing) {
+        settings.files.formsFileUnread = true;
         return false;
     }
     if (hasStrongFormsHeader(bytes) || usesStrongKey(settings))
@@ -382,7 +384,7 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
     // A plain list where an encrypted one belongs would decrypt to noise: it is kept, not read.
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kCorruptedFormsMessage);
-        settings.formsFileUnread = true;
+        settings.files.formsFileUnread = true;
         return false;
     }
     CipherFile cipher;
@@ -399,14 +401,14 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
                           listMemoryFor(settings.storedPasswords.size(), 3 * announced, text.size()));
         decrypted && !refusal.empty()) {
         reportError(prompt, refusal);
-        settings.formsFileUnread = settings.dataFileUnreadable = true;
+        settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
         return false;
     }
     std::vector<StoredPassword> records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
         if (decrypted) reportError(prompt, kCorruptedFormsMessage);
-        settings.formsFileUnread = true;
+        settings.files.formsFileUnread = true;
         return false;
     }
     if (settings.storedPasswords.empty()) {
@@ -495,7 +497,7 @@ bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
     const std::optional<FormsFileImage> image = formsFileImage(settings, keys, true, prompt);
     if (!image) return false;
     const std::filesystem::path path = encryptedFormsPath(settings);
-    if (settings.formsFileUnread || settings.formsFileToKeep) {
+    if (settings.files.formsFileUnread || settings.files.formsFileToKeep) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
@@ -506,6 +508,6 @@ bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
         reportError(prompt, fileFailureText(written));
         return false;
     }
-    settings.formsFileUnread = settings.formsFileToKeep = false;
+    settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
     return true;
 }

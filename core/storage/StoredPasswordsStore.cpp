@@ -10,7 +10,7 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
     keys_.storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
     lockState_ = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
     if (lockState_ == kLocked) return false;
-    return loadPlainStoredPasswords(settings_, settings_.formsFilePath, kStartupLoad, prompt);
+    return loadPlainStoredPasswords(settings_, settings_.files.formsFilePath, kStartupLoad, prompt);
 }
 
 bool keyMaterialOnDiskMatches(const AppSettings& settings) {
@@ -28,11 +28,11 @@ bool keyMaterialOnDiskMatches(const AppSettings& settings) {
 bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     // A list an Apply left beside forms.dat takes its place first; written over, it would later
     // replace a newer list.
-    if (!finishInterruptedApply(settings_.installFolder, prompt)) return false;
+    if (!finishInterruptedApply(settings_.files.installFolder, prompt)) return false;
     const bool settingsSaved = saveSettings(settings_, prompt);
     // The plain layout needs no key material, so the list is written whatever became of settings.dat.
     if (keys_.storageMode == kPlainStorage)
-        return savePlainStoredPasswords(settings_, settings_.formsFilePath, prompt) && settingsSaved;
+        return savePlainStoredPasswords(settings_, settings_.files.formsFilePath, prompt) && settingsSaved;
     if (lockState_ == kLocked) return settingsSaved;
     // A list encrypted with key material that settings.dat does not hold could never be opened.
     if (!settingsSaved && !keyMaterialOnDiskMatches(settings_)) return false;
@@ -62,11 +62,11 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
 
 void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
     clearList();
-    settings_.dataFileUnreadable = false;
+    settings_.files.dataFileUnreadable = false;
     loadEncryptedStoredPasswords(settings_, keys_, prompt);
     // A forms.dat that is there but could not be read (it has been said why) stays locked: an
     // empty list in its place would be saved over it.
-    if (settings_.dataFileUnreadable) return;
+    if (settings_.files.dataFileUnreadable) return;
     lockState_ = kUnlocked;
 }
 

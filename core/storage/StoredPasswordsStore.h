@@ -7,7 +7,7 @@
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
-// True when the settings.dat in `settings.installFolder` holds the encryption option and the salts,
+// True when the settings.dat in `settings.files.installFolder` holds the encryption option and the salts,
 // seeds and verifier that `settings` holds in memory, so a list encrypted now opens with that file.
 bool keyMaterialOnDiskMatches(const AppSettings& settings);
 

@@ -44,7 +44,7 @@ bool loadStrongStoredPasswords(AppSettings& settings, const StoredPasswordsKeys&
     if (!keys.strongKey || openStrongForms(bytes, *keys.strongKey, records) != StrongOpen::Opened) {
         prompt.report(Severity::error, kCorruptedFormsMessage);
         // Without a key that opens it nothing could be saved in its place: the list stays locked.
-        settings.formsFileUnread = settings.dataFileUnreadable = true;
+        settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
         return false;
     }
     settings.storedPasswords.insert(settings.storedPasswords.end(), std::make_move_iterator(records.begin()),

@@ -63,7 +63,7 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
     AtDestroy::current() = &atDestroy;
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &AtDestroy::hook, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    program.settings().installFolder = program.folder / "gone";  // settings.dat cannot be written there
+    program.settings().files.installFolder = program.folder / "gone";  // settings.dat cannot be written there
     program.boxes.answers = {true};
     program.command(IDM_TOOLBAR_EXIT);
     UnhookWindowsHookEx(hook);

@@ -79,7 +79,7 @@ struct SwitchingInstallation : Installation {
                 !loadEncryptedStoredPasswords(next, nextKeys, quiet))
                 return std::nullopt;
         } else if (!password.empty() ||
-                   !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
+                   !loadPlainStoredPasswords(next, next.files.formsFilePath, kStartupLoad, quiet)) {
             return std::nullopt;
         }
         return next.storedPasswords;

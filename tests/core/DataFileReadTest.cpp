@@ -100,11 +100,11 @@ TEST(DataFileRead, ASettingsFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         u.make(folder, "settings.dat");
         InjectedReadError injected("settings.dat", u.injected);
         AppSettings settings;
-        settings.installFolder = folder.path();
+        settings.files.installFolder = folder.path();
         RecordingPrompt prompt;
         EXPECT_FALSE(loadSettings(settings, prompt)) << u.label;
-        EXPECT_FALSE(settings.settingsFileMissing) << u.label;
-        EXPECT_TRUE(settings.dataFileUnreadable) << u.label;
+        EXPECT_FALSE(settings.files.settingsFileMissing) << u.label;
+        EXPECT_TRUE(settings.files.dataFileUnreadable) << u.label;
         EXPECT_TRUE(settings.characterSets.empty()) << u.label << ": no defaults";
         EXPECT_EQ(settings.encryptStoredPasswords, 0) << u.label;
         ASSERT_EQ(prompt.boxes.size(), 1u) << u.label;
@@ -122,11 +122,13 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             AppSettings settings = freshSettings(folder.path());
             RecordingPrompt prompt;
             const bool loaded =
-                encrypted ? loadEncryptedStoredPasswords(settings, StoredPasswordsKeys{}, prompt)
-                          : loadPlainStoredPasswords(settings, settings.formsFilePath, kStartupLoad, prompt);
+                encrypted
+                    ? loadEncryptedStoredPasswords(settings, StoredPasswordsKeys{}, prompt)
+                    : loadPlainStoredPasswords(settings, settings.files.formsFilePath, kStartupLoad, prompt);
             EXPECT_FALSE(loaded) << u.label;
-            EXPECT_TRUE(settings.formsFileUnread) << u.label << ": kept, never replaced by what is in memory";
-            EXPECT_TRUE(settings.dataFileUnreadable) << u.label;
+            EXPECT_TRUE(settings.files.formsFileUnread)
+                << u.label << ": kept, never replaced by what is in memory";
+            EXPECT_TRUE(settings.files.dataFileUnreadable) << u.label;
             ASSERT_EQ(prompt.boxes.size(), 1u) << u.label;
             EXPECT_EQ(prompt.boxes[0].text, expectedText(folder, "forms.dat", u.reason)) << u.label;
         }

@@ -241,10 +241,10 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
                                                             install.folder / "empty-records.dat",
                                                             ImportLayout::WithHeader, target.prompt);
         AppSettings atStart;
-        atStart.formsFilePath = install.folder / "empty-records.dat";
+        atStart.files.formsFilePath = install.folder / "empty-records.dat";
         RecordingPrompt startPrompt;
         const bool loaded =
-            loadPlainStoredPasswords(atStart, atStart.formsFilePath, kStartupLoad, startPrompt);
+            loadPlainStoredPasswords(atStart, atStart.files.formsFilePath, kStartupLoad, startPrompt);
         platform::setAvailableMemoryForTesting(0);
 
         EXPECT_EQ(imported, c.fits) << c.label;
@@ -268,7 +268,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         EXPECT_NE(target.prompt.boxes[0].text.find("more than the 2 MB available."), std::string::npos)
             << target.prompt.boxes[0].text;
         // At start the file is there and cannot be read: the program does not start on an empty list.
-        EXPECT_TRUE(atStart.dataFileUnreadable) << c.label;
+        EXPECT_TRUE(atStart.files.dataFileUnreadable) << c.label;
         EXPECT_TRUE(atStart.storedPasswords.empty()) << c.label;
     }
 }

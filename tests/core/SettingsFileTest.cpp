@@ -129,12 +129,12 @@ TEST(SettingsFile, EveryFieldIsReadIntoItsPlaceAndWrittenBackFromIt) {
 TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
     Installation install;
     EXPECT_FALSE(loadSettings(install.settings, install.prompt));
-    EXPECT_TRUE(install.settings.settingsFileMissing);
+    EXPECT_TRUE(install.settings.files.settingsFileMissing);
     EXPECT_EQ(install.settings.passwordLength, 12);
     EXPECT_EQ(install.settings.characterSets.size(), 4u);
     EXPECT_TRUE(install.prompt.boxes.empty());
     ASSERT_TRUE(saveSettings(install.settings, install.prompt));
-    EXPECT_FALSE(install.settings.settingsFileMissing);
+    EXPECT_FALSE(install.settings.files.settingsFileMissing);
 }
 
 TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
@@ -233,7 +233,7 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
         // Every field keeps the value it held.
         EXPECT_EQ(install.settings.passwordLength, 77) << c.label;
         EXPECT_EQ(serializeSettings(install.settings), held) << c.label;
-        EXPECT_FALSE(install.settings.settingsFileMissing);
+        EXPECT_FALSE(install.settings.files.settingsFileMissing);
 
         setDefaultSettings(install.settings);
         ASSERT_TRUE(saveSettings(install.settings, install.prompt));

@@ -31,7 +31,7 @@ std::string plainFile(const std::vector<StoredPassword>& records) {
 // Settings of a second program run on the same folder, and the key it has in memory.
 AppSettings readerOf(const TempFolder& folder) {
     AppSettings settings;
-    settings.installFolder = folder.path();
+    settings.files.installFolder = folder.path();
     return settings;
 }
 StoredPasswordsKeys readerKeys() {
@@ -46,7 +46,8 @@ const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
 
 TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
     KeyedInstallation install;
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), std::string(kFormsHeader) + le32(0));
 
     ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
@@ -57,7 +58,8 @@ TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
 TEST(StoredPasswordsFile, RecordsInBothFormats) {
     KeyedInstallation install;
     install.add(kTwo);
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
 
     ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
@@ -73,11 +75,12 @@ TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
     KeyedInstallation writer;
     writer.add(
         {{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
-    ASSERT_TRUE(savePlainStoredPasswords(writer.settings, writer.settings.formsFilePath, writer.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(writer.settings, writer.settings.files.formsFilePath, writer.prompt));
 
     KeyedInstallation reader;
     reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
-    ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad,
+    ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.files.formsFilePath, kStartupLoad,
                                          reader.prompt));
     EXPECT_EQ(reader.settings.storedPasswords, writer.settings.storedPasswords);
     EXPECT_EQ(static_cast<std::int32_t>(reader.settings.storedPasswords.size()), 3);
@@ -209,19 +212,19 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
     for (const Case& c :
          {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
         KeyedInstallation install;
-        install.settings.settingsFileMissing = c.settingsMissing;
+        install.settings.files.settingsFileMissing = c.settingsMissing;
         install.folder.write("forms.dat", c.bytes);
-        EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
-                                              install.prompt));
+        EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.files.formsFilePath,
+                                              kStartupLoad, install.prompt));
         EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
-        EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
+        EXPECT_TRUE(install.settings.files.formsFileUnread) << c.label;
 
         ASSERT_TRUE(
-            savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+            savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
         const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
-        EXPECT_FALSE(install.settings.formsFileUnread);
+        EXPECT_FALSE(install.settings.files.formsFileUnread);
     }
 }
 
@@ -229,7 +232,7 @@ TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
     KeyedInstallation install;
     install.folder.write("forms.dat", plainFile(kTwo));
     EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
-    EXPECT_TRUE(install.settings.formsFileUnread);
+    EXPECT_TRUE(install.settings.files.formsFileUnread);
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage);
     ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
@@ -238,13 +241,13 @@ TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
 
 TEST(StoredPasswordsFile, MissingFilesAreNoError) {
     KeyedInstallation install;
-    EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
-                                          install.prompt));
+    EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.files.formsFilePath,
+                                          kStartupLoad, install.prompt));
     EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_FALSE(
         importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
     EXPECT_TRUE(install.prompt.boxes.empty());
-    EXPECT_FALSE(install.settings.formsFileUnread);
+    EXPECT_FALSE(install.settings.files.formsFileUnread);
 }
 
 TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpty) {
@@ -294,7 +297,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage) << c.label;
         EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
-        EXPECT_TRUE(install.settings.formsFileUnread) << c.label;
+        EXPECT_TRUE(install.settings.files.formsFileUnread) << c.label;
 
         // The next save keeps the unread file first.
         install.add({{"new", "record", ""}});
@@ -309,18 +312,20 @@ TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirst
     KeyedInstallation install;
     const std::string withTail = plainFile(kTwo) + "left over";
     install.folder.write("forms.dat", withTail);
-    ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
+    ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.files.formsFilePath, kStartupLoad,
                                          install.prompt));
     EXPECT_EQ(install.settings.storedPasswords, kTwo);
-    EXPECT_FALSE(install.settings.formsFileUnread);
+    EXPECT_FALSE(install.settings.files.formsFileUnread);
     EXPECT_TRUE(install.prompt.boxes.empty());
 
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
     const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(TempFolder::readFile(kept[0]), withTail);
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u) << "kept once";
 }
 
@@ -338,10 +343,11 @@ TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
     EXPECT_EQ(install.folder.read("forms.dat"), before);
 
     // The plain layout stores lengths, so it holds the byte and reads it back.
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
     AppSettings reader = readerOf(install.folder);
-    reader.formsFilePath = install.folder / "forms.dat";
-    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.formsFilePath, kStartupLoad, install.prompt));
+    reader.files.formsFilePath = install.folder / "forms.dat";
+    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.files.formsFilePath, kStartupLoad, install.prompt));
     EXPECT_EQ(reader.storedPasswords, install.settings.storedPasswords);
 }
 
@@ -358,12 +364,13 @@ TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
     const std::size_t text = encodeStoredPasswordsText(install.settings.storedPasswords).size();
     EXPECT_EQ(encryptedStoredPasswordsSize(install.settings.storedPasswords), (text + 31) / 32 * 32);
 
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    ASSERT_TRUE(
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
     const std::string before = install.folder.read("forms.dat");
     setStoredPasswordsFileLimitForTesting(100);
     install.add({{std::string(100, 'z'), "", ""}});
     const bool plainSaved =
-        savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt);
+        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt);
     const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt);
     setStoredPasswordsFileLimitForTesting(0);
     EXPECT_FALSE(plainSaved);

@@ -146,9 +146,9 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
     std::filesystem::create_directory(install.folder / "settings.dat");  // cannot be replaced by a file
     EXPECT_FALSE(install.store.saveAll(install.prompt));
     AppSettings reader;
-    reader.formsFilePath = install.folder / "forms.dat";
+    reader.files.formsFilePath = install.folder / "forms.dat";
     RecordingPrompt quiet;
-    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.formsFilePath, kStartupLoad, quiet));
+    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.files.formsFilePath, kStartupLoad, quiet));
     EXPECT_EQ(nameLogins(reader.storedPasswords), std::vector<std::string>{"alice"});
 }
 

@@ -28,7 +28,7 @@ inline void saveDataFiles(AppSettings& settings, const StoredPasswordsKeys& keys
     EXPECT_TRUE(saveSettings(settings, prompt));
     EXPECT_TRUE(keys.storageMode == kEncryptedStorage
                     ? saveEncryptedStoredPasswords(settings, keys, prompt)
-                    : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
+                    : savePlainStoredPasswords(settings, settings.files.formsFilePath, prompt));
 }
 
 // The settings the next start of the program reads from `folder`: settings.dat loaded, the list

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+
+// Where the program's data files are and what became of them when they were read. Memory only:
+// nothing of it is saved.
+struct DataFiles {
+    std::filesystem::path installFolder;
+    std::filesystem::path formsFilePath;
+
+    bool settingsFileMissing = false;
+    // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.
+    bool settingsFileUnread = false;
+    bool formsFileUnread = false;
+    // forms.dat was read but holds bytes the list does not (after its last record): kept aside too.
+    bool formsFileToKeep = false;
+    // settings.dat or forms.dat exists and could not be read at all (the system refused, or it is a
+    // folder, device, pipe or link to nothing). Unlike a damaged file, which is kept aside before it
+    // is replaced, such a file may be whole: the program does not start on it.
+    bool dataFileUnreadable = false;
+};
