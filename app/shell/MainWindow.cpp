@@ -50,7 +50,7 @@ int MainWindow::initialize() {
     // stops the start, since the program would replace it with the defaults.
     if (!presetsAndHistory_.load(settings_.installFolder, prompt)) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
-    settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
+    store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
@@ -67,6 +67,8 @@ int MainWindow::initialize() {
 
     store_.start(prompt);
     if (settings_.dataFileUnreadable) return 0;
+    // The hot key, the tray and the hook library wait until the window is painted (finishStart).
+    SetTimer(hwnd(), kFinishStartTimer, 0, nullptr);
     toolbar_.showLockText(store_.isLocked());
     // The pages were created before the lock state was known.
     updateUnlockControlsOfPages();
@@ -80,7 +82,6 @@ int MainWindow::initialize() {
     splitter_.setOrientation(SplitterBar::kVertical);
     switchPage(kFirstPage);
     SetFocus(navigation_.hwnd());
-    startTrayAndHotKey();
 
     SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
                  settings_.windowHeight, SWP_NOZORDER);
@@ -100,6 +101,14 @@ void MainWindow::showAtStart() {
         openMainWindow();
     else
         ShowWindow(hwnd(), settings_.windowShowCommand);
+}
+
+// Once the window is painted (or, when it starts hidden, at once): nothing of it is drawn, and a
+// start that shows the window draws it without waiting for them. An exit that came first has
+// nothing to undo.
+void MainWindow::finishStart() {
+    KillTimer(hwnd(), kFinishStartTimer);
+    if (!exiting_) startTrayAndHotKey();
 }
 
 // In this order: the hot key, the owner-drawn popup, the icon, its refresh timer, the hook library.
@@ -169,6 +178,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kRefreshTimer) trayIcon_.refresh();
+            if (wParam == kFinishStartTimer) finishStart();
             break;
         case WM_MEASUREITEM:
             if (trayMenu_.measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;

@@ -25,6 +25,9 @@ class MainWindow : public Window, private SettingsPageHost {
     // Refreshes the tray icon every second.
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT kRefreshPeriod = 1000;
+    // Due at once, but a timer's turn comes only after every window has been painted: it sets up
+    // what the first paint does not need (the hot key, the tray icon, the hook library).
+    static constexpr UINT_PTR kFinishStartTimer = 2;
 
     // What a second copy of the program posts to the running one's window: show yourself, by the
     // same way in as the tray's, so the running copy asks its own access password.
@@ -79,6 +82,7 @@ class MainWindow : public Window, private SettingsPageHost {
     void dpiChanged(UINT dpi, const RECT& suggested);
 
     // Notification area, hot key and hook library.
+    void finishStart();
     void startTrayAndHotKey();
     LRESULT onTrayCallback(WPARAM iconId, LPARAM mouseMessage);
     void removeTray();

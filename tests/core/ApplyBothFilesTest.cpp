@@ -15,8 +15,7 @@
 #include "core/storage/SettingsApply.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
@@ -48,25 +47,12 @@ std::string restartLabel(const char* password) {
 
 // An installation whose files hold the records as the switch's old state, and the settings in memory
 // as Apply leaves them before it writes: the new state.
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-
+struct SwitchingInstallation : Installation {
     // Without `applied`, the settings in memory stay as the files hold them.
-    explicit Installation(const Switch& s, bool applied = true) {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-        settings.storedPasswords = someRecords();
-        if (s.encryptedBefore) {
-            settings.encryptStoredPasswords = 1;
-            establishEncryption(settings, s.oldPassword);
-        }
-        RecordingPrompt quiet;
-        EXPECT_TRUE(saveSettings(settings, quiet));
-        EXPECT_TRUE(s.encryptedBefore ? saveEncryptedStoredPasswords(settings, quiet)
-                                      : savePlainStoredPasswords(settings, settings.formsFilePath, quiet));
+    explicit SwitchingInstallation(const Switch& s, bool applied = true) {
+        add(someRecords());
+        if (s.encryptedBefore) encrypt(s.oldPassword);
+        save();
         if (!applied) return;
 
         SettingsPageValues values = storedPageValues(settings);
@@ -76,7 +62,7 @@ struct Installation {
             values.encryptPasswordChanged = true;
         }
         SecureRandom source;
-        applyPageValues(settings, values, source);
+        applyPageValues(settings, keys, values, source);
     }
 
     // What the next start reads after settling an interrupted apply; nothing when the list does not
@@ -85,12 +71,12 @@ struct Installation {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
         AppSettings next;
-        next.installFolder = folder.path();
-        next.formsFilePath = folder / "forms.dat";
+        StoredPasswordsKeys nextKeys;
+        useInstallFolder(next, folder.path());
         if (!loadSettings(next, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
-            if (password.empty() || !checkStoredPasswordsPassword(next, password) ||
-                !loadEncryptedStoredPasswords(next, quiet))
+            if (password.empty() || !checkStoredPasswordsPassword(next, nextKeys, password) ||
+                !loadEncryptedStoredPasswords(next, nextKeys, quiet))
                 return std::nullopt;
         } else if (!password.empty() ||
                    !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
@@ -144,8 +130,9 @@ using ApplyBothFiles = WriteFaultsReset;
 
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
-        Installation installation(s);
-        EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt), ApplyWrite::Written)
+        SwitchingInstallation installation(s);
+        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                  ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
         installation.expectOnlyNewStateOpens(s);
@@ -177,7 +164,7 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
         for (const Case& c : cases) {
             if (c.fault == Fault::RenameFails && !renameCanFail) continue;
             SCOPED_TRACE(std::string(s.name) + ", write " + std::to_string(c.failingWrite));
-            Installation installation(s);
+            SwitchingInstallation installation(s);
             const std::size_t settingsBytes = serializeSettings(installation.settings).size();
             ASSERT_GT(fileBytes(installation.folder / "forms.dat").size(), settingsBytes + 1000);
             WriteFaults faults;
@@ -190,8 +177,9 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                 };
             }
             setWriteFaultsForTesting(faults);
-            EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::NotWritten);
+            EXPECT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::NotWritten);
             setWriteFaultsForTesting({});
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
@@ -204,12 +192,12 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
 #if !defined(_WIN32)
 TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextStart) {
     for (const Switch& s : kSwitches) {
-        Installation installation(s);
+        SwitchingInstallation installation(s);
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
             setBetweenReplacementsForTesting([] { _exit(7); });
-            writeSettingsAndList(installation.settings, true, installation.prompt);
+            writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt);
             _exit(0);
         }
         int status = 0;
@@ -226,13 +214,14 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
     for (const bool formsStaged : {false, true}) {
         for (const Switch& s : kSwitches) {
             SCOPED_TRACE(std::string(s.name) + (formsStaged ? ", both staged" : ", settings staged"));
-            Installation installation(s);
+            SwitchingInstallation installation(s);
             const std::filesystem::path settingsFile = installation.folder / "settings.dat";
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
             const std::string oldForms = fileBytes(formsFile);
-            ASSERT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::Written);
+            ASSERT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::Written);
             std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
             putFile(settingsFile, oldSettings);
             if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
@@ -244,7 +233,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
 
 TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
     const Switch& s = kSwitches[1];
-    Installation installation(s);
+    SwitchingInstallation installation(s);
     const std::filesystem::path formsFile = installation.folder / "forms.dat";
     // forms.dat turns into a folder with a file in it between the replacements: the rename fails.
     setBetweenReplacementsForTesting([&] {
@@ -252,7 +241,7 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
     });
-    EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
     EXPECT_EQ(installation.prompt.boxes[0].text.rfind("forms.dat could not be replaced: ", 0), 0u);
@@ -264,16 +253,13 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
 
 TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     const Switch& s = kSwitches[1];
-    Installation installation(s, false);
+    SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = 0;
-    EXPECT_EQ(writeSettingsAndList(installation.settings, false, installation.prompt), ApplyWrite::Written);
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, false, installation.prompt),
+              ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
-    AppSettings saved;
-    saved.installFolder = installation.folder.path();
-    RecordingPrompt quiet;
-    ASSERT_TRUE(loadSettings(saved, quiet));
-    EXPECT_EQ(saved.startWithWindows, 0);
+    EXPECT_EQ(installation.restart().startWithWindows, 0);
     EXPECT_EQ(installation.names(), (std::set<std::string>{"forms.dat", "settings.dat"}));
     EXPECT_EQ(installation.listOnRestart(s.oldPassword), someRecords());
 }

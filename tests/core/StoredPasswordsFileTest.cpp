@@ -3,27 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/CipherFile.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
 const std::string kKey = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
 const std::string kIv = "1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050403020100";
 
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-    Installation() {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        settings.storedPasswordsKey = kKey;
-        settings.storedPasswordsIv = kIv;
-    }
-    void add(std::vector<StoredPassword> records) {
-        settings.storedPasswords.insert(settings.storedPasswords.end(), records.begin(), records.end());
-    }
+// An installation with the list's key and vector in memory.
+struct KeyedInstallation : Installation {
+    KeyedInstallation() { keys.setCompatible(kKey, kIv); }
     std::string decryptedForms() {
         CipherFile cipher;
         cipher.keyHex = kKey;
@@ -39,13 +28,16 @@ std::string plainFile(const std::vector<StoredPassword>& records) {
     return bytes;
 }
 
-// Settings of a second program run on the same folder, with the key in memory.
+// Settings of a second program run on the same folder, and the key it has in memory.
 AppSettings readerOf(const TempFolder& folder) {
     AppSettings settings;
     settings.installFolder = folder.path();
-    settings.storedPasswordsKey = kKey;
-    settings.storedPasswordsIv = kIv;
     return settings;
+}
+StoredPasswordsKeys readerKeys() {
+    StoredPasswordsKeys keys;
+    keys.setCompatible(kKey, kIv);
+    return keys;
 }
 
 const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
@@ -53,37 +45,37 @@ const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
 }  // namespace
 
 TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
-    Installation install;
+    KeyedInstallation install;
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), std::string(kFormsHeader) + le32(0));
 
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat").size(), 32u);
     EXPECT_EQ(install.decryptedForms(), "0," + std::string(30, ' '));
 }
 
 TEST(StoredPasswordsFile, RecordsInBothFormats) {
-    Installation install;
+    KeyedInstallation install;
     install.add(kTwo);
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
 
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_EQ(install.decryptedForms(), "2,a,b,c,d,,f," + std::string(19, ' '));
 
     AppSettings reader = readerOf(install.folder);
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys(), install.prompt));
     EXPECT_EQ(reader.storedPasswords, kTwo);
     EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 2);
 }
 
 TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
-    Installation writer;
+    KeyedInstallation writer;
     writer.add(
         {{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
     ASSERT_TRUE(savePlainStoredPasswords(writer.settings, writer.settings.formsFilePath, writer.prompt));
 
-    Installation reader;
+    KeyedInstallation reader;
     reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
     ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad,
                                          reader.prompt));
@@ -93,13 +85,13 @@ TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
 }
 
 TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
-    Installation install;
+    KeyedInstallation install;
     const std::vector<StoredPassword> tricky = {
         {"smith, john", "a,b,,c", ","}, {"\x01quoted\x01", "x\x01,y", "plain"}, {"", "end,", "\x01"}};
     install.add(tricky);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     AppSettings reader = readerOf(install.folder);
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys(), install.prompt));
     EXPECT_EQ(reader.storedPasswords, tricky);
 }
 
@@ -183,7 +175,7 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
           Case{"count beyond the file", std::string(kFormsHeader) + le32(1000000), 0, kCorruptedFormsMessage},
           Case{"negative count", std::string(kFormsHeader) + le32(-4), 1, kCorruptedFormsMessage},
           Case{"headerless, negative string length", le32(1) + le32(-1), 2, kCorruptedFormsMessage}}) {
-        Installation install;
+        KeyedInstallation install;
         install.add({{"kept", "as", "it was"}});
         install.folder.write("in.dat", c.bytes);
         const auto path = install.folder / "in.dat";
@@ -216,7 +208,7 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
     corrupt[0] = '!';
     for (const Case& c :
          {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
-        Installation install;
+        KeyedInstallation install;
         install.settings.settingsFileMissing = c.settingsMissing;
         install.folder.write("forms.dat", c.bytes);
         EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
@@ -234,21 +226,21 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
 }
 
 TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
-    Installation install;
+    KeyedInstallation install;
     install.folder.write("forms.dat", plainFile(kTwo));
-    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_TRUE(install.settings.formsFileUnread);
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u);
 }
 
 TEST(StoredPasswordsFile, MissingFilesAreNoError) {
-    Installation install;
+    KeyedInstallation install;
     EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
                                           install.prompt));
-    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_FALSE(
         importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
     EXPECT_TRUE(install.prompt.boxes.empty());
@@ -257,21 +249,21 @@ TEST(StoredPasswordsFile, MissingFilesAreNoError) {
 
 TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpty) {
     const std::string otherKey = "F0E1D2C3B4A5968778695A4B3C2D1E0F00112233445566778899AABBCCDDEEFF";
-    Installation written;
+    KeyedInstallation written;
     written.add(kTwo);
-    written.settings.storedPasswordsKey = otherKey;
-    ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.prompt));
+    written.keys.setCompatible(otherKey, kIv);
+    ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.keys, written.prompt));
     const std::string anotherKeysFile = written.folder.read("forms.dat");
 
-    Installation right;
+    KeyedInstallation right;
     right.add(kTwo);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.keys, right.prompt));
     const std::string goodFile = right.folder.read("forms.dat");
     // Ten records of several blocks, as a cut at a block boundary leaves them: whole blocks, no tail.
-    Installation ten;
+    KeyedInstallation ten;
     for (int i = 0; i < 10; ++i)
         ten.add({{"name" + std::to_string(i), "password" + std::to_string(i), "url"}});
-    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.keys, ten.prompt));
     const std::string tenRecordsFile = ten.folder.read("forms.dat");
     ASSERT_GT(tenRecordsFile.size(), 64u);
 
@@ -296,9 +288,9 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
           Case{"cut at the last block boundary", tenRecordsFile.substr(0, tenRecordsFile.size() - 32)},
           Case{"cut inside the last block", goodFile + goodFile.substr(0, 7)}, Case{"empty file", ""},
           Case{"a zero byte in the text", right.folder.read("zero.dat")}}) {
-        Installation install;
+        KeyedInstallation install;
         install.folder.write("forms.dat", c.bytes);
-        EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
+        EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt)) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage) << c.label;
         EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
@@ -306,7 +298,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
 
         // The next save keeps the unread file first.
         install.add({{"new", "record", ""}});
-        ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
+        ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt)) << c.label;
         const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
@@ -314,7 +306,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
 }
 
 TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirstSave) {
-    Installation install;
+    KeyedInstallation install;
     const std::string withTail = plainFile(kTwo) + "left over";
     install.folder.write("forms.dat", withTail);
     ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
@@ -333,13 +325,13 @@ TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirst
 }
 
 TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
-    Installation install;
+    KeyedInstallation install;
     install.add(kTwo);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     const std::string before = install.folder.read("forms.dat");
 
     install.add({{"x", std::string("pa\0ss", 5), "y"}});
-    EXPECT_FALSE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text.rfind("Record 3 holds a zero byte in its password", 0), 0u)
         << install.prompt.boxes[0].text;
@@ -354,7 +346,7 @@ TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
 }
 
 TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
-    Installation install;
+    KeyedInstallation install;
     install.add({{"smith, john",
                   "a\x01"
                   "b",
@@ -372,7 +364,7 @@ TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
     install.add({{std::string(100, 'z'), "", ""}});
     const bool plainSaved =
         savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt);
-    const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.prompt);
+    const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt);
     setStoredPasswordsFileLimitForTesting(0);
     EXPECT_FALSE(plainSaved);
     EXPECT_FALSE(encryptedSaved);

@@ -6,46 +6,26 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
-#include "tests/support/RecordingPrompt.h"
+#include "tests/support/Installation.h"
 #include "tests/support/StoredPasswordFields.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
+// An installation whose list is kept by the store, and its key with it.
+struct StoreInstallation : Installation {
     StoredPasswordsStore store{settings};
 
-    Installation() {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-    }
-    void add(const std::string& name) {
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        {{name, "pw-" + name, "http://" + name}});
-    }
-    void encrypt(const std::string& password) {
+    void encrypt(std::string_view password) {
         settings.encryptStoredPasswords = 1;
-        establishEncryption(settings, password);
+        establishEncryption(settings, store.keys(), password);
     }
-    // A second run of the program on the same folder.
-    AppSettings restart() {
-        AppSettings next;
-        next.installFolder = folder.path();
-        next.formsFilePath = folder / "forms.dat";
-        RecordingPrompt quiet;
-        EXPECT_TRUE(loadSettings(next, quiet));
-        return next;
-    }
+    void add(const std::string& name) { Installation::add({{name, "pw-" + name, "http://" + name}}); }
 };
 
 }  // namespace
 
 TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
-    Installation first;
+    StoreInstallation first;
     first.add("alice");
     ASSERT_TRUE(first.store.saveAll(first.prompt));
 
@@ -53,12 +33,12 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
     StoredPasswordsStore store(next);
     EXPECT_TRUE(store.start(first.prompt));
     EXPECT_EQ(store.lockState(), kUnlocked);
-    EXPECT_EQ(next.storageMode, kUnlocked);
+    EXPECT_EQ(store.keys().storageMode, kPlainStorage);
     EXPECT_EQ(nameLogins(next.storedPasswords), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
-    Installation first;
+    StoreInstallation first;
     first.encrypt("pass phrase");
     first.add("alice");
     first.add("bob, jr.");
@@ -71,7 +51,7 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
     EXPECT_TRUE(store.isLocked());
     EXPECT_EQ(static_cast<std::int32_t>(next.storedPasswords.size()), 0);
 
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "pass phrase"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "pass phrase"));
     store.unlockLoaded(first.prompt);
     EXPECT_FALSE(store.isLocked());
     EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob, jr."}));
@@ -79,14 +59,14 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
 }
 
 TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
-    Installation install;
+    StoreInstallation install;
     install.add("alice");
     EXPECT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::EncryptionOff);
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text, kLockNeedsEncryptionMessage);
     EXPECT_EQ(install.prompt.boxes[0].caption, "Quillbrook Tokenwerk");
 
-    Installation empty;
+    StoreInstallation empty;
     empty.encrypt("x");
     EXPECT_EQ(empty.store.lock(empty.prompt), StoredPasswordsStore::LockOutcome::ListEmpty);
     EXPECT_EQ(empty.prompt.boxes.at(0).text, kLockEmptyListMessage);
@@ -94,7 +74,7 @@ TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
 }
 
 TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("pw");
     install.add("alice");
     ASSERT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::Locked);
@@ -108,12 +88,16 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     ASSERT_TRUE(install.store.saveAll(install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), onDisk);
 
-    install.store.unlockLoaded(install.prompt);  // the key stayed in memory
+    // The lock wiped the key: the password gives it again.
+    EXPECT_TRUE(install.store.keys().compatibleKey().empty());
+    EXPECT_TRUE(install.store.keys().compatibleIv().empty());
+    ASSERT_TRUE(checkStoredPasswordsPassword(install.settings, install.store.keys(), "pw"));
+    install.store.unlockLoaded(install.prompt);
     EXPECT_EQ(nameLogins(install.settings.storedPasswords), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("pw");
     install.add("alice");
     std::filesystem::create_directory(install.folder / "forms.dat");  // cannot be replaced by a file
@@ -125,7 +109,7 @@ TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
 }
 
 TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("pw");
     ASSERT_TRUE(install.store.saveAll(install.prompt));
     EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings));
@@ -157,7 +141,7 @@ TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
-    Installation install;
+    StoreInstallation install;
     install.add("alice");
     std::filesystem::create_directory(install.folder / "settings.dat");  // cannot be replaced by a file
     EXPECT_FALSE(install.store.saveAll(install.prompt));
@@ -169,7 +153,7 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMaterial) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("old");
     install.add("alice");
     ASSERT_TRUE(install.store.saveAll(install.prompt));
@@ -177,7 +161,7 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMat
     const std::string oldSettings = install.folder.read("settings.dat");
 
     // The new material never reached the disk: a list encrypted with it could not be opened.
-    establishEncryption(install.settings, "new");
+    establishEncryption(install.settings, install.store.keys(), "new");
     install.add("bob");
     std::filesystem::remove(install.folder / "settings.dat");
     std::filesystem::create_directory(install.folder / "settings.dat");
@@ -186,13 +170,13 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMat
 }
 
 TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
-    Installation first;
+    StoreInstallation first;
     first.encrypt("old words");
     first.add("alice");
     ASSERT_TRUE(first.store.saveAll(first.prompt));
 
     // Apply's new password reaches settings.dat, but forms.dat is in the way at that moment.
-    establishEncryption(first.settings, "new words");
+    establishEncryption(first.settings, first.store.keys(), "new words");
     const std::filesystem::path forms = first.folder / "forms.dat";
     setBetweenReplacementsForTesting([&] {
         std::filesystem::remove(forms);
@@ -208,8 +192,9 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     RecordingPrompt quiet;
     ASSERT_TRUE(finishInterruptedApply(first.folder.path(), quiet));
     AppSettings next = first.restart();
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "new words"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(next, quiet));
+    StoredPasswordsKeys nextKeys;
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, nextKeys, "new words"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(next, nextKeys, quiet));
     EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(forms)));
 }
