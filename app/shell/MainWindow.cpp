@@ -25,14 +25,12 @@ UINT MainWindow::showRequestMessage() {
 }
 
 MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), pages_(settings, store_, *this) {
-    setMainWindow(this);
-    pages_.passwordPage().onHotKeyPasswords = [this](std::string_view text) { keepHotKeyPasswords(text); };
-}
+    : settings_(settings),
+      store_(settings),
+      presetsAndHistory_(appPreferences(), [this] { refreshPages(); }),
+      pages_(settings, store_, *this, presetsAndHistory_) {}
 
-MainWindow::~MainWindow() {
-    if (mainWindow() == this) setMainWindow(nullptr);
-}
+MainWindow::~MainWindow() = default;
 
 HWND MainWindow::createWindow() {
     return create(0, kTitle, WS_OVERLAPPEDWINDOW, RECT{0, 0, 0, 0}, nullptr, 0);
@@ -50,8 +48,7 @@ int MainWindow::initialize() {
     if (settings_.files.dataFileUnreadable) return 0;
     // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
     // stops the start, since the program would replace it with the defaults.
-    preferencesFile_.emplace(settings_.files.installFolder);
-    if (preferencesFile_->load(appPreferences(), prompt) == PreferencesFile::Outcome::Unreadable) return 0;
+    if (!presetsAndHistory_.load(settings_.files.installFolder, prompt)) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
     store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
 
@@ -140,7 +137,7 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
 }
 
 Page* MainWindow::page(int pageId) {
-    return pages_.find(pageId);
+    return pages_.page(pageId);
 }
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -199,7 +196,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // notification area or holds the hot key.
             removeTray();
             releaseHotKeyAndHook();
-            clearHistory();
+            presetsAndHistory_.clearHistory();
             emptyClipboardAtExit();
             // The main window going away ends the message loop.
             PostQuitMessage(0);
