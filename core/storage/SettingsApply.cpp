@@ -52,7 +52,7 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
 }
 
 void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source) {
-    settings.startWithWindows = values.startWithWindows ? 1 : 0;
+    settings.startWithWindows = values.startWithWindows != 0;
     // A box typed into and put back to its stand-in holds no new password.
     values.protectPasswordChanged = typedNewPassword(values.protectPasswordChanged, values.protectPassword,
                                                      passwordStandIn(settings.accessPasswordHash));
@@ -63,7 +63,7 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
         setAccessPassword(settings, values.protectPassword);
         values.protectPasswordChanged = false;
     }
-    settings.protectWithPassword = values.protect ? 1 : 0;
+    settings.protectWithPassword = values.protect != 0;
     if (!values.protect) settings.accessPasswordHash.clear();
 
     if (values.encrypt && (!settings.encryptStoredPasswords || values.encryptPasswordChanged)) {
@@ -87,7 +87,7 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
         settings.strongKey.reset();
         settings.storageMode = -1;
     }
-    settings.encryptStoredPasswords = values.encrypt ? 1 : 0;
+    settings.encryptStoredPasswords = values.encrypt != 0;
     if (!values.encrypt) settings.encryptionVerifier.clear();
 
     const bool protectTyped = values.protectPasswordChanged;

@@ -47,7 +47,7 @@ TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
 TEST(Exit, ALockedListIsNotWrittenOnExit) {
     ProgramWindow program;
     program.prepare([](AppSettings& s) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, "pw");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"a", "b", "c"}});
         s.storageMode = 1;
@@ -128,7 +128,7 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
 TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ProgramWindow program;
     program.prepare([](AppSettings& s) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });

@@ -203,7 +203,7 @@ TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
 TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheListIsLocked) {
     ProgramWindow program;
     program.prepare([](AppSettings& s) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, "open sesame");
         s.storedPasswords = {{"alice", "pw1", "http://a/"}};
     });

@@ -155,7 +155,7 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     AppSettings written;
     setDefaultSettings(written);
     useInstallFolder(written, folder.path());
-    written.encryptStoredPasswords = 1;
+    written.encryptStoredPasswords = true;
     written.storageMode = 1;
     establishEncryption(written, "pw");
     written.storedPasswords.insert(written.storedPasswords.end(), {{"alice", "pw1", "u1"}});

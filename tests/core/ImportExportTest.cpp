@@ -99,7 +99,7 @@ TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
 
 TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     Installation install;
-    install.settings.encryptStoredPasswords = 1;
+    install.settings.encryptStoredPasswords = true;
     install.settings.storageMode = 1;
     install.add(numbered(2, "secret"));
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));

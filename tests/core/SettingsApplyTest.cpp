@@ -148,10 +148,10 @@ TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
 
 TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
     AppSettings settings = freshSettings();
-    settings.startWithWindows = 0;
-    settings.protectWithPassword = 1;
+    settings.startWithWindows = false;
+    settings.protectWithPassword = true;
     setAccessPassword(settings, "a");
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     settings.encryptionVerifier = "ABCDEF0123456789";
     const SettingsPageValues values = storedPageValues(settings);
     EXPECT_EQ(values.startWithWindows, 0);
@@ -165,9 +165,9 @@ TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
 
 TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
     AppSettings stored = freshSettings();
-    stored.protectWithPassword = 1;
+    stored.protectWithPassword = true;
     setAccessPassword(stored, "Secret");
-    stored.encryptStoredPasswords = 1;
+    stored.encryptStoredPasswords = true;
     establishEncryption(stored, "crypt words");
     const SettingsPageValues shown = storedPageValues(stored);
 
@@ -213,9 +213,9 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
 
 TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
     AppSettings settings = freshSettings();
-    settings.protectWithPassword = 1;
+    settings.protectWithPassword = true;
     setAccessPassword(settings, "Secret");
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     establishEncryption(settings, "crypt words");
     const std::string before = serializeSettings(settings);
     const AppSettings original = settings;
@@ -280,7 +280,7 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
 TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     setSetupArgon2ParametersForTesting(kArgon2Floor);
     AppSettings settings = freshSettings();
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     establishEncryption(settings, "old password");
     const AppSettings original = settings;
     const AppliedFields before = AppliedFields::of(settings);

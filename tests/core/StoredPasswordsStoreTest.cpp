@@ -107,7 +107,7 @@ TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
     EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings));
 
     const std::function<void(AppSettings&)> changes[] = {
-        [](AppSettings& s) { s.encryptStoredPasswords = 0; },
+        [](AppSettings& s) { s.encryptStoredPasswords = false; },
         [](AppSettings& s) { s.verifierSalt = "1Aa1Aa"; },
         [](AppSettings& s) { s.keySalt = "1Aa1Aa"; },
         [](AppSettings& s) { s.ivSalt = "1Aa1Aa"; },
