@@ -50,7 +50,7 @@ void PasswordPrompt::onCancel() {
 bool PasswordPrompt::accepts(const std::string& password) {
     // The strong key's derivation takes about half a second.
     BusyCursor busy;
-    return purpose_ == kStoredPasswordsPassword ? checkStoredPasswordsPassword(settings_, password)
+    return purpose_ == kStoredPasswordsPassword ? checkStoredPasswordsPassword(settings_, keys_, password)
                                                 : checkAccessPassword(settings_, password);
 }
 

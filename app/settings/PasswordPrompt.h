@@ -4,6 +4,7 @@
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // "Enter password": checks the access password or the stored-passwords password (which also
 // derives the key and vector), as its creator says, and names on its top line which one it asks
@@ -22,8 +23,9 @@ class PasswordPrompt : public Dialog {
     static constexpr const wchar_t* kAccessPasswordLabel = L"Access password of " TOKENWERK_PRODUCT_NAME;
     static constexpr const wchar_t* kStoredPasswordsLabel = L"Password of the encrypted Stored Passwords";
 
-    PasswordPrompt(AppSettings& settings, Purpose purpose)
-        : Dialog(kTemplate), settings_(settings), purpose_(purpose) {}
+    // The stored-passwords password, once accepted, leaves its key in `keys`.
+    PasswordPrompt(const AppSettings& settings, StoredPasswordsKeys& keys, Purpose purpose)
+        : Dialog(kTemplate), settings_(settings), keys_(keys), purpose_(purpose) {}
     ~PasswordPrompt() override;
 
     Purpose purpose() const { return purpose_; }
@@ -38,7 +40,8 @@ class PasswordPrompt : public Dialog {
     bool accepts(const std::string& password);
     void release();
 
-    AppSettings& settings_;
+    const AppSettings& settings_;
+    StoredPasswordsKeys& keys_;
     const Purpose purpose_;
     bool ownsOpenFlag_ = false;
     static bool dialogOpen_;

@@ -177,18 +177,18 @@ void SettingsPage::applySettings() {
 
     // The settings change only with both files: a write that fails puts the fields back and leaves
     // the page as the user left it, with its changes still to apply.
-    const AppliedFields before = AppliedFields::of(settings_);
+    const AppliedFields before = AppliedFields::of(settings_, store_.keys());
     SettingsPageValues applied = values_;
     SecureRandom source;
     {
         // A new strong key is derived here, in about half a second.
         BusyCursor busy;
-        applyPageValues(settings_, applied, source);
+        applyPageValues(settings_, store_.keys(), applied, source);
     }
     storeHotKeys();
     WindowPrompt prompt(boxOwner());
     if (store_.saveAllTogether(prompt) == ApplyWrite::NotWritten) {
-        before.restore(settings_);
+        before.restore(settings_, store_.keys());
         return;
     }
     values_ = applied;

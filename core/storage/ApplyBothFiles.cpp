@@ -119,7 +119,7 @@ bool keptAside(bool unread, const PairFile& file) {
 const FileResult kNotKeptAside{false, FileCause::generic, "it could not be kept aside before being replaced"};
 
 // The staging files of both files, settings.dat's first.
-bool writeStagingFiles(AppSettings& settings, const PairFile& settingsFile,
+bool writeStagingFiles(AppSettings& settings, const StoredPasswordsKeys& keys, const PairFile& settingsFile,
                        const std::optional<PairFile>& formsFile, UserPrompt& prompt) {
     const ReadBackCheck settingsReadBack = [](std::string_view bytes) {
         AppSettings check;
@@ -133,7 +133,8 @@ bool writeStagingFiles(AppSettings& settings, const PairFile& settingsFile,
         return false;
     }
     if (!formsFile) return true;
-    const std::optional<FormsFileImage> image = formsFileImage(settings, settings.storageMode == 1, prompt);
+    const std::optional<FormsFileImage> image =
+        formsFileImage(settings, keys, keys.storageMode == kEncryptedStorage, prompt);
     if (image) result = writeFileAtomically(formsFile->staging, image->bytes, image->readBack);
     if (!image || !result.ok) {
         removeStagingFiles(settingsFile, formsFile, prompt);
@@ -151,7 +152,8 @@ std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
     return staging;
 }
 
-ApplyWrite writeSettingsAndList(AppSettings& settings, bool withList, UserPrompt& prompt) {
+ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
+                                UserPrompt& prompt) {
     if (!finishInterruptedApply(settings.installFolder, prompt)) return ApplyWrite::NotWritten;
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(settings), result);
@@ -166,7 +168,7 @@ ApplyWrite writeSettingsAndList(AppSettings& settings, bool withList, UserPrompt
     if (formsFile && !keptAside(settings.formsFileUnread || settings.formsFileToKeep, *formsFile))
         return notWritten(prompt, kFormsName, kNotKeptAside);
 
-    if (!writeStagingFiles(settings, *settingsFile, formsFile, prompt)) return ApplyWrite::NotWritten;
+    if (!writeStagingFiles(settings, keys, *settingsFile, formsFile, prompt)) return ApplyWrite::NotWritten;
 
     // The switch: from here on the new settings.dat is in place and the pair is the new one.
     if (!replaceWithStaging(*settingsFile, result)) {

@@ -51,7 +51,8 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
     return values.encrypt && values.encryptPassword.size() < kSafeEncryptionPasswordLength;
 }
 
-void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source) {
+void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsPageValues& values,
+                     IndexSource& source) {
     settings.startWithWindows = values.startWithWindows != 0;
     // A box typed into and put back to its stand-in holds no new password.
     values.protectPasswordChanged = typedNewPassword(values.protectPasswordChanged, values.protectPassword,
@@ -70,9 +71,9 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
         // A strong key that cannot be derived (the system refused the memory) leaves no key: the
         // list cannot be sealed, so the apply writes nothing and puts every field back.
         if (values.strongKey) {
-            establishStrongEncryption(settings, values.encryptPassword);
+            establishStrongEncryption(settings, keys, values.encryptPassword);
         } else {
-            establishEncryption(settings, values.encryptPassword, source);
+            establishEncryption(settings, keys, values.encryptPassword, source);
         }
         values.encryptPasswordChanged = false;
     }
@@ -82,10 +83,8 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
         settings.verifierSalt.clear();
         settings.keySalt.clear();
         settings.ivSalt.clear();
-        settings.storedPasswordsKey.clear();
-        settings.storedPasswordsIv.clear();
-        settings.strongKey.reset();
-        settings.storageMode = -1;
+        keys.wipe();
+        keys.storageMode = kPlainStorage;
     }
     settings.encryptStoredPasswords = values.encrypt != 0;
     if (!values.encrypt) settings.encryptionVerifier.clear();
@@ -97,7 +96,7 @@ void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSou
     values.encryptPasswordChanged = encryptTyped;
 }
 
-AppliedFields AppliedFields::of(const AppSettings& s) {
+AppliedFields AppliedFields::of(const AppSettings& s, const StoredPasswordsKeys& keys) {
     return {s.startWithWindows,
             s.protectWithPassword,
             s.accessPasswordHash,
@@ -112,13 +111,10 @@ AppliedFields AppliedFields::of(const AppSettings& s) {
             s.verifierSeed,
             s.keySeed,
             s.ivSeed,
-            s.storedPasswordsKey,
-            s.storedPasswordsIv,
-            s.storageMode,
-            s.strongKey};
+            keys};
 }
 
-void AppliedFields::restore(AppSettings& s) const {
+void AppliedFields::restore(AppSettings& s, StoredPasswordsKeys& keys) const {
     s.startWithWindows = startWithWindows;
     s.protectWithPassword = protectWithPassword;
     s.accessPasswordHash = accessPasswordHash;
@@ -133,8 +129,5 @@ void AppliedFields::restore(AppSettings& s) const {
     s.verifierSeed = verifierSeed;
     s.keySeed = keySeed;
     s.ivSeed = ivSeed;
-    s.storedPasswordsKey = storedPasswordsKey;
-    s.storedPasswordsIv = storedPasswordsIv;
-    s.storageMode = storageMode;
-    s.strongKey = strongKey;
+    keys = this->keys;
 }

@@ -7,6 +7,7 @@
 
 #include "core/AppSettings.h"
 #include "core/engine/RandomSource.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // What the Settings page holds until Apply: its three ticks, its four password boxes and whether
 // the user typed a new password since the last reset or apply.
@@ -51,10 +52,12 @@ const char* applyRefusal(const SettingsPageValues& values);
 bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
 
 // Stores applicable `values` in `settings`: the start option, the access password hash, and the
-// encryption material (new for a new password, drawn from `source`; emptied when switched off).
+// encryption material with its key in `keys` (new for a new password, drawn from `source`; emptied
+// when switched off).
 // A password box whose text is its stand-in holds no new password, whatever was typed meanwhile.
 // Afterwards `values` are the stored ones again, with the boxes holding the new stand-ins.
-void applyPageValues(AppSettings& settings, SettingsPageValues& values, IndexSource& source);
+void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsPageValues& values,
+                     IndexSource& source);
 
 // The stored fields an apply changes (the options, the hot keys and the encryption material with
 // its key in memory), kept so that an apply whose files could not be written leaves nothing changed.
@@ -68,10 +71,8 @@ struct AppliedFields {
     bool encryptStoredPasswords = false;
     std::string verifierSalt, keySalt, ivSalt, encryptionVerifier;
     std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
-    std::string storedPasswordsKey, storedPasswordsIv;
-    std::int32_t storageMode = -1;
-    std::shared_ptr<const StrongKey> strongKey;
+    StoredPasswordsKeys keys;
 
-    static AppliedFields of(const AppSettings& settings);
-    void restore(AppSettings& settings) const;
+    static AppliedFields of(const AppSettings& settings, const StoredPasswordsKeys& keys);
+    void restore(AppSettings& settings, StoredPasswordsKeys& keys) const;
 };

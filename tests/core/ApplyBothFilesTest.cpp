@@ -62,7 +62,7 @@ struct SwitchingInstallation : Installation {
             values.encryptPasswordChanged = true;
         }
         SecureRandom source;
-        applyPageValues(settings, values, source);
+        applyPageValues(settings, keys, values, source);
     }
 
     // What the next start reads after settling an interrupted apply; nothing when the list does not
@@ -71,11 +71,12 @@ struct SwitchingInstallation : Installation {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
         AppSettings next;
+        StoredPasswordsKeys nextKeys;
         useInstallFolder(next, folder.path());
         if (!loadSettings(next, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
-            if (password.empty() || !checkStoredPasswordsPassword(next, password) ||
-                !loadEncryptedStoredPasswords(next, quiet))
+            if (password.empty() || !checkStoredPasswordsPassword(next, nextKeys, password) ||
+                !loadEncryptedStoredPasswords(next, nextKeys, quiet))
                 return std::nullopt;
         } else if (!password.empty() ||
                    !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
@@ -130,7 +131,8 @@ using ApplyBothFiles = WriteFaultsReset;
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
         SwitchingInstallation installation(s);
-        EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt), ApplyWrite::Written)
+        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                  ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
         installation.expectOnlyNewStateOpens(s);
@@ -175,8 +177,9 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                 };
             }
             setWriteFaultsForTesting(faults);
-            EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::NotWritten);
+            EXPECT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::NotWritten);
             setWriteFaultsForTesting({});
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
@@ -194,7 +197,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextS
         ASSERT_NE(child, -1);
         if (child == 0) {
             setBetweenReplacementsForTesting([] { _exit(7); });
-            writeSettingsAndList(installation.settings, true, installation.prompt);
+            writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt);
             _exit(0);
         }
         int status = 0;
@@ -216,8 +219,9 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
             const std::string oldForms = fileBytes(formsFile);
-            ASSERT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::Written);
+            ASSERT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::Written);
             std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
             putFile(settingsFile, oldSettings);
             if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
@@ -237,7 +241,7 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
     });
-    EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
     EXPECT_EQ(installation.prompt.boxes[0].text.rfind("forms.dat could not be replaced: ", 0), 0u);
@@ -252,7 +256,8 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = false;
-    EXPECT_EQ(writeSettingsAndList(installation.settings, false, installation.prompt), ApplyWrite::Written);
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, false, installation.prompt),
+              ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
     EXPECT_EQ(installation.restart().startWithWindows, 0);
     EXPECT_EQ(installation.names(), (std::set<std::string>{"forms.dat", "settings.dat"}));
