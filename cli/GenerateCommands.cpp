@@ -121,8 +121,8 @@ struct PasswordRuleOptions {
     void applyTo(AppSettings& settings, std::int32_t& passwordCount) const {
         if (count) passwordCount = *count;
         if (length) settings.passwordLength = *length;
-        if (noDuplicatePasswords) settings.excludeDuplicatePasswords = 1;
-        if (noDuplicateCharacters) settings.excludeDuplicateCharacters = 1;
+        if (noDuplicatePasswords) settings.excludeDuplicatePasswords = true;
+        if (noDuplicateCharacters) settings.excludeDuplicateCharacters = true;
     }
 };
 
@@ -308,8 +308,8 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     } else {
         settings.numberDigits = *digits;
     }
-    if (noDuplicateNumbers) settings.excludeDuplicateNumbers = 1;
-    if (noDuplicateDigits) settings.excludeDuplicateDigits = 1;
+    if (noDuplicateNumbers) settings.excludeDuplicateNumbers = true;
+    if (noDuplicateDigits) settings.excludeDuplicateDigits = true;
 
     auto source = makeSource(common);
     runNumberJob(numberJobOptions(settings, count.value_or(1), low.has_value()), *source, prompt,

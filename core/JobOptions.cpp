@@ -4,8 +4,8 @@ PasswordJobOptions passwordJobOptions(const AppSettings& settings, std::int32_t 
     PasswordJobOptions options;
     options.passwordLength = settings.passwordLength;
     options.passwordCount = count;
-    options.excludeDuplicatePasswords = settings.excludeDuplicatePasswords == 1;
-    options.excludeDuplicateCharacters = settings.excludeDuplicateCharacters == 1;
+    options.excludeDuplicatePasswords = settings.excludeDuplicatePasswords;
+    options.excludeDuplicateCharacters = settings.excludeDuplicateCharacters;
     options.characterSets = settings.characterSets;
     return options;
 }
@@ -17,7 +17,7 @@ NumberJobOptions numberJobOptions(const AppSettings& settings, std::int32_t coun
     options.upperLimit = settings.upperLimit;
     options.numberDigits = settings.numberDigits;
     options.numberCount = count;
-    options.excludeDuplicateNumbers = settings.excludeDuplicateNumbers == 1;
-    options.excludeDuplicateDigits = settings.excludeDuplicateDigits == 1;
+    options.excludeDuplicateNumbers = settings.excludeDuplicateNumbers;
+    options.excludeDuplicateDigits = settings.excludeDuplicateDigits;
     return options;
 }

@@ -9,8 +9,8 @@ GeneratorPreset capturePreset(const AppSettings& settings, std::int32_t password
         if (set.isSelected()) preset.sets.push_back({set.name, setDigest(set), set.minCount});
     preset.passwordLength = settings.passwordLength;
     preset.passwordCount = passwordCount;
-    preset.excludeDuplicatePasswords = settings.excludeDuplicatePasswords == 1;
-    preset.excludeDuplicateCharacters = settings.excludeDuplicateCharacters == 1;
+    preset.excludeDuplicatePasswords = settings.excludeDuplicatePasswords;
+    preset.excludeDuplicateCharacters = settings.excludeDuplicateCharacters;
     return preset;
 }
 
@@ -18,7 +18,7 @@ PresetMismatch applyPreset(const GeneratorPreset& preset, AppSettings& settings,
                            std::int32_t& passwordCount) {
     settings.passwordLength = kPasswordLengthRange.clamp(preset.passwordLength);
     passwordCount = kGenerationCountRange.clamp(preset.passwordCount);
-    settings.excludeDuplicatePasswords = preset.excludeDuplicatePasswords ? 1 : 0;
-    settings.excludeDuplicateCharacters = preset.excludeDuplicateCharacters ? 1 : 0;
+    settings.excludeDuplicatePasswords = preset.excludeDuplicatePasswords;
+    settings.excludeDuplicateCharacters = preset.excludeDuplicateCharacters;
     return applyPresetSets(preset, settings.characterSets);
 }

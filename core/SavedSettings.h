@@ -19,8 +19,8 @@ struct SavedSettings {
     std::int32_t leftPanelWidth = 0;
 
     // Options and protection.
-    std::uint8_t startWithWindows = 0;
-    std::uint8_t protectWithPassword = 0;
+    bool startWithWindows = false;
+    bool protectWithPassword = false;
     std::uint8_t reservedFlag1 = 0;
     std::string accessPasswordHash;
     std::uint8_t reservedFlag2 = 0;
@@ -40,7 +40,7 @@ struct SavedSettings {
     std::int32_t reservedInt4 = 0;
 
     // Stored-passwords encryption material.
-    std::int32_t encryptStoredPasswords = 0;
+    bool encryptStoredPasswords = false;
     std::string verifierSalt;
     std::string keySalt;
     std::string ivSalt;
@@ -54,10 +54,10 @@ struct SavedSettings {
     std::vector<CharacterSet> characterSets;
     std::int32_t builtInSetCount = 0;
 
-    std::int32_t excludeDuplicateCharacters = 0;
-    std::int32_t excludeDuplicatePasswords = 0;
-    std::int32_t excludeDuplicateDigits = 0;
-    std::int32_t excludeDuplicateNumbers = 0;
+    bool excludeDuplicateCharacters = false;
+    bool excludeDuplicatePasswords = false;
+    bool excludeDuplicateDigits = false;
+    bool excludeDuplicateNumbers = false;
     std::int32_t lowerLimit = 0;
     std::int32_t upperLimit = 0;
     std::int32_t reservedInt5 = 0;

@@ -26,7 +26,7 @@ struct GeneratorBox {
 // A check box of a generator page and the settings field it edits at once.
 struct GeneratorOption {
     int checkId;
-    std::int32_t AppSettings::*field;
+    bool AppSettings::*field;
 };
 
 // What tells the password page and the number page apart.

@@ -53,7 +53,7 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
 
 void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsPageValues& values,
                      IndexSource& source) {
-    settings.startWithWindows = values.startWithWindows ? 1 : 0;
+    settings.startWithWindows = values.startWithWindows != 0;
     // A box typed into and put back to its stand-in holds no new password.
     values.protectPasswordChanged = typedNewPassword(values.protectPasswordChanged, values.protectPassword,
                                                      passwordStandIn(settings.accessPasswordHash));
@@ -64,7 +64,7 @@ void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsP
         setAccessPassword(settings, values.protectPassword);
         values.protectPasswordChanged = false;
     }
-    settings.protectWithPassword = values.protect ? 1 : 0;
+    settings.protectWithPassword = values.protect != 0;
     if (!values.protect) settings.accessPasswordHash.clear();
 
     if (values.encrypt && (!settings.encryptStoredPasswords || values.encryptPasswordChanged)) {
@@ -86,7 +86,7 @@ void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsP
         keys.wipe();
         keys.storageMode = kPlainStorage;
     }
-    settings.encryptStoredPasswords = values.encrypt ? 1 : 0;
+    settings.encryptStoredPasswords = values.encrypt != 0;
     if (!values.encrypt) settings.encryptionVerifier.clear();
 
     const bool protectTyped = values.protectPasswordChanged;

@@ -62,13 +62,13 @@ void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsP
 // The stored fields an apply changes (the options, the hot keys and the encryption material with
 // its key in memory), kept so that an apply whose files could not be written leaves nothing changed.
 struct AppliedFields {
-    std::uint8_t startWithWindows = 0;
-    std::uint8_t protectWithPassword = 0;
+    bool startWithWindows = false;
+    bool protectWithPassword = false;
     std::string accessPasswordHash;
     std::int32_t generateHotKey = 0;
     std::int32_t fillFormHotKey = 0;
     std::int32_t fillSubmitHotKey = 0;
-    std::int32_t encryptStoredPasswords = 0;
+    bool encryptStoredPasswords = false;
     std::string verifierSalt, keySalt, ivSalt, encryptionVerifier;
     std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
     StoredPasswordsKeys keys;

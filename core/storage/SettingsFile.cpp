@@ -20,11 +20,14 @@ constexpr IntRange kAnyValue{std::numeric_limits<std::int32_t>::min(),
 // The layout of settings.dat after its header, in file order: each field with its width, the
 // default a new installation gets and the range a value read is brought into. Reading, writing and
 // the defaults all walk this one list, so no field can be added to one of them only.
-//   int32    a 32-bit field, stored whole
-//   byte     a one-byte field
-//   lowByte  a flag held in a 32-bit field: only its low byte is stored, and a read sets only that
-//   text     a counted string (empty by default)
-//   sets     the set count and the character set records
+//   int32      a 32-bit field, stored whole
+//   byte       a one-byte field, written back as it was read
+//   flag       a one-byte option that any byte but 0 sets
+//   flagOfOne  a one-byte option that only the byte 1 sets (the generator's exclusion options have
+//              always taken any other byte as off)
+//   text       a counted string (empty by default)
+//   sets       the set count and the character set records
+// Options are written as 1 or 0.
 template <class Fields>
 void visitLayout(Fields& f, SavedSettings& s) {
     f.int32(s.windowLeft, 20);
@@ -33,8 +36,8 @@ void visitLayout(Fields& f, SavedSettings& s) {
     f.int32(s.windowHeight, 450);
     f.int32(s.windowShowCommand, 1);
     f.int32(s.leftPanelWidth, 180);
-    f.byte(s.startWithWindows, 1);
-    f.byte(s.protectWithPassword, 0);
+    f.flag(s.startWithWindows, true);
+    f.flag(s.protectWithPassword, false);
     f.byte(s.reservedFlag1, 0);
     f.text(s.accessPasswordHash);
     f.byte(s.reservedFlag2, 0);
@@ -48,7 +51,7 @@ void visitLayout(Fields& f, SavedSettings& s) {
     f.int32(s.passwordLength, 12, kPasswordLengthRange);
     for (std::uint8_t& flag : s.reservedFlags4) f.byte(flag, 1);
     f.int32(s.reservedInt4, 0);
-    f.lowByte(s.encryptStoredPasswords, 0);
+    f.flag(s.encryptStoredPasswords, false);
     f.text(s.verifierSalt);
     f.text(s.keySalt);
     f.text(s.ivSalt);
@@ -59,10 +62,10 @@ void visitLayout(Fields& f, SavedSettings& s) {
     f.sets(s.characterSets);
     // The sets are in place by now: the built-in ones are at most all of them.
     f.int32(s.builtInSetCount, 4, IntRange{0, static_cast<std::int32_t>(s.characterSets.size())});
-    f.lowByte(s.excludeDuplicateCharacters, 0);
-    f.lowByte(s.excludeDuplicatePasswords, 0);
-    f.lowByte(s.excludeDuplicateDigits, 0);
-    f.lowByte(s.excludeDuplicateNumbers, 0);
+    f.flagOfOne(s.excludeDuplicateCharacters, false);
+    f.flagOfOne(s.excludeDuplicatePasswords, false);
+    f.flagOfOne(s.excludeDuplicateDigits, false);
+    f.flagOfOne(s.excludeDuplicateNumbers, false);
     f.int32(s.lowerLimit, 0, kLowerLimitRange);
     f.int32(s.upperLimit, 2147483646, kUpperLimitRange);
     f.int32(s.reservedInt5, 0);
@@ -73,7 +76,8 @@ class DefaultFields {
   public:
     void int32(std::int32_t& field, std::int32_t value, IntRange = kAnyValue) { field = value; }
     void byte(std::uint8_t& field, std::uint8_t value) { field = value; }
-    void lowByte(std::int32_t& field, std::uint8_t value) { field = value; }
+    void flag(bool& field, bool value) { field = value; }
+    void flagOfOne(bool& field, bool value) { field = value; }
     void text(std::string& field) { field.clear(); }
     // Replaces whatever sets the object held: called twice, it still leaves the four.
     void sets(std::vector<CharacterSet>& sets) { sets = defaultCharacterSets(); }
@@ -83,7 +87,8 @@ class WrittenFields {
   public:
     void int32(std::int32_t value, std::int32_t, IntRange = kAnyValue) { w_.int32(value); }
     void byte(std::uint8_t value, std::uint8_t) { w_.u8(value); }
-    void lowByte(std::int32_t value, std::uint8_t) { w_.u8(static_cast<std::uint8_t>(value & 0xFF)); }
+    void flag(bool value, bool) { w_.u8(value ? 1 : 0); }
+    void flagOfOne(bool value, bool) { w_.u8(value ? 1 : 0); }
     void text(const std::string& value) { w_.string(value); }
     // The count written is the number of records that follow, so the file always reads back; each
     // set's charCount is refreshed from its codes first.
@@ -115,9 +120,8 @@ class ReadFields {
         field = range.clamp(r_.int32());
     }
     void byte(std::uint8_t& field, std::uint8_t) { field = r_.u8(); }
-    void lowByte(std::int32_t& field, std::uint8_t) {
-        field = static_cast<std::int32_t>((static_cast<std::uint32_t>(field) & ~0xFFu) | r_.u8());
-    }
+    void flag(bool& field, bool) { field = r_.u8() != 0; }
+    void flagOfOne(bool& field, bool) { field = r_.u8() == 1; }
     void text(std::string& field) { field = r_.string(); }
     // The file's sets replace the ones the object held. Counts the rest of the file cannot hold
     // mark it damaged before anything is allocated for them.

@@ -18,7 +18,7 @@ bool keyMaterialOnDiskMatches(const AppSettings& settings) {
     const auto bytes = readWholeFile(settingsFilePath(settings), result);
     SavedSettings onDisk;
     if (!bytes || parseSettings(*bytes, onDisk) != SettingsParse::Ok) return false;
-    return (onDisk.encryptStoredPasswords != 0) == (settings.encryptStoredPasswords != 0) &&
+    return onDisk.encryptStoredPasswords == settings.encryptStoredPasswords &&
            onDisk.verifierSalt == settings.verifierSalt && onDisk.keySalt == settings.keySalt &&
            onDisk.ivSalt == settings.ivSalt && onDisk.encryptionVerifier == settings.encryptionVerifier &&
            onDisk.verifierSeed == settings.verifierSeed && onDisk.keySeed == settings.keySeed &&

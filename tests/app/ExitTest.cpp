@@ -47,7 +47,7 @@ TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
 TEST(Exit, ALockedListIsNotWrittenOnExit) {
     ProgramWindow program;
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "pw");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"a", "b", "c"}});
     });
@@ -127,7 +127,7 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
 TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ProgramWindow program;
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });

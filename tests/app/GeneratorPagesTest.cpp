@@ -172,7 +172,7 @@ TEST(GeneratorPages, AJobsNoticesAndQuestionsAreShownOnTheInterfaceThreadWithout
              p.setNumberCount(20);
              p.chooseNumberLengthMode();
              p.settings().numberDigits = 1;
-             p.settings().excludeDuplicateNumbers = 1;
+             p.settings().excludeDuplicateNumbers = true;
          },
          false,
          L"According to selected settings some of numbers will be duplicate. Do you want to continue?"},

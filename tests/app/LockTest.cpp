@@ -13,7 +13,7 @@ constexpr int kPasswordEdit = 1055;
 // A folder whose stored passwords are encrypted with "open sesame".
 void prepareEncrypted(ProgramWindow& program) {
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(),
                                  {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
@@ -112,7 +112,7 @@ TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Quillbrook Tokenwerk");
     EXPECT_FALSE(window.store().isLocked());
 
-    program.settings().encryptStoredPasswords = 1;
+    program.settings().encryptStoredPasswords = true;
     program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(program.boxes.texts().back(), L"'Stored Passwords' list is empty");
     EXPECT_FALSE(window.store().isLocked());
@@ -120,7 +120,7 @@ TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
 
 TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     ProgramWindow program;
-    program.settings().protectWithPassword = 1;
+    program.settings().protectWithPassword = true;
     setAccessPassword(program.settings(), "door");
     StoredPasswordsKeys keys;
     INT_PTR nested = -1;

@@ -203,7 +203,7 @@ TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
 TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheListIsLocked) {
     ProgramWindow program;
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         s.storedPasswords = {{"alice", "pw1", "http://a/"}};
     });

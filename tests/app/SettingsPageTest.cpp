@@ -39,7 +39,7 @@ class SettingsPageTest : public SettingsPageFixture {
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
     void startUnlocked(const std::string& password, int records) {
         program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
-            s.encryptStoredPasswords = 1;
+            s.encryptStoredPasswords = true;
             establishEncryption(s, keys, password);
             for (int i = 0; i < records; ++i)
                 s.storedPasswords.insert(
@@ -239,7 +239,7 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
 
 TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "old password");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
@@ -256,7 +256,7 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
 
 TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
     });
@@ -293,7 +293,7 @@ TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesThe
 
 TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
@@ -378,7 +378,7 @@ TEST_F(SettingsPageTest, EnterAndEscDoNothing) {
 
 TEST_F(SettingsPageTest, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
     startUnlocked("real password", 1);
-    ProgramWindow::settings().protectWithPassword = 1;
+    ProgramWindow::settings().protectWithPassword = true;
     setAccessPassword(ProgramWindow::settings(), "Secret");
     page.click(kReset);
     const std::wstring protectStandIn = page.text(kProtectPassword);

@@ -77,7 +77,7 @@ inline constexpr const wchar_t* kListPassword = L"open sesame";
 // locked; `records` fills the list that is written.
 inline void prepareEncrypted(ProgramWindow& program, const std::function<void(AppSettings&)>& records) {
     program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         records(s);
     });

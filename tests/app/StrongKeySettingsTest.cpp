@@ -79,7 +79,7 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.storedPasswords.insert(s.storedPasswords.end(),
                                  {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
-        s.encryptStoredPasswords = 1;
+        s.encryptStoredPasswords = true;
         establishStrongEncryption(s, keys, "correct horse");
     });
     program.start();

@@ -23,7 +23,7 @@ TEST(TrayCallback, ADoubleClickOpensTheMainWindowAskingTheAccessPasswordWhenProt
     EXPECT_TRUE(IsWindowVisible(window.hwnd()));
 
     ShowWindow(window.hwnd(), SW_HIDE);
-    program.settings().protectWithPassword = 1;
+    program.settings().protectWithPassword = true;
     setAccessPassword(program.settings(), "door");
     {
         WhenDialogOpens cancel(L"Enter password", [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); });

@@ -17,7 +17,7 @@ class CliStrongFormat : public ::testing::Test, protected Installation {
   protected:
     void SetUp() override {
         setSetupArgon2ParametersForTesting(kArgon2Floor);
-        settings.encryptStoredPasswords = 1;
+        settings.encryptStoredPasswords = true;
         ASSERT_TRUE(establishStrongEncryption(settings, keys, "correct horse"));
         add({{"alice", "s3cret,pw", "https://example.org/"}});
         save();

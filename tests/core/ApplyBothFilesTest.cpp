@@ -255,7 +255,7 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     const Switch& s = kSwitches[1];
     SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
-    installation.settings.startWithWindows = 0;
+    installation.settings.startWithWindows = false;
     EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, false, installation.prompt),
               ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);

@@ -157,7 +157,7 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     AppSettings written;
     setDefaultSettings(written);
     useInstallFolder(written, folder.path());
-    written.encryptStoredPasswords = 1;
+    written.encryptStoredPasswords = true;
     StoredPasswordsKeys writtenKeys;
     establishEncryption(written, writtenKeys, "pw");
     written.storedPasswords.insert(written.storedPasswords.end(), {{"alice", "pw1", "u1"}});

@@ -26,7 +26,7 @@ TEST(GeneratorPreset, ChoosingASavedPresetBringsBackEveryRule) {
     settings.characterSets[1].selected = 0;
     settings.characterSets[2].minCount = 7;
     settings.passwordLength = 33;
-    settings.excludeDuplicateCharacters = 1;
+    settings.excludeDuplicateCharacters = true;
     const GeneratorPreset saved = capturePreset(settings, 5, "Long");
     ASSERT_EQ(saved.sets.size(), 3u);
 

@@ -100,7 +100,7 @@ TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
 
 TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     Installation install;
-    install.settings.encryptStoredPasswords = 1;
+    install.settings.encryptStoredPasswords = true;
     install.add(numbered(2, "secret"));
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));
     EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));

@@ -153,10 +153,10 @@ TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
 TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
     AppSettings settings = freshSettings();
     StoredPasswordsKeys keys;
-    settings.startWithWindows = 0;
-    settings.protectWithPassword = 1;
+    settings.startWithWindows = false;
+    settings.protectWithPassword = true;
     setAccessPassword(settings, "a");
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     settings.encryptionVerifier = "ABCDEF0123456789";
     const SettingsPageValues values = storedPageValues(settings);
     EXPECT_EQ(values.startWithWindows, 0);
@@ -171,9 +171,9 @@ TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
 TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
     AppSettings stored = freshSettings();
     StoredPasswordsKeys storedKeys;
-    stored.protectWithPassword = 1;
+    stored.protectWithPassword = true;
     setAccessPassword(stored, "Secret");
-    stored.encryptStoredPasswords = 1;
+    stored.encryptStoredPasswords = true;
     establishEncryption(stored, storedKeys, "crypt words");
     const SettingsPageValues shown = storedPageValues(stored);
 
@@ -222,9 +222,9 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
 TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
     AppSettings settings = freshSettings();
     StoredPasswordsKeys keys;
-    settings.protectWithPassword = 1;
+    settings.protectWithPassword = true;
     setAccessPassword(settings, "Secret");
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "crypt words");
     const std::string before = serializeSettings(settings);
     const AppSettings original = settings;
@@ -292,7 +292,7 @@ TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     setSetupArgon2ParametersForTesting(kArgon2Floor);
     AppSettings settings = freshSettings();
     StoredPasswordsKeys keys;
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "old password");
     const AppSettings original = settings;
     const StoredPasswordsKeys originalKeys = keys;

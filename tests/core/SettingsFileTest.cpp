@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
+#include "core/JobOptions.h"
+#include "core/storage/SettingsApply.h"
 #include "tests/support/Installation.h"
 
 namespace {
@@ -79,11 +82,11 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     edited.accessPasswordHash = std::string(64, 'A');
     edited.reservedFlag1 = 7;
     edited.reservedInt2 = -3;
-    edited.encryptStoredPasswords = 1;
+    edited.encryptStoredPasswords = true;
     edited.verifierSalt = "1Aa2Bb";
     edited.ivSeed = 32767;
     edited.characterSets.push_back({"Mine", 2, 0, 0, {200, 201}});
-    edited.excludeDuplicateNumbers = 1;
+    edited.excludeDuplicateNumbers = true;
     edited.numberDigits = 1024;
     file = serializeSettings(edited);
     EXPECT_EQ(edited.characterSets.back().charCount, 2);
@@ -201,12 +204,50 @@ TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {
               std::string::npos);
 }
 
-TEST(SettingsFile, FlagsHeldInWholeNumbersLoadOnlyTheirLowByte) {
-    AppSettings settings;
-    settings.encryptStoredPasswords = 0x100;  // not a stored value: only the low byte is replaced
-    std::string file = defaultSettingsFile();
-    ASSERT_EQ(parseSettings(file, settings), SettingsParse::Ok);
-    EXPECT_EQ(settings.encryptStoredPasswords, 0x100);
+// What each option of settings.dat means to the program for the bytes a hand-edited file may hold,
+// and what the program writes back: only 0 or 1.
+TEST(SettingsFile, EachOptionMeansWhatItsByteSaysAndIsWrittenBackAsZeroOrOne) {
+    const std::uint8_t bytes[] = {0, 1, 2, 5, 255};
+    // For the bytes above, in order.
+    const std::vector<bool> anyButZero = {false, true, true, true, true};
+    const std::vector<bool> onlyOne = {false, true, false, false, false};
+    struct Option {
+        const char* name;
+        std::size_t offset;                            // in defaultSettingsFile()
+        std::function<bool(const AppSettings&)> seen;  // as the program takes it
+        std::vector<bool> meaning;
+    };
+    const Option options[] = {
+        {"start with Windows", 61,
+         [](const AppSettings& s) { return storedPageValues(s).startWithWindows == 1; }, anyButZero},
+        {"protect with password", 62, [](const AppSettings& s) { return storedPageValues(s).protect == 1; },
+         anyButZero},
+        {"encrypt stored passwords", 107,
+         [](const AppSettings& s) { return storedPageValues(s).encrypt == 1; }, anyButZero},
+        {"exclude duplicate characters", 549,
+         [](const AppSettings& s) { return passwordJobOptions(s, 1).excludeDuplicateCharacters; }, onlyOne},
+        {"exclude duplicate passwords", 550,
+         [](const AppSettings& s) { return passwordJobOptions(s, 1).excludeDuplicatePasswords; }, onlyOne},
+        {"exclude duplicate digits", 551,
+         [](const AppSettings& s) { return numberJobOptions(s, 1, false).excludeDuplicateDigits; }, onlyOne},
+        {"exclude duplicate numbers", 552,
+         [](const AppSettings& s) { return numberJobOptions(s, 1, false).excludeDuplicateNumbers; }, onlyOne},
+    };
+    const std::string defaults = defaultSettingsFile();
+    for (const Option& option : options) {
+        for (std::size_t i = 0; i < std::size(bytes); ++i) {
+            const std::string label = std::string(option.name) + ", byte " + std::to_string(bytes[i]);
+            std::string file = defaults;
+            file[option.offset] = static_cast<char>(bytes[i]);
+            AppSettings settings;
+            ASSERT_EQ(parseSettings(file, settings), SettingsParse::Ok) << label;
+            EXPECT_EQ(option.seen(settings), option.meaning[i]) << label;
+
+            std::string written = file;
+            written[option.offset] = option.meaning[i] ? '\x01' : '\x00';
+            EXPECT_EQ(serializeSettings(settings), written) << label;
+        }
+    }
 }
 
 TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {

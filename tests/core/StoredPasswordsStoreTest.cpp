@@ -16,7 +16,7 @@ struct StoreInstallation : Installation {
     StoredPasswordsStore store{settings};
 
     void encrypt(std::string_view password) {
-        settings.encryptStoredPasswords = 1;
+        settings.encryptStoredPasswords = true;
         establishEncryption(settings, store.keys(), password);
     }
     void add(const std::string& name) { Installation::add({{name, "pw-" + name, "http://" + name}}); }
@@ -115,7 +115,7 @@ TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
     EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings));
 
     const std::function<void(AppSettings&)> changes[] = {
-        [](AppSettings& s) { s.encryptStoredPasswords = 0; },
+        [](AppSettings& s) { s.encryptStoredPasswords = false; },
         [](AppSettings& s) { s.verifierSalt = "1Aa1Aa"; },
         [](AppSettings& s) { s.keySalt = "1Aa1Aa"; },
         [](AppSettings& s) { s.ivSalt = "1Aa1Aa"; },

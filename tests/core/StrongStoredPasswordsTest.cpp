@@ -21,7 +21,7 @@ class StrongStoredPasswords : public ::testing::Test, protected Installation {
     // The program's first run: a list of two records, encrypted in the strong format and saved.
     void saveStrongList() {
         add({{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
-        settings.encryptStoredPasswords = 1;
+        settings.encryptStoredPasswords = true;
         StoredPasswordsStore store(settings);
         ASSERT_TRUE(establishStrongEncryption(settings, store.keys(), "correct horse"));
         ASSERT_TRUE(store.saveAll(prompt));
@@ -120,7 +120,7 @@ TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenF
 }
 
 TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     ASSERT_TRUE(saveSettings(settings, prompt));
     AppSettings next = restart();
     StoredPasswordsKeys nextKeys;
@@ -142,7 +142,7 @@ TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
 // folder opens in the new format and only in it.
 TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     add({{"alice", "pw", "http://a"}});
-    settings.encryptStoredPasswords = 1;
+    settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "old password");
     ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));

@@ -54,7 +54,7 @@ struct Installation {
     }
     // Encryption switched on under `password` with the compatible key, the key in memory.
     void encrypt(std::string_view password) {
-        settings.encryptStoredPasswords = 1;
+        settings.encryptStoredPasswords = true;
         establishEncryption(settings, keys, password);
     }
     // settings.dat and forms.dat as the program saves them.
