@@ -4,6 +4,7 @@
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/storage/Preferences.h"
 
 // "Enter password": checks the access password or the stored-passwords password (which also
 // derives the key and vector), as its creator says, and names on its top line which one it asks
@@ -22,8 +23,9 @@ class PasswordPrompt : public Dialog {
     static constexpr const wchar_t* kAccessPasswordLabel = L"Access password of " TOKENWERK_PRODUCT_NAME;
     static constexpr const wchar_t* kStoredPasswordsLabel = L"Password of the encrypted Stored Passwords";
 
-    PasswordPrompt(AppSettings& settings, Purpose purpose)
-        : Dialog(kTemplate), settings_(settings), purpose_(purpose) {}
+    // `preferences` holds the access password's record while the list has the strong key.
+    PasswordPrompt(AppSettings& settings, const Preferences& preferences, Purpose purpose)
+        : Dialog(kTemplate), settings_(settings), preferences_(preferences), purpose_(purpose) {}
     ~PasswordPrompt() override;
 
     Purpose purpose() const { return purpose_; }
@@ -35,10 +37,12 @@ class PasswordPrompt : public Dialog {
     void onCancel() override;
 
   private:
-    bool accepts(const std::string& password);
+    enum class Outcome { Accepted, Wrong, Unusable };
+    Outcome check(const std::string& password);
     void release();
 
     AppSettings& settings_;
+    const Preferences& preferences_;
     const Purpose purpose_;
     bool ownsOpenFlag_ = false;
     static bool dialogOpen_;
