@@ -167,7 +167,7 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
         if (c.record) {
             ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, *c.record));
         }
-        RecordingPromptForTests quiet;
+        RecordingPrompt quiet;
         ASSERT_TRUE(PreferencesFile(program.folder.path()).save(preferences, quiet));
 
         const std::uint64_t derivations = argon2idDerivationsStarted();

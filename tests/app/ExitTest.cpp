@@ -5,18 +5,6 @@
 #include "tests/app/ProgramWindow.h"
 #include "tests/support/StoredPasswordFields.h"
 
-namespace {
-
-AppSettings savedSettings(const ProgramWindow& program) {
-    AppSettings saved;
-    saved.installFolder = program.folder.path();
-    RecordingPromptForTests quiet;
-    EXPECT_TRUE(loadSettings(saved, quiet));
-    return saved;
-}
-
-}  // namespace
-
 TEST(Exit, ThePlacementAndTheSplitterAreSavedForTheNextStart) {
     ProgramWindow program;
     program.prepare([](AppSettings& s) { s.leftPanelWidth = 200; });
@@ -25,7 +13,7 @@ TEST(Exit, ThePlacementAndTheSplitterAreSavedForTheNextStart) {
     program.command(IDM_TOOLBAR_EXIT);
     EXPECT_FALSE(IsWindow(program.hwnd())) << "the exit sequence destroys the window";
 
-    const AppSettings saved = savedSettings(program);
+    const AppSettings saved = program.savedSettings();
     EXPECT_EQ(saved.windowLeft, 30);
     EXPECT_EQ(saved.windowTop, 40);
     EXPECT_EQ(saved.windowWidth, 820);
@@ -39,7 +27,7 @@ TEST(Exit, AHiddenWindowStartsHiddenNextTime) {
     MainWindow& window = program.start();
     ShowWindow(window.hwnd(), SW_HIDE);
     program.command(303);  // Exit from the tray menu
-    EXPECT_EQ(savedSettings(program).windowShowCommand, 0);
+    EXPECT_EQ(program.savedSettings().windowShowCommand, 0);
 
     ProgramWindow next;
     next.prepare([](AppSettings& s) { s.windowShowCommand = 0; });
@@ -127,7 +115,7 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
 
     // The plain list needs no key material: it was written all the same.
     AppSettings reader;
-    RecordingPromptForTests quiet;
+    RecordingPrompt quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
     EXPECT_EQ(nameLogins(reader.storedPasswords), std::vector<std::string>{"added in this session"});
 
@@ -162,11 +150,8 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     EXPECT_EQ(timesAsked(program), 1u);
     ASSERT_TRUE(IsWindow(window.hwnd()));
 
-    AppSettings reader;
-    reader.installFolder = program.folder.path();
-    reader.formsFilePath = program.folder / "forms.dat";
-    RecordingPromptForTests quiet;
-    ASSERT_TRUE(loadSettings(reader, quiet));
+    AppSettings reader = program.savedSettings();
+    RecordingPrompt quiet;
     ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
     EXPECT_EQ(nameLogins(reader.storedPasswords), (std::vector<std::string>{"alice", "bob"}));

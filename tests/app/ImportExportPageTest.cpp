@@ -63,7 +63,7 @@ struct ImportExportProgram : ProgramWindow {
 void writeExportFile(const std::filesystem::path& path, int count, bool headerless = false) {
     AppSettings source;
     addRecords(source, count, "new");
-    RecordingPromptForTests quiet;
+    RecordingPrompt quiet;
     ASSERT_TRUE(savePlainStoredPasswords(source, path, quiet));
     if (headerless) {
         std::ifstream in(path, std::ios::binary);
@@ -350,7 +350,7 @@ TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     EXPECT_TRUE(program.boxes.boxes.empty());
     ASSERT_TRUE(std::filesystem::exists(program.folder / "typed.dat"));
     AppSettings readBack;
-    RecordingPromptForTests quiet;
+    RecordingPrompt quiet;
     ASSERT_TRUE(loadPlainStoredPasswords(readBack, program.folder / "typed.dat", 1, quiet));
     EXPECT_EQ(nameLogins(readBack.storedPasswords), (std::vector<std::string>{"name1", "name2"}));
 }

@@ -82,10 +82,8 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     EXPECT_EQ(forms.find("carol"), std::string::npos) << "written encrypted";
 
     // The locked list reads back with all three records.
-    AppSettings reader;
-    reader.installFolder = program.folder.path();
-    RecordingPromptForTests quiet;
-    ASSERT_TRUE(loadSettings(reader, quiet));
+    AppSettings reader = program.savedSettings();
+    RecordingPrompt quiet;
     ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
     ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
     EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 3);

@@ -8,24 +8,8 @@
 #include "app/resources/resource.h"
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
-#include "core/InstallFolder.h"
-#include "core/storage/SettingsFile.h"
-#include "core/storage/StoredPasswordsFile.h"
 #include "tests/app/WindowTestSupport.h"
-#include "tests/support/TempFolder.h"
-
-// Core reports that a test does not look at.
-class RecordingPromptForTests : public UserPrompt {
-  public:
-    void showMessageBox(std::string_view, std::string_view, std::string_view text, PromptIcon) override {
-        texts.emplace_back(text);
-    }
-    bool askYesNo(std::string_view, std::string_view, std::string_view text, PromptIcon) override {
-        texts.emplace_back(text);
-        return false;
-    }
-    std::vector<std::string> texts;
-};
+#include "tests/support/Installation.h"
 
 // The size in pixels of a dialog template as the system lays it out, measured apart from the
 // program: a page needs at least this much room.
@@ -78,20 +62,17 @@ struct ProgramWindow {
 
     // Writes settings.dat (and forms.dat) as a previous run left them.
     void prepare(const std::function<void(AppSettings&)>& edit) {
-        AppSettings previous;
-        useInstallFolder(previous, folder.path());
-        setDefaultSettings(previous);
+        AppSettings previous = freshSettings(folder.path());
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous);
-        RecordingPromptForTests quiet;
-        saveSettings(previous, quiet);
-        if (!previous.storedPasswords.empty()) {
-            if (previous.storageMode == 1)
-                saveEncryptedStoredPasswords(previous, quiet);
-            else
-                savePlainStoredPasswords(previous, previous.formsFilePath, quiet);
-        }
+        RecordingPrompt quiet;
+        if (previous.storedPasswords.empty())
+            EXPECT_TRUE(saveSettings(previous, quiet));
+        else
+            saveDataFiles(previous, quiet);
     }
+    // settings.dat as the next start reads it.
+    AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
 
     MainWindow& start() {
         window = std::make_unique<MainWindow>(settings());

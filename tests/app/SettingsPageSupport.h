@@ -8,9 +8,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/settings/StartWithWindows.h"
+#include "core/storage/Passwords.h"
 #include "tests/app/ProgramWindow.h"
+#include "tests/support/StoredPasswordFields.h"
 
 // The Settings page of a started program, driven through its controls as a user does.
 struct SettingsPageDriver {
@@ -40,15 +43,7 @@ struct SettingsPageDriver {
         return static_cast<WORD>(SendMessageW(control(hotKeyId), HKM_GETHOTKEY, 0, 0));
     }
 
-    // settings.dat as the next start reads it.
-    AppSettings savedSettings() const {
-        AppSettings saved;
-        saved.installFolder = program.folder.path();
-        saved.formsFilePath = program.folder / "forms.dat";
-        RecordingPromptForTests quiet;
-        EXPECT_TRUE(loadSettings(saved, quiet));
-        return saved;
-    }
+    AppSettings savedSettings() const { return program.savedSettings(); }
 };
 
 // The start-with-Windows value as the registry holds it; nothing when there is none.
@@ -64,3 +59,30 @@ inline std::optional<std::wstring> runValue() {
 inline void deleteRunValue() {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKeyPath, kRunValueName);
 }
+
+// A program whose Settings page a test drives. Every test leaves the registry's Run key as it found
+// it: without the program's value.
+class SettingsPageFixture : public testing::Test {
+  protected:
+    SettingsPageFixture() { deleteRunValue(); }
+    ~SettingsPageFixture() override { deleteRunValue(); }
+
+    // Two records in a plain list, as a previous run left them.
+    void preparePlainList() {
+        program.prepare([](AppSettings& s) {
+            s.storedPasswords.insert(s.storedPasswords.end(),
+                                     {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
+        });
+    }
+    // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
+    std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
+        AppSettings reader = page.savedSettings();
+        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
+        RecordingPrompt quiet;
+        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
+        return nameLogins(reader.storedPasswords);
+    }
+
+    ProgramWindow program;
+    SettingsPageDriver page{program};
+};

@@ -27,34 +27,15 @@ constexpr int kApply = IDC_SETTINGS_APPLY;
 constexpr int kReset = IDC_SETTINGS_RESET;
 constexpr int kGenerateHotKey = IDC_SETTINGS_HOTKEY_GENERATE;
 
-// Every test leaves the registry's Run key as it found it: without the program's value.
-class SettingsPageTest : public testing::Test {
+class SettingsPageTest : public SettingsPageFixture {
   protected:
-    SettingsPageTest() { deleteRunValue(); }
-    ~SettingsPageTest() override { deleteRunValue(); }
-
     MainWindow& start() { return program.start(); }
-    void preparePlainList() {
-        program.prepare([](AppSettings& s) {
-            s.storedPasswords.insert(s.storedPasswords.end(),
-                                     {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
-        });
-    }
     std::vector<std::string> plainListOnDisk() const {
         AppSettings reader;
-        RecordingPromptForTests quiet;
+        RecordingPrompt quiet;
         EXPECT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
         return nameLogins(reader.storedPasswords);
     }
-    // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
-    std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
-        AppSettings reader = page.savedSettings();
-        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
-        RecordingPromptForTests quiet;
-        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
-        return nameLogins(reader.storedPasswords);
-    }
-
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
     void startUnlocked(const std::string& password, int records) {
         program.prepare([&](AppSettings& s) {
@@ -77,9 +58,6 @@ class SettingsPageTest : public testing::Test {
         for (int i = 0; i < records; ++i) all.push_back("user" + std::to_string(i));
         return all;
     }
-
-    ProgramWindow program;
-    SettingsPageDriver page{program};
 };
 
 }  // namespace
@@ -460,7 +438,7 @@ TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAn
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(program.folder / "forms.dat")));
 
     // The next start, and a Save meanwhile, still open the list with the old password only.
-    RecordingPromptForTests quiet;
+    RecordingPrompt quiet;
     EXPECT_TRUE(program.window->store().saveAll(quiet));
     EXPECT_EQ(encryptedListOnDisk("old password"), names(kRecords));
     EXPECT_FALSE(encryptedListOnDisk("new password"));

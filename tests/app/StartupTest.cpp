@@ -7,7 +7,7 @@
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/app/ProcessSupport.h"
 #include "tests/app/WindowTestSupport.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
@@ -29,18 +29,11 @@ std::wstring windowsPath(const std::filesystem::path& path) {
 
 // A settings.dat as a previous run left it; with protection, the access password is "door".
 void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
-    AppSettings settings;
-    settings.installFolder = folder.path();
-    setDefaultSettings(settings);
+    AppSettings settings = freshSettings(folder.path());
     settings.windowShowCommand = showCommand;
     settings.protectWithPassword = protect;
     if (protect) setAccessPassword(settings, "door");
-    class Quiet : public UserPrompt {
-        void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
-        bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override {
-            return false;
-        }
-    } quiet;
+    RecordingPrompt quiet;
     ASSERT_TRUE(saveSettings(settings, quiet));
 }
 

@@ -13,7 +13,6 @@
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
 #include "tests/app/SettingsPageSupport.h"
-#include "tests/support/StoredPasswordFields.h"
 
 namespace {
 
@@ -23,29 +22,11 @@ constexpr int kEncryptConfirm = IDC_SETTINGS_ENCRYPT_CONFIRM;
 constexpr int kStrong = IDC_SETTINGS_STRONG_KEY;
 constexpr int kApply = IDC_SETTINGS_APPLY;
 
-class StrongKeySettingsTest : public testing::Test {
+class StrongKeySettingsTest : public SettingsPageFixture {
   protected:
-    StrongKeySettingsTest() {
-        deleteRunValue();
-        setSetupArgon2ParametersForTesting(kArgon2Floor);
-    }
-    ~StrongKeySettingsTest() override {
-        deleteRunValue();
-        setSetupArgon2ParametersForTesting(std::nullopt);
-    }
+    StrongKeySettingsTest() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
+    ~StrongKeySettingsTest() override { setSetupArgon2ParametersForTesting(std::nullopt); }
 
-    void prepareList(bool encrypted, bool strong, const std::string& password) {
-        program.prepare([&](AppSettings& s) {
-            s.storedPasswords.insert(s.storedPasswords.end(),
-                                     {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
-            if (!encrypted) return;
-            s.encryptStoredPasswords = 1;
-            if (strong)
-                establishStrongEncryption(s, password);
-            else
-                establishEncryption(s, password);
-        });
-    }
     // Shown by the page, whichever page the main window shows (an unlock switches to the list).
     bool strongBoxShown() const {
         return (GetWindowLongW(page.control(kStrong), GWL_STYLE) & WS_VISIBLE) != 0;
@@ -55,24 +36,14 @@ class StrongKeySettingsTest : public testing::Test {
         const auto bytes = readWholeFile(program.folder / "forms.dat", result);
         return bytes && hasStrongFormsHeader(*bytes);
     }
-    // The list as the next start opens it with `password`; nothing when it does not open.
-    std::optional<std::vector<std::string>> listOnDisk(const std::string& password) const {
-        AppSettings reader = page.savedSettings();
-        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
-        RecordingPromptForTests quiet;
-        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
-        return nameLogins(reader.storedPasswords);
-    }
 
-    ProgramWindow program;
-    SettingsPageDriver page{program};
     const std::vector<std::string> kNames{"alice", "bob"};
 };
 
 }  // namespace
 
 TEST_F(StrongKeySettingsTest, SwitchingEncryptionOnOffersTheStrongKeyTicked) {
-    prepareList(false, false, "");
+    preparePlainList();
     program.start();
     EXPECT_TRUE(strongBoxShown());
     EXPECT_FALSE(page.enabled(kStrong)) << "nothing to choose without a new password";
@@ -87,8 +58,8 @@ TEST_F(StrongKeySettingsTest, SwitchingEncryptionOnOffersTheStrongKeyTicked) {
     const AppSettings saved = page.savedSettings();
     EXPECT_TRUE(usesStrongKey(saved));
     EXPECT_EQ(saved.verifierSalt + saved.keySalt + saved.ivSalt + saved.encryptionVerifier, "");
-    EXPECT_EQ(listOnDisk("correct horse"), kNames);
-    EXPECT_FALSE(listOnDisk("correct horsE"));
+    EXPECT_EQ(encryptedListOnDisk("correct horse"), kNames);
+    EXPECT_FALSE(encryptedListOnDisk("correct horsE"));
     // Applied, the choice is made: the box shows it and is closed until the next new password.
     EXPECT_TRUE(page.checked(kStrong));
     EXPECT_FALSE(page.enabled(kStrong));
@@ -96,7 +67,7 @@ TEST_F(StrongKeySettingsTest, SwitchingEncryptionOnOffersTheStrongKeyTicked) {
 }
 
 TEST_F(StrongKeySettingsTest, UntickedTheCompatibleKeyIsWritten) {
-    prepareList(false, false, "");
+    preparePlainList();
     program.start();
     page.click(kEncrypt);
     page.click(kStrong);
@@ -104,12 +75,17 @@ TEST_F(StrongKeySettingsTest, UntickedTheCompatibleKeyIsWritten) {
     page.click(kApply);
     EXPECT_FALSE(strongOnDisk());
     EXPECT_FALSE(usesStrongKey(page.savedSettings()));
-    EXPECT_EQ(listOnDisk("correct horse"), kNames);
+    EXPECT_EQ(encryptedListOnDisk("correct horse"), kNames);
     EXPECT_FALSE(page.checked(kStrong));
 }
 
 TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheCompatibleKeyWithANewOne) {
-    prepareList(true, true, "correct horse");
+    program.prepare([](AppSettings& s) {
+        s.storedPasswords.insert(s.storedPasswords.end(),
+                                 {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
+        s.encryptStoredPasswords = 1;
+        establishStrongEncryption(s, "correct horse");
+    });
     program.start();
     ASSERT_TRUE(program.window->store().isLocked());
     EXPECT_FALSE(strongBoxShown()) << "the unlock note takes its place while locked";
@@ -136,7 +112,7 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     page.click(kApply);
     EXPECT_TRUE(program.boxes.boxes.empty()) << narrow(program.boxes.texts().at(0));
     EXPECT_TRUE(strongOnDisk());
-    EXPECT_EQ(listOnDisk("correct horse"), kNames);
+    EXPECT_EQ(encryptedListOnDisk("correct horse"), kNames);
 
     // A new password offers the strong key again; unticked, the list moves to the compatible key.
     page.typeTwice(kEncryptPassword, kEncryptConfirm, L"battery staple");
@@ -145,16 +121,16 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     page.click(kStrong);
     page.click(kApply);
     EXPECT_FALSE(strongOnDisk());
-    EXPECT_FALSE(listOnDisk("correct horse"));
-    EXPECT_EQ(listOnDisk("battery staple"), kNames);
+    EXPECT_FALSE(encryptedListOnDisk("correct horse"));
+    EXPECT_EQ(encryptedListOnDisk("battery staple"), kNames);
 
     // And back, with the next new password left ticked.
     page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse 2");
     EXPECT_TRUE(page.checked(kStrong));
     page.click(kApply);
     EXPECT_TRUE(strongOnDisk());
-    EXPECT_FALSE(listOnDisk("battery staple"));
-    EXPECT_EQ(listOnDisk("correct horse 2"), kNames);
+    EXPECT_FALSE(encryptedListOnDisk("battery staple"));
+    EXPECT_EQ(encryptedListOnDisk("correct horse 2"), kNames);
 }
 
 namespace {
@@ -205,7 +181,7 @@ TEST_F(StrongKeySettingsTest, TheAccessPasswordMovesToTheStrongKeyWithTheList) {
     EXPECT_EQ(saved.protectWithPassword, 1);
     EXPECT_EQ(saved.accessPasswordHash, "") << "settings.dat keeps no digest beside the strong key";
     Preferences onDisk;
-    RecordingPromptForTests quiet;
+    RecordingPrompt quiet;
     ASSERT_EQ(PreferencesFile(program.folder.path()).load(onDisk, quiet), PreferencesFile::Outcome::Read);
     ASSERT_TRUE(onDisk.value(kAccessPasswordKey));
     EXPECT_EQ(checkAccess(saved, onDisk, "new door"), AccessVerdict::Accepted);

@@ -19,8 +19,7 @@
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/CliRun.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
@@ -48,28 +47,18 @@ CliResult runGuarded(const std::vector<std::string>& args, bool& hung) {
 }
 
 // A plain folder with two records, and a file of one record to import.
-struct Installation {
-    TempFolder folder;
+struct TwoRecordInstallation : Installation {
     std::string settingsBytes, formsBytes;
 
-    Installation() {
-        AppSettings settings;
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
-        RecordingPrompt prompt;
-        EXPECT_TRUE(saveSettings(settings, prompt));
-        EXPECT_TRUE(savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
+    TwoRecordInstallation() {
+        add({{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
+        save();
         settingsBytes = folder.read("settings.dat");
         formsBytes = folder.read("forms.dat");
         AppSettings other;
         other.storedPasswords.insert(other.storedPasswords.end(), {{"carol", "pw3", "u3"}});
         EXPECT_TRUE(savePlainStoredPasswords(other, folder / "import.dat", prompt));
     }
-    std::string dir() const { return folder.path().string(); }
-    std::string path(const std::string& name) const { return (folder / name).string(); }
     std::vector<std::vector<std::string>> commands() const {
         return {{"stored", "import", path("import.dat"), "--folder", dir()},
                 {"stored", "export", path("export.dat"), "--folder", dir()},
@@ -105,7 +94,7 @@ TEST(CliDataFiles, AFileTheSystemRefusesStopsEveryCommandAndChangesNothing) {
          {Case{"forms.dat", EIO, "input/output error"}, Case{"forms.dat", ESTALE, "stale file handle"},
           Case{"forms.dat", EACCES, "permission denied"}, Case{"settings.dat", EIO, "input/output error"},
           Case{"settings.dat", EACCES, "permission denied"}}) {
-        const Installation install;
+        const TwoRecordInstallation install;
         platform::setReadErrorForTesting(
             [&](const std::filesystem::path& path) { return path.filename() == c.file ? c.error : 0; });
         for (const auto& command : install.commands()) {
@@ -151,7 +140,7 @@ TEST(CliDataFiles, ANameThatIsNoRegularFileStopsEveryCommandWithoutWaiting) {
          "too many levels of symbolic links"},
     };
     for (const Case& c : cases) {
-        const Installation install;
+        const TwoRecordInstallation install;
         std::filesystem::remove(install.folder / c.file);
         c.make(install.folder / c.file);
         for (const auto& command : install.commands()) {

@@ -22,8 +22,7 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace fs = std::filesystem;
 
@@ -60,27 +59,12 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 // An installation folder with two stored passwords, plain or under `password`.
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-
-    explicit Installation(const std::string& password = "") {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-        if (!password.empty()) {
-            settings.encryptStoredPasswords = 1;
-            settings.storageMode = 1;
-            establishEncryption(settings, password);
-        }
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
-        EXPECT_TRUE(saveSettings(settings, prompt));
-        EXPECT_TRUE(password.empty() ? savePlainStoredPasswords(settings, settings.formsFilePath, prompt)
-                                     : saveEncryptedStoredPasswords(settings, prompt));
+struct TwoRecordInstallation : Installation {
+    explicit TwoRecordInstallation(const std::string& password = "") {
+        if (!password.empty()) encrypt(password);
+        add({{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
+        save();
     }
-    std::string dir() const { return folder.path().string(); }
 };
 
 }  // namespace
@@ -103,7 +87,7 @@ TEST(CliFolders, AFolderThatIsNotThereIsRefused) {
 }
 
 TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
-    Installation install;
+    TwoRecordInstallation install;
     const std::string before = install.folder.read("forms.dat");
     fs::create_directory(install.folder / "a-folder");
     ASSERT_EQ(mkfifo((install.folder / "a-pipe").c_str(), 0600), 0);
@@ -127,7 +111,7 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
 }
 
 TEST(CliFolders, AnEmptyStandardInputGivesNoPassword) {
-    Installation install("pw");
+    TwoRecordInstallation install("pw");
     const ToolResult r =
         runTool({"stored", "list", "--password-stdin", "--folder", "."}, install.folder.path());
     EXPECT_EQ(r.code, 2);
@@ -141,7 +125,7 @@ TEST(CliFolders, AnEmptyStandardInputGivesNoPassword) {
 }
 
 TEST(CliFolders, ExportNeverReplacesTheFoldersOwnFiles) {
-    Installation install;
+    TwoRecordInstallation install;
     fs::create_directory(install.folder / "sub");
     fs::create_symlink(install.folder / "forms.dat", install.folder / "sub" / "link.dat");
     fs::create_hard_link(install.folder / "settings.dat", install.folder / "sub" / "hard.dat");
@@ -169,7 +153,7 @@ TEST(CliFolders, ExportNeverReplacesTheFoldersOwnFiles) {
 }
 
 TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
-    Installation source;
+    TwoRecordInstallation source;
     const TempFolder fresh;
     const ToolResult imported =
         runTool({"stored", "import", (source.folder / "forms.dat").string(), "--folder", "."}, fresh.path());
@@ -184,10 +168,9 @@ TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
 }
 
 TEST(CliFolders, TheTextListingShowsControlCharactersEscaped) {
-    Installation install;
-    install.settings.storedPasswords.insert(install.settings.storedPasswords.end(),
-                                            {{"eve\nmallory", "tab\there", "\x1b]0;title\x07"}});
-    ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
+    TwoRecordInstallation install;
+    install.add({{"eve\nmallory", "tab\there", "\x1b]0;title\x07"}});
+    install.save();
     const ToolResult r = runTool({"stored", "list", "--folder", "."}, install.folder.path());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out,
@@ -224,7 +207,7 @@ TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
                   12,
                   "qqqqqqqqqqqq\nqqqqqqqqqqqq\n"},
          }) {
-        Installation install;
+        TwoRecordInstallation install;
         c.edit(install.settings);
         install.folder.write("settings.dat", serializeSettings(install.settings));
         std::vector<std::string> args = {"passwords", "--count", "2", "--folder", "."};
@@ -240,7 +223,7 @@ TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
 }
 
 TEST(CliFolders, CtrlCAtThePasswordPromptRestoresEcho) {
-    Installation install("pw");
+    TwoRecordInstallation install("pw");
     int terminal = -1, child = -1;
     ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
     const pid_t pid = fork();
@@ -291,7 +274,7 @@ TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
 // File system calls that fail under the tool (a failing disk, a stale network folder) are
 // reported; the tool never ends on an exception.
 TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
-    Installation install;
+    TwoRecordInstallation install;
     AppSettings source;
     source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
@@ -316,7 +299,7 @@ TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
 }
 
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
-    Installation install;
+    TwoRecordInstallation install;
     fs::remove(install.folder / "forms.dat");
     const TempFolder work;
     fs::create_directory(install.folder / "sub");
@@ -334,7 +317,7 @@ TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
 
 // An import waiting at the password prompt holds no lock: the program and other writers go on.
 TEST(CliFolders, AnImportAsksForThePasswordBeforeItLocksTheFolder) {
-    Installation install("pw");
+    TwoRecordInstallation install("pw");
     AppSettings source;
     source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));

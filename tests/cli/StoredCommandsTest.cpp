@@ -13,37 +13,17 @@
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/CliRun.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
-// An installation folder as the program leaves it.
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-
-    explicit Installation(const std::string& password = "") {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-        if (!password.empty()) {
-            settings.encryptStoredPasswords = 1;
-            establishEncryption(settings, password);
-        }
-        settings.storedPasswords.insert(
-            settings.storedPasswords.end(),
-            {{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
+// An installation folder as the program leaves it, with two stored passwords.
+struct TwoRecordInstallation : Installation {
+    explicit TwoRecordInstallation(const std::string& password = "") {
+        if (!password.empty()) encrypt(password);
+        add({{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});
         save();
     }
-    void save() {
-        EXPECT_TRUE(saveSettings(settings, prompt));
-        EXPECT_TRUE(settings.storageMode == 1
-                        ? saveEncryptedStoredPasswords(settings, prompt)
-                        : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
-    }
-    std::string dir() const { return folder.path().string(); }
 };
 
 const char* kExpectedJson =
@@ -53,7 +33,7 @@ const char* kExpectedJson =
 }  // namespace
 
 TEST(CliStored, ListsAPlainFolder) {
-    Installation install;
+    TwoRecordInstallation install;
     const CliResult json = runCli({"stored", "list", "--folder", install.dir(), "--json"});
     EXPECT_EQ(json.code, 0) << json.err;
     EXPECT_EQ(json.out, kExpectedJson);
@@ -63,7 +43,7 @@ TEST(CliStored, ListsAPlainFolder) {
 }
 
 TEST(CliStored, AnEncryptedFolderNeedsItsPassword) {
-    Installation install("correct horse");
+    TwoRecordInstallation install("correct horse");
     const std::string before = install.folder.read("forms.dat");
 
     const CliResult ok = runCli({"stored", "list", "--folder", install.dir(), "--json", "--password-stdin"},
@@ -86,7 +66,7 @@ TEST(CliStored, AnEncryptedFolderNeedsItsPassword) {
 
 TEST(CliStored, ExportThenImportRoundTripsInTheFoldersFormat) {
     for (const std::string password : {"", "pw"}) {
-        Installation install(password);
+        TwoRecordInstallation install(password);
         const std::string file = install.dir() + "/export.dat";
         const std::string input = password + "\n";
         const CliResult exported =
@@ -109,7 +89,7 @@ TEST(CliStored, ExportThenImportRoundTripsInTheFoldersFormat) {
 }
 
 TEST(CliStored, ImportRefusalsAndOlderLayout) {
-    Installation install;
+    TwoRecordInstallation install;
     install.folder.write("old.dat", le32(1) + lestr("n") + lestr("p") + lestr("u"));
     const std::string old = install.dir() + "/old.dat";
 
@@ -129,13 +109,13 @@ TEST(CliStored, ImportRefusalsAndOlderLayout) {
 }
 
 TEST(CliStored, DamagedFoldersAndBadArguments) {
-    Installation damaged;
+    TwoRecordInstallation damaged;
     damaged.folder.write("settings.dat", "not a settings file");
     const CliResult wrongSettings = runCli({"stored", "list", "--folder", damaged.dir()});
     EXPECT_EQ(wrongSettings.code, 1);
     EXPECT_NE(wrongSettings.err.find("Wrong settings.dat"), std::string::npos);
 
-    Installation noSettings;
+    TwoRecordInstallation noSettings;
     std::filesystem::remove(noSettings.folder / "settings.dat");
     const CliResult unread = runCli({"stored", "list", "--folder", noSettings.dir()});
     EXPECT_EQ(unread.code, 1);
@@ -149,7 +129,7 @@ TEST(CliStored, DamagedFoldersAndBadArguments) {
 }
 
 TEST(CliGenerate, SettingsComeFromTheFolder) {
-    Installation install;
+    TwoRecordInstallation install;
     install.settings.passwordLength = 20;
     install.settings.numberDigits = 9;
     install.save();
@@ -164,8 +144,8 @@ TEST(CliGenerate, SettingsComeFromTheFolder) {
 }
 
 TEST(CliStored, AFormsFileOfAnotherKeyIsReportedAndKept) {
-    Installation install("pw");
-    Installation other("pw");  // the same password, other salts: another key
+    TwoRecordInstallation install("pw");
+    TwoRecordInstallation other("pw");  // the same password, other salts: another key
     const std::string foreign = other.folder.read("forms.dat");
     install.folder.write("forms.dat", foreign);
     install.folder.write("more.dat", install.folder.read("forms.dat"));
@@ -182,7 +162,7 @@ TEST(CliStored, AFormsFileOfAnotherKeyIsReportedAndKept) {
 }
 
 TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
-    Installation install;
+    TwoRecordInstallation install;
     const std::string before = install.folder.read("forms.dat");
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.dir() + "/two.dat", install.prompt));
     const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
@@ -196,7 +176,7 @@ TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
 }
 
 TEST(CliStored, AnImportSaysHowManyRecordsItReadAndWhatItIgnored) {
-    Installation install;
+    TwoRecordInstallation install;
     const std::string records = le32(1) + lestr("n") + lestr("p") + lestr("u");
     install.folder.write("tail.dat", std::string(kFormsHeader) + records + "XYZ");
     install.folder.write("exact.dat", std::string(kFormsHeader) + records);
@@ -222,7 +202,7 @@ TEST(CliStored, ExportRefusesWhatWouldBecomeTheFoldersOwnFiles) {
     namespace fs = std::filesystem;
     for (const std::vector<std::string>& missing :
          {std::vector<std::string>{}, {"forms.dat"}, {"forms.dat", "settings.dat"}}) {
-        Installation install;
+        TwoRecordInstallation install;
         const TempFolder work;
         fs::create_directory(install.folder / "sub");
         fs::create_directory_symlink(install.folder / "sub", work / "dirlink");
@@ -268,7 +248,7 @@ TEST(CliStored, ExportRefusesWhatWouldBecomeTheFoldersOwnFiles) {
 TEST(CliProcess, TwoImportsAtOnceKeepBothSetsOrOneIsClearlyRefused) {
     const std::string tool = TOKENWERK_CLI_PATH;
     for (int round = 0; round < 6; ++round) {
-        Installation install;
+        TwoRecordInstallation install;
         for (const char* side : {"a", "b"}) {
             AppSettings source;
             for (int i = 0; i < 300; ++i)
@@ -318,7 +298,7 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
 #endif
 
 TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
-    Installation install("old words");
+    TwoRecordInstallation install("old words");
     AppSettings applied = install.settings;
     establishEncryption(applied, "new words");
     // The process stops right after settings.dat was replaced: forms.dat still holds the old text.

@@ -8,19 +8,13 @@
 #include "core/engine/GeneratorPreset.h"
 #include "core/storage/SettingsFile.h"
 #include "tests/support/CliRun.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
 // A folder whose settings.dat ticks only the set named `only`, without a minimum.
-struct OneSetFolder {
-    TempFolder folder;
-
+struct OneSetFolder : Installation {
     explicit OneSetFolder(const std::string& only, std::vector<std::int32_t> codes = {}) {
-        AppSettings settings;
-        settings.installFolder = folder.path();
-        setDefaultSettings(settings);
         for (CharacterSet& set : settings.characterSets) {
             set.selected = set.name == only ? 1 : 0;
             set.minCount = 0;
@@ -29,10 +23,8 @@ struct OneSetFolder {
                 set.charCount = static_cast<std::int32_t>(codes.size());
             }
         }
-        RecordingPrompt prompt;
         EXPECT_TRUE(saveSettings(settings, prompt));
     }
-    std::string path() const { return folder.path().string(); }
 };
 
 }  // namespace
@@ -52,7 +44,7 @@ TEST(CliStrength, PrintsTheClosedFormsOfOneSet) {
         {{"--length", "39"}, "129.55 bits (very strong)\n"},                            // 129.557
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args{"strength", "--folder", digits.path()};
+        std::vector<std::string> args{"strength", "--folder", digits.dir()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const CliResult r = runCli(args);
         EXPECT_EQ(r.code, 0) << r.err;
@@ -72,7 +64,7 @@ TEST(CliStrength, BoundsAndRunsSayAtLeast) {
 
     // 10,000 four-digit passwords with at most 5,000 of them: each is worth less than log2 10^4.
     const OneSetFolder digits("Digits");
-    const CliResult runOf = runCli({"strength", "--folder", digits.path(), "--length", "4", "--count", "5000",
+    const CliResult runOf = runCli({"strength", "--folder", digits.dir(), "--length", "4", "--count", "5000",
                                     "--exclude-duplicate-passwords"});
     EXPECT_EQ(runOf.code, 0);
     std::smatch perPassword;
@@ -122,7 +114,7 @@ TEST(CliStrength, RulesThatMakeNothingWarnAndBadOptionsAreUsageErrors) {
 TEST(CliStrength, PasswordsAsJsonReportTheirBits) {
     const OneSetFolder digits("Digits");
     const CliResult r =
-        runCli({"passwords", "--folder", digits.path(), "--json", "--count", "3", "--length", "12"});
+        runCli({"passwords", "--folder", digits.dir(), "--json", "--count", "3", "--length", "12"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(
         std::regex_match(r.out, std::regex("\\{\"bits\":39\\.86,\"exact\":true,\"strength\":\"weak\","
@@ -131,7 +123,7 @@ TEST(CliStrength, PasswordsAsJsonReportTheirBits) {
 
     // Quotes and backslashes are escaped; a run without duplicates adds each password's share.
     const OneSetFolder awkward("Special symbols", {'"', '\\'});
-    const CliResult escaped = runCli({"passwords", "--folder", awkward.path(), "--json", "--count", "2",
+    const CliResult escaped = runCli({"passwords", "--folder", awkward.dir(), "--json", "--count", "2",
                                       "--length", "8", "--exclude-duplicate-passwords"});
     EXPECT_EQ(escaped.code, 0) << escaped.err;
     EXPECT_TRUE(std::regex_match(

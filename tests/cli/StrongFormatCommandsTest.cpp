@@ -8,32 +8,21 @@
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
 #include "tests/support/CliRun.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
 // A folder whose list the program keeps in the strong format.
-class CliStrongFormat : public ::testing::Test {
+class CliStrongFormat : public ::testing::Test, protected Installation {
   protected:
     void SetUp() override {
         setSetupArgon2ParametersForTesting(kArgon2Floor);
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
         settings.encryptStoredPasswords = 1;
         ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        {{"alice", "s3cret,pw", "https://example.org/"}});
-        ASSERT_TRUE(saveSettings(settings, prompt));
-        ASSERT_TRUE(saveEncryptedStoredPasswords(settings, prompt));
+        add({{"alice", "s3cret,pw", "https://example.org/"}});
+        save();
     }
     void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
-    std::string dir() const { return folder.path().string(); }
-
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
 };
 
 TEST_F(CliStrongFormat, ListsWithItsPasswordOnly) {

@@ -20,8 +20,7 @@
 #include "core/storage/StrongAccessPassword.h"
 #include "core/storage/StrongKey.h"
 #include "core/storage/StrongStoredPasswords.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
@@ -53,25 +52,12 @@ std::string restartLabel(const char* password) {
 
 // An installation whose files hold the records as the switch's old state, and the settings in memory
 // as Apply leaves them before it writes: the new state.
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-
+struct SwitchingInstallation : Installation {
     // Without `applied`, the settings in memory stay as the files hold them.
-    explicit Installation(const Switch& s, bool applied = true) {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-        settings.storedPasswords = someRecords();
-        if (s.encryptedBefore) {
-            settings.encryptStoredPasswords = 1;
-            establishEncryption(settings, s.oldPassword);
-        }
-        RecordingPrompt quiet;
-        EXPECT_TRUE(saveSettings(settings, quiet));
-        EXPECT_TRUE(s.encryptedBefore ? saveEncryptedStoredPasswords(settings, quiet)
-                                      : savePlainStoredPasswords(settings, settings.formsFilePath, quiet));
+    explicit SwitchingInstallation(const Switch& s, bool applied = true) {
+        add(someRecords());
+        if (s.encryptedBefore) encrypt(s.oldPassword);
+        save();
         if (!applied) return;
 
         SettingsPageValues values = storedPageValues(settings);
@@ -91,8 +77,7 @@ struct Installation {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
         AppSettings next;
-        next.installFolder = folder.path();
-        next.formsFilePath = folder / "forms.dat";
+        useInstallFolder(next, folder.path());
         if (!loadSettings(next, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
             if (password.empty() || !checkStoredPasswordsPassword(next, password) ||
@@ -150,7 +135,7 @@ using ApplyBothFiles = WriteFaultsReset;
 
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
-        Installation installation(s);
+        SwitchingInstallation installation(s);
         EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt), ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
@@ -183,7 +168,7 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
         for (const Case& c : cases) {
             if (c.fault == Fault::RenameFails && !renameCanFail) continue;
             SCOPED_TRACE(std::string(s.name) + ", write " + std::to_string(c.failingWrite));
-            Installation installation(s);
+            SwitchingInstallation installation(s);
             const std::size_t settingsBytes = serializeSettings(installation.settings).size();
             ASSERT_GT(fileBytes(installation.folder / "forms.dat").size(), settingsBytes + 1000);
             WriteFaults faults;
@@ -210,7 +195,7 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
 #if !defined(_WIN32)
 TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextStart) {
     for (const Switch& s : kSwitches) {
-        Installation installation(s);
+        SwitchingInstallation installation(s);
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -232,7 +217,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
     for (const bool formsStaged : {false, true}) {
         for (const Switch& s : kSwitches) {
             SCOPED_TRACE(std::string(s.name) + (formsStaged ? ", both staged" : ", settings staged"));
-            Installation installation(s);
+            SwitchingInstallation installation(s);
             const std::filesystem::path settingsFile = installation.folder / "settings.dat";
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
@@ -250,7 +235,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
 
 TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
     const Switch& s = kSwitches[1];
-    Installation installation(s);
+    SwitchingInstallation installation(s);
     const std::filesystem::path formsFile = installation.folder / "forms.dat";
     // forms.dat turns into a folder with a file in it between the replacements: the rename fails.
     setBetweenReplacementsForTesting([&] {
@@ -270,16 +255,12 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
 
 TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     const Switch& s = kSwitches[1];
-    Installation installation(s, false);
+    SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = 0;
     EXPECT_EQ(writeSettingsAndList(installation.settings, false, installation.prompt), ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
-    AppSettings saved;
-    saved.installFolder = installation.folder.path();
-    RecordingPrompt quiet;
-    ASSERT_TRUE(loadSettings(saved, quiet));
-    EXPECT_EQ(saved.startWithWindows, 0);
+    EXPECT_EQ(installation.restart().startWithWindows, 0);
     EXPECT_EQ(installation.names(), (std::set<std::string>{"forms.dat", "settings.dat"}));
     EXPECT_EQ(installation.listOnRestart(s.oldPassword), someRecords());
 }
@@ -325,17 +306,11 @@ std::ostream& operator<<(std::ostream& out, const Reopened& r) {
 const Reopened kOldState{"old", "old", {"forms.dat", "preferences.ini", "settings.dat"}};
 const Reopened kNewState{"new", "new", {"forms.dat", "preferences.ini", "settings.dat"}};
 
-struct AccessInstallation {
-    TempFolder folder;
-    AppSettings settings;
+struct AccessInstallation : Installation {
     Preferences preferences;
-    RecordingPrompt prompt;
 
     explicit AccessInstallation(const AccessMove& move) {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-        settings.storedPasswords = {{"alice", "pw", "http://a/"}};
+        add({{"alice", "pw", "http://a/"}});
         settings.protectWithPassword = 1;
         settings.encryptStoredPasswords = 1;
         if (move.strongBefore) {
@@ -371,8 +346,7 @@ struct AccessInstallation {
             return oldOpens == newOpens ? std::string(oldOpens ? "both" : "none") : oldOpens ? "old" : "new";
         };
         AppSettings next;
-        next.installFolder = folder.path();
-        next.formsFilePath = folder / "forms.dat";
+        useInstallFolder(next, folder.path());
         Preferences nextPreferences;
         if (!loadSettings(next, quiet) ||
             PreferencesFile(folder.path()).load(nextPreferences, quiet) != PreferencesFile::Outcome::Read)

@@ -18,8 +18,7 @@
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "core/storage/StoredPasswordsStore.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
@@ -120,10 +119,7 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             TempFolder folder;
             u.make(folder, "forms.dat");
             InjectedReadError injected("forms.dat", u.injected);
-            AppSettings settings;
-            setDefaultSettings(settings);
-            settings.installFolder = folder.path();
-            settings.formsFilePath = folder / "forms.dat";
+            AppSettings settings = freshSettings(folder.path());
             RecordingPrompt prompt;
             const bool loaded =
                 encrypted ? loadEncryptedStoredPasswords(settings, prompt)

@@ -4,37 +4,27 @@
 
 #include "core/platform/Memory.h"
 #include "core/storage/StoredPasswordsFile.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-    Installation() {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-    }
-    void add(int count, const std::string& prefix) {
-        for (int i = 0; i < count; ++i)
-            settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                            {{prefix + std::to_string(i), "p", "u"}});
-    }
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-};
+// `count` records named `prefix` and their number from 0.
+std::vector<StoredPassword> numbered(int count, const std::string& prefix) {
+    std::vector<StoredPassword> records;
+    for (int i = 0; i < count; ++i) records.push_back({prefix + std::to_string(i), "p", "u"});
+    return records;
+}
 
 }  // namespace
 
 TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
     Installation source;
-    source.add(3, "new");
+    source.add(numbered(3, "new"));
     ASSERT_TRUE(
         exportStoredPasswordsTo(source.settings, "  " + source.path("three.dat") + " ", source.prompt));
 
     Installation target;
-    target.add(5, "old");
+    target.add(numbered(5, "old"));
     ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
                                           target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 8);
@@ -48,7 +38,7 @@ TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
 
 TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
     Installation install;
-    install.add(2, "r");
+    install.add(numbered(2, "r"));
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("export.dat"), install.prompt));
     install.folder.write("old.dat", install.folder.read("export.dat").substr(35));
 
@@ -66,7 +56,7 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
                           Case{"old.dat", ImportLayout::WithHeader, false},
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
         Installation target;
-        target.add(1, "mine");
+        target.add(numbered(1, "mine"));
         EXPECT_EQ(importStoredPasswordsFrom(target.settings, install.path(c.file), c.layout, target.prompt),
                   c.ok)
             << c.file;
@@ -111,7 +101,7 @@ TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     Installation install;
     install.settings.encryptStoredPasswords = 1;
     install.settings.storageMode = 1;
-    install.add(2, "secret");
+    install.add(numbered(2, "secret"));
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));
     EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));
 }
@@ -157,7 +147,7 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
     for (const bool dataFilesExist : {true, false}) {
         for (const Case& c : cases) {
             Installation install;
-            install.add(1, "r");
+            install.add(numbered(1, "r"));
             const auto sub = install.folder / "sub";
             std::filesystem::create_directory(sub);
             if (dataFilesExist) {
@@ -190,12 +180,11 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
 
 TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     Installation source;
-    source.add(2, "fine");
-    source.settings.storedPasswords.insert(source.settings.storedPasswords.end(),
-                                           {{"bad", std::string("p\0w", 3), "u"}});
+    source.add(numbered(2, "fine"));
+    source.add({{"bad", std::string("p\0w", 3), "u"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("zero-byte.dat"), source.prompt));
     Installation big;
-    big.add(3, std::string(60, 'x'));
+    big.add(numbered(3, std::string(60, 'x')));
     ASSERT_TRUE(exportStoredPasswordsTo(big.settings, big.path("big.dat"), big.prompt));
 
     struct Case {
@@ -213,7 +202,8 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
           Case{"over the size limit, encrypted list", big.path("big.dat"), 1, 300,
                "With the imported records the stored passwords would take"}}) {
         Installation target;
-        target.add(2, std::string(100, 'm'));  // the file alone fits the limit, the list with it does not
+        target.add(
+            numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
         target.settings.storageMode = c.storageMode;
         setStoredPasswordsFileLimitForTesting(c.limit);
         const bool imported =
@@ -246,7 +236,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
     for (const Case& c : {Case{"2 MB free", std::uint64_t{2} << 20, false},
                           Case{"enough free", std::uint64_t{256} << 20, true}}) {
         Installation target;
-        target.add(2, "kept");
+        target.add(numbered(2, "kept"));
         platform::setAvailableMemoryForTesting(c.memory);
         const bool imported = importStoredPasswordsFromFile(
             target.settings, install.folder / "empty-records.dat", ImportLayout::WithHeader, target.prompt);

@@ -4,8 +4,7 @@
 
 #include <functional>
 
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
@@ -59,13 +58,6 @@ std::string everyFieldDistinctFile() {
     b += le32(16) + le32(17017) + le32(-18) + le32(19);
     return b;
 }
-
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-    Installation() { settings.installFolder = folder.path(); }
-};
 
 }  // namespace
 
@@ -230,15 +222,17 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
           Case{"shorter than the header", full.substr(0, 20)}, Case{"changed letter", changedLetter},
           Case{"cut in the sets", full.substr(0, 300)}, Case{"last field cut", full.substr(0, 567)}}) {
         Installation install;
+        install.settings.passwordLength = 77;  // no default, so a read that fell back to one shows
+        const std::string held = serializeSettings(install.settings);
         install.folder.write("settings.dat", c.bytes);
         EXPECT_FALSE(loadSettings(install.settings, install.prompt)) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, "Wrong settings.dat");
         EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
         EXPECT_EQ(install.prompt.boxes[0].icon, kNoticeIcon);
-        // The fields keep their constructed values.
-        EXPECT_EQ(install.settings.passwordLength, 0) << c.label;
-        EXPECT_TRUE(install.settings.characterSets.empty()) << c.label;
+        // Every field keeps the value it held.
+        EXPECT_EQ(install.settings.passwordLength, 77) << c.label;
+        EXPECT_EQ(serializeSettings(install.settings), held) << c.label;
         EXPECT_FALSE(install.settings.settingsFileMissing);
 
         setDefaultSettings(install.settings);

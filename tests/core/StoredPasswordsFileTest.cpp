@@ -3,26 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/CipherFile.h"
-#include "tests/support/RecordingPrompt.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/Installation.h"
 
 namespace {
 
 const std::string kKey = "000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F";
 const std::string kIv = "1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050403020100";
 
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
-    Installation() {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
+// An installation with the list's key and vector in memory.
+struct KeyedInstallation : Installation {
+    KeyedInstallation() {
         settings.storedPasswordsKey = kKey;
         settings.storedPasswordsIv = kIv;
-    }
-    void add(std::vector<StoredPassword> records) {
-        settings.storedPasswords.insert(settings.storedPasswords.end(), records.begin(), records.end());
     }
     std::string decryptedForms() {
         CipherFile cipher;
@@ -53,7 +45,7 @@ const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
 }  // namespace
 
 TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
-    Installation install;
+    KeyedInstallation install;
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), std::string(kFormsHeader) + le32(0));
 
@@ -63,7 +55,7 @@ TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
 }
 
 TEST(StoredPasswordsFile, RecordsInBothFormats) {
-    Installation install;
+    KeyedInstallation install;
     install.add(kTwo);
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
@@ -78,12 +70,12 @@ TEST(StoredPasswordsFile, RecordsInBothFormats) {
 }
 
 TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
-    Installation writer;
+    KeyedInstallation writer;
     writer.add(
         {{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
     ASSERT_TRUE(savePlainStoredPasswords(writer.settings, writer.settings.formsFilePath, writer.prompt));
 
-    Installation reader;
+    KeyedInstallation reader;
     reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
     ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.formsFilePath, kStartupLoad,
                                          reader.prompt));
@@ -93,7 +85,7 @@ TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
 }
 
 TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
-    Installation install;
+    KeyedInstallation install;
     const std::vector<StoredPassword> tricky = {
         {"smith, john", "a,b,,c", ","}, {"\x01quoted\x01", "x\x01,y", "plain"}, {"", "end,", "\x01"}};
     install.add(tricky);
@@ -183,7 +175,7 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
           Case{"count beyond the file", std::string(kFormsHeader) + le32(1000000), 0, kCorruptedFormsMessage},
           Case{"negative count", std::string(kFormsHeader) + le32(-4), 1, kCorruptedFormsMessage},
           Case{"headerless, negative string length", le32(1) + le32(-1), 2, kCorruptedFormsMessage}}) {
-        Installation install;
+        KeyedInstallation install;
         install.add({{"kept", "as", "it was"}});
         install.folder.write("in.dat", c.bytes);
         const auto path = install.folder / "in.dat";
@@ -216,7 +208,7 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
     corrupt[0] = '!';
     for (const Case& c :
          {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
-        Installation install;
+        KeyedInstallation install;
         install.settings.settingsFileMissing = c.settingsMissing;
         install.folder.write("forms.dat", c.bytes);
         EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
@@ -234,7 +226,7 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
 }
 
 TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
-    Installation install;
+    KeyedInstallation install;
     install.folder.write("forms.dat", plainFile(kTwo));
     EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
     EXPECT_TRUE(install.settings.formsFileUnread);
@@ -245,7 +237,7 @@ TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
 }
 
 TEST(StoredPasswordsFile, MissingFilesAreNoError) {
-    Installation install;
+    KeyedInstallation install;
     EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
                                           install.prompt));
     EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
@@ -257,18 +249,18 @@ TEST(StoredPasswordsFile, MissingFilesAreNoError) {
 
 TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpty) {
     const std::string otherKey = "F0E1D2C3B4A5968778695A4B3C2D1E0F00112233445566778899AABBCCDDEEFF";
-    Installation written;
+    KeyedInstallation written;
     written.add(kTwo);
     written.settings.storedPasswordsKey = otherKey;
     ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.prompt));
     const std::string anotherKeysFile = written.folder.read("forms.dat");
 
-    Installation right;
+    KeyedInstallation right;
     right.add(kTwo);
     ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.prompt));
     const std::string goodFile = right.folder.read("forms.dat");
     // Ten records of several blocks, as a cut at a block boundary leaves them: whole blocks, no tail.
-    Installation ten;
+    KeyedInstallation ten;
     for (int i = 0; i < 10; ++i)
         ten.add({{"name" + std::to_string(i), "password" + std::to_string(i), "url"}});
     ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.prompt));
@@ -296,7 +288,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
           Case{"cut at the last block boundary", tenRecordsFile.substr(0, tenRecordsFile.size() - 32)},
           Case{"cut inside the last block", goodFile + goodFile.substr(0, 7)}, Case{"empty file", ""},
           Case{"a zero byte in the text", right.folder.read("zero.dat")}}) {
-        Installation install;
+        KeyedInstallation install;
         install.folder.write("forms.dat", c.bytes);
         EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
@@ -314,7 +306,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
 }
 
 TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirstSave) {
-    Installation install;
+    KeyedInstallation install;
     const std::string withTail = plainFile(kTwo) + "left over";
     install.folder.write("forms.dat", withTail);
     ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
@@ -333,7 +325,7 @@ TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirst
 }
 
 TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
-    Installation install;
+    KeyedInstallation install;
     install.add(kTwo);
     ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
     const std::string before = install.folder.read("forms.dat");
@@ -354,7 +346,7 @@ TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
 }
 
 TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
-    Installation install;
+    KeyedInstallation install;
     install.add({{"smith, john",
                   "a\x01"
                   "b",

@@ -6,46 +6,22 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
-#include "tests/support/RecordingPrompt.h"
+#include "tests/support/Installation.h"
 #include "tests/support/StoredPasswordFields.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
-struct Installation {
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
+// An installation whose list is kept by the store.
+struct StoreInstallation : Installation {
     StoredPasswordsStore store{settings};
 
-    Installation() {
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-    }
-    void add(const std::string& name) {
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        {{name, "pw-" + name, "http://" + name}});
-    }
-    void encrypt(const std::string& password) {
-        settings.encryptStoredPasswords = 1;
-        establishEncryption(settings, password);
-    }
-    // A second run of the program on the same folder.
-    AppSettings restart() {
-        AppSettings next;
-        next.installFolder = folder.path();
-        next.formsFilePath = folder / "forms.dat";
-        RecordingPrompt quiet;
-        EXPECT_TRUE(loadSettings(next, quiet));
-        return next;
-    }
+    void add(const std::string& name) { Installation::add({{name, "pw-" + name, "http://" + name}}); }
 };
 
 }  // namespace
 
 TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
-    Installation first;
+    StoreInstallation first;
     first.add("alice");
     ASSERT_TRUE(first.store.saveAll(first.prompt));
 
@@ -58,7 +34,7 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
 }
 
 TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
-    Installation first;
+    StoreInstallation first;
     first.encrypt("pass phrase");
     first.add("alice");
     first.add("bob, jr.");
@@ -79,14 +55,14 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
 }
 
 TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
-    Installation install;
+    StoreInstallation install;
     install.add("alice");
     EXPECT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::EncryptionOff);
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text, kLockNeedsEncryptionMessage);
     EXPECT_EQ(install.prompt.boxes[0].caption, "Quillbrook Tokenwerk");
 
-    Installation empty;
+    StoreInstallation empty;
     empty.encrypt("x");
     EXPECT_EQ(empty.store.lock(empty.prompt), StoredPasswordsStore::LockOutcome::ListEmpty);
     EXPECT_EQ(empty.prompt.boxes.at(0).text, kLockEmptyListMessage);
@@ -94,7 +70,7 @@ TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
 }
 
 TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("pw");
     install.add("alice");
     ASSERT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::Locked);
@@ -113,7 +89,7 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
 }
 
 TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("pw");
     install.add("alice");
     std::filesystem::create_directory(install.folder / "forms.dat");  // cannot be replaced by a file
@@ -125,7 +101,7 @@ TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
 }
 
 TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("pw");
     ASSERT_TRUE(install.store.saveAll(install.prompt));
     EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings));
@@ -157,7 +133,7 @@ TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
-    Installation install;
+    StoreInstallation install;
     install.add("alice");
     std::filesystem::create_directory(install.folder / "settings.dat");  // cannot be replaced by a file
     EXPECT_FALSE(install.store.saveAll(install.prompt));
@@ -169,7 +145,7 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMaterial) {
-    Installation install;
+    StoreInstallation install;
     install.encrypt("old");
     install.add("alice");
     ASSERT_TRUE(install.store.saveAll(install.prompt));
@@ -186,7 +162,7 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMat
 }
 
 TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
-    Installation first;
+    StoreInstallation first;
     first.encrypt("old words");
     first.add("alice");
     ASSERT_TRUE(first.store.saveAll(first.prompt));

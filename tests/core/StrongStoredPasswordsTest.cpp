@@ -2,58 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "core/storage/StoredPasswordsStore.h"
 #include "core/storage/StrongFormsFile.h"
-#include "tests/support/RecordingPrompt.h"
+#include "tests/support/Installation.h"
 #include "tests/support/StoredPasswordFields.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
-class StrongStoredPasswords : public ::testing::Test {
+class StrongStoredPasswords : public ::testing::Test, protected Installation {
   protected:
-    void SetUp() override {
-        setSetupArgon2ParametersForTesting(kArgon2Floor);
-        settings.installFolder = folder.path();
-        settings.formsFilePath = folder / "forms.dat";
-        setDefaultSettings(settings);
-    }
+    void SetUp() override { setSetupArgon2ParametersForTesting(kArgon2Floor); }
     void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
 
     // The program's first run: a list of two records, encrypted in the strong format and saved.
     void saveStrongList() {
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        {{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
+        add({{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
         settings.encryptStoredPasswords = 1;
         ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
         StoredPasswordsStore store(settings);
         ASSERT_TRUE(store.saveAll(prompt));
     }
-    // The next run on the same folder, its list still locked.
-    AppSettings restart() {
-        AppSettings next;
-        next.installFolder = folder.path();
-        next.formsFilePath = folder / "forms.dat";
-        EXPECT_TRUE(loadSettings(next, prompt));
-        return next;
-    }
-    std::string formsBytes() const {
-        std::ifstream in(folder / "forms.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    void writeForms(const std::string& bytes) const {
-        std::ofstream(folder / "forms.dat", std::ios::binary | std::ios::trunc) << bytes;
-    }
-
-    TempFolder folder;
-    AppSettings settings;
-    RecordingPrompt prompt;
+    std::string formsBytes() const { return folder.read("forms.dat"); }
+    void writeForms(const std::string& bytes) const { folder.write("forms.dat", bytes); }
 };
 
 TEST_F(StrongStoredPasswords, SettingsFileKeepsItsLayoutAndNoVerifier) {
@@ -164,7 +138,7 @@ TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
 // Moving between the formats is an Apply through the both-files-or-neither path: afterwards the
 // folder opens in the new format and only in it.
 TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
-    settings.storedPasswords.insert(settings.storedPasswords.end(), {{"alice", "pw", "http://a"}});
+    add({{"alice", "pw", "http://a"}});
     settings.encryptStoredPasswords = 1;
     establishEncryption(settings, "old password");
     ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
