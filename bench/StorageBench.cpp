@@ -18,12 +18,13 @@ class SilentPrompt final : public UserPrompt {
 struct EncryptedFolder {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tokenwerk-storage-bench";
     AppSettings settings;
+    StoredPasswordsKeys keys;
     SilentPrompt prompt;
 
     explicit EncryptedFolder(int records) {
         std::filesystem::create_directories(folder);
         settings.installFolder = folder;
-        establishEncryption(settings, "benchmark password");
+        establishEncryption(settings, keys, "benchmark password");
         for (int i = 0; i < records; ++i) {
             const std::string tag = std::to_string(i);
             settings.storedPasswords.insert(
@@ -38,23 +39,26 @@ struct EncryptedFolder {
 void saveTenThousandEncrypted(benchmark::State& state) {
     EncryptedFolder bench(10000);
     for (auto _ : state)
-        if (!saveEncryptedStoredPasswords(bench.settings, bench.prompt)) state.SkipWithError("save failed");
+        if (!saveEncryptedStoredPasswords(bench.settings, bench.keys, bench.prompt))
+            state.SkipWithError("save failed");
 }
 
 void loadTenThousandEncrypted(benchmark::State& state) {
     EncryptedFolder bench(10000);
-    saveEncryptedStoredPasswords(bench.settings, bench.prompt);
+    saveEncryptedStoredPasswords(bench.settings, bench.keys, bench.prompt);
     AppSettings reader = bench.settings;
     for (auto _ : state) {
         reader.storedPasswords.clear();
-        if (!loadEncryptedStoredPasswords(reader, bench.prompt) || reader.storedPasswords.size() != 10000)
+        if (!loadEncryptedStoredPasswords(reader, bench.keys, bench.prompt) ||
+            reader.storedPasswords.size() != 10000)
             state.SkipWithError("load failed");
     }
 }
 
 void establishEncryptionOnce(benchmark::State& state) {
     AppSettings settings;
-    for (auto _ : state) establishEncryption(settings, "a new password");
+    StoredPasswordsKeys keys;
+    for (auto _ : state) establishEncryption(settings, keys, "a new password");
 }
 
 }  // namespace

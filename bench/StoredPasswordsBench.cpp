@@ -50,7 +50,7 @@ void importOneHundredThousand(benchmark::State& state) {
     }
     for (auto _ : state) {
         AppSettings settings;
-        if (!importStoredPasswordsFromFile(settings, file, ImportLayout::WithHeader, prompt))
+        if (!importStoredPasswordsFromFile(settings, kPlainStorage, file, ImportLayout::WithHeader, prompt))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(settings.storedPasswords.size());
     }

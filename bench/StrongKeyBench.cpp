@@ -45,8 +45,10 @@ void strongKeyDerivation(benchmark::State& state) {
 
 void compatibleVerifierCheck(benchmark::State& state) {
     AppSettings settings;
-    establishEncryption(settings, "correct horse battery staple");
-    for (auto _ : state) benchmark::DoNotOptimize(checkStoredPasswordsPassword(settings, "wrong guess"));
+    StoredPasswordsKeys keys;
+    establishEncryption(settings, keys, "correct horse battery staple");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checkStoredPasswordsPassword(settings, keys, "wrong guess"));
 }
 
 }  // namespace

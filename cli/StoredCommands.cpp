@@ -82,10 +82,10 @@ std::string_view withoutOuterSpaces(std::string_view text) {
 
 // Saves the list after an import. A folder without settings.dat gets one (the defaults) first, as
 // the program writes it at its first exit: without it the folder's forms.dat is never read.
-bool saveImportedList(AppSettings& settings, UserPrompt& prompt) {
+bool saveImportedList(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     if (settings.settingsFileMissing && !saveSettings(settings, prompt)) return false;
-    return settings.storageMode == kLocked
-               ? saveEncryptedStoredPasswords(settings, prompt)
+    return keys.storageMode == kEncryptedStorage
+               ? saveEncryptedStoredPasswords(settings, keys, prompt)
                : savePlainStoredPasswords(settings, settings.formsFilePath, prompt);
 }
 
@@ -170,20 +170,20 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::option
     return std::nullopt;
 }
 
-// Reads the folder's settings.dat and stored passwords into `settings`, an encrypted list opened
-// with `password` (asked for when it is still unknown). The exit code when that fails.
+// Reads the folder's settings.dat and stored passwords into `settings` (the settings `store` works
+// on), an encrypted list opened with `password` (asked for when it is still unknown). The exit code
+// when that fails.
 std::optional<int> openFolder(const StoredOptions& options, AppSettings& settings,
-                              std::optional<std::string>& password, std::istream& in, std::ostream& err,
-                              CliPrompt& prompt) {
+                              StoredPasswordsStore& store, std::optional<std::string>& password,
+                              std::istream& in, std::ostream& err, CliPrompt& prompt) {
     auto loaded = loadFolderSettings(options.folder, prompt);
     if (!loaded) return kExitWarning;
     settings = std::move(*loaded);
-    StoredPasswordsStore store(settings);
     store.start(prompt);
     if (store.isLocked()) {
         if (!password) password = readPassword(in, options.passwordFromStdin, err);
         if (!password) return noPasswordGiven(options, err);
-        if (!checkStoredPasswordsPassword(settings, *password)) {
+        if (!checkStoredPasswordsPassword(settings, store.keys(), *password)) {
             err << "tokenwerk: Wrong password.\n";
             return kExitWarning;
         }
@@ -217,9 +217,10 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
 
     CliPrompt prompt(err, false);
     AppSettings settings;
+    StoredPasswordsStore store(settings);
     std::optional<std::string> password;
     if (options->action != Action::Import) {
-        if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
+        if (const auto code = openFolder(*options, settings, store, password, in, err, prompt)) return *code;
     }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
@@ -240,7 +241,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             return kExitWarning;
         }
         if (!finishInterruptedApply(options->folder, prompt)) return kExitWarning;
-        if (const auto code = openFolder(*options, settings, password, in, err, prompt)) return *code;
+        if (const auto code = openFolder(*options, settings, store, password, in, err, prompt)) return *code;
     }
 
     switch (options->action) {
@@ -253,13 +254,14 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             const ImportLayout layout =
                 options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
             const std::size_t before = settings.storedPasswords.size();
-            if (!importStoredPasswordsFrom(settings, options->file, layout, prompt)) return kExitWarning;
+            if (!importStoredPasswordsFrom(settings, store.keys().storageMode, options->file, layout, prompt))
+                return kExitWarning;
             const std::string file(withoutOuterSpaces(options->file));
             err << "tokenwerk: read " << settings.storedPasswords.size() - before << " records from " << file;
             if (const std::size_t extra = bytesAfterLastRecord(file, layout))
                 err << "; the " << extra << " bytes after the last record were ignored";
             err << '\n';
-            if (!saveImportedList(settings, prompt)) return kExitWarning;
+            if (!saveImportedList(settings, store.keys(), prompt)) return kExitWarning;
             err << "tokenwerk: imported; the list holds " << settings.storedPasswords.size() << " records\n";
             return kExitOk;
         }

@@ -1,24 +1,14 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <string>
 
 #include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
-
-class StrongKey;
 
 // The program's data in memory: the saved settings, the stored passwords and the state of the
 // data files.
 struct AppSettings : SavedSettings {
     StoredPasswordList storedPasswords;
-
-    std::string storedPasswordsKey;  // 64 hex digits while known
-    std::string storedPasswordsIv;
-    std::shared_ptr<const StrongKey> strongKey;  // the strong format's key while known
-    std::int32_t storageMode = -1;               // 1: forms.dat is written encrypted; -1: plain
 
     bool settingsFileMissing = false;
     // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.

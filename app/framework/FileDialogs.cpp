@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include "app/framework/SystemLibrary.h"
+
 namespace {
 
 FileDialogResponder*& responder() {
@@ -47,8 +49,12 @@ std::optional<ChosenFile> askFileName(HWND owner, const FileDialogRequest& reque
     // Only the folder of a typed path must exist.
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (request.save && request.askBeforeReplacing) dialog.Flags |= OFN_OVERWRITEPROMPT;
-    const BOOL chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
-    if (!chosen) return std::nullopt;
+    // The common dialogs' library is loaded when a dialog is first shown, not at every start.
+    using FileDialogFunction = decltype(&GetOpenFileNameW);
+    static const auto openDialog = systemFunction<FileDialogFunction>(L"comdlg32.dll", "GetOpenFileNameW");
+    static const auto saveDialog = systemFunction<FileDialogFunction>(L"comdlg32.dll", "GetSaveFileNameW");
+    const FileDialogFunction show = request.save ? saveDialog : openDialog;
+    if (!show || !show(&dialog)) return std::nullopt;
     path.resize(path.find(L'\0'));
     return ChosenFile{path, static_cast<int>(dialog.nFilterIndex)};
 }

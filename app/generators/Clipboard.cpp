@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "app/shell/Globals.h"
 #include "core/ClipboardCleanup.h"
 #include "core/ProductName.h"
 
@@ -23,8 +22,14 @@ UINT& millisecondsPerSecond() {
     return milliseconds;
 }
 
+const Preferences*& preferencesInUse() {
+    static const Preferences* preferences = nullptr;
+    return preferences;
+}
+
 std::int32_t delayInSeconds() {
-    return appPreferences().clipboardClearSeconds;
+    const Preferences* preferences = preferencesInUse();
+    return preferences ? preferences->clipboardClearSeconds : kDefaultClipboardClearSeconds;
 }
 
 std::uint64_t now() {
@@ -137,6 +142,10 @@ void copyTextToClipboard(HWND owner, std::string_view text) {
         cleanup().otherCopied();
     }
     startTimer();
+}
+
+void useClipboardPreferences(const Preferences* preferences) {
+    preferencesInUse() = preferences;
 }
 
 void emptyClipboardAtExit() {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "core/storage/Preferences.h"
+
 // Puts 8-bit text on the clipboard for `owner`, marked so that clipboard history, the cloud
 // clipboard and clipboard monitors leave it alone: what goes there is usually a secret. Failures
 // are reported in the system's standard message box, owned by `owner`.
@@ -12,6 +14,11 @@
 // clean-up delay of the preferences has passed, and at exit, as long as the clipboard still holds
 // it; text of many lines is left to the user.
 void copyTextToClipboard(HWND owner, std::string_view text);
+
+// The preferences whose clean-up delay a copied secret waits for, read at each copy, so that a
+// delay applied later counts from the next copy on; the program's own, from its start to its end.
+// Without any (null), the default delay.
+void useClipboardPreferences(const Preferences* preferences);
 
 // At exit: empties the clipboard when it still holds a secret waiting for its clean-up.
 void emptyClipboardAtExit();

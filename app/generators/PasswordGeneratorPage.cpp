@@ -19,7 +19,8 @@ const std::vector<GeneratorBox> kBoxes = {
 
 }  // namespace
 
-PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences& preferences)
+PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences& preferences,
+                                             PasswordGeneratorPageHost& host)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
@@ -41,7 +42,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences&
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
           }),
-      preferences_(preferences) {}
+      preferences_(preferences),
+      host_(host) {}
 
 BOOL PasswordGeneratorPage::onInitDialog() {
     GeneratorPage::onInitDialog();
@@ -72,7 +74,7 @@ void PasswordGeneratorPage::generateForHotKey() {
 
 void PasswordGeneratorPage::onGenerationFinished(std::string output) {
     GeneratorPage::onGenerationFinished(std::move(output));
-    if (hotKeyJob_ && onHotKeyPasswords) onHotKeyPasswords(resultBoxText());
+    if (hotKeyJob_) host_.hotKeyPasswordsMade(resultBoxText());
     hotKeyJob_ = false;
 }
 
@@ -120,7 +122,7 @@ void PasswordGeneratorPage::choosePresetShown() {
     const std::string name = index == 0 ? std::string(kDefaultPresetName)
                                         : preferences_.presets.at(static_cast<std::size_t>(index) - 1).name;
     if (choosePreset(GetAncestor(hwnd(), GA_ROOT), name))
-        tellMainWindow(IDM_PRESET_CHOSEN);
+        host_.presetChosen();
     else
         showPresets();
 }
@@ -133,14 +135,14 @@ void PasswordGeneratorPage::saveAsPreset() {
     PresetNameDialog dialog(active ? active->name : std::string());
     if (dialog.showModal(owner) != IDOK) return;
     if (savePresetAs(owner, settings_, boxValue(IDC_PASSGEN_COUNT), preferences_, dialog.name()))
-        tellMainWindow(IDM_PREFERENCES_CHANGED);
+        host_.presetsChanged(owner);
 }
 
 void PasswordGeneratorPage::deleteChosenPreset() {
     const GeneratorPreset* active = preferences_.activeNamedPreset();
     if (!active) return;
-    if (deletePreset(GetAncestor(hwnd(), GA_ROOT), preferences_, active->name))
-        tellMainWindow(IDM_PREFERENCES_CHANGED);
+    const HWND owner = GetAncestor(hwnd(), GA_ROOT);
+    if (deletePreset(owner, preferences_, active->name)) host_.presetsChanged(owner);
 }
 
 bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
@@ -148,12 +150,6 @@ bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
     if (!::choosePreset(owner, settings_, count, preferences_, name)) return false;
     setBoxValue(IDC_PASSGEN_COUNT, count);
     return true;
-}
-
-void PasswordGeneratorPage::tellMainWindow(int command) {
-    SendMessageW(GetAncestor(hwnd(), GA_ROOT), WM_COMMAND, MAKEWPARAM(command, 0), 0);
-    // Without a main window (a page on its own) the page still shows what changed.
-    showPresets();
 }
 
 std::unique_ptr<GenerationWorker> PasswordGeneratorPage::makeJob() const {

@@ -1,12 +1,26 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
 
 #include "app/generators/GeneratorPage.h"
 #include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
 #include "core/storage/Preferences.h"
+
+// What the password generator page asks of the window that shows it.
+class PasswordGeneratorPageHost {
+  public:
+    // The rules changed to a preset's: every page shows them.
+    virtual void presetChosen() = 0;
+    // A preset was saved or deleted: preferences.ini is written (a failure reported in a box owned
+    // by `owner`) and every page shows the presets.
+    virtual void presetsChanged(HWND owner) = 0;
+    // The text of a job the hot key started, one password a line.
+    virtual void hotKeyPasswordsMade(std::string_view jobText) = 0;
+
+  protected:
+    ~PasswordGeneratorPageHost() = default;
+};
 
 // The password generator page: length, count and the two duplicate options, which take effect
 // the moment they change (the count in the page, the others in the settings); Generate, Generate
@@ -18,14 +32,12 @@ class PasswordGeneratorPage : public GeneratorPage {
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
     static constexpr PageDescriptor kDescriptor{
         kPagePasswordGenerator, L"Password Generator", nullptr, NavigationTree::Tools, 3, {500, 430}};
-    PasswordGeneratorPage(AppSettings& settings, Preferences& preferences);
+    PasswordGeneratorPage(AppSettings& settings, Preferences& preferences, PasswordGeneratorPageHost& host);
 
     // The "Generate and Copy" of the button and the tray menu.
     void generateAndCopy() { generate(true); }
-    // The hot key's: the same, and its passwords are handed to `onHotKeyPasswords` as well.
+    // The hot key's: the same, and its passwords are handed to the host as well.
     void generateForHotKey();
-    // Receives the text of every job the hot key started (one password a line).
-    std::function<void(std::string_view)> onHotKeyPasswords;
 
     // Shows the strength of the rules as the settings hold them now.
     void showStrength();
@@ -50,10 +62,9 @@ class PasswordGeneratorPage : public GeneratorPage {
     void choosePresetShown();
     void saveAsPreset();
     void deleteChosenPreset();
-    // Tells the main window, which shows the new rules on every page (and writes preferences.ini).
-    void tellMainWindow(int command);
 
     Preferences& preferences_;
+    PasswordGeneratorPageHost& host_;
     GeneratorPageLook look_;
     bool hotKeyJob_ = false;
 };

@@ -185,9 +185,6 @@
 #define IDM_RECENT_FIRST 3300  // + the password's position, newest first
 #define IDM_RECENT_LAST 3309
 #define IDM_RECENT_CLEAR 3310
-// Sent by the password generator page to the main window.
-#define IDM_PRESET_CHOSEN 3320        // the rules changed to a preset's: pages show them
-#define IDM_PREFERENCES_CHANGED 3321  // a preset was saved or deleted: preferences.ini is written
 
 // ---- Commands of the main window that no menu resource carries ---------------------
 #define IDM_TOOLBAR_TOOLS 2000  // toolbar "Tools"

@@ -181,10 +181,10 @@ void SettingsPage::applySettings() {
 
     // The settings change only with the files: a write that fails puts the fields back and leaves
     // the page as the user left it, with its changes still to apply.
-    const AppliedFields before = AppliedFields::of(settings_);
+    const AppliedFields before = AppliedFields::of(settings_, store_.keys());
     const Preferences preferencesBefore = preferences_;
     const auto putBack = [&] {
-        before.restore(settings_);
+        before.restore(settings_, store_.keys());
         preferences_ = preferencesBefore;
     };
     SettingsPageValues applied = values_;
@@ -193,7 +193,7 @@ void SettingsPage::applySettings() {
     {
         // A new strong key and access record are derived here, in about half a second each.
         BusyCursor busy;
-        derived = applyPageValues(settings_, preferences_, applied, source);
+        derived = applyPageValues(settings_, store_.keys(), preferences_, applied, source);
     }
     if (!derived) {
         putBack();

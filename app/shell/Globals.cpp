@@ -1,9 +1,5 @@
 #include "app/shell/Globals.h"
 
-namespace {
-MainWindow* theMainWindow = nullptr;
-}
-
 AppSettings& appSettings() {
     static AppSettings settings;
     return settings;
@@ -12,11 +8,4 @@ AppSettings& appSettings() {
 Preferences& appPreferences() {
     static Preferences preferences;
     return preferences;
-}
-
-MainWindow* mainWindow() {
-    return theMainWindow;
-}
-void setMainWindow(MainWindow* window) {
-    theMainWindow = window;
 }

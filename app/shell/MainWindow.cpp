@@ -25,14 +25,12 @@ UINT MainWindow::showRequestMessage() {
 }
 
 MainWindow::MainWindow(AppSettings& settings)
-    : settings_(settings), store_(settings), pages_(settings, store_, *this) {
-    setMainWindow(this);
-    pages_.passwordPage().onHotKeyPasswords = [this](std::string_view text) { keepHotKeyPasswords(text); };
-}
+    : settings_(settings),
+      store_(settings),
+      presetsAndHistory_(appPreferences(), [this] { refreshPages(); }),
+      pages_(settings, store_, *this, presetsAndHistory_) {}
 
-MainWindow::~MainWindow() {
-    if (mainWindow() == this) setMainWindow(nullptr);
-}
+MainWindow::~MainWindow() = default;
 
 HWND MainWindow::createWindow() {
     return create(0, kTitle, WS_OVERLAPPEDWINDOW, RECT{0, 0, 0, 0}, nullptr, 0);
@@ -50,10 +48,9 @@ int MainWindow::initialize() {
     if (settings_.dataFileUnreadable) return 0;
     // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
     // stops the start, since the program would replace it with the defaults.
-    preferencesFile_.emplace(settings_.installFolder);
-    if (preferencesFile_->load(appPreferences(), prompt) == PreferencesFile::Outcome::Unreadable) return 0;
+    if (!presetsAndHistory_.load(settings_.installFolder, prompt)) return 0;
     // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
-    settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
+    store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
@@ -70,6 +67,8 @@ int MainWindow::initialize() {
 
     store_.start(prompt);
     if (settings_.dataFileUnreadable) return 0;
+    // The hot key, the tray and the hook library wait until the window is painted (finishStart).
+    SetTimer(hwnd(), kFinishStartTimer, 0, nullptr);
     toolbar_.showLockText(store_.isLocked());
     // The pages were created before the lock state was known.
     updateUnlockControlsOfPages();
@@ -83,7 +82,6 @@ int MainWindow::initialize() {
     splitter_.setOrientation(SplitterBar::kVertical);
     switchPage(kFirstPage);
     SetFocus(navigation_.hwnd());
-    startTrayAndHotKey();
 
     SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
                  settings_.windowHeight, SWP_NOZORDER);
@@ -103,6 +101,14 @@ void MainWindow::showAtStart() {
         openMainWindow();
     else
         ShowWindow(hwnd(), settings_.windowShowCommand);
+}
+
+// Once the window is painted (or, when it starts hidden, at once): nothing of it is drawn, and a
+// start that shows the window draws it without waiting for them. An exit that came first has
+// nothing to undo.
+void MainWindow::finishStart() {
+    KillTimer(hwnd(), kFinishStartTimer);
+    if (!exiting_) startTrayAndHotKey();
 }
 
 // In this order: the hot key, the owner-drawn popup, the icon, its refresh timer, the hook library.
@@ -131,7 +137,7 @@ LRESULT MainWindow::onTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
 }
 
 Page* MainWindow::page(int pageId) {
-    return pages_.find(pageId);
+    return pages_.page(pageId);
 }
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -172,6 +178,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_TIMER:
             if (wParam == kRefreshTimer) trayIcon_.refresh();
+            if (wParam == kFinishStartTimer) finishStart();
             break;
         case WM_MEASUREITEM:
             if (trayMenu_.measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
@@ -189,7 +196,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // notification area or holds the hot key.
             removeTray();
             releaseHotKeyAndHook();
-            clearHistory();
+            presetsAndHistory_.clearHistory();
             emptyClipboardAtExit();
             // The main window going away ends the message loop.
             PostQuitMessage(0);

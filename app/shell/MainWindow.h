@@ -6,6 +6,7 @@
 #include "app/shell/MainToolbar.h"
 #include "app/shell/NavigationPanel.h"
 #include "app/shell/PageHost.h"
+#include "app/shell/PresetsAndHistory.h"
 #include "app/shell/ProgramPages.h"
 #include "app/shell/SplitterBar.h"
 #include "app/shell/TrayIcon.h"
@@ -13,8 +14,6 @@
 #include "app/system/HotKey.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
-#include "core/engine/PasswordHistory.h"
-#include "core/storage/PreferencesFile.h"
 #include "core/storage/StoredPasswordsStore.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
@@ -26,6 +25,9 @@ class MainWindow : public Window, private SettingsPageHost {
     // Refreshes the tray icon every second.
     static constexpr UINT_PTR kRefreshTimer = 1;
     static constexpr UINT kRefreshPeriod = 1000;
+    // Due at once, but a timer's turn comes only after every window has been painted: it sets up
+    // what the first paint does not need (the hot key, the tray icon, the hook library).
+    static constexpr UINT_PTR kFinishStartTimer = 2;
 
     // What a second copy of the program posts to the running one's window: show yourself, by the
     // same way in as the tray's, so the running copy asks its own access password.
@@ -59,9 +61,9 @@ class MainWindow : public Window, private SettingsPageHost {
     TrayIcon& trayIcon() { return trayIcon_; }
     const HookLibrary& hookLibrary() const { return hookLibrary_; }
     // The last passwords the hot key made, in locked memory; never written anywhere.
-    const PasswordHistory& history() const { return history_; }
+    const PasswordHistory& history() const { return presetsAndHistory_.history(); }
     // What the tray menu adds below "Generate and Copy", as it stands now.
-    TrayAdditions trayAdditions() const;
+    TrayAdditions trayAdditions() const { return presetsAndHistory_.trayAdditions(); }
 
   protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -80,6 +82,7 @@ class MainWindow : public Window, private SettingsPageHost {
     void dpiChanged(UINT dpi, const RECT& suggested);
 
     // Notification area, hot key and hook library.
+    void finishStart();
     void startTrayAndHotKey();
     LRESULT onTrayCallback(WPARAM iconId, LPARAM mouseMessage);
     void removeTray();
@@ -107,12 +110,9 @@ class MainWindow : public Window, private SettingsPageHost {
     bool confirmExitDuringJob();
     void recordPlacement();
 
-    // Presets, history and preferences.ini (MainWindowAdditions.cpp).
-    bool onAdditionCommand(int command);
+    // The tray's presets and recent passwords.
+    bool onTrayAdditionCommand(int command);
     void chooseTrayPreset(std::size_t position);
-    void copyRecentPassword(std::size_t position);
-    void clearHistory();
-    void keepHotKeyPasswords(std::string_view jobText);
     // Writes preferences.ini; false (reported) when it was not written.
     bool savePreferences();
 
@@ -128,9 +128,8 @@ class MainWindow : public Window, private SettingsPageHost {
     SplitterBar splitter_;
     NavigationPanel navigation_;
     PageHost pageHost_;
+    PresetsAndHistory presetsAndHistory_;
     ProgramPages pages_;
-    std::optional<PreferencesFile> preferencesFile_;
-    PasswordHistory history_;
 
     int pageMinWidth_ = 450;
     int pageMinHeight_ = 450;

@@ -57,8 +57,30 @@ bool MainWindow::onCommand(int command) {
             askAccessPasswordThenRedrawToolbar();
             return true;
         default:
-            return onAdditionCommand(command);
+            return onTrayAdditionCommand(command);
     }
+}
+
+bool MainWindow::onTrayAdditionCommand(int command) {
+    if (command >= IDM_PRESET_FIRST && command <= IDM_PRESET_LAST) {
+        chooseTrayPreset(static_cast<std::size_t>(command - IDM_PRESET_FIRST));
+        return true;
+    }
+    if (command >= IDM_RECENT_FIRST && command <= IDM_RECENT_LAST) {
+        presetsAndHistory_.copyRecentPassword(hwnd(), static_cast<std::size_t>(command - IDM_RECENT_FIRST));
+        return true;
+    }
+    if (command == IDM_RECENT_CLEAR) {
+        presetsAndHistory_.clearHistory();
+        return true;
+    }
+    return false;
+}
+
+// The tray's presets load like the page's: the rules change and every page shows them.
+void MainWindow::chooseTrayPreset(std::size_t position) {
+    const std::optional<std::string> name = presetsAndHistory_.trayPreset(position);
+    if (name && pages_.passwordPage().choosePreset(hwnd(), *name)) refreshPages();
 }
 
 void MainWindow::refreshPages() {
@@ -107,14 +129,15 @@ void MainWindow::lockOrUnlock() {
         }
         toolbar_.press(IDM_TOOLBAR_LOCK);
         if (outcome == StoredPasswordsStore::LockOutcome::Locked) {
-            clearHistory();
+            presetsAndHistory_.clearHistory();
             toolbar_.showLockText(true);
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();
         }
     } else {
         toolbar_.press(IDM_TOOLBAR_LOCK);
-        PasswordPrompt dialog(settings_, appPreferences(), PasswordPrompt::kStoredPasswordsPassword);
+        PasswordPrompt dialog(settings_, store_.keys(), appPreferences(),
+                              PasswordPrompt::kStoredPasswordsPassword);
         if (dialog.showModal(hwnd()) == IDOK) {
             store_.unlockLoaded(prompt);
             toolbar_.showLockText(store_.isLocked());
@@ -128,9 +151,14 @@ void MainWindow::lockOrUnlock() {
 }
 
 void MainWindow::preferencesApplied(bool historyTurnedOff) {
-    if (historyTurnedOff) clearHistory();
+    if (historyTurnedOff) presetsAndHistory_.clearHistory();
     savePreferences();
     refreshPages();
+}
+
+bool MainWindow::savePreferences() {
+    WindowPrompt prompt(hwnd());
+    return presetsAndHistory_.save(prompt);
 }
 
 void MainWindow::replaceHotKey(HotKeyId id, std::int32_t storedValue) {
@@ -156,7 +184,7 @@ void MainWindow::save() {
 // Command 307, for the hook library: a hidden, protected window asks the access password first.
 void MainWindow::askAccessPasswordThenRedrawToolbar() {
     if (settings_.protectWithPassword && !IsWindowVisible(hwnd())) {
-        PasswordPrompt dialog(settings_, appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt dialog(settings_, store_.keys(), appPreferences(), PasswordPrompt::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) return;
     }
     redrawToolbar();
@@ -165,7 +193,7 @@ void MainWindow::askAccessPasswordThenRedrawToolbar() {
 void MainWindow::openMainWindow() {
     const bool hidden = !IsWindowVisible(hwnd());
     if (settings_.protectWithPassword && hidden) {
-        PasswordPrompt dialog(settings_, appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt dialog(settings_, store_.keys(), appPreferences(), PasswordPrompt::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) {
             settings_.windowShowCommand = 0;
             return;
@@ -198,7 +226,7 @@ void MainWindow::exitProgram(bool askFirst) {
         return;
     }
     exiting_ = true;
-    clearHistory();
+    presetsAndHistory_.clearHistory();
     emptyClipboardAtExit();
     removeTray();
     releaseHotKeyAndHook();

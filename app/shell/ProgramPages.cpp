@@ -5,12 +5,13 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 
-ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost)
+ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+                           PasswordGeneratorPageHost& passwordHost)
     : store_(store),
       settingsPage_(settings, appPreferences(), store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
-      passwordPage_(settings, appPreferences()),
+      passwordPage_(settings, appPreferences(), passwordHost),
       numberPage_(settings),
       importExportPage_(settings, store) {
     passwordPage_.shareJobsWith(numberPage_);
@@ -18,7 +19,7 @@ ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, S
 
 void ProgramPages::create(HWND host, int firstPageId) {
     host_ = host;
-    find(firstPageId);
+    page(firstPageId);
     // The main window brings the first page up to the data once the store has started; a page
     // created later is brought up to it as it is created.
     catchUp_ = true;
@@ -45,7 +46,7 @@ std::vector<PageDescriptor> ProgramPages::descriptors() const {
     return descriptors;
 }
 
-Page* ProgramPages::find(int pageId) {
+Page* ProgramPages::page(int pageId) {
     for (Page* page : all_) {
         if (page->descriptor().id != pageId) continue;
         createPage(*page);

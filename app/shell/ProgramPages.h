@@ -25,14 +25,15 @@
 // looked at yet.
 class ProgramPages {
   public:
-    ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost);
+    ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+                 PasswordGeneratorPageHost& passwordHost);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;
 
     // The pages' parent from now on; creates the page `firstPageId` at once.
     void create(HWND host, int firstPageId);
     // The page, its window created if it had none yet; null for an id that names no page.
-    Page* find(int pageId);
+    Page* page(int pageId);
     // What the navigation panel lists: every page's descriptor, in the order the pages are created.
     std::vector<PageDescriptor> descriptors() const;
     // The pages created so far, by PageId; empty once the exit sequence has let go of them.

@@ -67,7 +67,8 @@ void ImportExportPage::importFile() {
     const auto chosen = askFileName(hwnd(), fileRequest(false, kImportChoices, nullptr));
     if (!chosen) return;
     const auto countBefore = static_cast<int>(settings_.storedPasswords.size());
-    if (!importStoredPasswordsFromFile(settings_, std::filesystem::path(chosen->path),
+    if (!importStoredPasswordsFromFile(settings_, store_.keys().storageMode,
+                                       std::filesystem::path(chosen->path),
                                        importLayoutForChoice(chosen->choice), prompt))
         return;
     showDoneNote(L"Imported " +

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "app/framework/SystemLibrary.h"
+
 std::filesystem::path executableFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -37,12 +39,16 @@ std::optional<std::filesystem::path> portableFolderFromCommandLine(const wchar_t
 
 // Windows Installer finds the product in the calling user's own installations as in the machine's.
 // A folder in the user's profile may be longer than MAX_PATH: the query says how long.
+// Windows Installer's library is loaded for this one question (it brings a score of others).
 std::optional<std::filesystem::path> installedFolder() {
+    static const auto productInfo =
+        systemFunction<decltype(&MsiGetProductInfoW)>(L"msi.dll", "MsiGetProductInfoW");
+    if (!productInfo) return std::nullopt;
     std::wstring location(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         DWORD size = static_cast<DWORD>(location.size());
         const UINT result =
-            MsiGetProductInfoW(kProductCode, INSTALLPROPERTY_INSTALLLOCATION, location.data(), &size);
+            productInfo(kProductCode, INSTALLPROPERTY_INSTALLLOCATION, location.data(), &size);
         if (result == ERROR_SUCCESS) {
             location.resize(size);
             return std::filesystem::path(location);

@@ -143,8 +143,8 @@ bool removeStagingFiles(const ApplyFiles& files, UserPrompt& prompt) {
 }
 
 // The staging files of all files, settings.dat's first.
-bool writeStagingFiles(AppSettings& settings, const ApplyFiles& files, const Preferences* preferences,
-                       UserPrompt& prompt) {
+bool writeStagingFiles(AppSettings& settings, const StoredPasswordsKeys& keys, const ApplyFiles& files,
+                       const Preferences* preferences, UserPrompt& prompt) {
     const ReadBackCheck settingsReadBack = [](std::string_view bytes) {
         AppSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
@@ -158,7 +158,7 @@ bool writeStagingFiles(AppSettings& settings, const ApplyFiles& files, const Pre
     }
     if (files.forms) {
         const std::optional<FormsFileImage> image =
-            formsFileImage(settings, settings.storageMode == 1, prompt);
+            formsFileImage(settings, keys, keys.storageMode == kEncryptedStorage, prompt);
         if (image) result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack);
         if (!image || !result.ok) {
             removeStagingFiles(files, prompt);
@@ -200,8 +200,8 @@ std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
     return staging;
 }
 
-ApplyWrite writeSettingsAndList(AppSettings& settings, bool withList, UserPrompt& prompt,
-                                const Preferences* preferences) {
+ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
+                                UserPrompt& prompt, const Preferences* preferences) {
     if (!finishInterruptedApply(settings.installFolder, prompt)) return ApplyWrite::NotWritten;
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(settings), result);
@@ -222,7 +222,7 @@ ApplyWrite writeSettingsAndList(AppSettings& settings, bool withList, UserPrompt
     if (files.forms && !keptAside(settings.formsFileUnread || settings.formsFileToKeep, *files.forms))
         return notWritten(prompt, kFormsName, kNotKeptAside);
 
-    if (!writeStagingFiles(settings, files, preferences, prompt)) return ApplyWrite::NotWritten;
+    if (!writeStagingFiles(settings, keys, files, preferences, prompt)) return ApplyWrite::NotWritten;
 
     // The switch: from here on the new settings.dat is in place and the files are the new ones.
     if (!replaceWithStaging(files.settings, result)) {

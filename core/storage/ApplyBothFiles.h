@@ -6,6 +6,7 @@
 #include "core/AppSettings.h"
 #include "core/UserPrompt.h"
 #include "core/storage/Preferences.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // Apply changes settings.dat and forms.dat together: a new password or encryption switched on or
 // off changes the key material in the one and the text of the other, and either alone opens nothing.
@@ -31,13 +32,13 @@ enum class ApplyWrite {
 };
 
 // Writes settings.dat from `settings` and, with `withList`, forms.dat in the layout
-// `settings.storageMode` names (1 encrypted with the key in memory, else plain). Without the list
+// `keys.storageMode` names (encrypted with the key in `keys`, or plain). Without the list
 // (while the encrypted list is locked) only settings.dat is written, still through its staging file.
 // The memory-only flags of a file that was not read are cleared for each file written. With
 // `preferences`, preferences.ini is replaced in the same step (a damaged one is kept aside first; one
 // that cannot be read is not replaced, and then nothing is).
-ApplyWrite writeSettingsAndList(AppSettings& settings, bool withList, UserPrompt& prompt,
-                                const Preferences* preferences = nullptr);
+ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
+                                UserPrompt& prompt, const Preferences* preferences = nullptr);
 
 // Run by the folder's writer before it reads or writes either file: finishes a switch that a killed
 // process left half done (forms.dat replaced by its staging file) or rolls back one that never began

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "core/platform/LockedMemory.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/Rijndael256.h"
 
@@ -61,6 +62,11 @@ Block xorBlocks(Block a, const Block& b) {
 }
 
 }  // namespace
+
+CipherFile::~CipherFile() {
+    wipeBytes(keyHex.data(), keyHex.size());
+    wipeBytes(ivHex.data(), ivHex.size());
+}
 
 std::optional<std::string> CipherFile::encrypt(UserPrompt& prompt) const {
     const std::optional<CipherSetup> setup = setUp(*this, prompt);

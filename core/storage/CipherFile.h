@@ -18,13 +18,19 @@ class CipherFile {
     // Only 256 and 256 are supported; other sizes fail like a bad key or IV.
     std::int32_t blockBits = 256;
     std::int32_t keyBits = 256;
-    // The first keyBits/4 and blockBits/4 hex digits are used; more are ignored.
+    // The first keyBits/4 and blockBits/4 hex digits are used; more are ignored. Both are wiped when
+    // the object goes.
     std::string keyHex;
     std::string ivHex;
     std::string plainText;
     // After a decryption: false when the file did not end at a block boundary or a decrypted block
     // held a zero byte, which no text written here does (a cut file, another key's, random bytes).
     bool decryptedWhole = true;
+
+    CipherFile() = default;
+    CipherFile(const CipherFile&) = default;
+    CipherFile& operator=(const CipherFile&) = default;
+    ~CipherFile();
 
     // plainText encrypted, the last block padded with spaces; nothing after telling the user that
     // the key or IV is bad.

@@ -53,13 +53,14 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
     return true;
 }
 
-bool importStoredPasswordsFrom(AppSettings& settings, std::string_view rawPath, ImportLayout layout,
-                               UserPrompt& prompt) {
-    return importStoredPasswordsFromFile(settings, toPath(trimSpaces(rawPath)), layout, prompt);
+bool importStoredPasswordsFrom(AppSettings& settings, std::int32_t storageMode, std::string_view rawPath,
+                               ImportLayout layout, UserPrompt& prompt) {
+    return importStoredPasswordsFromFile(settings, storageMode, toPath(trimSpaces(rawPath)), layout, prompt);
 }
 
-bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem::path& rawPath,
-                                   ImportLayout layout, UserPrompt& prompt) {
+bool importStoredPasswordsFromFile(AppSettings& settings, std::int32_t storageMode,
+                                   const std::filesystem::path& rawPath, ImportLayout layout,
+                                   UserPrompt& prompt) {
     const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
         prompt.report(Severity::warning, kEmptyImportPathMessage);
@@ -77,7 +78,7 @@ bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem:
                   " holds a zero byte in its " + zero.field +
                   ", which a stored password cannot hold. Nothing was imported.";
     } else {
-        const std::uint64_t size = settings.storageMode == 1
+        const std::uint64_t size = storageMode == kEncryptedStorage
                                        ? encryptedStoredPasswordsSize(settings.storedPasswords)
                                        : plainStoredPasswordsSize(settings.storedPasswords);
         if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";

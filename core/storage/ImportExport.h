@@ -39,12 +39,14 @@ ImportLayout importLayoutForChoice(int choice);
 bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 
 // Appends the records of the file at `path` (spaces at both ends removed). On success the count
-// is the old count plus the file's; on failure the list is as it was. True on success.
-bool importStoredPasswordsFrom(AppSettings& settings, std::string_view path, ImportLayout layout,
-                               UserPrompt& prompt);
+// is the old count plus the file's; on failure the list is as it was. A list that forms.dat in
+// `storageMode`'s layout could not hold is refused. True on success.
+bool importStoredPasswordsFrom(AppSettings& settings, std::int32_t storageMode, std::string_view path,
+                               ImportLayout layout, UserPrompt& prompt);
 // The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
-bool importStoredPasswordsFromFile(AppSettings& settings, const std::filesystem::path& path,
-                                   ImportLayout layout, UserPrompt& prompt);
+bool importStoredPasswordsFromFile(AppSettings& settings, std::int32_t storageMode,
+                                   const std::filesystem::path& path, ImportLayout layout,
+                                   UserPrompt& prompt);
 
 // True when the path names one of the program's data files after its first character
 // (case-sensitive, as the files are named).

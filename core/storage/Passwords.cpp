@@ -1,5 +1,6 @@
 #include "core/storage/Passwords.h"
 
+#include "core/platform/LockedMemory.h"
 #include "core/storage/Sha256.h"
 #include "core/storage/StrongStoredPasswords.h"
 
@@ -15,6 +16,14 @@ bool sameDigest(std::string_view a, std::string_view b) {
 
 std::string derive(std::string_view passwordDigest, std::string_view salt, std::int32_t seed) {
     return sha256Hex(mixAndShuffle(passwordDigest, sha256Hex(salt), seed));
+}
+
+// The key and vector from the stored salts and seeds; the texts they were built in are wiped.
+void deriveKeys(const AppSettings& settings, StoredPasswordsKeys& keys, std::string digest) {
+    std::string key = derive(digest, settings.keySalt, settings.keySeed);
+    std::string iv = derive(digest, settings.ivSalt, settings.ivSeed);
+    keys.setCompatible(key, iv);
+    for (std::string* text : {&digest, &key, &iv}) wipeBytes(text->data(), text->size());
 }
 
 }  // namespace
@@ -55,7 +64,8 @@ std::string mixAndShuffle(std::string_view first, std::string_view second, std::
     return result;
 }
 
-void establishEncryption(AppSettings& settings, std::string_view password, IndexSource& source) {
+void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password,
+                         IndexSource& source) {
     settings.verifierSalt = makeSalt(source);
     settings.keySalt = makeSalt(source);
     settings.ivSalt = makeSalt(source);
@@ -63,29 +73,28 @@ void establishEncryption(AppSettings& settings, std::string_view password, Index
     settings.verifierSeed = static_cast<std::int32_t>(source.scaled(32768));
     settings.encryptionVerifier = derive(digest, settings.verifierSalt, settings.verifierSeed);
     settings.keySeed = static_cast<std::int32_t>(source.scaled(32768));
-    settings.storedPasswordsKey = derive(digest, settings.keySalt, settings.keySeed);
     settings.ivSeed = static_cast<std::int32_t>(source.scaled(32768));
-    settings.storedPasswordsIv = derive(digest, settings.ivSalt, settings.ivSeed);
-    settings.strongKey.reset();
-    settings.storageMode = 1;
+    deriveKeys(settings, keys, digest);
+    keys.strongKey.reset();
+    keys.storageMode = kEncryptedStorage;
 }
 
-void establishEncryption(AppSettings& settings, std::string_view password) {
+void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password) {
     SecureRandom source;
-    establishEncryption(settings, password, source);
+    establishEncryption(settings, keys, password, source);
 }
 
-void deriveStoredPasswordsKeys(AppSettings& settings, std::string_view password) {
-    const std::string digest = sha256Hex(password);
-    settings.storedPasswordsKey = derive(digest, settings.keySalt, settings.keySeed);
-    settings.storedPasswordsIv = derive(digest, settings.ivSalt, settings.ivSeed);
+void deriveStoredPasswordsKeys(const AppSettings& settings, StoredPasswordsKeys& keys,
+                               std::string_view password) {
+    deriveKeys(settings, keys, sha256Hex(password));
 }
 
-bool checkStoredPasswordsPassword(AppSettings& settings, std::string_view password) {
-    if (usesStrongKey(settings)) return checkStrongPassword(settings, password);
+bool checkStoredPasswordsPassword(const AppSettings& settings, StoredPasswordsKeys& keys,
+                                  std::string_view password) {
+    if (usesStrongKey(settings)) return checkStrongPassword(settings, keys, password);
     if (settings.encryptionVerifier.empty()) return false;
     const std::string verifier = derive(sha256Hex(password), settings.verifierSalt, settings.verifierSeed);
     if (!sameDigest(verifier, settings.encryptionVerifier)) return false;
-    deriveStoredPasswordsKeys(settings, password);
+    deriveStoredPasswordsKeys(settings, keys, password);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "core/AppSettings.h"
 #include "core/engine/RandomSource.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // The access password is kept only as its SHA-256 digest; the stored-passwords password only as
 // salts, seeds and a verifier, from which the cipher key and vector are derived again on unlock.
@@ -21,13 +22,17 @@ std::string makeSalt(IndexSource& source);
 // can come in between): the stored verifier, key and vector depend on this exact sequence.
 std::string mixAndShuffle(std::string_view first, std::string_view second, std::int32_t seed);
 
-// New salts, seeds, verifier, key and vector for `password`; storageMode becomes 1. Salts and
-// seeds come from `source`, which is the secure generator everywhere but in tests.
-void establishEncryption(AppSettings& settings, std::string_view password, IndexSource& source);
-void establishEncryption(AppSettings& settings, std::string_view password);
+// New salts, seeds and verifier in `settings`, key and vector in `keys` for `password`; the layout
+// becomes the encrypted one. Salts and seeds come from `source`, which is the secure generator
+// everywhere but in tests.
+void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password,
+                         IndexSource& source);
+void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password);
 
 // The key and vector from the stored salts and seeds.
-void deriveStoredPasswordsKeys(AppSettings& settings, std::string_view password);
+void deriveStoredPasswordsKeys(const AppSettings& settings, StoredPasswordsKeys& keys,
+                               std::string_view password);
 
 // True when `password` matches the stored verifier; the key and vector are then derived.
-bool checkStoredPasswordsPassword(AppSettings& settings, std::string_view password);
+bool checkStoredPasswordsPassword(const AppSettings& settings, StoredPasswordsKeys& keys,
+                                  std::string_view password);

@@ -82,8 +82,8 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
     return values.encrypt && values.encryptPassword.size() < kSafeEncryptionPasswordLength;
 }
 
-bool applyPageValues(AppSettings& settings, Preferences& preferences, SettingsPageValues& values,
-                     IndexSource& source) {
+bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
+                     SettingsPageValues& values, IndexSource& source) {
     settings.startWithWindows = values.startWithWindows ? 1 : 0;
     // A box typed into and put back to its stand-in holds no new password.
     values.protectPasswordChanged = newAccessPassword(settings, values);
@@ -94,9 +94,9 @@ bool applyPageValues(AppSettings& settings, Preferences& preferences, SettingsPa
         // A strong key that cannot be derived (the system refused the memory) leaves no key: the
         // list cannot be sealed, so the caller writes nothing and puts every field back.
         if (values.strongKey) {
-            derived = establishStrongEncryption(settings, values.encryptPassword);
+            derived = establishStrongEncryption(settings, keys, values.encryptPassword);
         } else {
-            establishEncryption(settings, values.encryptPassword, source);
+            establishEncryption(settings, keys, values.encryptPassword, source);
         }
         values.encryptPasswordChanged = false;
     }
@@ -106,10 +106,8 @@ bool applyPageValues(AppSettings& settings, Preferences& preferences, SettingsPa
         settings.verifierSalt.clear();
         settings.keySalt.clear();
         settings.ivSalt.clear();
-        settings.storedPasswordsKey.clear();
-        settings.storedPasswordsIv.clear();
-        settings.strongKey.reset();
-        settings.storageMode = -1;
+        keys.wipe();
+        keys.storageMode = kPlainStorage;
     }
     settings.encryptStoredPasswords = values.encrypt ? 1 : 0;
     if (!values.encrypt) settings.encryptionVerifier.clear();
@@ -138,7 +136,7 @@ bool applyPageValues(AppSettings& settings, Preferences& preferences, SettingsPa
     return derived;
 }
 
-AppliedFields AppliedFields::of(const AppSettings& s) {
+AppliedFields AppliedFields::of(const AppSettings& s, const StoredPasswordsKeys& keys) {
     return {s.startWithWindows,
             s.protectWithPassword,
             s.accessPasswordHash,
@@ -153,13 +151,10 @@ AppliedFields AppliedFields::of(const AppSettings& s) {
             s.verifierSeed,
             s.keySeed,
             s.ivSeed,
-            s.storedPasswordsKey,
-            s.storedPasswordsIv,
-            s.storageMode,
-            s.strongKey};
+            keys};
 }
 
-void AppliedFields::restore(AppSettings& s) const {
+void AppliedFields::restore(AppSettings& s, StoredPasswordsKeys& keys) const {
     s.startWithWindows = startWithWindows;
     s.protectWithPassword = protectWithPassword;
     s.accessPasswordHash = accessPasswordHash;
@@ -174,8 +169,5 @@ void AppliedFields::restore(AppSettings& s) const {
     s.verifierSeed = verifierSeed;
     s.keySeed = keySeed;
     s.ivSeed = ivSeed;
-    s.storedPasswordsKey = storedPasswordsKey;
-    s.storedPasswordsIv = storedPasswordsIv;
-    s.storageMode = storageMode;
-    s.strongKey = strongKey;
+    keys = this->keys;
 }

@@ -8,6 +8,7 @@
 #include "core/AppSettings.h"
 #include "core/engine/RandomSource.h"
 #include "core/storage/Preferences.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // What the Settings page holds until Apply: its three ticks, its four password boxes and whether
 // the user typed a new password since the last reset or apply.
@@ -62,15 +63,15 @@ const char* accessPasswordRefusal(const AppSettings& settings, const SettingsPag
 // An encryption password shorter than 8 characters is applied, but the user is told.
 bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
 
-// Stores applicable `values` in `settings` and `preferences`: the start option, the access password
+// Stores applicable `values` in `settings`, `keys` and `preferences`: the start option, the access password
 // (settings.dat's digest, or the Argon2id record in preferences with the digest emptied, as the list
 // after the apply is kept), and the encryption material (new for a new password, drawn from
 // `source`; emptied when switched off). A password box whose text is its stand-in holds no new
 // password, whatever was typed meanwhile. Afterwards `values` are the stored ones again, with the
 // boxes holding the new stand-ins. False when a strong key or record could not be derived: then
 // the caller puts everything back and writes nothing.
-bool applyPageValues(AppSettings& settings, Preferences& preferences, SettingsPageValues& values,
-                     IndexSource& source);
+bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
+                     SettingsPageValues& values, IndexSource& source);
 
 // The stored fields an apply changes (the options, the hot keys and the encryption material with
 // its key in memory), kept so that an apply whose files could not be written leaves nothing changed.
@@ -84,10 +85,8 @@ struct AppliedFields {
     std::int32_t encryptStoredPasswords = 0;
     std::string verifierSalt, keySalt, ivSalt, encryptionVerifier;
     std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
-    std::string storedPasswordsKey, storedPasswordsIv;
-    std::int32_t storageMode = -1;
-    std::shared_ptr<const StrongKey> strongKey;
+    StoredPasswordsKeys keys;
 
-    static AppliedFields of(const AppSettings& settings);
-    void restore(AppSettings& settings) const;
+    static AppliedFields of(const AppSettings& settings, const StoredPasswordsKeys& keys);
+    void restore(AppSettings& settings, StoredPasswordsKeys& keys) const;
 };

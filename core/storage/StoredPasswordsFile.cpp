@@ -361,7 +361,8 @@ bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem:
     return takeRecords(settings.storedPasswords, bytes, path, prompt) == Take::taken;
 }
 
-bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
+bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys,
+                                  UserPrompt& prompt) {
     std::string bytes;
     switch (readStoredPasswordsFile(encryptedFormsPath(settings), prompt, bytes)) {
         case FileRead::absent:
@@ -377,7 +378,7 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
         return false;
     }
     if (hasStrongFormsHeader(bytes) || usesStrongKey(settings))
-        return loadStrongStoredPasswords(settings, bytes, prompt);
+        return loadStrongStoredPasswords(settings, keys, bytes, prompt);
     // A plain list where an encrypted one belongs would decrypt to noise: it is kept, not read.
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kCorruptedFormsMessage);
@@ -385,8 +386,8 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
         return false;
     }
     CipherFile cipher;
-    cipher.keyHex = settings.storedPasswordsKey;
-    cipher.ivHex = settings.storedPasswordsIv;
+    cipher.keyHex = keys.compatibleKey();
+    cipher.ivHex = keys.compatibleIv();
     const bool decrypted = cipher.decryptBytes(bytes, prompt);
     // The records the text announces (at most one per three commas) are built in two lists, one
     // kept, then moved to the list: memory for that is asked for before any of it.
@@ -436,8 +437,8 @@ bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path
                             plainReadBack(settings.storedPasswords.size()), prompt);
 }
 
-std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted,
-                                             UserPrompt& prompt) {
+std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, const StoredPasswordsKeys& keys,
+                                             bool encrypted, UserPrompt& prompt) {
     if (!encrypted) {
         const std::uint64_t size = plainStoredPasswordsSize(settings.storedPasswords);
         if (size > storedPasswordsFileLimit()) {
@@ -455,7 +456,7 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
             reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
             return std::nullopt;
         }
-        std::optional<StrongImage> strong = strongFormsImage(settings, prompt);
+        std::optional<StrongImage> strong = strongFormsImage(settings, keys, prompt);
         if (!strong) return std::nullopt;
         return FormsFileImage{std::move(strong->bytes), std::move(strong->readBack)};
     }
@@ -472,15 +473,15 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
         return std::nullopt;
     }
     CipherFile cipher;
-    cipher.keyHex = settings.storedPasswordsKey;
-    cipher.ivHex = settings.storedPasswordsIv;
+    cipher.keyHex = keys.compatibleKey();
+    cipher.ivHex = keys.compatibleIv();
     cipher.plainText = encodeStoredPasswordsText(settings.storedPasswords);
     std::optional<std::string> bytes = cipher.encrypt(prompt);
     if (!bytes) return std::nullopt;
-    ReadBackCheck readBack = [&settings](std::string_view written) {
+    ReadBackCheck readBack = [&settings, &keys](std::string_view written) {
         CipherFile check;
-        check.keyHex = settings.storedPasswordsKey;
-        check.ivHex = settings.storedPasswordsIv;
+        check.keyHex = keys.compatibleKey();
+        check.ivHex = keys.compatibleIv();
         SilentPrompt silent;
         std::vector<StoredPassword> records;
         return check.decryptBytes(written, silent) && check.decryptedWhole &&
@@ -489,8 +490,9 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool e
     return FormsFileImage{std::move(*bytes), std::move(readBack)};
 }
 
-bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt) {
-    const std::optional<FormsFileImage> image = formsFileImage(settings, true, prompt);
+bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys,
+                                  UserPrompt& prompt) {
+    const std::optional<FormsFileImage> image = formsFileImage(settings, keys, true, prompt);
     if (!image) return false;
     const std::filesystem::path path = encryptedFormsPath(settings);
     if (settings.formsFileUnread || settings.formsFileToKeep) {

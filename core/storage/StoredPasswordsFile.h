@@ -12,6 +12,7 @@
 #include "core/UserPrompt.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FormsFile.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // How loadPlainStoredPasswords was called: the start-up load of forms.dat, or an import.
 enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
@@ -22,7 +23,7 @@ bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path
                               UserPrompt& prompt);
 bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
                                    UserPrompt& prompt);
-bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
+bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt);
 
 // Saves write the whole list through the one write path and check the new file with the reader
 // (for the encrypted list: decrypted with the key in hand and parsed) before it replaces anything;
@@ -30,17 +31,18 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
 // the size limit, or (encrypted) with a zero byte in a field, is refused with a message and nothing
 // is written.
 bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt);
-bool saveEncryptedStoredPasswords(AppSettings& settings, UserPrompt& prompt);
+bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt);
 
-// forms.dat's bytes for the list in `settings` (plain, or encrypted with the key and vector in
-// memory) with the check the written file must pass, which reads `settings` and so lives no longer.
+// forms.dat's bytes for the list in `settings` (plain, or encrypted with the key in `keys`) with the
+// check the written file must pass, which reads both and so lives no longer.
 // Nothing, after the reason was reported, for a list that cannot be written: over the size limit, or
 // encrypted with a zero byte in a field.
 struct FormsFileImage {
     std::string bytes;
     ReadBackCheck readBack;
 };
-std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, bool encrypted, UserPrompt& prompt);
+std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, const StoredPasswordsKeys& keys,
+                                             bool encrypted, UserPrompt& prompt);
 
 // The size of the list's file in the plain layout and in the encrypted one, without building it.
 std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list);

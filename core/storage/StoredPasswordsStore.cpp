@@ -7,8 +7,8 @@
 #include "core/storage/StoredPasswordsFile.h"
 
 bool StoredPasswordsStore::start(UserPrompt& prompt) {
-    settings_.storageMode = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
-    lockState_ = settings_.storageMode;
+    keys_.storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
+    lockState_ = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
     if (lockState_ == kLocked) return false;
     return loadPlainStoredPasswords(settings_, settings_.formsFilePath, kStartupLoad, prompt);
 }
@@ -31,16 +31,16 @@ bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     if (!finishInterruptedApply(settings_.installFolder, prompt)) return false;
     const bool settingsSaved = saveSettings(settings_, prompt);
     // The plain layout needs no key material, so the list is written whatever became of settings.dat.
-    if (settings_.storageMode == kUnlocked)
+    if (keys_.storageMode == kPlainStorage)
         return savePlainStoredPasswords(settings_, settings_.formsFilePath, prompt) && settingsSaved;
     if (lockState_ == kLocked) return settingsSaved;
     // A list encrypted with key material that settings.dat does not hold could never be opened.
     if (!settingsSaved && !keyMaterialOnDiskMatches(settings_)) return false;
-    return saveEncryptedStoredPasswords(settings_, prompt) && settingsSaved;
+    return saveEncryptedStoredPasswords(settings_, keys_, prompt) && settingsSaved;
 }
 
 ApplyWrite StoredPasswordsStore::saveAllTogether(UserPrompt& prompt, const Preferences* preferences) {
-    return writeSettingsAndList(settings_, lockState_ != kLocked, prompt, preferences);
+    return writeSettingsAndList(settings_, keys_, lockState_ != kLocked, prompt, preferences);
 }
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {
@@ -54,8 +54,8 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
     }
     if (!saveAll(prompt)) return LockOutcome::SaveFailed;
     clearList();
-    // The strong key is derived again at the next unlock; until then it has no use in memory.
-    settings_.strongKey.reset();
+    // The key is derived again at the next unlock; until then it has no use in memory.
+    keys_.wipe();
     lockState_ = kLocked;
     return LockOutcome::Locked;
 }
@@ -63,7 +63,7 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
 void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
     clearList();
     settings_.dataFileUnreadable = false;
-    loadEncryptedStoredPasswords(settings_, prompt);
+    loadEncryptedStoredPasswords(settings_, keys_, prompt);
     // A forms.dat that is there but could not be read (it has been said why) stays locked: an
     // empty list in its place would be saved over it.
     if (settings_.dataFileUnreadable) return;

@@ -5,6 +5,7 @@
 #include "core/AppSettings.h"
 #include "core/UserPrompt.h"
 #include "core/storage/ApplyBothFiles.h"
+#include "core/storage/StoredPasswordsKeys.h"
 
 // True when the settings.dat in `settings.installFolder` holds the encryption option and the salts,
 // seeds and verifier that `settings` holds in memory, so a list encrypted now opens with that file.
@@ -17,15 +18,17 @@ inline constexpr const char* kLockNeedsEncryptionMessage =
     "To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!";
 inline constexpr const char* kLockEmptyListMessage = "'Stored Passwords' list is empty";
 
-// The stored passwords list's place on disk and its lock: which format forms.dat is written in
-// (settings.storageMode) and whether the list is in memory (lockState). The program's main window
-// drives it; its password dialog does the checking.
+// The stored passwords list's place on disk and its lock: which format forms.dat is written in and
+// the key it is written with (keys()), and whether the list is in memory (lockState). The program's
+// main window drives it; its password dialog does the checking. A lock wipes the key.
 class StoredPasswordsStore {
   public:
     explicit StoredPasswordsStore(AppSettings& settings) : settings_(settings) {}
 
     std::int32_t lockState() const { return lockState_; }
     bool isLocked() const { return lockState_ == kLocked; }
+    StoredPasswordsKeys& keys() { return keys_; }
+    const StoredPasswordsKeys& keys() const { return keys_; }
 
     // Right after the settings were loaded: an encrypted list starts locked and empty, a plain one
     // is loaded at once. True when a list was loaded.
@@ -55,5 +58,6 @@ class StoredPasswordsStore {
     void clearList();
 
     AppSettings& settings_;
+    StoredPasswordsKeys keys_;
     std::int32_t lockState_ = kUnlocked;
 };

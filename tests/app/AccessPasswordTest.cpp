@@ -109,7 +109,8 @@ TEST(AccessAtStart, AWindowTheSavedPlacementWouldShowOpensOnlyWithTheAccessPassw
 TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
     ProgramWindow program;
     setAccessPassword(program.settings(), "door");
-    establishEncryption(program.settings(), "door");
+    StoredPasswordsKeys keys;
+    establishEncryption(program.settings(), keys, "door");
     struct Case {
         PasswordPrompt::Purpose purpose;
         const wchar_t* label;
@@ -129,7 +130,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
                 caption = windowText(d);
                 answer(d, how);
             });
-            PasswordPrompt dialog(program.settings(), appPreferences(), c.purpose);
+            PasswordPrompt dialog(program.settings(), keys, appPreferences(), c.purpose);
             EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
             EXPECT_EQ(open.timesSeen, 1);
             EXPECT_EQ(shown, c.label);

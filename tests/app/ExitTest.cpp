@@ -46,11 +46,10 @@ TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
 
 TEST(Exit, ALockedListIsNotWrittenOnExit) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "pw");
+        establishEncryption(s, keys, "pw");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"a", "b", "c"}});
-        s.storageMode = 1;
     });
     const std::string forms = program.folder.read("forms.dat");
     ASSERT_FALSE(forms.empty());
@@ -127,9 +126,9 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
 
 TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     MainWindow& window = program.start();
@@ -151,8 +150,9 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ASSERT_TRUE(IsWindow(window.hwnd()));
 
     AppSettings reader = program.savedSettings();
+    StoredPasswordsKeys readerKeys;
     RecordingPrompt quiet;
-    ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader, readerKeys, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys, quiet));
     EXPECT_EQ(nameLogins(reader.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
 }

@@ -12,9 +12,9 @@ constexpr int kPasswordEdit = 1055;
 
 // A folder whose stored passwords are encrypted with "open sesame".
 void prepareEncrypted(ProgramWindow& program) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(),
                                  {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
     });
@@ -83,9 +83,10 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
 
     // The locked list reads back with all three records.
     AppSettings reader = program.savedSettings();
+    StoredPasswordsKeys readerKeys;
     RecordingPrompt quiet;
-    ASSERT_TRUE(checkStoredPasswordsPassword(reader, "open sesame"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader, readerKeys, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys, quiet));
     EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 3);
 }
 
@@ -121,14 +122,15 @@ TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     ProgramWindow program;
     program.settings().protectWithPassword = 1;
     setAccessPassword(program.settings(), "door");
+    StoredPasswordsKeys keys;
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        PasswordPrompt second(program.settings(), appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt second(program.settings(), keys, appPreferences(), PasswordPrompt::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    PasswordPrompt dialog(program.settings(), appPreferences(), PasswordPrompt::kAccessPassword);
+    PasswordPrompt dialog(program.settings(), keys, appPreferences(), PasswordPrompt::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});

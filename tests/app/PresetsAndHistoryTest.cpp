@@ -202,9 +202,9 @@ TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
 
 TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheListIsLocked) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords = {{"alice", "pw1", "http://a/"}};
     });
     MainWindow& window = program.start();

@@ -62,14 +62,19 @@ struct ProgramWindow {
 
     // Writes settings.dat (and forms.dat) as a previous run left them.
     void prepare(const std::function<void(AppSettings&)>& edit) {
+        prepare([&edit](AppSettings& s, StoredPasswordsKeys&) { edit(s); });
+    }
+    // The same, forms.dat encrypted with the key an edit that establishes encryption leaves in `keys`.
+    void prepare(const std::function<void(AppSettings&, StoredPasswordsKeys&)>& edit) {
         AppSettings previous = freshSettings(folder.path());
+        StoredPasswordsKeys keys;
         previous.windowShowCommand = SW_SHOWNORMAL;
-        edit(previous);
+        edit(previous, keys);
         RecordingPrompt quiet;
         if (previous.storedPasswords.empty())
             EXPECT_TRUE(saveSettings(previous, quiet));
         else
-            saveDataFiles(previous, quiet);
+            saveDataFiles(previous, keys, quiet);
     }
     // settings.dat as the next start reads it.
     AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }

@@ -77,9 +77,10 @@ class SettingsPageFixture : public testing::Test {
     // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
     std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
         AppSettings reader = page.savedSettings();
-        if (!checkStoredPasswordsPassword(reader, password)) return std::nullopt;
+        StoredPasswordsKeys readerKeys;
+        if (!checkStoredPasswordsPassword(reader, readerKeys, password)) return std::nullopt;
         RecordingPrompt quiet;
-        if (!loadEncryptedStoredPasswords(reader, quiet)) return std::nullopt;
+        if (!loadEncryptedStoredPasswords(reader, readerKeys, quiet)) return std::nullopt;
         return nameLogins(reader.storedPasswords);
     }
 

@@ -38,9 +38,9 @@ class SettingsPageTest : public SettingsPageFixture {
     }
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
     void startUnlocked(const std::string& password, int records) {
-        program.prepare([&](AppSettings& s) {
+        program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
             s.encryptStoredPasswords = 1;
-            establishEncryption(s, password);
+            establishEncryption(s, keys, password);
             for (int i = 0; i < records; ++i)
                 s.storedPasswords.insert(
                     s.storedPasswords.end(),
@@ -238,9 +238,9 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
 }
 
 TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "old password");
+        establishEncryption(s, keys, "old password");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     start();
@@ -255,9 +255,9 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
 }
 
 TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
     });
     start();
@@ -292,9 +292,9 @@ TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesThe
 }
 
 TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
     });
     start();

@@ -1,5 +1,12 @@
 // The program as a process: started from its folder, alone or as a second copy.
+#include <windows.h>
+
+#include <psapi.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
 
 #include "core/storage/FolderLock.h"
 #include "core/storage/Passwords.h"
@@ -59,6 +66,25 @@ void typeAccessPassword(HWND dialog, const wchar_t* password) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
+// The file names of the libraries loaded in `process`, in lower case.
+std::vector<std::wstring> loadedLibraries(HANDLE process) {
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    if (!EnumProcessModules(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                            &needed))
+        return {};
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    std::vector<std::wstring> names;
+    for (HMODULE module : modules) {
+        wchar_t name[MAX_PATH] = {};
+        GetModuleBaseNameW(process, module, name, MAX_PATH);
+        std::wstring lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+        names.push_back(lower);
+    }
+    return names;
+}
+
 bool closesWithin(HWND window, DWORD milliseconds) {
     const DWORD end = GetTickCount() + milliseconds;
     while (IsWindow(window) && static_cast<LONG>(GetTickCount() - end) < 0) Sleep(50);
@@ -100,6 +126,27 @@ TEST(Startup, ASecondCopyShowsTheFirstAndEnds) {
     EXPECT_TRUE(first.endsWithin(20000));
     EXPECT_TRUE(std::filesystem::exists(folder / "settings.dat"));
     EXPECT_TRUE(FolderLock(folder.path(), std::chrono::milliseconds(0)).held()) << "released at its end";
+}
+
+// The window comes up without the libraries that only some commands need, each of which brings a
+// train of others: Windows Installer's (asked only without --portable) and the file dialogs'.
+TEST(Startup, TheWindowComesUpWithoutTheLibrariesOnlySomeCommandsNeed) {
+    TempFolder folder;
+    writeSettings(folder, SW_SHOWNORMAL, false);
+    Process program(programCommand(portableArgument(folder)));
+    const HWND window = waitForWindow(program.id(), L"Quillbrook Tokenwerk", L"QuillbrookTokenwerk", 20000);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(shownWithin(window, 10000));
+    WaitForInputIdle(program.info.hProcess, 10000);
+    const std::vector<std::wstring> libraries = loadedLibraries(program.info.hProcess);
+    const auto loaded = [&](const wchar_t* name) {
+        return std::find(libraries.begin(), libraries.end(), name) != libraries.end();
+    };
+    ASSERT_TRUE(loaded(L"user32.dll")) << "the list of the program's libraries was read";
+    EXPECT_FALSE(loaded(L"msi.dll"));
+    EXPECT_FALSE(loaded(L"comdlg32.dll"));
+    PostMessageW(window, WM_COMMAND, 2006, 0);
+    EXPECT_TRUE(program.endsWithin(20000));
 }
 
 TEST(Startup, AProtectedWindowLeftOpenAsksTheAccessPasswordBeforeItShows) {

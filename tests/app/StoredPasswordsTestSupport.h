@@ -76,9 +76,9 @@ inline constexpr const wchar_t* kListPassword = L"open sesame";
 // Writes a folder whose stored passwords are encrypted with kListPassword, so the program starts
 // locked; `records` fills the list that is written.
 inline void prepareEncrypted(ProgramWindow& program, const std::function<void(AppSettings&)>& records) {
-    program.prepare([&](AppSettings& s) {
+    program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = 1;
-        establishEncryption(s, "open sesame");
+        establishEncryption(s, keys, "open sesame");
         records(s);
     });
 }

@@ -80,11 +80,11 @@ TEST_F(StrongKeySettingsTest, UntickedTheCompatibleKeyIsWritten) {
 }
 
 TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheCompatibleKeyWithANewOne) {
-    program.prepare([](AppSettings& s) {
+    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
         s.storedPasswords.insert(s.storedPasswords.end(),
                                  {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
         s.encryptStoredPasswords = 1;
-        establishStrongEncryption(s, "correct horse");
+        establishStrongEncryption(s, keys, "correct horse");
     });
     program.start();
     ASSERT_TRUE(program.window->store().isLocked());

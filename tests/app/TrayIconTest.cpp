@@ -79,6 +79,32 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
         GTEST_SKIP() << "no notification area here: only the program's going on without one was checked";
 }
 
+// The window is drawn without waiting for the notification area: the hot key, the icon, timer 1 and
+// the hook library come once it is painted.
+TEST(TrayIcon, TheHotKeyAndTheIconComeOnceTheWindowIsPainted) {
+    ProgramWindow program;
+    program.prepare([](AppSettings& s) { s.generateHotKey = kStoredHotKey; });
+    program.window = std::make_unique<MainWindow>(program.settings());
+    program.window->createWindow();
+    ASSERT_EQ(program.window->initialize(), 1);
+    const HWND hwnd = program.hwnd();
+    const bool withTray = notificationAreaExists();
+    EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE)) << "the window is still to be painted";
+    EXPECT_TRUE(hotKeyFree(hotKeyCombination(kStoredHotKey)));
+    if (withTray) {
+        EXPECT_FALSE(iconShown(hwnd));
+    }
+
+    for (int round = 0; round < 100 && hotKeyFree(hotKeyCombination(kStoredHotKey)); ++round)
+        pumpMessages(20);
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+    EXPECT_FALSE(hotKeyFree(hotKeyCombination(kStoredHotKey))) << "the program holds its hot key";
+    EXPECT_TRUE(KillTimer(hwnd, MainWindow::kRefreshTimer)) << "timer 1 refreshes the icon";
+    if (withTray) {
+        EXPECT_TRUE(iconShown(hwnd));
+    }
+}
+
 TEST(TrayIcon, ARefusedRefreshDoesNotAddTheIconButANewTaskbarGetsItBack) {
     if (!notificationAreaExists()) GTEST_SKIP() << "no notification area here";
     ProgramWindow program;

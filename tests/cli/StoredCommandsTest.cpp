@@ -300,10 +300,11 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
 TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     TwoRecordInstallation install("old words");
     AppSettings applied = install.settings;
-    establishEncryption(applied, "new words");
+    StoredPasswordsKeys appliedKeys = install.keys;
+    establishEncryption(applied, appliedKeys, "new words");
     // The process stops right after settings.dat was replaced: forms.dat still holds the old text.
     setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
-    EXPECT_THROW(writeSettingsAndList(applied, true, install.prompt), std::runtime_error);
+    EXPECT_THROW(writeSettingsAndList(applied, appliedKeys, true, install.prompt), std::runtime_error);
     setBetweenReplacementsForTesting({});
 
     AppSettings more;

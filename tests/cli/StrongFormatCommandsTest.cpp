@@ -18,7 +18,7 @@ class CliStrongFormat : public ::testing::Test, protected Installation {
     void SetUp() override {
         setSetupArgon2ParametersForTesting(kArgon2Floor);
         settings.encryptStoredPasswords = 1;
-        ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
+        ASSERT_TRUE(establishStrongEncryption(settings, keys, "correct horse"));
         add({{"alice", "s3cret,pw", "https://example.org/"}});
         save();
     }

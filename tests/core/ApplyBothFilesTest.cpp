@@ -68,7 +68,7 @@ struct SwitchingInstallation : Installation {
         }
         SecureRandom source;
         Preferences preferences;
-        applyPageValues(settings, preferences, values, source);
+        applyPageValues(settings, keys, preferences, values, source);
     }
 
     // What the next start reads after settling an interrupted apply; nothing when the list does not
@@ -77,11 +77,12 @@ struct SwitchingInstallation : Installation {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
         AppSettings next;
+        StoredPasswordsKeys nextKeys;
         useInstallFolder(next, folder.path());
         if (!loadSettings(next, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
-            if (password.empty() || !checkStoredPasswordsPassword(next, password) ||
-                !loadEncryptedStoredPasswords(next, quiet))
+            if (password.empty() || !checkStoredPasswordsPassword(next, nextKeys, password) ||
+                !loadEncryptedStoredPasswords(next, nextKeys, quiet))
                 return std::nullopt;
         } else if (!password.empty() ||
                    !loadPlainStoredPasswords(next, next.formsFilePath, kStartupLoad, quiet)) {
@@ -136,7 +137,8 @@ using ApplyBothFiles = WriteFaultsReset;
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
         SwitchingInstallation installation(s);
-        EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt), ApplyWrite::Written)
+        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                  ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
         installation.expectOnlyNewStateOpens(s);
@@ -181,8 +183,9 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                 };
             }
             setWriteFaultsForTesting(faults);
-            EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::NotWritten);
+            EXPECT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::NotWritten);
             setWriteFaultsForTesting({});
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
@@ -200,7 +203,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextS
         ASSERT_NE(child, -1);
         if (child == 0) {
             setBetweenReplacementsForTesting([] { _exit(7); });
-            writeSettingsAndList(installation.settings, true, installation.prompt);
+            writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt);
             _exit(0);
         }
         int status = 0;
@@ -222,8 +225,9 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
             const std::string oldForms = fileBytes(formsFile);
-            ASSERT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
-                      ApplyWrite::Written);
+            ASSERT_EQ(
+                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+                ApplyWrite::Written);
             std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
             putFile(settingsFile, oldSettings);
             if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
@@ -243,7 +247,7 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
     });
-    EXPECT_EQ(writeSettingsAndList(installation.settings, true, installation.prompt),
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
     EXPECT_EQ(installation.prompt.boxes[0].text.rfind("forms.dat could not be replaced: ", 0), 0u);
@@ -258,7 +262,8 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = 0;
-    EXPECT_EQ(writeSettingsAndList(installation.settings, false, installation.prompt), ApplyWrite::Written);
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, false, installation.prompt),
+              ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
     EXPECT_EQ(installation.restart().startWithWindows, 0);
     EXPECT_EQ(installation.names(), (std::set<std::string>{"forms.dat", "settings.dat"}));
@@ -314,14 +319,14 @@ struct AccessInstallation : Installation {
         settings.protectWithPassword = 1;
         settings.encryptStoredPasswords = 1;
         if (move.strongBefore) {
-            EXPECT_TRUE(establishStrongEncryption(settings, "old words"));
+            EXPECT_TRUE(establishStrongEncryption(settings, keys, "old words"));
             EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "old door"));
         } else {
-            establishEncryption(settings, "old words");
+            establishEncryption(settings, keys, "old words");
             setAccessPassword(settings, "old door");
         }
         RecordingPrompt quiet;
-        EXPECT_EQ(writeSettingsAndList(settings, true, quiet, &preferences), ApplyWrite::Written);
+        EXPECT_EQ(writeSettingsAndList(settings, keys, true, quiet, &preferences), ApplyWrite::Written);
 
         SettingsPageValues values = storedPageValues(settings);
         values.encryptPassword = values.encryptConfirmation = "new words";
@@ -329,11 +334,11 @@ struct AccessInstallation : Installation {
         values.encryptPasswordChanged = values.protectPasswordChanged = true;
         values.strongKey = move.strongAfter;
         RandomSource source;
-        EXPECT_TRUE(applyPageValues(settings, preferences, values, source));
+        EXPECT_TRUE(applyPageValues(settings, keys, preferences, values, source));
         EXPECT_EQ(usesStrongAccessPassword(settings), move.strongAfter);
     }
 
-    ApplyWrite apply() { return writeSettingsAndList(settings, true, prompt, &preferences); }
+    ApplyWrite apply() { return writeSettingsAndList(settings, keys, true, prompt, &preferences); }
 
     // Exactly one of the two passwords must open each: else "none" or "both".
     Reopened reopened() const {
@@ -356,8 +361,10 @@ struct AccessInstallation : Installation {
         result.list = opening(
             [&](const std::string& p) {
                 AppSettings reader = next;
-                return checkStoredPasswordsPassword(reader, p) &&
-                       loadEncryptedStoredPasswords(reader, quiet) && reader.storedPasswords.size() == 1;
+                StoredPasswordsKeys readerKeys;
+                return checkStoredPasswordsPassword(reader, readerKeys, p) &&
+                       loadEncryptedStoredPasswords(reader, readerKeys, quiet) &&
+                       reader.storedPasswords.size() == 1;
             },
             "words");
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))

@@ -122,7 +122,7 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             AppSettings settings = freshSettings(folder.path());
             RecordingPrompt prompt;
             const bool loaded =
-                encrypted ? loadEncryptedStoredPasswords(settings, prompt)
+                encrypted ? loadEncryptedStoredPasswords(settings, StoredPasswordsKeys{}, prompt)
                           : loadPlainStoredPasswords(settings, settings.formsFilePath, kStartupLoad, prompt);
             EXPECT_FALSE(loaded) << u.label;
             EXPECT_TRUE(settings.formsFileUnread) << u.label << ": kept, never replaced by what is in memory";
@@ -156,12 +156,12 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     setDefaultSettings(written);
     useInstallFolder(written, folder.path());
     written.encryptStoredPasswords = 1;
-    written.storageMode = 1;
-    establishEncryption(written, "pw");
+    StoredPasswordsKeys writtenKeys;
+    establishEncryption(written, writtenKeys, "pw");
     written.storedPasswords.insert(written.storedPasswords.end(), {{"alice", "pw1", "u1"}});
     RecordingPrompt prompt;
     ASSERT_TRUE(saveSettings(written, prompt));
-    ASSERT_TRUE(saveEncryptedStoredPasswords(written, prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(written, writtenKeys, prompt));
     const std::string before = folder.read("forms.dat");
 
     AppSettings settings;
@@ -170,7 +170,7 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     StoredPasswordsStore store(settings);
     store.start(prompt);
     ASSERT_TRUE(store.isLocked());
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, "pw"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, store.keys(), "pw"));
     {
         InjectedReadError injected("forms.dat", EIO);
         store.unlockLoaded(prompt);

@@ -25,14 +25,14 @@ TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
 
     Installation target;
     target.add(numbered(5, "old"));
-    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
-                                          target.prompt));
+    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, kPlainStorage, source.path("three.dat"),
+                                          ImportLayout::WithHeader, target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 8);
     ASSERT_EQ(target.settings.storedPasswords.size(), 8u);
     EXPECT_EQ(target.settings.storedPasswords[5].nameLogin, "new0");
     EXPECT_EQ(target.settings.storedPasswords[7].nameLogin, "new2");
-    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, source.path("three.dat"), ImportLayout::WithHeader,
-                                          target.prompt));
+    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, kPlainStorage, source.path("three.dat"),
+                                          ImportLayout::WithHeader, target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 11);
 }
 
@@ -57,7 +57,8 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
         Installation target;
         target.add(numbered(1, "mine"));
-        EXPECT_EQ(importStoredPasswordsFrom(target.settings, install.path(c.file), c.layout, target.prompt),
+        EXPECT_EQ(importStoredPasswordsFrom(target.settings, kPlainStorage, install.path(c.file), c.layout,
+                                            target.prompt),
                   c.ok)
             << c.file;
         EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), c.ok ? 3 : 1) << c.file;
@@ -84,8 +85,8 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
     Installation install;
-    EXPECT_FALSE(
-        importStoredPasswordsFrom(install.settings, "   ", ImportLayout::WithHeader, install.prompt));
+    EXPECT_FALSE(importStoredPasswordsFrom(install.settings, kPlainStorage, "   ", ImportLayout::WithHeader,
+                                           install.prompt));
     EXPECT_FALSE(exportStoredPasswordsTo(install.settings, "", install.prompt));
     EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
     EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));
@@ -100,7 +101,6 @@ TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
 TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     Installation install;
     install.settings.encryptStoredPasswords = 1;
-    install.settings.storageMode = 1;
     install.add(numbered(2, "secret"));
     ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));
     EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));
@@ -204,10 +204,9 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         Installation target;
         target.add(
             numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
-        target.settings.storageMode = c.storageMode;
         setStoredPasswordsFileLimitForTesting(c.limit);
-        const bool imported =
-            importStoredPasswordsFrom(target.settings, c.file, ImportLayout::WithHeader, target.prompt);
+        const bool imported = importStoredPasswordsFrom(target.settings, c.storageMode, c.file,
+                                                        ImportLayout::WithHeader, target.prompt);
         setStoredPasswordsFileLimitForTesting(0);
         EXPECT_FALSE(imported) << c.label;
         EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 2) << c.label;
@@ -238,8 +237,9 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         Installation target;
         target.add(numbered(2, "kept"));
         platform::setAvailableMemoryForTesting(c.memory);
-        const bool imported = importStoredPasswordsFromFile(
-            target.settings, install.folder / "empty-records.dat", ImportLayout::WithHeader, target.prompt);
+        const bool imported = importStoredPasswordsFromFile(target.settings, kPlainStorage,
+                                                            install.folder / "empty-records.dat",
+                                                            ImportLayout::WithHeader, target.prompt);
         AppSettings atStart;
         atStart.formsFilePath = install.folder / "empty-records.dat";
         RecordingPrompt startPrompt;

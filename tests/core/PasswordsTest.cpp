@@ -58,6 +58,7 @@ TEST(StoredPasswordsPassword, SaltsHaveTheirShape) {
 TEST(StoredPasswordsPassword, StoredMaterialGivesTheKnownVerifierKeyAndVector) {
     // Material as a settings file holds it; the expected digests were worked out independently.
     AppSettings settings;
+    StoredPasswordsKeys keys;
     settings.verifierSalt = "1Aa2Bb";
     settings.keySalt = "3Cc4Dd";
     settings.ivSalt = "5Ee6Ff";
@@ -65,43 +66,43 @@ TEST(StoredPasswordsPassword, StoredMaterialGivesTheKnownVerifierKeyAndVector) {
     settings.keySeed = 1234;
     settings.ivSeed = 32767;
     settings.encryptionVerifier = "5896FECF6967FEDC992DFAEA9DD15FDCAF790689F169FAA8AC8CE1A7DE4DB171";
-    EXPECT_FALSE(checkStoredPasswordsPassword(settings, "Secret"));
-    EXPECT_TRUE(settings.storedPasswordsKey.empty());
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, "secret"));
-    EXPECT_EQ(settings.storedPasswordsKey,
-              "521881B9B21B83D485CDCF7B1CE6260B0A3BE90D0EA46F82BD566277CBD09C24");
-    EXPECT_EQ(settings.storedPasswordsIv, "AA8BF501675380E7A60D4A13BAA60A9A20A3655FDA3B595EA51E71D74321662E");
+    EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, "Secret"));
+    EXPECT_TRUE(keys.compatibleKey().empty());
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, keys, "secret"));
+    EXPECT_EQ(keys.compatibleKey(), "521881B9B21B83D485CDCF7B1CE6260B0A3BE90D0EA46F82BD566277CBD09C24");
+    EXPECT_EQ(keys.compatibleIv(), "AA8BF501675380E7A60D4A13BAA60A9A20A3655FDA3B595EA51E71D74321662E");
 }
 
 TEST(StoredPasswordsPassword, EstablishedMaterialChecksTheSamePasswordOnly) {
     AppSettings settings;
-    establishEncryption(settings, "correct horse");
-    EXPECT_EQ(settings.storageMode, 1);
+    StoredPasswordsKeys keys;
+    establishEncryption(settings, keys, "correct horse");
+    EXPECT_EQ(keys.storageMode, 1);
     for (std::int32_t seed : {settings.verifierSeed, settings.keySeed, settings.ivSeed}) {
         EXPECT_GE(seed, 0);
         EXPECT_LE(seed, 32767);
     }
     EXPECT_EQ(settings.encryptionVerifier.size(), 64u);
-    const std::string key = settings.storedPasswordsKey, iv = settings.storedPasswordsIv;
+    const std::string key(keys.compatibleKey()), iv(keys.compatibleIv());
     EXPECT_NE(key, iv);
 
-    settings.storedPasswordsKey.clear();
-    settings.storedPasswordsIv.clear();
-    EXPECT_FALSE(checkStoredPasswordsPassword(settings, "correct horse "));
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, "correct horse"));
-    EXPECT_EQ(settings.storedPasswordsKey, key);
-    EXPECT_EQ(settings.storedPasswordsIv, iv);
+    keys.clearCompatible();
+    EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, "correct horse "));
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, keys, "correct horse"));
+    EXPECT_EQ(keys.compatibleKey(), key);
+    EXPECT_EQ(keys.compatibleIv(), iv);
 
     // A new password replaces salts and seeds: the old one no longer opens anything.
     const std::string oldSalts = settings.verifierSalt + settings.keySalt + settings.ivSalt;
-    establishEncryption(settings, "battery staple");
+    establishEncryption(settings, keys, "battery staple");
     EXPECT_NE(settings.verifierSalt + settings.keySalt + settings.ivSalt, oldSalts);
-    EXPECT_FALSE(checkStoredPasswordsPassword(settings, "correct horse"));
-    EXPECT_TRUE(checkStoredPasswordsPassword(settings, "battery staple"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, "correct horse"));
+    EXPECT_TRUE(checkStoredPasswordsPassword(settings, keys, "battery staple"));
 }
 
 TEST(StoredPasswordsPassword, WithoutAVerifierNothingIsAccepted) {
     AppSettings settings;
+    StoredPasswordsKeys keys;
     for (const char* attempt : {"", "anything"})
-        EXPECT_FALSE(checkStoredPasswordsPassword(settings, attempt));
+        EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, attempt));
 }

@@ -73,10 +73,11 @@ TEST(SettingsApply, OnlyATickedEncryptionShorterThanEightCharactersWantsALongerP
 
 TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     SettingsPageValues values = typed(1, "Secret", "Secret", 0, "", "");
     SecureRandom source;
     Preferences preferences;
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.protectWithPassword, 1);
     EXPECT_EQ(settings.accessPasswordHash, sha256Hex("Secret"));
     EXPECT_EQ(values.protectPassword, sha256Hex("Secret").substr(0, 8));
@@ -85,13 +86,13 @@ TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
 
     // An apply that leaves the boxes alone keeps the digest.
     values.startWithWindows = 0;
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.accessPasswordHash, sha256Hex("Secret"));
     EXPECT_EQ(settings.startWithWindows, 0);
 
     // Unticked: the digest and the boxes are emptied, so a later tick needs a new password.
     values.protect = 0;
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.protectWithPassword, 0);
     EXPECT_EQ(settings.accessPasswordHash, "");
     EXPECT_EQ(values.protectPassword, "");
@@ -101,50 +102,53 @@ TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
 
 TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     SecureRandom source;
     Preferences preferences;
     SettingsPageValues values = typed(0, "", "", 1, "first pw", "first pw");
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 1);
-    EXPECT_EQ(settings.storageMode, 1);
+    EXPECT_EQ(keys.storageMode, 1);
     EXPECT_EQ(values.encryptPassword, settings.encryptionVerifier.substr(0, 8));
     EXPECT_FALSE(values.encryptPasswordChanged);
     const std::string firstVerifier = settings.encryptionVerifier;
-    const std::string firstKey = settings.storedPasswordsKey;
+    const std::string firstKey(keys.compatibleKey());
 
     // Untouched boxes keep the material.
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptionVerifier, firstVerifier);
 
     // A new password: new material, and the old password no longer opens the list.
     values.encryptPassword = values.encryptConfirmation = "second pw";
     values.encryptPasswordChanged = true;
-    applyPageValues(settings, preferences, values, source);
-    EXPECT_NE(settings.storedPasswordsKey, firstKey);
+    applyPageValues(settings, keys, preferences, values, source);
+    EXPECT_NE(keys.compatibleKey(), firstKey);
     AppSettings check = settings;
-    EXPECT_FALSE(checkStoredPasswordsPassword(check, "first pw"));
-    EXPECT_TRUE(checkStoredPasswordsPassword(check, "second pw"));
+    StoredPasswordsKeys checkKeys;
+    EXPECT_FALSE(checkStoredPasswordsPassword(check, checkKeys, "first pw"));
+    EXPECT_TRUE(checkStoredPasswordsPassword(check, checkKeys, "second pw"));
 
     // Off: salts and verifier emptied, the seeds stay, the list is written plain.
     const std::int32_t keySeed = settings.keySeed;
     values.encrypt = 0;
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
-    EXPECT_EQ(settings.storageMode, -1);
+    EXPECT_EQ(keys.storageMode, -1);
     EXPECT_EQ(settings.verifierSalt + settings.keySalt + settings.ivSalt + settings.encryptionVerifier, "");
-    EXPECT_EQ(settings.storedPasswordsKey, "");
+    EXPECT_EQ(keys.compatibleKey(), "");
     EXPECT_EQ(settings.keySeed, keySeed);
     EXPECT_EQ(values.encryptPassword, "");
 }
 
 TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     SecureRandom source;
     Preferences preferences;
     SettingsPageValues values = typed(0, "", "", 0, "typed", "typed");
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
-    EXPECT_EQ(settings.storageMode, -1);
+    EXPECT_EQ(keys.storageMode, -1);
     EXPECT_EQ(settings.verifierSalt + settings.encryptionVerifier, "");
     EXPECT_EQ(settings.verifierSeed, 0);
     EXPECT_EQ(values.encryptPassword, "");
@@ -152,6 +156,7 @@ TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
 
 TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     settings.startWithWindows = 0;
     settings.protectWithPassword = 1;
     setAccessPassword(settings, "a");
@@ -169,10 +174,11 @@ TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
 
 TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
     AppSettings stored = freshSettings();
+    StoredPasswordsKeys storedKeys;
     stored.protectWithPassword = 1;
     setAccessPassword(stored, "Secret");
     stored.encryptStoredPasswords = 1;
-    establishEncryption(stored, "crypt words");
+    establishEncryption(stored, storedKeys, "crypt words");
     const SettingsPageValues shown = storedPageValues(stored);
 
     // Both kinds of box, typed into and put back (the changed flags stay set), next to a real change.
@@ -192,6 +198,7 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
     };
     for (const Case& c : cases) {
         AppSettings settings = stored;
+        StoredPasswordsKeys keys = storedKeys;
         SettingsPageValues values = shown;
         values.protectPassword = values.protectConfirmation = c.protectPassword;
         values.encryptPassword = values.encryptConfirmation = c.encryptPassword;
@@ -199,15 +206,16 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
         ASSERT_EQ(applyRefusal(values), nullptr) << c.what;
         SecureRandom source;
         Preferences preferences;
-        applyPageValues(settings, preferences, values, source);
+        applyPageValues(settings, keys, preferences, values, source);
 
         const std::string access = c.accessPassword ? c.accessPassword : c.protectPassword;
         const std::string encryption = c.encryptionPassword ? c.encryptionPassword : c.encryptPassword;
         EXPECT_TRUE(checkAccessPassword(settings, access)) << c.what;
         AppSettings check = settings;
-        EXPECT_TRUE(checkStoredPasswordsPassword(check, encryption)) << c.what;
+        StoredPasswordsKeys checkKeys;
+        EXPECT_TRUE(checkStoredPasswordsPassword(check, checkKeys, encryption)) << c.what;
         if (encryption != shown.encryptPassword) {
-            EXPECT_FALSE(checkStoredPasswordsPassword(check, shown.encryptPassword)) << c.what;
+            EXPECT_FALSE(checkStoredPasswordsPassword(check, checkKeys, shown.encryptPassword)) << c.what;
         }
         if (access != shown.protectPassword) {
             EXPECT_FALSE(checkAccessPassword(settings, shown.protectPassword)) << c.what;
@@ -218,27 +226,29 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
 
 TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     settings.protectWithPassword = 1;
     setAccessPassword(settings, "Secret");
     settings.encryptStoredPasswords = 1;
-    establishEncryption(settings, "crypt words");
+    establishEncryption(settings, keys, "crypt words");
     const std::string before = serializeSettings(settings);
     const AppSettings original = settings;
-    const AppliedFields fields = AppliedFields::of(settings);
+    const StoredPasswordsKeys originalKeys = keys;
+    const AppliedFields fields = AppliedFields::of(settings, keys);
 
     SettingsPageValues values = typed(0, "", "", 0, "", "");
     values.startWithWindows = 0;
     SecureRandom source;
     Preferences preferences;
-    applyPageValues(settings, preferences, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     settings.generateHotKey = settings.fillFormHotKey = settings.fillSubmitHotKey = 7;
     ASSERT_NE(serializeSettings(settings), before);
 
-    fields.restore(settings);
+    fields.restore(settings, keys);
     EXPECT_EQ(serializeSettings(settings), before);
-    EXPECT_EQ(settings.storedPasswordsKey, original.storedPasswordsKey);
-    EXPECT_EQ(settings.storedPasswordsIv, original.storedPasswordsIv);
-    EXPECT_EQ(settings.storageMode, original.storageMode);
+    EXPECT_EQ(keys.compatibleKey(), originalKeys.compatibleKey());
+    EXPECT_EQ(keys.compatibleIv(), originalKeys.compatibleIv());
+    EXPECT_EQ(keys.storageMode, originalKeys.storageMode);
 }
 
 // A new encryption password gets the strong key while its box is ticked, as the page offers it; the
@@ -246,13 +256,14 @@ TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
 TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     setSetupArgon2ParametersForTesting(kArgon2Floor);
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     EXPECT_EQ(storedPageValues(settings).strongKey, 1) << "offered ticked";
     SettingsPageValues values = typed(0, "", "", 1, "correct horse", "correct horse");
     values.strongKey = 1;
     RandomSource source;
     Preferences preferences;
-    applyPageValues(settings, preferences, values, source);
-    ASSERT_TRUE(settings.strongKey);
+    applyPageValues(settings, keys, preferences, values, source);
+    ASSERT_TRUE(keys.strongKey);
     EXPECT_TRUE(usesStrongKey(settings));
     EXPECT_EQ(settings.encryptStoredPasswords, 1);
     EXPECT_TRUE(settings.encryptionVerifier.empty() && settings.keySalt.empty());
@@ -260,24 +271,24 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     EXPECT_EQ(values.encryptPassword, std::string(8, '\x01'));
     EXPECT_EQ(applyRefusal(values), nullptr) << "the stand-in is not an empty password";
 
-    const auto key = settings.strongKey;
+    const auto key = keys.strongKey;
     values.startWithWindows = 0;
     values.encryptPasswordChanged = true;  // typed, then put back
-    applyPageValues(settings, preferences, values, source);
-    EXPECT_EQ(settings.strongKey, key);
+    applyPageValues(settings, keys, preferences, values, source);
+    EXPECT_EQ(keys.strongKey, key);
 
     // Back to the compatible format: a new password with the box unticked.
     values = typed(0, "", "", 1, "other password", "other password");
     values.strongKey = 0;
-    applyPageValues(settings, preferences, values, source);
-    EXPECT_FALSE(settings.strongKey);
+    applyPageValues(settings, keys, preferences, values, source);
+    EXPECT_FALSE(keys.strongKey);
     EXPECT_FALSE(usesStrongKey(settings));
     EXPECT_FALSE(settings.encryptionVerifier.empty());
     EXPECT_EQ(storedPageValues(settings).strongKey, 0) << "the compatible list shows what it is";
 
     values = typed(0, "", "", 0, "", "");
-    applyPageValues(settings, preferences, values, source);
-    EXPECT_FALSE(settings.strongKey);
+    applyPageValues(settings, keys, preferences, values, source);
+    EXPECT_FALSE(keys.strongKey);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
     setSetupArgon2ParametersForTesting(std::nullopt);
 }
@@ -287,22 +298,24 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
 TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     setSetupArgon2ParametersForTesting(kArgon2Floor);
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     settings.encryptStoredPasswords = 1;
-    establishEncryption(settings, "old password");
+    establishEncryption(settings, keys, "old password");
     const AppSettings original = settings;
-    const AppliedFields before = AppliedFields::of(settings);
+    const StoredPasswordsKeys originalKeys = keys;
+    const AppliedFields before = AppliedFields::of(settings, keys);
     SettingsPageValues values = typed(0, "", "", 1, "new password", "new password");
     values.strongKey = 1;
     RandomSource source;
     Preferences preferences;
-    applyPageValues(settings, preferences, values, source);
-    ASSERT_TRUE(settings.strongKey);
-    before.restore(settings);
-    EXPECT_FALSE(settings.strongKey);
+    applyPageValues(settings, keys, preferences, values, source);
+    ASSERT_TRUE(keys.strongKey);
+    before.restore(settings, keys);
+    EXPECT_FALSE(keys.strongKey);
     EXPECT_FALSE(usesStrongKey(settings));
     EXPECT_EQ(settings.encryptionVerifier, original.encryptionVerifier);
-    EXPECT_EQ(settings.storedPasswordsKey, original.storedPasswordsKey);
-    EXPECT_TRUE(checkStoredPasswordsPassword(settings, "old password"));
+    EXPECT_EQ(keys.compatibleKey(), originalKeys.compatibleKey());
+    EXPECT_TRUE(checkStoredPasswordsPassword(settings, keys, "old password"));
     setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
@@ -314,14 +327,15 @@ enum class List { Plain, Compatible, Strong };
 
 struct Stored {
     AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
     Preferences preferences;
 
     explicit Stored(List list) {
         settings.protectWithPassword = 1;
         if (list != List::Plain) settings.encryptStoredPasswords = 1;
-        if (list == List::Compatible) establishEncryption(settings, "crypt words");
+        if (list == List::Compatible) establishEncryption(settings, keys, "crypt words");
         if (list == List::Strong) {
-            EXPECT_TRUE(establishStrongEncryption(settings, "crypt words"));
+            EXPECT_TRUE(establishStrongEncryption(settings, keys, "crypt words"));
             EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "door"));
         } else {
             setAccessPassword(settings, "door");
@@ -370,7 +384,7 @@ TEST_F(SettingsApplyAccess, TheAccessPasswordMovesWithTheListsKey) {
             retyped.protectPasswordChanged = true;
             EXPECT_EQ(accessPasswordRefusal(stored.settings, retyped), nullptr);
             SettingsPageValues applied = moves ? retyped : values;
-            ASSERT_TRUE(applyPageValues(stored.settings, stored.preferences, applied, source));
+            ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, applied, source));
             const char* password = moves ? "new door" : "door";
             EXPECT_TRUE(checkAccessPassword(stored.settings, stored.preferences, password));
             EXPECT_FALSE(
@@ -394,19 +408,19 @@ TEST_F(SettingsApplyAccess, TheStrongRecordIsKeptReplacedOrRemovedAsTheBoxesSay)
     values.startWithWindows = 0;
     values.protectPasswordChanged = true;  // typed, then put back
     ASSERT_EQ(applyRefusal(values), nullptr);
-    ASSERT_TRUE(applyPageValues(stored.settings, stored.preferences, values, source));
+    ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, values, source));
     EXPECT_EQ(*stored.preferences.value(kAccessPasswordKey), record);
     EXPECT_TRUE(stored.settings.accessPasswordHash.empty());
 
     values.protectPassword = values.protectConfirmation = "new door";
     values.protectPasswordChanged = true;
-    ASSERT_TRUE(applyPageValues(stored.settings, stored.preferences, values, source));
+    ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, values, source));
     EXPECT_NE(*stored.preferences.value(kAccessPasswordKey), record);
     EXPECT_TRUE(checkAccessPassword(stored.settings, stored.preferences, "new door"));
     EXPECT_FALSE(checkAccessPassword(stored.settings, stored.preferences, "door"));
 
     values.protect = 0;
-    ASSERT_TRUE(applyPageValues(stored.settings, stored.preferences, values, source));
+    ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, values, source));
     EXPECT_EQ(stored.preferences.value(kAccessPasswordKey), nullptr);
     EXPECT_EQ(stored.settings.protectWithPassword, 0);
     EXPECT_EQ(values.protectPassword, "");

@@ -12,10 +12,7 @@ const std::string kIv = "1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050
 
 // An installation with the list's key and vector in memory.
 struct KeyedInstallation : Installation {
-    KeyedInstallation() {
-        settings.storedPasswordsKey = kKey;
-        settings.storedPasswordsIv = kIv;
-    }
+    KeyedInstallation() { keys.setCompatible(kKey, kIv); }
     std::string decryptedForms() {
         CipherFile cipher;
         cipher.keyHex = kKey;
@@ -31,13 +28,16 @@ std::string plainFile(const std::vector<StoredPassword>& records) {
     return bytes;
 }
 
-// Settings of a second program run on the same folder, with the key in memory.
+// Settings of a second program run on the same folder, and the key it has in memory.
 AppSettings readerOf(const TempFolder& folder) {
     AppSettings settings;
     settings.installFolder = folder.path();
-    settings.storedPasswordsKey = kKey;
-    settings.storedPasswordsIv = kIv;
     return settings;
+}
+StoredPasswordsKeys readerKeys() {
+    StoredPasswordsKeys keys;
+    keys.setCompatible(kKey, kIv);
+    return keys;
 }
 
 const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
@@ -49,7 +49,7 @@ TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), std::string(kFormsHeader) + le32(0));
 
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat").size(), 32u);
     EXPECT_EQ(install.decryptedForms(), "0," + std::string(30, ' '));
 }
@@ -60,11 +60,11 @@ TEST(StoredPasswordsFile, RecordsInBothFormats) {
     ASSERT_TRUE(savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
 
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_EQ(install.decryptedForms(), "2,a,b,c,d,,f," + std::string(19, ' '));
 
     AppSettings reader = readerOf(install.folder);
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys(), install.prompt));
     EXPECT_EQ(reader.storedPasswords, kTwo);
     EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 2);
 }
@@ -89,9 +89,9 @@ TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
     const std::vector<StoredPassword> tricky = {
         {"smith, john", "a,b,,c", ","}, {"\x01quoted\x01", "x\x01,y", "plain"}, {"", "end,", "\x01"}};
     install.add(tricky);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     AppSettings reader = readerOf(install.folder);
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, install.prompt));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys(), install.prompt));
     EXPECT_EQ(reader.storedPasswords, tricky);
 }
 
@@ -228,11 +228,11 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
 TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
     KeyedInstallation install;
     install.folder.write("forms.dat", plainFile(kTwo));
-    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_TRUE(install.settings.formsFileUnread);
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u);
 }
 
@@ -240,7 +240,7 @@ TEST(StoredPasswordsFile, MissingFilesAreNoError) {
     KeyedInstallation install;
     EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.formsFilePath, kStartupLoad,
                                           install.prompt));
-    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     EXPECT_FALSE(
         importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
     EXPECT_TRUE(install.prompt.boxes.empty());
@@ -251,19 +251,19 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
     const std::string otherKey = "F0E1D2C3B4A5968778695A4B3C2D1E0F00112233445566778899AABBCCDDEEFF";
     KeyedInstallation written;
     written.add(kTwo);
-    written.settings.storedPasswordsKey = otherKey;
-    ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.prompt));
+    written.keys.setCompatible(otherKey, kIv);
+    ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.keys, written.prompt));
     const std::string anotherKeysFile = written.folder.read("forms.dat");
 
     KeyedInstallation right;
     right.add(kTwo);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.keys, right.prompt));
     const std::string goodFile = right.folder.read("forms.dat");
     // Ten records of several blocks, as a cut at a block boundary leaves them: whole blocks, no tail.
     KeyedInstallation ten;
     for (int i = 0; i < 10; ++i)
         ten.add({{"name" + std::to_string(i), "password" + std::to_string(i), "url"}});
-    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.keys, ten.prompt));
     const std::string tenRecordsFile = ten.folder.read("forms.dat");
     ASSERT_GT(tenRecordsFile.size(), 64u);
 
@@ -290,7 +290,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
           Case{"a zero byte in the text", right.folder.read("zero.dat")}}) {
         KeyedInstallation install;
         install.folder.write("forms.dat", c.bytes);
-        EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
+        EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt)) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage) << c.label;
         EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
@@ -298,7 +298,7 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
 
         // The next save keeps the unread file first.
         install.add({{"new", "record", ""}});
-        ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt)) << c.label;
+        ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt)) << c.label;
         const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
@@ -327,11 +327,11 @@ TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirst
 TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
     KeyedInstallation install;
     install.add(kTwo);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     const std::string before = install.folder.read("forms.dat");
 
     install.add({{"x", std::string("pa\0ss", 5), "y"}});
-    EXPECT_FALSE(saveEncryptedStoredPasswords(install.settings, install.prompt));
+    EXPECT_FALSE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text.rfind("Record 3 holds a zero byte in its password", 0), 0u)
         << install.prompt.boxes[0].text;
@@ -364,7 +364,7 @@ TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
     install.add({{std::string(100, 'z'), "", ""}});
     const bool plainSaved =
         savePlainStoredPasswords(install.settings, install.settings.formsFilePath, install.prompt);
-    const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.prompt);
+    const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt);
     setStoredPasswordsFileLimitForTesting(0);
     EXPECT_FALSE(plainSaved);
     EXPECT_FALSE(encryptedSaved);

@@ -11,10 +11,14 @@
 
 namespace {
 
-// An installation whose list is kept by the store.
+// An installation whose list is kept by the store, and its key with it.
 struct StoreInstallation : Installation {
     StoredPasswordsStore store{settings};
 
+    void encrypt(std::string_view password) {
+        settings.encryptStoredPasswords = 1;
+        establishEncryption(settings, store.keys(), password);
+    }
     void add(const std::string& name) { Installation::add({{name, "pw-" + name, "http://" + name}}); }
 };
 
@@ -29,7 +33,7 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
     StoredPasswordsStore store(next);
     EXPECT_TRUE(store.start(first.prompt));
     EXPECT_EQ(store.lockState(), kUnlocked);
-    EXPECT_EQ(next.storageMode, kUnlocked);
+    EXPECT_EQ(store.keys().storageMode, kPlainStorage);
     EXPECT_EQ(nameLogins(next.storedPasswords), std::vector<std::string>{"alice"});
 }
 
@@ -47,7 +51,7 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
     EXPECT_TRUE(store.isLocked());
     EXPECT_EQ(static_cast<std::int32_t>(next.storedPasswords.size()), 0);
 
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "pass phrase"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "pass phrase"));
     store.unlockLoaded(first.prompt);
     EXPECT_FALSE(store.isLocked());
     EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob, jr."}));
@@ -84,7 +88,11 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     ASSERT_TRUE(install.store.saveAll(install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), onDisk);
 
-    install.store.unlockLoaded(install.prompt);  // the key stayed in memory
+    // The lock wiped the key: the password gives it again.
+    EXPECT_TRUE(install.store.keys().compatibleKey().empty());
+    EXPECT_TRUE(install.store.keys().compatibleIv().empty());
+    ASSERT_TRUE(checkStoredPasswordsPassword(install.settings, install.store.keys(), "pw"));
+    install.store.unlockLoaded(install.prompt);
     EXPECT_EQ(nameLogins(install.settings.storedPasswords), std::vector<std::string>{"alice"});
 }
 
@@ -153,7 +161,7 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMat
     const std::string oldSettings = install.folder.read("settings.dat");
 
     // The new material never reached the disk: a list encrypted with it could not be opened.
-    establishEncryption(install.settings, "new");
+    establishEncryption(install.settings, install.store.keys(), "new");
     install.add("bob");
     std::filesystem::remove(install.folder / "settings.dat");
     std::filesystem::create_directory(install.folder / "settings.dat");
@@ -168,7 +176,7 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     ASSERT_TRUE(first.store.saveAll(first.prompt));
 
     // Apply's new password reaches settings.dat, but forms.dat is in the way at that moment.
-    establishEncryption(first.settings, "new words");
+    establishEncryption(first.settings, first.store.keys(), "new words");
     const std::filesystem::path forms = first.folder / "forms.dat";
     setBetweenReplacementsForTesting([&] {
         std::filesystem::remove(forms);
@@ -184,8 +192,9 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     RecordingPrompt quiet;
     ASSERT_TRUE(finishInterruptedApply(first.folder.path(), quiet));
     AppSettings next = first.restart();
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "new words"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(next, quiet));
+    StoredPasswordsKeys nextKeys;
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, nextKeys, "new words"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(next, nextKeys, quiet));
     EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(forms)));
 }

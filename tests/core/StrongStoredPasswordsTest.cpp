@@ -22,8 +22,8 @@ class StrongStoredPasswords : public ::testing::Test, protected Installation {
     void saveStrongList() {
         add({{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
         settings.encryptStoredPasswords = 1;
-        ASSERT_TRUE(establishStrongEncryption(settings, "correct horse"));
         StoredPasswordsStore store(settings);
+        ASSERT_TRUE(establishStrongEncryption(settings, store.keys(), "correct horse"));
         ASSERT_TRUE(store.saveAll(prompt));
     }
     std::string formsBytes() const { return folder.read("forms.dat"); }
@@ -46,9 +46,9 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     StoredPasswordsStore store(next);
     store.start(prompt);
     ASSERT_TRUE(store.isLocked());
-    EXPECT_FALSE(checkStoredPasswordsPassword(next, "correct horsE"));
-    EXPECT_FALSE(next.strongKey);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(next, store.keys(), "correct horsE"));
+    EXPECT_FALSE(store.keys().strongKey);
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_FALSE(store.isLocked());
     EXPECT_EQ(next.storedPasswords, settings.storedPasswords);
@@ -67,8 +67,8 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
 
     // Locked, the list and its key leave memory; the password opens it again.
     ASSERT_EQ(store.lock(prompt), StoredPasswordsStore::LockOutcome::Locked);
-    EXPECT_FALSE(next.strongKey);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    EXPECT_FALSE(store.keys().strongKey);
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob", "carol"}));
 }
@@ -82,7 +82,7 @@ TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
     StoredPasswordsStore store(next);
     store.start(prompt);
     const std::uint64_t derivations = argon2idDerivationsStarted();
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
     EXPECT_EQ(argon2idDerivationsStarted(), derivations);
     store.unlockLoaded(prompt);
     EXPECT_TRUE(store.isLocked());
@@ -98,8 +98,9 @@ TEST_F(StrongStoredPasswords, ChangedByteAfterTheHeaderFailsLikeAWrongPassword) 
     bytes[bytes.size() - 20] ^= 0x04;
     writeForms(bytes);
     AppSettings next = restart();
-    EXPECT_FALSE(checkStoredPasswordsPassword(next, "correct horse"));
-    EXPECT_FALSE(next.strongKey);
+    StoredPasswordsKeys nextKeys;
+    EXPECT_FALSE(checkStoredPasswordsPassword(next, nextKeys, "correct horse"));
+    EXPECT_FALSE(nextKeys.strongKey);
 }
 
 TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenForAnEmptyList) {
@@ -110,7 +111,7 @@ TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenF
     AppSettings next = restart();
     StoredPasswordsStore store(next);
     store.start(prompt);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_TRUE(store.isLocked());
     ASSERT_EQ(prompt.boxes.size(), 1u);
@@ -122,16 +123,18 @@ TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
     settings.encryptStoredPasswords = 1;
     ASSERT_TRUE(saveSettings(settings, prompt));
     AppSettings next = restart();
+    StoredPasswordsKeys nextKeys;
     ASSERT_TRUE(usesStrongKey(next));
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, "new one"));
-    ASSERT_TRUE(next.strongKey);
-    EXPECT_EQ(next.strongKey->parameters(), kArgon2Floor);
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, nextKeys, "new one"));
+    ASSERT_TRUE(nextKeys.strongKey);
+    EXPECT_EQ(nextKeys.strongKey->parameters(), kArgon2Floor);
     next.storedPasswords.insert(next.storedPasswords.end(), {{"x", "y", "z"}});
-    ASSERT_TRUE(saveEncryptedStoredPasswords(next, prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(next, nextKeys, prompt));
     AppSettings third = restart();
-    EXPECT_FALSE(checkStoredPasswordsPassword(third, "other"));
-    ASSERT_TRUE(checkStoredPasswordsPassword(third, "new one"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(third, prompt));
+    StoredPasswordsKeys thirdKeys;
+    EXPECT_FALSE(checkStoredPasswordsPassword(third, thirdKeys, "other"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(third, thirdKeys, "new one"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(third, thirdKeys, prompt));
     EXPECT_EQ(third.storedPasswords, next.storedPasswords);
 }
 
@@ -140,26 +143,28 @@ TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
 TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     add({{"alice", "pw", "http://a"}});
     settings.encryptStoredPasswords = 1;
-    establishEncryption(settings, "old password");
-    ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
+    establishEncryption(settings, keys, "old password");
+    ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
 
-    ASSERT_TRUE(establishStrongEncryption(settings, "new password"));
-    ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
+    ASSERT_TRUE(establishStrongEncryption(settings, keys, "new password"));
+    ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
     AppSettings strong = restart();
+    StoredPasswordsKeys strongKeys;
     EXPECT_TRUE(usesStrongKey(strong));
-    EXPECT_FALSE(checkStoredPasswordsPassword(strong, "old password"));
-    ASSERT_TRUE(checkStoredPasswordsPassword(strong, "new password"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(strong, prompt));
+    EXPECT_FALSE(checkStoredPasswordsPassword(strong, strongKeys, "old password"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(strong, strongKeys, "new password"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(strong, strongKeys, prompt));
     EXPECT_EQ(strong.storedPasswords, settings.storedPasswords);
 
-    establishEncryption(settings, "back again");
-    ASSERT_EQ(writeSettingsAndList(settings, true, prompt), ApplyWrite::Written);
+    establishEncryption(settings, keys, "back again");
+    ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
     AppSettings compatible = restart();
+    StoredPasswordsKeys compatibleKeys;
     EXPECT_FALSE(usesStrongKey(compatible));
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
-    ASSERT_TRUE(checkStoredPasswordsPassword(compatible, "back again"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(compatible, prompt));
+    ASSERT_TRUE(checkStoredPasswordsPassword(compatible, compatibleKeys, "back again"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(compatible, compatibleKeys, prompt));
     EXPECT_EQ(compatible.storedPasswords, settings.storedPasswords);
     EXPECT_TRUE(prompt.boxes.empty());
 }

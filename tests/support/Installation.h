@@ -24,10 +24,10 @@ inline AppSettings freshSettings(const std::filesystem::path& folder) {
 
 // Writes settings.dat and forms.dat as the program saves them: the list encrypted while its key is
 // in memory, plain otherwise.
-inline void saveDataFiles(AppSettings& settings, UserPrompt& prompt) {
+inline void saveDataFiles(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     EXPECT_TRUE(saveSettings(settings, prompt));
-    EXPECT_TRUE(settings.storageMode == 1
-                    ? saveEncryptedStoredPasswords(settings, prompt)
+    EXPECT_TRUE(keys.storageMode == kEncryptedStorage
+                    ? saveEncryptedStoredPasswords(settings, keys, prompt)
                     : savePlainStoredPasswords(settings, settings.formsFilePath, prompt));
 }
 
@@ -42,10 +42,11 @@ inline AppSettings settingsOfNextStart(const std::filesystem::path& folder) {
 }
 
 // An installation folder in a temporary folder: the settings of a fresh installation pointed at
-// it, and a prompt that records what the core reports.
+// it, the stored passwords' key while it is known, and a prompt that records what the core reports.
 struct Installation {
     TempFolder folder;
     AppSettings settings = freshSettings(folder.path());
+    StoredPasswordsKeys keys;
     RecordingPrompt prompt;
 
     void add(const std::vector<StoredPassword>& records) {
@@ -54,10 +55,10 @@ struct Installation {
     // Encryption switched on under `password` with the compatible key, the key in memory.
     void encrypt(std::string_view password) {
         settings.encryptStoredPasswords = 1;
-        establishEncryption(settings, password);
+        establishEncryption(settings, keys, password);
     }
     // settings.dat and forms.dat as the program saves them.
-    void save() { saveDataFiles(settings, prompt); }
+    void save() { saveDataFiles(settings, keys, prompt); }
     AppSettings restart() const { return settingsOfNextStart(folder.path()); }
 
     std::string dir() const { return folder.path().string(); }
