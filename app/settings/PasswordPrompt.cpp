@@ -4,6 +4,7 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/StrongAccessPassword.h"
 
 bool PasswordPrompt::dialogOpen_ = false;
 
@@ -29,15 +30,18 @@ void PasswordPrompt::onOk() {
         report(hwnd(), Severity::error, L"Please enter password.");
         return;
     }
-    const bool accepted = accepts(password);
+    const Outcome outcome = check(password);
     // The typed password is not kept in memory longer than the check needs.
     std::fill(password.begin(), password.end(), '\0');
-    if (accepted) {
+    if (outcome == Outcome::Accepted) {
         release();
         close(IDOK);
         return;
     }
-    report(hwnd(), Severity::error, L"Wrong password.");
+    // A record that cannot be checked accepts nothing, and says so rather than calling every
+    // password wrong.
+    report(hwnd(), Severity::error,
+           outcome == Outcome::Unusable ? widen(kAccessRecordUnusableMessage) : L"Wrong password.");
     setItemText(kPasswordEditId, L"");
     SetFocus(hwnd());
 }
@@ -47,11 +51,20 @@ void PasswordPrompt::onCancel() {
     close(IDCANCEL);
 }
 
-bool PasswordPrompt::accepts(const std::string& password) {
-    // The strong key's derivation takes about half a second.
+PasswordPrompt::Outcome PasswordPrompt::check(const std::string& password) {
+    // A strong key's or access record's derivation takes about half a second.
     BusyCursor busy;
-    return purpose_ == kStoredPasswordsPassword ? checkStoredPasswordsPassword(settings_, keys_, password)
-                                                : checkAccessPassword(settings_, password);
+    if (purpose_ == kStoredPasswordsPassword)
+        return checkStoredPasswordsPassword(settings_, keys_, password) ? Outcome::Accepted : Outcome::Wrong;
+    switch (checkAccess(settings_, preferences_, password)) {
+        case AccessVerdict::Accepted:
+            return Outcome::Accepted;
+        case AccessVerdict::Refused:
+            return Outcome::Wrong;
+        case AccessVerdict::RecordUnusable:
+            break;
+    }
+    return Outcome::Unusable;
 }
 
 void PasswordPrompt::release() {

@@ -4,6 +4,7 @@
 #include "app/resources/resource.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
 // "Enter password": checks the access password or the stored-passwords password (which also
@@ -23,9 +24,11 @@ class PasswordPrompt : public Dialog {
     static constexpr const wchar_t* kAccessPasswordLabel = L"Access password of " TOKENWERK_PRODUCT_NAME;
     static constexpr const wchar_t* kStoredPasswordsLabel = L"Password of the encrypted Stored Passwords";
 
-    // The stored-passwords password, once accepted, leaves its key in `keys`.
-    PasswordPrompt(const AppSettings& settings, StoredPasswordsKeys& keys, Purpose purpose)
-        : Dialog(kTemplate), settings_(settings), keys_(keys), purpose_(purpose) {}
+    // The stored-passwords password, once accepted, leaves its key in `keys`; `preferences` holds the
+    // access password's record while the list has the strong key.
+    PasswordPrompt(const AppSettings& settings, StoredPasswordsKeys& keys, const Preferences& preferences,
+                   Purpose purpose)
+        : Dialog(kTemplate), settings_(settings), keys_(keys), preferences_(preferences), purpose_(purpose) {}
     ~PasswordPrompt() override;
 
     Purpose purpose() const { return purpose_; }
@@ -37,11 +40,13 @@ class PasswordPrompt : public Dialog {
     void onCancel() override;
 
   private:
-    bool accepts(const std::string& password);
+    enum class Outcome { Accepted, Wrong, Unusable };
+    Outcome check(const std::string& password);
     void release();
 
     const AppSettings& settings_;
     StoredPasswordsKeys& keys_;
+    const Preferences& preferences_;
     const Purpose purpose_;
     bool ownsOpenFlag_ = false;
     static bool dialogOpen_;

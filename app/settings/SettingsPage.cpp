@@ -54,16 +54,15 @@ void SettingsPage::showClipboardAndHistory() {
     setChecked(IDC_SETTINGS_HISTORY, preferences.keepHistory);
 }
 
-void SettingsPage::applyClipboardAndHistory() {
+bool SettingsPage::takeClipboardAndHistory() {
     Preferences& preferences = preferences_;
     const auto chosen = SendDlgItemMessageW(hwnd(), IDC_SETTINGS_CLIPBOARD_DELAY, CB_GETCURSEL, 0, 0);
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < kClipboardClearChoices.size())
         preferences.clipboardClearSeconds = kClipboardClearChoices[static_cast<std::size_t>(chosen)];
-    if (preferences.clipboardClearSeconds == 0) forgetClipboardCleanup();
     const bool keepHistory = isChecked(IDC_SETTINGS_HISTORY);
     const bool historyTurnedOff = preferences.keepHistory && !keepHistory;
     preferences.keepHistory = keepHistory;
-    host_.preferencesApplied(historyTurnedOff);
+    return historyTurnedOff;
 }
 
 void SettingsPage::discardChanges() {
@@ -175,24 +174,43 @@ void SettingsPage::applySettings() {
     if (wantsLongerEncryptionPassword(values_))
         report(boxOwner(), Severity::warning, widen(kShortEncryptionPasswordMessage));
 
-    // The settings change only with both files: a write that fails puts the fields back and leaves
+    if (const char* refusal = accessPasswordRefusal(settings_, values_)) {
+        report(boxOwner(), Severity::warning, widen(refusal));
+        return;
+    }
+
+    // The settings change only with the files: a write that fails puts the fields back and leaves
     // the page as the user left it, with its changes still to apply.
     const AppliedFields before = AppliedFields::of(settings_, store_.keys());
+    const Preferences preferencesBefore = preferences_;
+    const auto putBack = [&] {
+        before.restore(settings_, store_.keys());
+        preferences_ = preferencesBefore;
+    };
     SettingsPageValues applied = values_;
     SecureRandom source;
+    bool derived = false;
     {
-        // A new strong key is derived here, in about half a second.
+        // A new strong key and access record are derived here, in about half a second each.
         BusyCursor busy;
-        applyPageValues(settings_, store_.keys(), applied, source);
+        derived = applyPageValues(settings_, store_.keys(), preferences_, applied, source);
+    }
+    if (!derived) {
+        putBack();
+        report(boxOwner(), Severity::error, widen(kKeyNotDerivedMessage));
+        return;
     }
     storeHotKeys();
+    const bool historyTurnedOff = takeClipboardAndHistory();
     WindowPrompt prompt(boxOwner());
-    if (store_.saveAllTogether(prompt) == ApplyWrite::NotWritten) {
-        before.restore(settings_, store_.keys());
+    // preferences.ini goes with settings.dat: it holds the access record settings.dat may name.
+    if (store_.saveAllTogether(prompt, &preferences_) == ApplyWrite::NotWritten) {
+        putBack();
         return;
     }
     values_ = applied;
-    applyClipboardAndHistory();
+    if (preferences_.clipboardClearSeconds == 0) forgetClipboardCleanup();
+    host_.preferencesApplied(historyTurnedOff);
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
     writeControls();
     enablePasswordBoxes();

@@ -69,9 +69,10 @@ class SettingsPage : public Page {
     // The password boxes follow their ticks; the encryption ones are also closed while locked.
     void enablePasswordBoxes();
     void showHotKey(int id, std::int32_t storedValue);
-    // The clean-up delay and the history option, shown and taken at Apply (into preferences.ini).
+    // The clean-up delay and the history option, shown and taken at Apply into the preferences,
+    // which are written with the other files; true when the history was turned off.
     void showClipboardAndHistory();
-    void applyClipboardAndHistory();
+    bool takeClipboardAndHistory();
     std::int32_t hotKeyShown(int id) const;
     // The hot key controls' keys into the settings; registered only once the files took them.
     void storeHotKeys();

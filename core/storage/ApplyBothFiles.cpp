@@ -7,6 +7,7 @@
 
 #include "core/platform/FileSystem.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -76,12 +77,13 @@ bool removeStaging(const PairFile& file, FileResult& result) {
     return false;
 }
 
-// The forms staging file goes first: a settings staging file left alone means "not begun", a forms
-// staging file left alone would mean "finish it".
+// The settings staging file goes last: left alone it means "not begun", while any other staging
+// file left alone would mean "finish it".
 bool removeStagingFiles(const PairFile& settingsFile, const std::optional<PairFile>& formsFile,
-                        UserPrompt& prompt) {
+                        const std::optional<PairFile>& preferencesFile, UserPrompt& prompt) {
     FileResult result;
-    for (const PairFile* file : {formsFile ? &*formsFile : nullptr, &settingsFile}) {
+    for (const PairFile* file :
+         {formsFile ? &*formsFile : nullptr, preferencesFile ? &*preferencesFile : nullptr, &settingsFile}) {
         if (file && !removeStaging(*file, result)) {
             reportError(prompt, failureOf(file->staging.filename().string().c_str(), "removed", result));
             return false;
@@ -118,30 +120,76 @@ bool keptAside(bool unread, const PairFile& file) {
 
 const FileResult kNotKeptAside{false, FileCause::generic, "it could not be kept aside before being replaced"};
 
-// The staging files of both files, settings.dat's first.
-bool writeStagingFiles(AppSettings& settings, const StoredPasswordsKeys& keys, const PairFile& settingsFile,
-                       const std::optional<PairFile>& formsFile, UserPrompt& prompt) {
+// A preferences.ini that is there but does not read is kept aside before it is replaced; one that
+// cannot be read at all may be whole, and is not replaced.
+bool preferencesMayBeReplaced(const PairFile& file, FileResult& result) {
+    const auto bytes = readWholeFile(file.destination, result, kPreferencesMaxBytes * 64);
+    if (!bytes) return result.absent;
+    Preferences check;
+    if (!parsePreferences(*bytes, check)) return true;
+    result = keepAsideBeforeReplacing(file.destination);
+    return result.ok;
+}
+
+// The files an apply replaces, each with its staging file.
+struct ApplyFiles {
+    PairFile settings;
+    std::optional<PairFile> forms;
+    std::optional<PairFile> preferences;
+};
+
+bool removeStagingFiles(const ApplyFiles& files, UserPrompt& prompt) {
+    return removeStagingFiles(files.settings, files.forms, files.preferences, prompt);
+}
+
+// The staging files of all files, settings.dat's first.
+bool writeStagingFiles(AppSettings& settings, const StoredPasswordsKeys& keys, const ApplyFiles& files,
+                       const Preferences* preferences, UserPrompt& prompt) {
     const ReadBackCheck settingsReadBack = [](std::string_view bytes) {
         AppSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
     };
     FileResult result =
-        writeFileAtomically(settingsFile.staging, serializeSettings(settings), settingsReadBack);
+        writeFileAtomically(files.settings.staging, serializeSettings(settings), settingsReadBack);
     if (!result.ok) {
-        removeStagingFiles(settingsFile, std::nullopt, prompt);
+        removeStagingFiles(files.settings, std::nullopt, std::nullopt, prompt);
         notWritten(prompt, kSettingsName, result);
         return false;
     }
-    if (!formsFile) return true;
-    const std::optional<FormsFileImage> image =
-        formsFileImage(settings, keys, keys.storageMode == kEncryptedStorage, prompt);
-    if (image) result = writeFileAtomically(formsFile->staging, image->bytes, image->readBack);
-    if (!image || !result.ok) {
-        removeStagingFiles(settingsFile, formsFile, prompt);
-        if (image) notWritten(prompt, kFormsName, result);
-        return false;
+    if (files.forms) {
+        const std::optional<FormsFileImage> image =
+            formsFileImage(settings, keys, keys.storageMode == kEncryptedStorage, prompt);
+        if (image) result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack);
+        if (!image || !result.ok) {
+            removeStagingFiles(files, prompt);
+            if (image) notWritten(prompt, kFormsName, result);
+            return false;
+        }
+    }
+    if (files.preferences) {
+        const ReadBackCheck preferencesReadBack = [](std::string_view bytes) {
+            Preferences check;
+            return !parsePreferences(bytes, check).has_value();
+        };
+        result = writeFileAtomically(files.preferences->staging, serializePreferences(*preferences),
+                                     preferencesReadBack);
+        if (!result.ok) {
+            removeStagingFiles(files, prompt);
+            notWritten(prompt, kPreferencesFileName, result);
+            return false;
+        }
     }
     return true;
+}
+
+// After the switch: a file that cannot take its place waits beside it (reported).
+bool replaceAfterSwitch(const PairFile& file, UserPrompt& prompt) {
+    FileResult result;
+    if (replaceWithStaging(file, result)) return true;
+    reportError(prompt, failureOf(file.name, "replaced", result) + " The settings were applied; the new " +
+                            file.name + " waits beside it in " + file.staging.filename().string() +
+                            ", which takes its place at the next save or start.");
+    return false;
 }
 
 }  // namespace
@@ -153,64 +201,78 @@ std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
 }
 
 ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
-                                UserPrompt& prompt) {
+                                UserPrompt& prompt, const Preferences* preferences) {
     if (!finishInterruptedApply(settings.files.installFolder, prompt)) return ApplyWrite::NotWritten;
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(settings), result);
     if (!settingsFile) return notWritten(prompt, kSettingsName, result);
-    std::optional<PairFile> formsFile;
+    ApplyFiles files{*settingsFile, std::nullopt, std::nullopt};
     if (withList) {
-        formsFile = pairFile(kFormsName, encryptedFormsPath(settings), result);
-        if (!formsFile) return notWritten(prompt, kFormsName, result);
+        files.forms = pairFile(kFormsName, encryptedFormsPath(settings), result);
+        if (!files.forms) return notWritten(prompt, kFormsName, result);
     }
-    if (!keptAside(settings.files.settingsFileUnread, *settingsFile))
+    if (preferences) {
+        files.preferences =
+            pairFile(kPreferencesFileName, settings.files.installFolder / kPreferencesFileName, result);
+        if (!files.preferences || !preferencesMayBeReplaced(*files.preferences, result))
+            return notWritten(prompt, kPreferencesFileName, result);
+    }
+    if (!keptAside(settings.files.settingsFileUnread, files.settings))
         return notWritten(prompt, kSettingsName, kNotKeptAside);
-    if (formsFile && !keptAside(settings.files.formsFileUnread || settings.files.formsFileToKeep, *formsFile))
+    if (files.forms &&
+        !keptAside(settings.files.formsFileUnread || settings.files.formsFileToKeep, *files.forms))
         return notWritten(prompt, kFormsName, kNotKeptAside);
 
-    if (!writeStagingFiles(settings, keys, *settingsFile, formsFile, prompt)) return ApplyWrite::NotWritten;
+    if (!writeStagingFiles(settings, keys, files, preferences, prompt)) return ApplyWrite::NotWritten;
 
-    // The switch: from here on the new settings.dat is in place and the pair is the new one.
-    if (!replaceWithStaging(*settingsFile, result)) {
-        removeStagingFiles(*settingsFile, formsFile, prompt);
+    // The switch: from here on the new settings.dat is in place and the files are the new ones.
+    if (!replaceWithStaging(files.settings, result)) {
+        removeStagingFiles(files, prompt);
         return notWritten(prompt, kSettingsName, result);
     }
     settings.files.settingsFileUnread = false;
     settings.files.settingsFileMissing = false;
-    if (!formsFile) return ApplyWrite::Written;
     if (betweenReplacements()) betweenReplacements()();
-    if (!replaceWithStaging(*formsFile, result)) {
-        reportError(prompt, failureOf(kFormsName, "replaced", result) +
-                                " The settings were applied; the stored passwords wait beside it in " +
-                                formsFile->staging.filename().string() +
-                                ", which takes its place at the next save or start.");
-        return ApplyWrite::ListPending;
+    bool allReplaced = true;
+    if (files.forms) {
+        if (replaceAfterSwitch(*files.forms, prompt)) {
+            settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
+        } else {
+            allReplaced = false;
+        }
     }
-    settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
-    return ApplyWrite::Written;
+    if (files.preferences && !replaceAfterSwitch(*files.preferences, prompt)) allReplaced = false;
+    return allReplaced ? ApplyWrite::Written : ApplyWrite::ListPending;
 }
 
 bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt) {
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, folder / kSettingsName, result);
     const std::optional<PairFile> formsFile = pairFile(kFormsName, folder / kFormsName, result);
+    const std::optional<PairFile> preferencesFile =
+        pairFile(kPreferencesFileName, folder / kPreferencesFileName, result);
     // A file that is no regular file was never staged for: its readers and writers report it.
-    if (!settingsFile || !formsFile) return true;
+    if (!settingsFile || !formsFile || !preferencesFile) return true;
     const std::optional<bool> settingsStaged = isPresent(settingsFile->staging, result);
     const std::optional<bool> formsStaged =
         settingsStaged ? isPresent(formsFile->staging, result) : std::nullopt;
-    if (!settingsStaged || !formsStaged) {
+    const std::optional<bool> preferencesStaged =
+        formsStaged ? isPresent(preferencesFile->staging, result) : std::nullopt;
+    if (!preferencesStaged) {
         reportError(prompt, failureOf("An interrupted Apply", "checked", result));
         return false;
     }
-    if (*formsStaged && !*settingsStaged) {
-        // settings.dat is already the new one: the new list takes its place beside it.
-        if (replaceWithStaging(*formsFile, result)) return true;
-        reportError(prompt, failureOf(kFormsName, "replaced", result) +
+    if (*settingsStaged) return removeStagingFiles(*settingsFile, formsFile, preferencesFile, prompt);
+    // settings.dat is already the new one: the files staged with it take their places beside it.
+    const std::pair<bool, const PairFile*> followers[] = {{*formsStaged, &*formsFile},
+                                                          {*preferencesStaged, &*preferencesFile}};
+    for (const auto& [staged, file] : followers) {
+        if (!staged || replaceWithStaging(*file, result)) continue;
+        reportError(prompt, failureOf(file->name, "replaced", result) +
                                 " An interrupted Apply could not be finished.");
         return false;
     }
-    return (!*formsStaged && !*settingsStaged) || removeStagingFiles(*settingsFile, formsFile, prompt);
+    return true;
 }
 
 void setBetweenReplacementsForTesting(std::function<void()> hook) {

@@ -5,16 +5,19 @@
 
 #include "core/AppSettings.h"
 #include "core/UserPrompt.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
 // Apply changes settings.dat and forms.dat together: a new password or encryption switched on or
 // off changes the key material in the one and the text of the other, and either alone opens nothing.
+// preferences.ini goes with them when the apply hands it over: it holds the access password's record
+// while the list has the strong key, and settings.dat names which check counts.
 //
-// Both new files are first written in full (through the one write path: synced and read back) as
+// All new files are first written in full (through the one write path: synced and read back) as
 // NAME.tokenwerk-apply beside the file each replaces, settings.dat's first. Then settings.dat is
-// replaced and the folder synced, then forms.dat. So the settings staging file marks a switch that
-// has not begun (the old pair is whole), and a forms staging file without it belongs to the new
-// settings.dat already in place. finishInterruptedApply reads exactly that.
+// replaced and the folder synced, then forms.dat, then preferences.ini. So the settings staging file
+// marks a switch that has not begun (the old files are whole), and another staging file without it
+// belongs to the new settings.dat already in place. finishInterruptedApply reads exactly that.
 
 // The staging name of a file the apply replaces.
 std::filesystem::path applyStagingPath(const std::filesystem::path& file);
@@ -23,17 +26,19 @@ enum class ApplyWrite {
     Written,
     // Nothing replaced, the staging files removed, the reason reported: both files keep their meaning.
     NotWritten,
-    // settings.dat is the new one but forms.dat could not be replaced (reported): the new list waits
-    // beside it and takes its place at the next save or start.
+    // settings.dat is the new one but forms.dat or preferences.ini could not be replaced (reported):
+    // the new file waits beside it and takes its place at the next save or start.
     ListPending,
 };
 
 // Writes settings.dat from `settings` and, with `withList`, forms.dat in the layout
 // `keys.storageMode` names (encrypted with the key in `keys`, or plain). Without the list
 // (while the encrypted list is locked) only settings.dat is written, still through its staging file.
-// The memory-only flags of a file that was not read are cleared for each file written.
+// The memory-only flags of a file that was not read are cleared for each file written. With
+// `preferences`, preferences.ini is replaced in the same step (a damaged one is kept aside first; one
+// that cannot be read is not replaced, and then nothing is).
 ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
-                                UserPrompt& prompt);
+                                UserPrompt& prompt, const Preferences* preferences = nullptr);
 
 // Run by the folder's writer before it reads or writes either file: finishes a switch that a killed
 // process left half done (forms.dat replaced by its staging file) or rolls back one that never began

@@ -33,7 +33,8 @@ std::string fileFailureText(const FileResult& result);
 // in a folder also removes the temporaries that a killed writer left of these, and an export never
 // writes one of them.
 inline constexpr const char* kFolderDataFileNames[] = {
-    "settings.dat", "forms.dat", "settings.dat.tokenwerk-apply", "forms.dat.tokenwerk-apply"};
+    "settings.dat", "forms.dat", "settings.dat.tokenwerk-apply", "forms.dat.tokenwerk-apply",
+    "preferences.ini.tokenwerk-apply"};
 
 // Reads the whole of a regular file. Only "no such file" sets `absent`; any other failure (the
 // system's refusal, a link to nothing, a folder, device or pipe under the name, more than

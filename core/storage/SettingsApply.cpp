@@ -1,6 +1,7 @@
 #include "core/storage/SettingsApply.h"
 
 #include "core/storage/Passwords.h"
+#include "core/storage/StrongAccessPassword.h"
 #include "core/storage/StrongStoredPasswords.h"
 
 namespace {
@@ -18,6 +19,29 @@ const std::string kStrongKeyStandIn(kStandInLength, '\x01');
 std::string encryptionStandIn(const AppSettings& settings) {
     return usesStrongKey(settings) ? kStrongKeyStandIn : passwordStandIn(settings.encryptionVerifier);
 }
+
+// The access record has no digest to take a stand-in from either.
+std::string accessStandIn(const AppSettings& settings) {
+    return usesStrongAccessPassword(settings) ? kStrongKeyStandIn
+                                              : passwordStandIn(settings.accessPasswordHash);
+}
+
+bool newAccessPassword(const AppSettings& settings, const SettingsPageValues& values) {
+    return typedNewPassword(values.protectPasswordChanged, values.protectPassword, accessStandIn(settings));
+}
+
+bool newEncryptionPassword(const AppSettings& settings, const SettingsPageValues& values) {
+    return typedNewPassword(values.encryptPasswordChanged, values.encryptPassword,
+                            encryptionStandIn(settings));
+}
+
+// Whether the list has the strong key once `values` are applied.
+bool strongListAfter(const AppSettings& settings, const SettingsPageValues& values) {
+    if (!values.encrypt) return false;
+    if (!settings.encryptStoredPasswords || newEncryptionPassword(settings, values))
+        return values.strongKey != 0;
+    return usesStrongKey(settings);
+}
 }  // namespace
 
 std::string passwordStandIn(std::string_view stored) {
@@ -29,7 +53,7 @@ SettingsPageValues storedPageValues(const AppSettings& settings) {
     values.startWithWindows = settings.startWithWindows ? 1 : 0;
     values.protect = settings.protectWithPassword ? 1 : 0;
     values.encrypt = settings.encryptStoredPasswords ? 1 : 0;
-    values.protectPassword = values.protectConfirmation = passwordStandIn(settings.accessPasswordHash);
+    values.protectPassword = values.protectConfirmation = accessStandIn(settings);
     values.encryptPassword = values.encryptConfirmation = encryptionStandIn(settings);
     // A new password gets the strong key unless the user unticks it; the compatible list, until its
     // password changes, shows what it is.
@@ -47,31 +71,30 @@ const char* applyRefusal(const SettingsPageValues& values) {
     return nullptr;
 }
 
+const char* accessPasswordRefusal(const AppSettings& settings, const SettingsPageValues& values) {
+    const bool stays = values.protect && settings.protectWithPassword && !newAccessPassword(settings, values);
+    return stays && usesStrongAccessPassword(settings) != strongListAfter(settings, values)
+               ? kAccessPasswordAgainMessage
+               : nullptr;
+}
+
 bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
     return values.encrypt && values.encryptPassword.size() < kSafeEncryptionPasswordLength;
 }
 
-void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsPageValues& values,
-                     IndexSource& source) {
+bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
+                     SettingsPageValues& values, IndexSource& source) {
     settings.startWithWindows = values.startWithWindows != 0;
     // A box typed into and put back to its stand-in holds no new password.
-    values.protectPasswordChanged = typedNewPassword(values.protectPasswordChanged, values.protectPassword,
-                                                     passwordStandIn(settings.accessPasswordHash));
-    values.encryptPasswordChanged =
-        typedNewPassword(values.encryptPasswordChanged, values.encryptPassword, encryptionStandIn(settings));
-
-    if ((values.protect && !settings.protectWithPassword) || values.protectPasswordChanged) {
-        setAccessPassword(settings, values.protectPassword);
-        values.protectPasswordChanged = false;
-    }
-    settings.protectWithPassword = values.protect != 0;
-    if (!values.protect) settings.accessPasswordHash.clear();
+    values.protectPasswordChanged = newAccessPassword(settings, values);
+    values.encryptPasswordChanged = newEncryptionPassword(settings, values);
+    bool derived = true;
 
     if (values.encrypt && (!settings.encryptStoredPasswords || values.encryptPasswordChanged)) {
         // A strong key that cannot be derived (the system refused the memory) leaves no key: the
-        // list cannot be sealed, so the apply writes nothing and puts every field back.
+        // list cannot be sealed, so the caller writes nothing and puts every field back.
         if (values.strongKey) {
-            establishStrongEncryption(settings, keys, values.encryptPassword);
+            derived = establishStrongEncryption(settings, keys, values.encryptPassword);
         } else {
             establishEncryption(settings, keys, values.encryptPassword, source);
         }
@@ -89,11 +112,28 @@ void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsP
     settings.encryptStoredPasswords = values.encrypt != 0;
     if (!values.encrypt) settings.encryptionVerifier.clear();
 
+    // The access password follows the list's key (an apply that would move it without the password
+    // has been refused). Without protection neither form is kept.
+    if ((values.protect && !settings.protectWithPassword) || values.protectPasswordChanged) {
+        if (usesStrongKey(settings)) {
+            derived = setStrongAccessPassword(settings, preferences, values.protectPassword) && derived;
+        } else {
+            setCompatibleAccessPassword(settings, preferences, values.protectPassword);
+        }
+        values.protectPasswordChanged = false;
+    }
+    settings.protectWithPassword = values.protect != 0;
+    if (!values.protect) {
+        settings.accessPasswordHash.clear();
+        preferences.removeValue(kAccessPasswordKey);
+    }
+
     const bool protectTyped = values.protectPasswordChanged;
     const bool encryptTyped = values.encryptPasswordChanged;
     values = storedPageValues(settings);
     values.protectPasswordChanged = protectTyped;
     values.encryptPasswordChanged = encryptTyped;
+    return derived;
 }
 
 AppliedFields AppliedFields::of(const AppSettings& s, const StoredPasswordsKeys& keys) {

@@ -7,6 +7,7 @@
 
 #include "core/AppSettings.h"
 #include "core/engine/RandomSource.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
 // What the Settings page holds until Apply: its three ticks, its four password boxes and whether
@@ -34,6 +35,12 @@ inline constexpr const char* kProtectConfirmationWrongMessage =
     "again.";
 inline constexpr const char* kEncryptConfirmationWrongMessage =
     "Confirmation password for 'Stored Passwords Encryption' option is wrong. Please try again.";
+inline constexpr const char* kAccessPasswordAgainMessage =
+    "Password for 'Protect QuillbrookTokenwerk with password' option is needed again: it is kept the same "
+    "way as the stored passwords' new key. Please enter it twice.";
+inline constexpr const char* kKeyNotDerivedMessage =
+    "The key could not be derived: the system did not give the memory it needs. The settings were not "
+    "applied: settings.dat and forms.dat are unchanged.";
 inline constexpr const char* kShortEncryptionPasswordMessage =
     "For safe encryption recommended password length is 8 characters or more.";
 
@@ -48,16 +55,23 @@ SettingsPageValues storedPageValues(const AppSettings& settings);
 // The comparisons are exact and case-sensitive.
 const char* applyRefusal(const SettingsPageValues& values);
 
+// The access password is kept the way the list is: with Argon2id while the list has the strong key,
+// else as settings.dat's digest. An apply that moves the list from one to the other while protection
+// stays on needs the access password typed again, since neither form gives the password back.
+const char* accessPasswordRefusal(const AppSettings& settings, const SettingsPageValues& values);
+
 // An encryption password shorter than 8 characters is applied, but the user is told.
 bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
 
-// Stores applicable `values` in `settings`: the start option, the access password hash, and the
-// encryption material with its key in `keys` (new for a new password, drawn from `source`; emptied
-// when switched off).
-// A password box whose text is its stand-in holds no new password, whatever was typed meanwhile.
-// Afterwards `values` are the stored ones again, with the boxes holding the new stand-ins.
-void applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, SettingsPageValues& values,
-                     IndexSource& source);
+// Stores applicable `values` in `settings`, `keys` and `preferences`: the start option, the access password
+// (settings.dat's digest, or the Argon2id record in preferences with the digest emptied, as the list
+// after the apply is kept), and the encryption material (new for a new password, drawn from
+// `source`; emptied when switched off). A password box whose text is its stand-in holds no new
+// password, whatever was typed meanwhile. Afterwards `values` are the stored ones again, with the
+// boxes holding the new stand-ins. False when a strong key or record could not be derived: then
+// the caller puts everything back and writes nothing.
+bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
+                     SettingsPageValues& values, IndexSource& source);
 
 // The stored fields an apply changes (the options, the hot keys and the encryption material with
 // its key in memory), kept so that an apply whose files could not be written leaves nothing changed.

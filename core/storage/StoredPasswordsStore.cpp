@@ -39,8 +39,8 @@ bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     return saveEncryptedStoredPasswords(settings_, keys_, prompt) && settingsSaved;
 }
 
-ApplyWrite StoredPasswordsStore::saveAllTogether(UserPrompt& prompt) {
-    return writeSettingsAndList(settings_, keys_, lockState_ != kLocked, prompt);
+ApplyWrite StoredPasswordsStore::saveAllTogether(UserPrompt& prompt, const Preferences* preferences) {
+    return writeSettingsAndList(settings_, keys_, lockState_ != kLocked, prompt, preferences);
 }
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {

@@ -41,9 +41,9 @@ class StoredPasswordsStore {
     // written.
     bool saveAll(UserPrompt& prompt);
 
-    // Apply's save: settings.dat and the list (unless locked) as one step, both or neither
-    // (see ApplyBothFiles.h).
-    ApplyWrite saveAllTogether(UserPrompt& prompt);
+    // Apply's save: settings.dat, the list (unless locked) and, when given, preferences.ini as one
+    // step, all or none (see ApplyBothFiles.h).
+    ApplyWrite saveAllTogether(UserPrompt& prompt, const Preferences* preferences = nullptr);
 
     enum class LockOutcome { Locked, EncryptionOff, ListEmpty, SaveFailed };
     // Saves and empties the list. A failed save leaves it unlocked and in memory.

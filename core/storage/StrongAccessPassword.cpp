@@ -65,6 +65,15 @@ std::optional<AccessRecord> parseRecord(std::string_view text) {
     return record;
 }
 
+bool matches(const AccessRecord& record, std::string_view password) {
+    LockedBuffer hash(kStrongKeyBytes);
+    if (!argon2id(password, record.salt, record.parameters, {hash.data(), hash.size()})) return false;
+    // Compared without stopping at the first difference.
+    unsigned difference = 0;
+    for (std::size_t i = 0; i < kStrongKeyBytes; ++i) difference |= hash.data()[i] ^ record.hash[i];
+    return difference == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> strongAccessPasswordRecord(std::string_view password) {
@@ -78,15 +87,13 @@ std::optional<std::string> strongAccessPasswordRecord(std::string_view password)
            hex(salt) + "$" + hex({hash.data(), hash.size()});
 }
 
+bool usesStrongAccessPassword(const AppSettings& settings) {
+    return settings.protectWithPassword && settings.accessPasswordHash.empty();
+}
+
 bool matchesStrongAccessPassword(std::string_view text, std::string_view password) {
     const std::optional<AccessRecord> record = parseRecord(text);
-    if (!record) return false;
-    LockedBuffer hash(kStrongKeyBytes);
-    if (!argon2id(password, record->salt, record->parameters, {hash.data(), hash.size()})) return false;
-    // Compared without stopping at the first difference.
-    unsigned difference = 0;
-    for (std::size_t i = 0; i < kStrongKeyBytes; ++i) difference |= hash.data()[i] ^ record->hash[i];
-    return difference == 0;
+    return record && matches(*record, password);
 }
 
 bool setStrongAccessPassword(AppSettings& settings, Preferences& preferences, std::string_view password) {
@@ -96,9 +103,22 @@ bool setStrongAccessPassword(AppSettings& settings, Preferences& preferences, st
     return true;
 }
 
+void setCompatibleAccessPassword(AppSettings& settings, Preferences& preferences, std::string_view password) {
+    setAccessPassword(settings, password);
+    preferences.removeValue(kAccessPasswordKey);
+}
+
+AccessVerdict checkAccess(const AppSettings& settings, const Preferences& preferences,
+                          std::string_view password) {
+    if (!settings.accessPasswordHash.empty())
+        return checkAccessPassword(settings, password) ? AccessVerdict::Accepted : AccessVerdict::Refused;
+    const std::string* text = preferences.value(kAccessPasswordKey);
+    const std::optional<AccessRecord> record = text ? parseRecord(*text) : std::nullopt;
+    if (!record) return AccessVerdict::RecordUnusable;
+    return matches(*record, password) ? AccessVerdict::Accepted : AccessVerdict::Refused;
+}
+
 bool checkAccessPassword(const AppSettings& settings, const Preferences& preferences,
                          std::string_view password) {
-    if (const std::string* record = preferences.value(kAccessPasswordKey))
-        return matchesStrongAccessPassword(*record, password);
-    return checkAccessPassword(settings, password);
+    return checkAccess(settings, preferences, password) == AccessVerdict::Accepted;
 }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/framework/Handles.h"
+#include "app/framework/Text.h"
 #include "app/settings/PasswordPrompt.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/PreferencesFile.h"
+#include "core/storage/StrongAccessPassword.h"
+#include "core/storage/StrongKey.h"
 #include "tests/app/ProgramWindow.h"
 
 namespace {
@@ -126,7 +130,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
                 caption = windowText(d);
                 answer(d, how);
             });
-            PasswordPrompt dialog(program.settings(), keys, c.purpose);
+            PasswordPrompt dialog(program.settings(), keys, appPreferences(), c.purpose);
             EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
             EXPECT_EQ(open.timesSeen, 1);
             EXPECT_EQ(shown, c.label);
@@ -136,4 +140,50 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
         }
     }
     EXPECT_TRUE(program.boxes.boxes.empty());
+}
+
+// With the strong key settings.dat holds no digest and preferences.ini the Argon2id record: the start
+// checks the record. One that is missing, damaged or asks for parameters no setup writes accepts no
+// password and says why, and the window stays hidden.
+TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
+    setSetupArgon2ParametersForTesting(kArgon2Floor);
+    const std::string record = *strongAccessPasswordRecord("door");
+    const std::string tail = record.substr(record.find('$', 9));
+    struct Case {
+        const char* name;
+        std::optional<std::string> record;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the record of the password", record, true},
+        {"no record", std::nullopt, false},
+        {"a damaged record", record.substr(0, record.size() - 1), false},
+        {"a record asking 2 GiB", "argon2id$m=2097152,t=3,p=1" + tail, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWindow program;
+        program.prepare([](AppSettings& s) { s.protectWithPassword = 1; });
+        Preferences preferences;
+        if (c.record) {
+            ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, *c.record));
+        }
+        RecordingPrompt quiet;
+        ASSERT_TRUE(PreferencesFile(program.folder.path()).save(preferences, quiet));
+
+        const std::uint64_t derivations = argon2idDerivationsStarted();
+        WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
+            SetDlgItemTextW(d, kPasswordEdit, L"door");
+            SendMessageW(d, WM_COMMAND, IDOK, 0);
+            if (PasswordPrompt::passwordDialogOpen()) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        MainWindow& window = program.start();
+        EXPECT_EQ(dialog.timesSeen, 1);
+        EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, c.opens);
+        EXPECT_EQ(program.boxes.texts(),
+                  c.opens ? std::vector<std::wstring>{}
+                          : std::vector<std::wstring>{widen(kAccessRecordUnusableMessage)});
+        EXPECT_EQ(argon2idDerivationsStarted() - derivations, c.opens ? 1u : 0u);
+    }
+    setSetupArgon2ParametersForTesting(std::nullopt);
 }

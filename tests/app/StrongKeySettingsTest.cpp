@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/framework/Text.h"
+#include "app/settings/PasswordPrompt.h"
 #include "app/shell/Application.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/PreferencesFile.h"
+#include "core/storage/Sha256.h"
+#include "core/storage/StrongAccessPassword.h"
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
 #include "tests/app/SettingsPageSupport.h"
@@ -127,4 +131,106 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     EXPECT_TRUE(strongOnDisk());
     EXPECT_FALSE(encryptedListOnDisk("battery staple"));
     EXPECT_EQ(encryptedListOnDisk("correct horse 2"), kNames);
+}
+
+namespace {
+
+constexpr int kProtectPassword = IDC_SETTINGS_PROTECT_PASSWORD;
+constexpr int kProtectConfirm = IDC_SETTINGS_PROTECT_CONFIRM;
+
+// Whether the window opens from the tray with `password`; the dialog is cancelled after it.
+bool opensFromTheTray(ProgramWindow& program, const std::wstring& password) {
+    ShowWindow(program.hwnd(), SW_HIDE);
+    WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
+        SetDlgItemTextW(dialog, IDC_ENTER_PASSWORD_EDIT, password.c_str());
+        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        if (PasswordPrompt::passwordDialogOpen()) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    program.command(IDM_OPEN_MAIN_WINDOW);
+    EXPECT_EQ(answer.timesSeen, 1);
+    return IsWindowVisible(program.hwnd()) != FALSE;
+}
+
+}  // namespace
+
+// With the strong key the access password is checked with Argon2id too: the move to the strong key
+// asks for it again, and afterwards settings.dat holds no digest, preferences.ini the record, and
+// the tray's way in checks it.
+TEST_F(StrongKeySettingsTest, TheAccessPasswordMovesToTheStrongKeyWithTheList) {
+    program.prepare([](AppSettings& s) {
+        s.storedPasswords.push_back({"alice", "pw1", "http://a/"});
+        s.protectWithPassword = 1;
+        setAccessPassword(s, "door");
+        s.windowShowCommand = 0;
+    });
+    program.start();
+    page.click(kEncrypt);
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse");
+    ASSERT_TRUE(page.checked(kStrong));
+    page.click(kApply);
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{widen(kAccessPasswordAgainMessage)});
+    EXPECT_FALSE(strongOnDisk()) << "refused: nothing written";
+    EXPECT_TRUE(page.hasUnappliedChanges());
+    program.boxes.boxes.clear();
+
+    page.typeTwice(kProtectPassword, kProtectConfirm, L"new door");
+    page.click(kApply);
+    EXPECT_TRUE(program.boxes.boxes.empty()) << narrow(program.boxes.texts().at(0));
+    EXPECT_TRUE(strongOnDisk());
+    const AppSettings saved = page.savedSettings();
+    EXPECT_EQ(saved.protectWithPassword, 1);
+    EXPECT_EQ(saved.accessPasswordHash, "") << "settings.dat keeps no digest beside the strong key";
+    Preferences onDisk;
+    RecordingPrompt quiet;
+    ASSERT_EQ(PreferencesFile(program.folder.path()).load(onDisk, quiet), PreferencesFile::Outcome::Read);
+    ASSERT_TRUE(onDisk.value(kAccessPasswordKey));
+    EXPECT_EQ(checkAccess(saved, onDisk, "new door"), AccessVerdict::Accepted);
+    EXPECT_EQ(checkAccess(saved, onDisk, "door"), AccessVerdict::Refused);
+    EXPECT_EQ(page.text(kProtectPassword).size(), 8u) << "a stand-in, not the record";
+
+    // The window's own check: the old password is wrong, with today's message; the new one opens it.
+    EXPECT_FALSE(opensFromTheTray(program, L"door"));
+    EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
+    EXPECT_TRUE(opensFromTheTray(program, L"new door"));
+
+    // Another option applied alone keeps the record; unticking protection removes it.
+    page.click(IDC_SETTINGS_START_WITH_WINDOWS);
+    page.click(kApply);
+    ASSERT_EQ(PreferencesFile(program.folder.path()).load(onDisk, quiet), PreferencesFile::Outcome::Read);
+    EXPECT_EQ(checkAccess(page.savedSettings(), onDisk, "new door"), AccessVerdict::Accepted);
+    page.click(IDC_SETTINGS_PROTECT);
+    page.click(kApply);
+    ASSERT_EQ(PreferencesFile(program.folder.path()).load(onDisk, quiet), PreferencesFile::Outcome::Read);
+    EXPECT_EQ(onDisk.value(kAccessPasswordKey), nullptr);
+    EXPECT_EQ(page.savedSettings().protectWithPassword, 0);
+}
+
+// preferences.ini is written with settings.dat and forms.dat: when it cannot be, none of them is,
+// and the window still opens with the old access password only.
+TEST_F(StrongKeySettingsTest, AnApplyWhoseRecordCannotBeWrittenChangesNothing) {
+    program.prepare([](AppSettings& s) {
+        s.storedPasswords.push_back({"alice", "pw1", "http://a/"});
+        s.protectWithPassword = 1;
+        setAccessPassword(s, "door");
+        s.windowShowCommand = 0;
+    });
+    program.start();
+    const std::filesystem::path obstacle = program.folder / "preferences.ini.tokenwerk-apply";
+    std::filesystem::create_directory(obstacle);
+    page.click(kEncrypt);
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse");
+    page.typeTwice(kProtectPassword, kProtectConfirm, L"new door");
+    page.click(kApply);
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(narrow(program.boxes.texts()[0]).rfind("preferences.ini could not be written: ", 0), 0u)
+        << narrow(program.boxes.texts()[0]);
+    program.boxes.boxes.clear();
+    EXPECT_FALSE(strongOnDisk());
+    EXPECT_EQ(page.savedSettings().accessPasswordHash, sha256Hex("door"));
+    EXPECT_EQ(appPreferences().value(kAccessPasswordKey), nullptr) << "put back in memory too";
+    EXPECT_TRUE(page.hasUnappliedChanges());
+
+    EXPECT_FALSE(opensFromTheTray(program, L"new door"));
+    EXPECT_TRUE(opensFromTheTray(program, L"door"));
+    std::filesystem::remove(obstacle);
 }

@@ -8,13 +8,18 @@
 #endif
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "core/storage/FileIO.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/StrongAccessPassword.h"
+#include "core/storage/StrongKey.h"
+#include "core/storage/StrongStoredPasswords.h"
 #include "tests/support/Installation.h"
 
 namespace {
@@ -62,7 +67,8 @@ struct SwitchingInstallation : Installation {
             values.encryptPasswordChanged = true;
         }
         SecureRandom source;
-        applyPageValues(settings, keys, values, source);
+        Preferences preferences;
+        applyPageValues(settings, keys, preferences, values, source);
     }
 
     // What the next start reads after settling an interrupted apply; nothing when the list does not
@@ -271,4 +277,214 @@ TEST_F(ApplyBothFiles, StagingFilesAreNoTemporariesOfTheWritePath) {
     EXPECT_FALSE(isTemporaryNameOf(applyStagingPath(forms).filename(), forms.filename()));
     ASSERT_TRUE(writeFileAtomically(forms, "new").ok);
     EXPECT_EQ(fileBytes(applyStagingPath(forms)), "staged") << "a write of forms.dat leaves the staging file";
+}
+
+namespace {
+
+// The access password moves with the list's key, its record in preferences.ini: each move below also
+// gives the list a new password and the access password a new one.
+struct AccessMove {
+    const char* name;
+    bool strongBefore;
+    bool strongAfter;
+};
+constexpr AccessMove kAccessMoves[] = {
+    {"to the strong key", false, true},
+    {"a new access password beside the strong key", true, true},
+    {"to the compatible key", true, false},
+};
+
+// The folder after an apply, as the next start reads it: which access password and which list
+// password open it ("old ..." or "new ..."), and the names in the folder.
+struct Reopened {
+    std::string access, list;
+    std::set<std::string> names;
+    bool operator==(const Reopened&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reopened& r) {
+    out << "access " << r.access << ", list " << r.list << ", files";
+    for (const std::string& name : r.names) out << " " << name;
+    return out;
+}
+
+const Reopened kOldState{"old", "old", {"forms.dat", "preferences.ini", "settings.dat"}};
+const Reopened kNewState{"new", "new", {"forms.dat", "preferences.ini", "settings.dat"}};
+
+struct AccessInstallation : Installation {
+    Preferences preferences;
+
+    explicit AccessInstallation(const AccessMove& move) {
+        add({{"alice", "pw", "http://a/"}});
+        settings.protectWithPassword = 1;
+        settings.encryptStoredPasswords = 1;
+        if (move.strongBefore) {
+            EXPECT_TRUE(establishStrongEncryption(settings, keys, "old words"));
+            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "old door"));
+        } else {
+            establishEncryption(settings, keys, "old words");
+            setAccessPassword(settings, "old door");
+        }
+        RecordingPrompt quiet;
+        EXPECT_EQ(writeSettingsAndList(settings, keys, true, quiet, &preferences), ApplyWrite::Written);
+
+        SettingsPageValues values = storedPageValues(settings);
+        values.encryptPassword = values.encryptConfirmation = "new words";
+        values.protectPassword = values.protectConfirmation = "new door";
+        values.encryptPasswordChanged = values.protectPasswordChanged = true;
+        values.strongKey = move.strongAfter;
+        RandomSource source;
+        EXPECT_TRUE(applyPageValues(settings, keys, preferences, values, source));
+        EXPECT_EQ(usesStrongAccessPassword(settings), move.strongAfter);
+    }
+
+    ApplyWrite apply() { return writeSettingsAndList(settings, keys, true, prompt, &preferences); }
+
+    // Exactly one of the two passwords must open each: else "none" or "both".
+    Reopened reopened() const {
+        RecordingPrompt quiet;
+        Reopened result;
+        if (!finishInterruptedApply(folder.path(), quiet)) return result;
+        const auto opening = [&](const auto& opens, const char* what) {
+            const bool oldOpens = opens(std::string("old ") + what);
+            const bool newOpens = opens(std::string("new ") + what);
+            return oldOpens == newOpens ? std::string(oldOpens ? "both" : "none") : oldOpens ? "old" : "new";
+        };
+        AppSettings next;
+        useInstallFolder(next, folder.path());
+        Preferences nextPreferences;
+        if (!loadSettings(next, quiet) ||
+            PreferencesFile(folder.path()).load(nextPreferences, quiet) != PreferencesFile::Outcome::Read)
+            return result;
+        result.access = opening(
+            [&](const std::string& p) { return checkAccessPassword(next, nextPreferences, p); }, "door");
+        result.list = opening(
+            [&](const std::string& p) {
+                AppSettings reader = next;
+                StoredPasswordsKeys readerKeys;
+                return checkStoredPasswordsPassword(reader, readerKeys, p) &&
+                       loadEncryptedStoredPasswords(reader, readerKeys, quiet) &&
+                       reader.storedPasswords.size() == 1;
+            },
+            "words");
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            result.names.insert(entry.path().filename().string());
+        return result;
+    }
+};
+
+class ApplyWithAccessRecord : public WriteFaultsReset {
+  protected:
+    ApplyWithAccessRecord() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
+    ~ApplyWithAccessRecord() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+};
+
+}  // namespace
+
+TEST_F(ApplyWithAccessRecord, TheRecordMovesWithBothFiles) {
+    for (const AccessMove& move : kAccessMoves) {
+        AccessInstallation installation(move);
+        EXPECT_EQ(installation.reopened(), kOldState) << move.name << ": nothing written yet";
+        EXPECT_EQ(installation.apply(), ApplyWrite::Written) << move.name;
+        EXPECT_TRUE(installation.prompt.boxes.empty()) << move.name;
+        EXPECT_EQ(installation.reopened(), kNewState) << move.name;
+    }
+}
+
+#if !defined(_WIN32)
+// The writes are settings.dat's, forms.dat's and preferences.ini's staging files, in that order (the
+// first is shown for the pair above); a failed rename is made by removing the temporary under the
+// writer.
+TEST_F(ApplyWithAccessRecord, AFailedWriteOfAnyFileLeavesAllThreeWithTheirOldMeaning) {
+    const std::pair<int, const char*> faults[] = {
+        {2, "forms.dat could not be written: "},
+        {3, "preferences.ini could not be written: "},
+    };
+    for (const AccessMove& move : kAccessMoves) {
+        for (const auto& [failingWrite, reported] : faults) {
+            SCOPED_TRACE(std::string(move.name) + ", write " + std::to_string(failingWrite));
+            AccessInstallation installation(move);
+            WriteFaults fault;
+            auto writes = std::make_shared<int>(0);
+            fault.whileTemporaryExists = [writes,
+                                          failing = failingWrite](const std::filesystem::path& temporary) {
+                if (++*writes == failing) std::filesystem::remove(temporary);
+            };
+            setWriteFaultsForTesting(fault);
+            EXPECT_EQ(installation.apply(), ApplyWrite::NotWritten);
+            setWriteFaultsForTesting({});
+            ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+            EXPECT_EQ(installation.prompt.boxes[0].text.rfind(reported, 0), 0u)
+                << installation.prompt.boxes[0].text;
+            EXPECT_EQ(installation.reopened(), kOldState);
+        }
+    }
+}
+
+TEST_F(ApplyWithAccessRecord, AProcessStoppedAfterTheSwitchIsFinishedAtTheNextStart) {
+    for (const AccessMove& move : kAccessMoves) {
+        AccessInstallation installation(move);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            setBetweenReplacementsForTesting([] { _exit(7); });
+            installation.apply();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << move.name;
+        EXPECT_TRUE(std::filesystem::exists(applyStagingPath(installation.folder / "preferences.ini")));
+        EXPECT_EQ(installation.reopened(), kNewState) << move.name;
+    }
+}
+#endif
+
+TEST_F(ApplyWithAccessRecord, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart) {
+    for (const AccessMove& move : kAccessMoves) {
+        AccessInstallation installation(move);
+        std::map<std::string, std::string> old;
+        for (const char* name : {"settings.dat", "forms.dat", "preferences.ini"})
+            old[name] = fileBytes(installation.folder / name);
+        ASSERT_EQ(installation.apply(), ApplyWrite::Written);
+        // The new files as staging files beside the old ones, as a kill before the switch leaves them.
+        for (const auto& [name, bytes] : old) {
+            const std::filesystem::path file = installation.folder / name;
+            std::filesystem::rename(file, applyStagingPath(file));
+            putFile(file, bytes);
+        }
+        EXPECT_EQ(installation.reopened(), kOldState) << move.name;
+    }
+}
+
+TEST_F(ApplyWithAccessRecord, ARecordThatCouldNotTakeItsPlaceWaitsForTheNextStart) {
+    AccessInstallation installation(kAccessMoves[1]);
+    const std::filesystem::path preferencesFile = installation.folder / "preferences.ini";
+    setBetweenReplacementsForTesting([&] {
+        std::filesystem::remove(preferencesFile);
+        std::filesystem::create_directory(preferencesFile);
+        putFile(preferencesFile / "x", "x");
+    });
+    EXPECT_EQ(installation.apply(), ApplyWrite::ListPending);
+    ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+    EXPECT_EQ(installation.prompt.boxes[0].text.rfind("preferences.ini could not be replaced: ", 0), 0u)
+        << installation.prompt.boxes[0].text;
+    EXPECT_EQ(installation.reopened().access, "") << "the folder is still in the way";
+
+    std::filesystem::remove_all(preferencesFile);
+    EXPECT_EQ(installation.reopened(), kNewState);
+}
+
+// A preferences.ini that does not read is kept aside before the apply replaces it.
+TEST_F(ApplyWithAccessRecord, ADamagedPreferencesFileIsKeptAsideFirst) {
+    AccessInstallation installation(kAccessMoves[0]);
+    putFile(installation.folder / "preferences.ini", "not the file's version line\n");
+    EXPECT_EQ(installation.apply(), ApplyWrite::Written);
+    std::size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(installation.folder.path()))
+        if (entry.path().filename().string().rfind("preferences.ini.bak-", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(fileBytes(entry.path()), "not the file's version line\n");
+        }
+    EXPECT_EQ(kept, 1u);
 }

@@ -5,6 +5,7 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/Sha256.h"
+#include "core/storage/StrongAccessPassword.h"
 #include "core/storage/StrongKey.h"
 #include "core/storage/StrongStoredPasswords.h"
 
@@ -75,7 +76,8 @@ TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
     StoredPasswordsKeys keys;
     SettingsPageValues values = typed(1, "Secret", "Secret", 0, "", "");
     SecureRandom source;
-    applyPageValues(settings, keys, values, source);
+    Preferences preferences;
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.protectWithPassword, 1);
     EXPECT_EQ(settings.accessPasswordHash, sha256Hex("Secret"));
     EXPECT_EQ(values.protectPassword, sha256Hex("Secret").substr(0, 8));
@@ -84,13 +86,13 @@ TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
 
     // An apply that leaves the boxes alone keeps the digest.
     values.startWithWindows = 0;
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.accessPasswordHash, sha256Hex("Secret"));
     EXPECT_EQ(settings.startWithWindows, 0);
 
     // Unticked: the digest and the boxes are emptied, so a later tick needs a new password.
     values.protect = 0;
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.protectWithPassword, 0);
     EXPECT_EQ(settings.accessPasswordHash, "");
     EXPECT_EQ(values.protectPassword, "");
@@ -102,8 +104,9 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     AppSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     SecureRandom source;
+    Preferences preferences;
     SettingsPageValues values = typed(0, "", "", 1, "first pw", "first pw");
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 1);
     EXPECT_EQ(keys.storageMode, 1);
     EXPECT_EQ(values.encryptPassword, settings.encryptionVerifier.substr(0, 8));
@@ -112,13 +115,13 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     const std::string firstKey(keys.compatibleKey());
 
     // Untouched boxes keep the material.
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptionVerifier, firstVerifier);
 
     // A new password: new material, and the old password no longer opens the list.
     values.encryptPassword = values.encryptConfirmation = "second pw";
     values.encryptPasswordChanged = true;
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_NE(keys.compatibleKey(), firstKey);
     AppSettings check = settings;
     StoredPasswordsKeys checkKeys;
@@ -128,7 +131,7 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     // Off: salts and verifier emptied, the seeds stay, the list is written plain.
     const std::int32_t keySeed = settings.keySeed;
     values.encrypt = 0;
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
     EXPECT_EQ(keys.storageMode, -1);
     EXPECT_EQ(settings.verifierSalt + settings.keySalt + settings.ivSalt + settings.encryptionVerifier, "");
@@ -141,8 +144,9 @@ TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
     AppSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     SecureRandom source;
+    Preferences preferences;
     SettingsPageValues values = typed(0, "", "", 0, "typed", "typed");
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
     EXPECT_EQ(keys.storageMode, -1);
     EXPECT_EQ(settings.verifierSalt + settings.encryptionVerifier, "");
@@ -201,7 +205,8 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
         values.protectPasswordChanged = values.encryptPasswordChanged = true;
         ASSERT_EQ(applyRefusal(values), nullptr) << c.what;
         SecureRandom source;
-        applyPageValues(settings, keys, values, source);
+        Preferences preferences;
+        applyPageValues(settings, keys, preferences, values, source);
 
         const std::string access = c.accessPassword ? c.accessPassword : c.protectPassword;
         const std::string encryption = c.encryptionPassword ? c.encryptionPassword : c.encryptPassword;
@@ -234,7 +239,8 @@ TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
     SettingsPageValues values = typed(0, "", "", 0, "", "");
     values.startWithWindows = 0;
     SecureRandom source;
-    applyPageValues(settings, keys, values, source);
+    Preferences preferences;
+    applyPageValues(settings, keys, preferences, values, source);
     settings.generateHotKey = settings.fillFormHotKey = settings.fillSubmitHotKey = 7;
     ASSERT_NE(serializeSettings(settings), before);
 
@@ -255,7 +261,8 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     SettingsPageValues values = typed(0, "", "", 1, "correct horse", "correct horse");
     values.strongKey = 1;
     RandomSource source;
-    applyPageValues(settings, keys, values, source);
+    Preferences preferences;
+    applyPageValues(settings, keys, preferences, values, source);
     ASSERT_TRUE(keys.strongKey);
     EXPECT_TRUE(usesStrongKey(settings));
     EXPECT_EQ(settings.encryptStoredPasswords, 1);
@@ -267,20 +274,20 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     const auto key = keys.strongKey;
     values.startWithWindows = 0;
     values.encryptPasswordChanged = true;  // typed, then put back
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(keys.strongKey, key);
 
     // Back to the compatible format: a new password with the box unticked.
     values = typed(0, "", "", 1, "other password", "other password");
     values.strongKey = 0;
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_FALSE(keys.strongKey);
     EXPECT_FALSE(usesStrongKey(settings));
     EXPECT_FALSE(settings.encryptionVerifier.empty());
     EXPECT_EQ(storedPageValues(settings).strongKey, 0) << "the compatible list shows what it is";
 
     values = typed(0, "", "", 0, "", "");
-    applyPageValues(settings, keys, values, source);
+    applyPageValues(settings, keys, preferences, values, source);
     EXPECT_FALSE(keys.strongKey);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
     setSetupArgon2ParametersForTesting(std::nullopt);
@@ -300,7 +307,8 @@ TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     SettingsPageValues values = typed(0, "", "", 1, "new password", "new password");
     values.strongKey = 1;
     RandomSource source;
-    applyPageValues(settings, keys, values, source);
+    Preferences preferences;
+    applyPageValues(settings, keys, preferences, values, source);
     ASSERT_TRUE(keys.strongKey);
     before.restore(settings, keys);
     EXPECT_FALSE(keys.strongKey);
@@ -309,4 +317,111 @@ TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     EXPECT_EQ(keys.compatibleKey(), originalKeys.compatibleKey());
     EXPECT_TRUE(checkStoredPasswordsPassword(settings, keys, "old password"));
     setSetupArgon2ParametersForTesting(std::nullopt);
+}
+
+namespace {
+
+// A list in one of the three states an apply moves between, protected by "door" kept as that list
+// wants it.
+enum class List { Plain, Compatible, Strong };
+
+struct Stored {
+    AppSettings settings = freshSettings();
+    StoredPasswordsKeys keys;
+    Preferences preferences;
+
+    explicit Stored(List list) {
+        settings.protectWithPassword = 1;
+        if (list != List::Plain) settings.encryptStoredPasswords = 1;
+        if (list == List::Compatible) establishEncryption(settings, keys, "crypt words");
+        if (list == List::Strong) {
+            EXPECT_TRUE(establishStrongEncryption(settings, keys, "crypt words"));
+            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "door"));
+        } else {
+            setAccessPassword(settings, "door");
+        }
+    }
+};
+
+// The page's values for a move to `list`: a new encryption password with its key's box, or none.
+SettingsPageValues movedTo(const AppSettings& settings, List list) {
+    SettingsPageValues values = storedPageValues(settings);
+    values.encrypt = list != List::Plain;
+    if (list != List::Plain) {
+        values.encryptPassword = values.encryptConfirmation = "new words";
+        values.encryptPasswordChanged = true;
+        values.strongKey = list == List::Strong;
+    }
+    return values;
+}
+
+class SettingsApplyAccess : public testing::Test {
+  protected:
+    SettingsApplyAccess() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
+    ~SettingsApplyAccess() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+    RandomSource source;
+};
+
+}  // namespace
+
+// The access password is kept as the list is: Argon2id beside the strong key, the digest otherwise.
+// A move between them without the access password typed again is refused (neither form gives the
+// password back); with it, the check moves too and only the new form is left.
+TEST_F(SettingsApplyAccess, TheAccessPasswordMovesWithTheListsKey) {
+    const List lists[] = {List::Plain, List::Compatible, List::Strong};
+    for (const List from : lists) {
+        for (const List to : lists) {
+            SCOPED_TRACE(testing::Message()
+                         << "from " << static_cast<int>(from) << " to " << static_cast<int>(to));
+            Stored stored(from);
+            const SettingsPageValues values = movedTo(stored.settings, to);
+            ASSERT_EQ(applyRefusal(values), nullptr);
+            const bool moves = (from == List::Strong) != (to == List::Strong);
+            EXPECT_EQ(accessPasswordRefusal(stored.settings, values) != nullptr, moves);
+
+            SettingsPageValues retyped = values;
+            retyped.protectPassword = retyped.protectConfirmation = "new door";
+            retyped.protectPasswordChanged = true;
+            EXPECT_EQ(accessPasswordRefusal(stored.settings, retyped), nullptr);
+            SettingsPageValues applied = moves ? retyped : values;
+            ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, applied, source));
+            const char* password = moves ? "new door" : "door";
+            EXPECT_TRUE(checkAccessPassword(stored.settings, stored.preferences, password));
+            EXPECT_FALSE(
+                checkAccessPassword(stored.settings, stored.preferences, moves ? "door" : "new door"));
+            EXPECT_EQ(usesStrongAccessPassword(stored.settings), to == List::Strong);
+            EXPECT_EQ(stored.preferences.value(kAccessPasswordKey) != nullptr, to == List::Strong)
+                << "only the form that counts is kept";
+            EXPECT_EQ(applyRefusal(storedPageValues(stored.settings)), nullptr)
+                << "the boxes show a stand-in";
+        }
+    }
+}
+
+// Beside a strong list the boxes show the stand-in nobody types: an apply of another option keeps
+// the record, a new password replaces it, and protection switched off removes it.
+TEST_F(SettingsApplyAccess, TheStrongRecordIsKeptReplacedOrRemovedAsTheBoxesSay) {
+    Stored stored(List::Strong);
+    const std::string record = *stored.preferences.value(kAccessPasswordKey);
+    SettingsPageValues values = storedPageValues(stored.settings);
+    EXPECT_EQ(values.protectPassword, std::string(8, '\x01'));
+    values.startWithWindows = 0;
+    values.protectPasswordChanged = true;  // typed, then put back
+    ASSERT_EQ(applyRefusal(values), nullptr);
+    ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, values, source));
+    EXPECT_EQ(*stored.preferences.value(kAccessPasswordKey), record);
+    EXPECT_TRUE(stored.settings.accessPasswordHash.empty());
+
+    values.protectPassword = values.protectConfirmation = "new door";
+    values.protectPasswordChanged = true;
+    ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, values, source));
+    EXPECT_NE(*stored.preferences.value(kAccessPasswordKey), record);
+    EXPECT_TRUE(checkAccessPassword(stored.settings, stored.preferences, "new door"));
+    EXPECT_FALSE(checkAccessPassword(stored.settings, stored.preferences, "door"));
+
+    values.protect = 0;
+    ASSERT_TRUE(applyPageValues(stored.settings, stored.keys, stored.preferences, values, source));
+    EXPECT_EQ(stored.preferences.value(kAccessPasswordKey), nullptr);
+    EXPECT_EQ(stored.settings.protectWithPassword, 0);
+    EXPECT_EQ(values.protectPassword, "");
 }

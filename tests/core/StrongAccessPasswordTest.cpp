@@ -68,4 +68,56 @@ TEST_F(StrongAccessPassword, MalformedOrHostileRecordsMatchNothingBeforeAnyDeriv
     EXPECT_EQ(argon2idDerivationsStarted(), before);
 }
 
+// settings.dat names the check: its digest while it holds one, else the record. A record a failed
+// Apply left beside a digest decides nothing.
+TEST_F(StrongAccessPassword, SettingsDatNamesWhichCheckCounts) {
+    Preferences withRecord;
+    ASSERT_TRUE(withRecord.setValue(kAccessPasswordKey, *strongAccessPasswordRecord("record door")));
+    struct Case {
+        const char* name;
+        const char* digestOf;  // nullptr: settings.dat's field is empty
+        const Preferences* preferences;
+        const char* accepted;
+        AccessVerdict otherwise;
+    };
+    const Preferences none;
+    const Case cases[] = {
+        {"a digest and no record", "digest door", &none, "digest door", AccessVerdict::Refused},
+        {"a digest beside a record", "digest door", &withRecord, "digest door", AccessVerdict::Refused},
+        {"an empty field and a record", nullptr, &withRecord, "record door", AccessVerdict::Refused},
+        {"an empty field and no record", nullptr, &none, nullptr, AccessVerdict::RecordUnusable},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings;
+        setDefaultSettings(settings);
+        settings.protectWithPassword = 1;
+        if (c.digestOf) setAccessPassword(settings, c.digestOf);
+        EXPECT_EQ(usesStrongAccessPassword(settings), c.digestOf == nullptr) << c.name;
+        for (const char* password : {"digest door", "record door", "other door"}) {
+            const bool right = c.accepted && std::string_view(password) == c.accepted;
+            EXPECT_EQ(checkAccess(settings, *c.preferences, password),
+                      right ? AccessVerdict::Accepted : c.otherwise)
+                << c.name << ", " << password;
+        }
+    }
+}
+
+// A damaged or hostile record accepts nothing and says so, without deriving anything for it.
+TEST_F(StrongAccessPassword, AnUnusableRecordIsToldApartFromAWrongPassword) {
+    AppSettings settings;
+    setDefaultSettings(settings);
+    settings.protectWithPassword = 1;
+    const std::string record = *strongAccessPasswordRecord("Secret");
+    const std::string tail = record.substr(record.find("$", 9));
+    for (const std::string& text : {std::string("argon2id$m=2097152,t=3,p=1") + tail,
+                                    std::string("argon2id$m=65536,t=3,p=1") + tail.substr(0, tail.size() - 2),
+                                    std::string("sha256$") + tail}) {
+        Preferences preferences;
+        ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, text));
+        const std::uint64_t before = argon2idDerivationsStarted();
+        EXPECT_EQ(checkAccess(settings, preferences, "Secret"), AccessVerdict::RecordUnusable) << text;
+        EXPECT_EQ(argon2idDerivationsStarted(), before) << text;
+    }
+}
+
 }  // namespace
