@@ -151,18 +151,21 @@ bool opensFromTheTray(ProgramWindow& program, const std::wstring& password) {
     return IsWindowVisible(program.hwnd()) != FALSE;
 }
 
+// A plain list of one record, the access password "door", and the window hidden at exit.
+void protectedByDoor(AppSettings& s) {
+    s.storedPasswords.push_back({"alice", "pw1", "http://a/"});
+    s.protectWithPassword = 1;
+    setAccessPassword(s, "door");
+    s.windowShowCommand = 0;
+}
+
 }  // namespace
 
 // With the strong key the access password is checked with Argon2id too: the move to the strong key
 // asks for it again, and afterwards settings.dat holds no digest, preferences.ini the record, and
 // the tray's way in checks it.
 TEST_F(StrongKeySettingsTest, TheAccessPasswordMovesToTheStrongKeyWithTheList) {
-    program.prepare([](AppSettings& s) {
-        s.storedPasswords.push_back({"alice", "pw1", "http://a/"});
-        s.protectWithPassword = 1;
-        setAccessPassword(s, "door");
-        s.windowShowCommand = 0;
-    });
+    program.prepare(protectedByDoor);
     program.start();
     page.click(kEncrypt);
     page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse");
@@ -208,12 +211,7 @@ TEST_F(StrongKeySettingsTest, TheAccessPasswordMovesToTheStrongKeyWithTheList) {
 // preferences.ini is written with settings.dat and forms.dat: when it cannot be, none of them is,
 // and the window still opens with the old access password only.
 TEST_F(StrongKeySettingsTest, AnApplyWhoseRecordCannotBeWrittenChangesNothing) {
-    program.prepare([](AppSettings& s) {
-        s.storedPasswords.push_back({"alice", "pw1", "http://a/"});
-        s.protectWithPassword = 1;
-        setAccessPassword(s, "door");
-        s.windowShowCommand = 0;
-    });
+    program.prepare(protectedByDoor);
     program.start();
     const std::filesystem::path obstacle = program.folder / "preferences.ini.tokenwerk-apply";
     std::filesystem::create_directory(obstacle);
