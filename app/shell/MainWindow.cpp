@@ -241,11 +241,17 @@ void MainWindow::showPage(int pageId) {
     currentPage_ = pageId;
 }
 
-// Moving the window onto its own rectangle applies the (new) minimum size and lays it out.
+// Moving the window onto its own rectangle applies the (new) minimum size and lays it out. A window
+// that already has the room keeps its size, and nothing moves.
 void MainWindow::applyMinimumSize() {
     if (IsIconic(hwnd())) return;
     RECT window{};
     GetWindowRect(hwnd(), &window);
+    MINMAXINFO limits{};
+    minimumSize(limits);
+    if (window.right - window.left >= limits.ptMinTrackSize.x &&
+        window.bottom - window.top >= limits.ptMinTrackSize.y)
+        return;
     MoveWindow(hwnd(), window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
 }
 
