@@ -50,14 +50,16 @@ class Dialog {
     std::wstring itemText(int id) const;
     void setItemText(int id, const std::wstring& text) const { SetDlgItemTextW(hwnd_, id, text.c_str()); }
     // A control disabled or hidden while it has the focus first hands the focus on, so the
-    // keyboard is never left nowhere.
+    // keyboard is never left nowhere. (Each look-up of a control by its id asks the system anew.)
     void enableItem(int id, bool enabled) const {
-        if (!enabled) handFocusOnFrom(item(id));
-        EnableWindow(item(id), enabled ? TRUE : FALSE);
+        const HWND control = item(id);
+        if (!enabled) handFocusOnFrom(control);
+        EnableWindow(control, enabled ? TRUE : FALSE);
     }
     void showItem(int id, bool shown) const {
-        if (!shown) handFocusOnFrom(item(id));
-        ShowWindow(item(id), shown ? SW_SHOW : SW_HIDE);
+        const HWND control = item(id);
+        if (!shown) handFocusOnFrom(control);
+        ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
     }
     void handFocusOnFrom(HWND control) const {
         if (control && GetFocus() == control) SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
