@@ -13,7 +13,7 @@ ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, S
       rulesPage_(settings),
       passwordPage_(settings, appPreferences(), passwordHost),
       numberPage_(settings),
-      importExportPage_(settings, store) {
+      importExportPage_(settings.files, store) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 
