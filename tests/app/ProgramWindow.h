@@ -84,7 +84,7 @@ struct ProgramWindow {
         if (list.empty())
             EXPECT_TRUE(saveSettings(previous, previous.files, quiet));
         else
-            saveDataFiles(previous, list, keys, quiet);
+            saveDataFiles(previous, previous.files, list, keys, quiet);
     }
     // settings.dat as the next start reads it.
     AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }

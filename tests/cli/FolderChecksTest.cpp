@@ -159,7 +159,7 @@ TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
         runTool({"stored", "import", (source.folder / "forms.dat").string(), "--folder", "."}, fresh.path());
     ASSERT_EQ(imported.code, 0) << imported.err;
 
-    AppSettings defaults;
+    SavedSettings defaults;
     setDefaultSettings(defaults);
     EXPECT_EQ(fresh.read("settings.dat"), serializeSettings(defaults));
     const ToolResult listed = runTool({"stored", "list", "--folder", "."}, fresh.path());
@@ -180,13 +180,13 @@ TEST(CliFolders, TheTextListingShowsControlCharactersEscaped) {
 TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
     struct Case {
         const char* label;
-        void (*edit)(AppSettings&);
+        void (*edit)(SavedSettings&);
         std::vector<std::string> extra;
         int code;
         std::size_t lineLength;     // of each of the two lines printed; 0: nothing printed
         std::string exactOut = "";  // when not empty, the whole output
     };
-    const auto twoSets = [](AppSettings& s) {
+    const auto twoSets = [](SavedSettings& s) {
         s.characterSets.resize(2);
         s.characterSets[0].minCount = 5;
         s.characterSets[1].minCount = -4;
@@ -195,9 +195,9 @@ TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
     for (const Case& c : {
              Case{"minimums 5 and -4, length 1", twoSets, {}, 1, 0},
              Case{"the same, no duplicate characters", twoSets, {"--exclude-duplicate-characters"}, 1, 0},
-             Case{"largest length", [](AppSettings& s) { s.passwordLength = 2147483647; }, {}, 0, 1024},
+             Case{"largest length", [](SavedSettings& s) { s.passwordLength = 2147483647; }, {}, 0, 1024},
              Case{"codes 0, 256, -1 beside one letter",
-                  [](AppSettings& s) {
+                  [](SavedSettings& s) {
                       s.characterSets.resize(1);
                       s.characterSets[0].codes = {0, 256, -1, 2147483647, 'q'};
                       s.characterSets[0].minCount = 0;

@@ -164,8 +164,8 @@ TEST(CliStored, AFormsFileOfAnotherKeyIsReportedAndKept) {
 TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
     TwoRecordInstallation install;
     const std::string before = install.folder.read("forms.dat");
-    ASSERT_TRUE(exportStoredPasswordsTo(install.records, install.settings.files, install.dir() + "/two.dat",
-                                        install.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.dir() + "/two.dat", install.prompt));
     const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
     ASSERT_TRUE(program.held());
     const CliResult r = runCli({"stored", "import", install.dir() + "/two.dat", "--folder", install.dir()});
@@ -301,13 +301,14 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
 
 TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     TwoRecordInstallation install("old words");
-    AppSettings applied = install.settings;
+    SavedSettings applied = install.settings;
+    DataFiles appliedFiles = install.files;
     StoredPasswordList appliedList = install.records;
     StoredPasswordsKeys appliedKeys = install.keys;
     establishEncryption(applied, appliedKeys, "new words");
     // The process stops right after settings.dat was replaced: forms.dat still holds the old text.
     setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
-    EXPECT_THROW(writeSettingsAndList(applied, applied.files, appliedList, appliedKeys, true, install.prompt),
+    EXPECT_THROW(writeSettingsAndList(applied, appliedFiles, appliedList, appliedKeys, true, install.prompt),
                  std::runtime_error);
     setBetweenReplacementsForTesting({});
 

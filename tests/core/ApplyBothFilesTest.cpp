@@ -137,8 +137,8 @@ using ApplyBothFiles = WriteFaultsReset;
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
         SwitchingInstallation installation(s);
-        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.settings.files,
-                                       installation.records, installation.keys, true, installation.prompt),
+        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                       installation.keys, true, installation.prompt),
                   ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
@@ -184,10 +184,9 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                 };
             }
             setWriteFaultsForTesting(faults);
-            EXPECT_EQ(
-                writeSettingsAndList(installation.settings, installation.settings.files, installation.records,
-                                     installation.keys, true, installation.prompt),
-                ApplyWrite::NotWritten);
+            EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                           installation.keys, true, installation.prompt),
+                      ApplyWrite::NotWritten);
             setWriteFaultsForTesting({});
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
@@ -205,7 +204,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextS
         ASSERT_NE(child, -1);
         if (child == 0) {
             setBetweenReplacementsForTesting([] { _exit(7); });
-            writeSettingsAndList(installation.settings, installation.settings.files, installation.records,
+            writeSettingsAndList(installation.settings, installation.files, installation.records,
                                  installation.keys, true, installation.prompt);
             _exit(0);
         }
@@ -228,10 +227,9 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
             const std::string oldForms = fileBytes(formsFile);
-            ASSERT_EQ(
-                writeSettingsAndList(installation.settings, installation.settings.files, installation.records,
-                                     installation.keys, true, installation.prompt),
-                ApplyWrite::Written);
+            ASSERT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                           installation.keys, true, installation.prompt),
+                      ApplyWrite::Written);
             std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
             putFile(settingsFile, oldSettings);
             if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
@@ -251,7 +249,7 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
     });
-    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.settings.files, installation.records,
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                    installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
@@ -267,7 +265,7 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = false;
-    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.settings.files, installation.records,
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                    installation.keys, false, installation.prompt),
               ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
@@ -332,7 +330,7 @@ struct AccessInstallation : Installation {
             setAccessPassword(settings, "old door");
         }
         RecordingPrompt quiet;
-        EXPECT_EQ(writeSettingsAndList(settings, settings.files, records, keys, true, quiet, &preferences),
+        EXPECT_EQ(writeSettingsAndList(settings, files, records, keys, true, quiet, &preferences),
                   ApplyWrite::Written);
 
         SettingsPageValues values = storedPageValues(settings);
@@ -346,7 +344,7 @@ struct AccessInstallation : Installation {
     }
 
     ApplyWrite apply() {
-        return writeSettingsAndList(settings, settings.files, records, keys, true, prompt, &preferences);
+        return writeSettingsAndList(settings, files, records, keys, true, prompt, &preferences);
     }
 
     // Exactly one of the two passwords must open each: else "none" or "both".

@@ -20,8 +20,8 @@ std::vector<StoredPassword> numbered(int count, const std::string& prefix) {
 TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
     Installation source;
     source.add(numbered(3, "new"));
-    ASSERT_TRUE(exportStoredPasswordsTo(source.records, source.settings.files,
-                                        "  " + source.path("three.dat") + " ", source.prompt));
+    ASSERT_TRUE(exportStoredPasswordsTo(source.records, source.files, "  " + source.path("three.dat") + " ",
+                                        source.prompt));
 
     Installation target;
     target.add(numbered(5, "old"));
@@ -39,8 +39,8 @@ TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
 TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
     Installation install;
     install.add(numbered(2, "r"));
-    ASSERT_TRUE(exportStoredPasswordsTo(install.records, install.settings.files, install.path("export.dat"),
-                                        install.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.path("export.dat"), install.prompt));
     install.folder.write("old.dat", install.folder.read("export.dat").substr(35));
 
     EXPECT_EQ(importLayoutForChoice(1), ImportLayout::WithHeader);
@@ -79,8 +79,8 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
         EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
     }
     Installation install;
-    EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.settings.files,
-                                         install.path("my forms.dat"), install.prompt));
+    EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, install.path("my forms.dat"),
+                                         install.prompt));
     EXPECT_EQ(install.prompt.boxes.at(0).text, kReservedExportPathMessage);
     EXPECT_FALSE(std::filesystem::exists(install.folder / "my forms.dat"));
 }
@@ -89,7 +89,7 @@ TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
     Installation install;
     EXPECT_FALSE(importStoredPasswordsFrom(install.records, kPlainStorage, "   ", ImportLayout::WithHeader,
                                            install.prompt));
-    EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.settings.files, "", install.prompt));
+    EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, "", install.prompt));
     EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
     EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 3u);
@@ -104,8 +104,8 @@ TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     Installation install;
     install.settings.encryptStoredPasswords = true;
     install.add(numbered(2, "secret"));
-    ASSERT_TRUE(exportStoredPasswordsTo(install.records, install.settings.files, install.path("out.dat"),
-                                        install.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.path("out.dat"), install.prompt));
     EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));
 }
 
@@ -169,9 +169,8 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
 
             CurrentFolder inside(sub);
             const std::string label = std::string(c.label) + (dataFilesExist ? "" : ", no data files yet");
-            EXPECT_EQ(
-                exportStoredPasswordsTo(install.records, install.settings.files, c.target, install.prompt),
-                !c.refused)
+            EXPECT_EQ(exportStoredPasswordsTo(install.records, install.files, c.target, install.prompt),
+                      !c.refused)
                 << label;
             EXPECT_EQ(
                 !install.prompt.boxes.empty() && install.prompt.boxes[0].text == kReservedExportPathMessage,
@@ -187,11 +186,11 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     Installation source;
     source.add(numbered(2, "fine"));
     source.add({{"bad", std::string("p\0w", 3), "u"}});
-    ASSERT_TRUE(exportStoredPasswordsTo(source.records, source.settings.files, source.path("zero-byte.dat"),
-                                        source.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(source.records, source.files, source.path("zero-byte.dat"), source.prompt));
     Installation big;
     big.add(numbered(3, std::string(60, 'x')));
-    ASSERT_TRUE(exportStoredPasswordsTo(big.records, big.settings.files, big.path("big.dat"), big.prompt));
+    ASSERT_TRUE(exportStoredPasswordsTo(big.records, big.files, big.path("big.dat"), big.prompt));
 
     struct Case {
         const char* label;

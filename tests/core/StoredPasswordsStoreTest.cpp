@@ -13,7 +13,7 @@ namespace {
 
 // An installation whose list is kept by the store, and its key with it.
 struct StoreInstallation : Installation {
-    StoredPasswordsStore store{settings, settings.files};
+    StoredPasswordsStore store{settings, files};
 
     void encrypt(std::string_view password) {
         settings.encryptStoredPasswords = true;
@@ -91,8 +91,7 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     // The lock wiped the key: the password gives it again.
     EXPECT_TRUE(install.store.keys().compatibleKey().empty());
     EXPECT_TRUE(install.store.keys().compatibleIv().empty());
-    ASSERT_TRUE(
-        checkStoredPasswordsPassword(install.settings, install.settings.files, install.store.keys(), "pw"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(install.settings, install.files, install.store.keys(), "pw"));
     install.store.unlockLoaded(install.prompt);
     EXPECT_EQ(nameLogins(install.store.records()), std::vector<std::string>{"alice"});
 }
@@ -113,32 +112,32 @@ TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
     StoreInstallation install;
     install.encrypt("pw");
     ASSERT_TRUE(install.store.saveAll(install.prompt));
-    EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings, install.settings.files));
+    EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings, install.files));
 
-    const std::function<void(AppSettings&)> changes[] = {
-        [](AppSettings& s) { s.encryptStoredPasswords = false; },
-        [](AppSettings& s) { s.verifierSalt = "1Aa1Aa"; },
-        [](AppSettings& s) { s.keySalt = "1Aa1Aa"; },
-        [](AppSettings& s) { s.ivSalt = "1Aa1Aa"; },
-        [](AppSettings& s) { s.encryptionVerifier[0] ^= 1; },
-        [](AppSettings& s) { ++s.verifierSeed; },
-        [](AppSettings& s) { ++s.keySeed; },
-        [](AppSettings& s) { ++s.ivSeed; },
+    const std::function<void(SavedSettings&)> changes[] = {
+        [](SavedSettings& s) { s.encryptStoredPasswords = false; },
+        [](SavedSettings& s) { s.verifierSalt = "1Aa1Aa"; },
+        [](SavedSettings& s) { s.keySalt = "1Aa1Aa"; },
+        [](SavedSettings& s) { s.ivSalt = "1Aa1Aa"; },
+        [](SavedSettings& s) { s.encryptionVerifier[0] ^= 1; },
+        [](SavedSettings& s) { ++s.verifierSeed; },
+        [](SavedSettings& s) { ++s.keySeed; },
+        [](SavedSettings& s) { ++s.ivSeed; },
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
-        AppSettings changed = install.settings;
+        SavedSettings changed = install.settings;
         changes[i](changed);
-        EXPECT_FALSE(keyMaterialOnDiskMatches(changed, changed.files)) << "change " << i;
+        EXPECT_FALSE(keyMaterialOnDiskMatches(changed, install.files)) << "change " << i;
     }
 
     // Other fields are not key material.
-    AppSettings moved = install.settings;
+    SavedSettings moved = install.settings;
     moved.windowLeft += 5;
     moved.passwordLength = 30;
-    EXPECT_TRUE(keyMaterialOnDiskMatches(moved, moved.files));
+    EXPECT_TRUE(keyMaterialOnDiskMatches(moved, install.files));
 
     std::filesystem::remove(install.folder / "settings.dat");
-    EXPECT_FALSE(keyMaterialOnDiskMatches(install.settings, install.settings.files));
+    EXPECT_FALSE(keyMaterialOnDiskMatches(install.settings, install.files));
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {

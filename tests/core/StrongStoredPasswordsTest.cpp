@@ -22,7 +22,7 @@ class StrongStoredPasswords : public ::testing::Test, protected Installation {
     void saveStrongList() {
         add({{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
         settings.encryptStoredPasswords = true;
-        StoredPasswordsStore store(settings, settings.files);
+        StoredPasswordsStore store(settings, files);
         store.records() = records;
         ASSERT_TRUE(establishStrongEncryption(settings, store.keys(), "correct horse"));
         ASSERT_TRUE(store.saveAll(prompt));
@@ -121,7 +121,7 @@ TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenF
 
 TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
     settings.encryptStoredPasswords = true;
-    ASSERT_TRUE(saveSettings(settings, settings.files, prompt));
+    ASSERT_TRUE(saveSettings(settings, files, prompt));
     AppSettings next = restart();
     StoredPasswordsKeys nextKeys;
     StoredPasswordList nextList;
@@ -146,13 +146,11 @@ TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     add({{"alice", "pw", "http://a"}});
     settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "old password");
-    ASSERT_EQ(writeSettingsAndList(settings, settings.files, records, keys, true, prompt),
-              ApplyWrite::Written);
+    ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
 
     ASSERT_TRUE(establishStrongEncryption(settings, keys, "new password"));
-    ASSERT_EQ(writeSettingsAndList(settings, settings.files, records, keys, true, prompt),
-              ApplyWrite::Written);
+    ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
     AppSettings strong = restart();
     StoredPasswordsKeys strongKeys;
     StoredPasswordList strongList;
@@ -163,8 +161,7 @@ TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     EXPECT_EQ(strongList, records);
 
     establishEncryption(settings, keys, "back again");
-    ASSERT_EQ(writeSettingsAndList(settings, settings.files, records, keys, true, prompt),
-              ApplyWrite::Written);
+    ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
     AppSettings compatible = restart();
     StoredPasswordsKeys compatibleKeys;
     StoredPasswordList compatibleList;

@@ -15,22 +15,36 @@
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
-// The settings a fresh installation in `folder` starts with.
+// The settings a fresh installation starts with.
+inline SavedSettings defaultSettings() {
+    SavedSettings settings;
+    setDefaultSettings(settings);
+    return settings;
+}
+
+// The data files of an installation in `folder`.
+inline DataFiles dataFilesIn(const std::filesystem::path& folder) {
+    DataFiles files;
+    useInstallFolder(files, folder);
+    return files;
+}
+
+// The settings a fresh installation in `folder` starts with, and its data files.
 inline AppSettings freshSettings(const std::filesystem::path& folder) {
     AppSettings settings;
-    useInstallFolder(settings.files, folder);
-    setDefaultSettings(settings);
+    static_cast<SavedSettings&>(settings) = defaultSettings();
+    settings.files = dataFilesIn(folder);
     return settings;
 }
 
 // Writes settings.dat and forms.dat as the program saves them: `list` encrypted while its key is
 // in memory, plain otherwise.
-inline void saveDataFiles(AppSettings& settings, const StoredPasswordList& list,
+inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
                           const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    EXPECT_TRUE(saveSettings(settings, settings.files, prompt));
+    EXPECT_TRUE(saveSettings(settings, files, prompt));
     EXPECT_TRUE(keys.storageMode == kEncryptedStorage
-                    ? saveEncryptedStoredPasswords(list, settings, settings.files, keys, prompt)
-                    : savePlainStoredPasswords(list, settings.files, settings.files.formsFilePath, prompt));
+                    ? saveEncryptedStoredPasswords(list, settings, files, keys, prompt)
+                    : savePlainStoredPasswords(list, files, files.formsFilePath, prompt));
 }
 
 // The settings the next start of the program reads from `folder`: settings.dat loaded, the list
@@ -43,12 +57,13 @@ inline AppSettings settingsOfNextStart(const std::filesystem::path& folder) {
     return next;
 }
 
-// An installation folder in a temporary folder: the settings of a fresh installation pointed at
-// it, its stored passwords and their key while it is known, and a prompt that records what the core
-// reports.
+// An installation folder in a temporary folder: the settings of a fresh installation, its data
+// files, its stored passwords and their key while it is known, and a prompt that records what the
+// core reports.
 struct Installation {
     TempFolder folder;
-    AppSettings settings = freshSettings(folder.path());
+    SavedSettings settings = defaultSettings();
+    DataFiles files = dataFilesIn(folder.path());
     StoredPasswordList records;
     StoredPasswordsKeys keys;
     RecordingPrompt prompt;
@@ -62,7 +77,7 @@ struct Installation {
         establishEncryption(settings, keys, password);
     }
     // settings.dat and forms.dat as the program saves them.
-    void save() { saveDataFiles(settings, records, keys, prompt); }
+    void save() { saveDataFiles(settings, files, records, keys, prompt); }
     AppSettings restart() const { return settingsOfNextStart(folder.path()); }
 
     std::string dir() const { return folder.path().string(); }
