@@ -16,7 +16,7 @@
 struct GeneratorBox {
     int boxId;
     int upDownId;
-    std::int32_t AppSettings::*field;
+    std::int32_t SavedSettings::*field;
     std::int32_t low;
     std::int32_t high;
     // The value a box keeps when it loses the focus; null: the nearest value in low..high.
@@ -26,7 +26,7 @@ struct GeneratorBox {
 // A check box of a generator page and the settings field it edits at once.
 struct GeneratorOption {
     int checkId;
-    bool AppSettings::*field;
+    bool SavedSettings::*field;
 };
 
 // What tells the password page and the number page apart.

@@ -13,7 +13,7 @@ namespace {
 const std::vector<GeneratorBox> kBoxes = {
     {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, nullptr, kGenerationCountRange.low,
      kGenerationCountRange.high},
-    {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, kPasswordLengthRange.low,
+    {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &SavedSettings::passwordLength, kPasswordLengthRange.low,
      kPasswordLengthRange.high},
 };
 
@@ -33,8 +33,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences&
               .boxes = kBoxes,
               .options =
                   {
-                      {IDC_PASSGEN_EXCLUDE_PASSWORDS, &AppSettings::excludeDuplicatePasswords},
-                      {IDC_PASSGEN_EXCLUDE_CHARACTERS, &AppSettings::excludeDuplicateCharacters},
+                      {IDC_PASSGEN_EXCLUDE_PASSWORDS, &SavedSettings::excludeDuplicatePasswords},
+                      {IDC_PASSGEN_EXCLUDE_CHARACTERS, &SavedSettings::excludeDuplicateCharacters},
                   },
               .generationControls = {IDC_PASSGEN_GENERATE, IDC_PASSGEN_GENERATE_AND_COPY, IDC_PASSGEN_COPY,
                                      IDC_PASSGEN_COUNT, IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL,

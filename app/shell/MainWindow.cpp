@@ -49,8 +49,6 @@ int MainWindow::initialize() {
     // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
     // stops the start, since the program would replace it with the defaults.
     if (!presetsAndHistory_.load(settings_.files.installFolder, prompt)) return 0;
-    // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
-    store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
@@ -65,6 +63,7 @@ int MainWindow::initialize() {
 
     pages_.create(pageHost_.hwnd(), kFirstPage);
 
+    // An encrypted list starts locked and empty; a plain one is loaded now.
     store_.start(prompt);
     if (settings_.files.dataFileUnreadable) return 0;
     // The hot key, the tray and the hook library wait until the window is painted (finishStart).
