@@ -71,7 +71,7 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
     OleSession ole;
 
     AppSettings& settings = appSettings();
-    MainWindow window(settings);
+    MainWindow window(settings, appPreferences());
     useInstallFolder(settings, folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {

@@ -4,7 +4,6 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/generators/Clipboard.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/Globals.h"
 #include "app/system/HotKey.h"
 #include "app/system/InstallationFolder.h"
 #include "core/storage/ApplyBothFiles.h"
@@ -24,11 +23,12 @@ UINT MainWindow::showRequestMessage() {
     return message;
 }
 
-MainWindow::MainWindow(AppSettings& settings)
+MainWindow::MainWindow(AppSettings& settings, Preferences& preferences)
     : settings_(settings),
+      preferences_(preferences),
       store_(settings),
-      presetsAndHistory_(appPreferences(), [this] { refreshPages(); }),
-      pages_(settings, store_, *this, presetsAndHistory_) {}
+      presetsAndHistory_(preferences, [this] { refreshPages(); }),
+      pages_(settings, preferences, store_, *this, presetsAndHistory_) {}
 
 MainWindow::~MainWindow() = default;
 

@@ -14,6 +14,7 @@
 #include "app/system/HotKey.h"
 #include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsStore.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
@@ -33,7 +34,8 @@ class MainWindow : public Window, private SettingsPageHost {
     // same way in as the tray's, so the running copy asks its own access password.
     static UINT showRequestMessage();
 
-    explicit MainWindow(AppSettings& settings);
+    // `preferences`: what preferences.ini holds, loaded with the settings.
+    MainWindow(AppSettings& settings, Preferences& preferences);
     ~MainWindow() override;
 
     // Creates the window itself (hidden, no size yet).
@@ -117,6 +119,7 @@ class MainWindow : public Window, private SettingsPageHost {
     bool savePreferences();
 
     AppSettings& settings_;
+    Preferences& preferences_;
     TrayMenu trayMenu_;
     TrayIcon trayIcon_;
     HookLibrary hookLibrary_;

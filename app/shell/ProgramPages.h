@@ -25,8 +25,8 @@
 // looked at yet.
 class ProgramPages {
   public:
-    ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost,
-                 PasswordGeneratorPageHost& passwordHost);
+    ProgramPages(AppSettings& settings, Preferences& preferences, StoredPasswordsStore& store,
+                 SettingsPageHost& settingsHost, PasswordGeneratorPageHost& passwordHost);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;
 

@@ -80,7 +80,7 @@ struct ProgramWindow {
     AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings());
+        window = std::make_unique<MainWindow>(settings(), appPreferences());
         window->createWindow();
         window->initialize();
         pumpMessages(20);
