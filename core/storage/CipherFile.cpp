@@ -41,7 +41,7 @@ struct CipherSetup {
 
 // The cipher and IV from the key and IV text, or nothing after telling the user which one is bad.
 std::optional<CipherSetup> setUp(const CipherFile& file, UserPrompt& prompt) {
-    const std::optional<Block> key =
+    std::optional<Block> key =
         file.keyBits == 8 * Rijndael256::kKeyBytes ? parseHex(file.keyHex) : std::nullopt;
     if (!key) {
         prompt.showMessageBox(captionOf(Severity::error), kCipherTitle, "makeKey error!", kNoticeIcon);
@@ -49,11 +49,13 @@ std::optional<CipherSetup> setUp(const CipherFile& file, UserPrompt& prompt) {
     }
     const std::optional<Block> iv =
         file.blockBits == 8 * Rijndael256::kBlockBytes ? parseHex(file.ivHex) : std::nullopt;
-    if (!iv) {
+    std::optional<CipherSetup> setup;
+    if (iv) setup.emplace(CipherSetup{Rijndael256(*key), *iv});
+    // The cipher holds the expanded key from now on; the parsed copy on the stack goes.
+    wipeBytes(key->data(), key->size());
+    if (!setup)
         prompt.showMessageBox(captionOf(Severity::error), kCipherTitle, "cipherInit error!", kNoticeIcon);
-        return std::nullopt;
-    }
-    return CipherSetup{Rijndael256(*key), *iv};
+    return setup;
 }
 
 Block xorBlocks(Block a, const Block& b) {
