@@ -16,7 +16,7 @@ std::optional<GeneratorPreset> savedRules(HWND owner, const AppSettings& setting
     AppSettings onDisk;
     onDisk.files.installFolder = settings.files.installFolder;
     WindowPrompt prompt(owner);
-    if (!loadSettings(onDisk, prompt) && !onDisk.files.settingsFileMissing) return std::nullopt;
+    if (!loadSettings(onDisk, onDisk.files, prompt) && !onDisk.files.settingsFileMissing) return std::nullopt;
     // settings.dat keeps no count: every run starts with one.
     return capturePreset(onDisk, 1, std::string(kDefaultPresetName));
 }

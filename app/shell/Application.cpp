@@ -72,7 +72,7 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
 
     AppSettings& settings = appSettings();
     MainWindow window(settings, appPreferences());
-    useInstallFolder(settings, folder);
+    useInstallFolder(settings.files, folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {
         report(nullptr, Severity::error,

@@ -26,7 +26,7 @@ UINT MainWindow::showRequestMessage() {
 MainWindow::MainWindow(AppSettings& settings, Preferences& preferences)
     : settings_(settings),
       preferences_(preferences),
-      store_(settings),
+      store_(settings, settings.files),
       presetsAndHistory_(preferences, [this] { refreshPages(); }),
       pages_(settings, preferences, store_, *this, presetsAndHistory_) {}
 
@@ -42,7 +42,7 @@ int MainWindow::initialize() {
     WindowPrompt prompt(hwnd());
     // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
     finishInterruptedApply(settings_.files.installFolder, prompt);
-    loadSettings(settings_, prompt);
+    loadSettings(settings_, settings_.files, prompt);
     // A data file that is there but could not be read has been named with the reason: the program
     // does not run on the defaults or an empty list, which its saves would put in the file's place.
     if (settings_.files.dataFileUnreadable) return 0;

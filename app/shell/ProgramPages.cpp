@@ -11,7 +11,7 @@ ProgramPages::ProgramPages(AppSettings& settings, Preferences& preferences, Stor
       rulesPage_(settings),
       passwordPage_(settings, preferences, passwordHost),
       numberPage_(settings),
-      importExportPage_(settings, store) {
+      importExportPage_(settings.files, store) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 

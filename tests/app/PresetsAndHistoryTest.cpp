@@ -202,10 +202,10 @@ TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
 
 TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheListIsLocked) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        s.storedPasswords = {{"alice", "pw1", "http://a/"}};
+        list = {{"alice", "pw1", "http://a/"}};
     });
     MainWindow& window = program.start();
     WhenDialogOpens unlock(L"Enter password",

@@ -275,9 +275,10 @@ TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
 // reported; the tool never ends on an exception.
 TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
     TwoRecordInstallation install;
-    AppSettings source;
-    source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
-    ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
+    DataFiles elsewhere;
+    StoredPasswordList source;
+    source.insert(source.end(), {{"carol", "pw3", "u3"}});
+    ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/more.dat", install.prompt));
     const std::string before = install.folder.read("forms.dat");
     const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
                                 shellQuoted(TOKENWERK_FAULTS_PATH) + " ";
@@ -318,9 +319,10 @@ TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
 // An import waiting at the password prompt holds no lock: the program and other writers go on.
 TEST(CliFolders, AnImportAsksForThePasswordBeforeItLocksTheFolder) {
     TwoRecordInstallation install("pw");
-    AppSettings source;
-    source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
-    ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
+    DataFiles elsewhere;
+    StoredPasswordList source;
+    source.insert(source.end(), {{"carol", "pw3", "u3"}});
+    ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/more.dat", install.prompt));
     int terminal = -1, child = -1;
     ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
     const pid_t pid = fork();
