@@ -39,7 +39,7 @@ const std::vector<GeneratorBox> kBoxes = {
 
 }  // namespace
 
-NumberGeneratorPage::NumberGeneratorPage(AppSettings& settings)
+NumberGeneratorPage::NumberGeneratorPage(SavedSettings& settings)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{

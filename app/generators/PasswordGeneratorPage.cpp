@@ -19,8 +19,8 @@ const std::vector<GeneratorBox> kBoxes = {
 
 }  // namespace
 
-PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences& preferences,
-                                             PasswordGeneratorPageHost& host)
+PasswordGeneratorPage::PasswordGeneratorPage(SavedSettings& settings, const DataFiles& files,
+                                             Preferences& preferences, PasswordGeneratorPageHost& host)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
@@ -42,6 +42,7 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences&
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
           }),
+      files_(files),
       preferences_(preferences),
       host_(host) {}
 
@@ -147,7 +148,7 @@ void PasswordGeneratorPage::deleteChosenPreset() {
 
 bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
     std::int32_t count = boxValue(IDC_PASSGEN_COUNT);
-    if (!::choosePreset(owner, settings_, count, preferences_, name)) return false;
+    if (!::choosePreset(owner, settings_, files_.installFolder, count, preferences_, name)) return false;
     setBoxValue(IDC_PASSGEN_COUNT, count);
     return true;
 }

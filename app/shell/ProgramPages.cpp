@@ -3,15 +3,16 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 
-ProgramPages::ProgramPages(AppSettings& settings, Preferences& preferences, StoredPasswordsStore& store,
-                           SettingsPageHost& settingsHost, PasswordGeneratorPageHost& passwordHost)
+ProgramPages::ProgramPages(SavedSettings& settings, DataFiles& files, Preferences& preferences,
+                           StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+                           PasswordGeneratorPageHost& passwordHost)
     : store_(store),
       settingsPage_(settings, preferences, store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
-      passwordPage_(settings, preferences, passwordHost),
+      passwordPage_(settings, files, preferences, passwordHost),
       numberPage_(settings),
-      importExportPage_(settings.files, store) {
+      importExportPage_(files, store) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 

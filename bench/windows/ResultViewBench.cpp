@@ -111,7 +111,7 @@ Run measure(bool passwords) {
     settings = AppSettings{};
     settings.files.installFolder = folder;
     settings.files.formsFilePath = folder / "forms.dat";
-    auto window = std::make_unique<MainWindow>(settings, appPreferences());
+    auto window = std::make_unique<MainWindow>(settings, settings.files, appPreferences());
     window->createWindow();
     window->initialize();
     ShowWindow(window->hwnd(), SW_SHOWNORMAL);

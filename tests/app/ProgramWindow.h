@@ -90,7 +90,7 @@ struct ProgramWindow {
     AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings(), appPreferences());
+        window = std::make_unique<MainWindow>(settings(), settings().files, appPreferences());
         window->createWindow();
         window->initialize();
         pumpMessages(20);

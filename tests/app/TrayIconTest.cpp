@@ -84,7 +84,8 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
 TEST(TrayIcon, TheHotKeyAndTheIconComeOnceTheWindowIsPainted) {
     ProgramWindow program;
     program.prepare([](AppSettings& s) { s.generateHotKey = kStoredHotKey; });
-    program.window = std::make_unique<MainWindow>(program.settings(), appPreferences());
+    program.window =
+        std::make_unique<MainWindow>(program.settings(), program.settings().files, appPreferences());
     program.window->createWindow();
     ASSERT_EQ(program.window->initialize(), 1);
     const HWND hwnd = program.hwnd();
