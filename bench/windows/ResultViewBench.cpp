@@ -92,7 +92,7 @@ class SilentHost final : public JobHost {
 
 // The yardstick of Generate: the same job with nothing around it; its time and processor time.
 std::pair<double, double> jobAlone(bool passwords) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.passwordLength = settings.numberDigits = 1024;
     SecureRandom source;

@@ -77,7 +77,7 @@ TEST(AccessAtStart, AWindowTheSavedPlacementWouldShowOpensOnlyWithTheAccessPassw
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramWindow program;
-        program.prepare([&](AppSettings& s) {
+        program.prepare([&](SavedSettings& s) {
             s.protectWithPassword = c.protect;
             setAccessPassword(s, "door");
             s.windowShowCommand = c.showCommand;
@@ -164,7 +164,7 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramWindow program;
-        program.prepare([](AppSettings& s) { s.protectWithPassword = 1; });
+        program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
         Preferences preferences;
         if (c.record) {
             ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, *c.record));

@@ -12,7 +12,7 @@ constexpr int kPasswordEdit = 1055;
 
 // A folder whose stored passwords are encrypted with "open sesame".
 void prepareEncrypted(ProgramWindow& program) {
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         list.insert(list.end(), {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
