@@ -7,7 +7,7 @@
 
 TEST(Exit, ThePlacementAndTheSplitterAreSavedForTheNextStart) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) { s.leftPanelWidth = 200; });
+    program.prepare([](SavedSettings& s) { s.leftPanelWidth = 200; });
     MainWindow& window = program.start();
     SetWindowPos(window.hwnd(), nullptr, 30, 40, 820, 560, SWP_NOZORDER);
     program.command(IDM_TOOLBAR_EXIT);
@@ -30,7 +30,7 @@ TEST(Exit, AHiddenWindowStartsHiddenNextTime) {
     EXPECT_EQ(program.savedSettings().windowShowCommand, 0);
 
     ProgramWindow next;
-    next.prepare([](AppSettings& s) { s.windowShowCommand = 0; });
+    next.prepare([](SavedSettings& s) { s.windowShowCommand = 0; });
     EXPECT_FALSE(IsWindowVisible(next.start().hwnd()));
 }
 
@@ -46,7 +46,7 @@ TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
 
 TEST(Exit, ALockedListIsNotWrittenOnExit) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "pw");
         list.insert(list.end(), {{"a", "b", "c"}});
@@ -126,7 +126,7 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
 
 TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         list.insert(list.end(), {{"alice", "pw1", ""}});

@@ -12,7 +12,7 @@ constexpr int kPasswordEdit = 1055;
 
 // A folder whose stored passwords are encrypted with "open sesame".
 void prepareEncrypted(ProgramWindow& program) {
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         list.insert(list.end(), {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
@@ -125,11 +125,13 @@ TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        PasswordPrompt second(program.settings(), keys, appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt second(program.settings(), program.settings().files, keys, appPreferences(),
+                              PasswordPrompt::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    PasswordPrompt dialog(program.settings(), keys, appPreferences(), PasswordPrompt::kAccessPassword);
+    PasswordPrompt dialog(program.settings(), program.settings().files, keys, appPreferences(),
+                          PasswordPrompt::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});

@@ -64,17 +64,17 @@ struct ProgramWindow {
 
     // Writes settings.dat (and forms.dat, when the edit gives the list records) as a previous run
     // left them.
-    void prepare(const std::function<void(AppSettings&)>& edit) {
-        prepare([&edit](AppSettings& s, StoredPasswordList&, StoredPasswordsKeys&) { edit(s); });
+    void prepare(const std::function<void(SavedSettings&)>& edit) {
+        prepare([&edit](SavedSettings& s, StoredPasswordList&, StoredPasswordsKeys&) { edit(s); });
     }
-    void prepare(const std::function<void(AppSettings&, StoredPasswordList&)>& edit) {
-        prepare([&edit](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys&) { edit(s, list); });
+    void prepare(const std::function<void(SavedSettings&, StoredPasswordList&)>& edit) {
+        prepare([&edit](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys&) { edit(s, list); });
     }
-    void prepare(const std::function<void(AppSettings&, StoredPasswordsKeys&)>& edit) {
-        prepare([&edit](AppSettings& s, StoredPasswordList&, StoredPasswordsKeys& keys) { edit(s, keys); });
+    void prepare(const std::function<void(SavedSettings&, StoredPasswordsKeys&)>& edit) {
+        prepare([&edit](SavedSettings& s, StoredPasswordList&, StoredPasswordsKeys& keys) { edit(s, keys); });
     }
     // The same, forms.dat encrypted with the key an edit that establishes encryption leaves in `keys`.
-    void prepare(const std::function<void(AppSettings&, StoredPasswordList&, StoredPasswordsKeys&)>& edit) {
+    void prepare(const std::function<void(SavedSettings&, StoredPasswordList&, StoredPasswordsKeys&)>& edit) {
         AppSettings previous = freshSettings(folder.path());
         StoredPasswordList list;
         StoredPasswordsKeys keys;
@@ -90,7 +90,7 @@ struct ProgramWindow {
     AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings());
+        window = std::make_unique<MainWindow>(settings(), settings().files, appPreferences());
         window->createWindow();
         window->initialize();
         pumpMessages(20);

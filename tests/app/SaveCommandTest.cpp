@@ -31,7 +31,7 @@ TEST(SaveCommand, SaysEverythingWasSavedOnlyWhenItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramWindow program;
-        program.prepare([](AppSettings&, StoredPasswordList& list) {
+        program.prepare([](SavedSettings&, StoredPasswordList& list) {
             list.insert(list.end(), {{"alice", "pw1", ""}});
         });
         program.start();

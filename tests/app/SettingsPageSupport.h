@@ -69,7 +69,7 @@ class SettingsPageFixture : public testing::Test {
 
     // Two records in a plain list, as a previous run left them.
     void preparePlainList() {
-        program.prepare([](AppSettings&, StoredPasswordList& list) {
+        program.prepare([](SavedSettings&, StoredPasswordList& list) {
             list.insert(list.end(), {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
         });
     }

@@ -40,7 +40,7 @@ class SettingsPageTest : public SettingsPageFixture {
     }
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
     void startUnlocked(const std::string& password, int records) {
-        program.prepare([&](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+        program.prepare([&](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
             s.encryptStoredPasswords = true;
             establishEncryption(s, keys, password);
             for (int i = 0; i < records; ++i)
@@ -239,7 +239,7 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
 }
 
 TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "old password");
         list.insert(list.end(), {{"alice", "pw1", ""}});
@@ -256,7 +256,7 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
 }
 
 TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         list.insert(list.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
@@ -293,7 +293,7 @@ TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesThe
 }
 
 TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
-    program.prepare([](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         list.insert(list.end(), {{"alice", "pw1", ""}});

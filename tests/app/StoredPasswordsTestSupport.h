@@ -77,7 +77,7 @@ inline constexpr const wchar_t* kListPassword = L"open sesame";
 // locked; `records` fills the list that is written.
 inline void prepareEncrypted(ProgramWindow& program,
                              const std::function<void(StoredPasswordList&)>& records) {
-    program.prepare([&](AppSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+    program.prepare([&](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
         records(list);
