@@ -1,16 +1,15 @@
 #include "app/shell/AboutPage.h"
 
-#include <shellapi.h>
-
 #include <cstdio>
 
 #include "app/framework/Handles.h"
+#include "app/framework/Shell.h"
 
 namespace {
 
 // A failure of the shell to open the address is not reported: the address is on the page to copy.
 void openWithShell(HWND owner, const wchar_t* verb, const wchar_t* address, int show) {
-    ShellExecuteW(owner, verb, address, nullptr, nullptr, show);
+    shellExecute(owner, verb, address, show);
 }
 
 std::string formatVersion() {

@@ -80,7 +80,7 @@ int MainWindow::initialize() {
                      RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + splitterWidth(), 10},
                      hwnd(), kSplitterBarId);
     splitter_.setOrientation(SplitterBar::kVertical);
-    switchPage(kFirstPage);
+    showPage(kFirstPage);
     SetFocus(navigation_.hwnd());
 
     SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
@@ -89,6 +89,7 @@ int MainWindow::initialize() {
     // Only now has the navigation panel its width, so only now does the minimum size count in full:
     // a saved size below it (the first run's default among them) would cut the page off.
     applyMinimumSize();
+    starting_ = false;
     return 1;
 }
 
@@ -143,6 +144,9 @@ Page* MainWindow::page(int pageId) {
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAGE_SWITCH:
+            // The navigation panel selects its first item as it fills at start, before the window
+            // has a size: the start shows its first page itself and lays it out once shown.
+            if (starting_) return 0;
             return switchPage(static_cast<int>(wParam));
         case WM_SPLITTER_MOVED:
             splitterMoved(static_cast<int>(lParam));
@@ -218,25 +222,36 @@ LRESULT MainWindow::switchPage(int pageId) {
     if (pageId == kPageNone) return 1;
     requestedPage_ = pageId;
     if (!unappliedChangesCheck()) return 1;
-    if (Page* shown = page(currentPage_)) ShowWindow(shown->hwnd(), SW_HIDE);
-    if (Page* next = page(requestedPage_)) {
-        ShowWindow(next->hwnd(), SW_SHOWNOACTIVATE);
-        const SIZE needed = next->neededSize();
-        pageMinWidth_ = needed.cx;
-        pageMinHeight_ = needed.cy;
-    }
-    currentPage_ = requestedPage_;
+    showPage(requestedPage_);
     applyMinimumSize();
     fitCurrentPage();
     updateSplitterRange();
     return 0;
 }
 
-// Moving the window onto its own rectangle applies the (new) minimum size and lays it out.
+// Shows the page in place of the current one and takes its measures; the caller lays it out.
+void MainWindow::showPage(int pageId) {
+    if (Page* shown = page(currentPage_)) ShowWindow(shown->hwnd(), SW_HIDE);
+    if (Page* next = page(pageId)) {
+        ShowWindow(next->hwnd(), SW_SHOWNOACTIVATE);
+        const SIZE needed = next->neededSize();
+        pageMinWidth_ = needed.cx;
+        pageMinHeight_ = needed.cy;
+    }
+    currentPage_ = pageId;
+}
+
+// Moving the window onto its own rectangle applies the (new) minimum size and lays it out. A window
+// that already has the room keeps its size, and nothing moves.
 void MainWindow::applyMinimumSize() {
     if (IsIconic(hwnd())) return;
     RECT window{};
     GetWindowRect(hwnd(), &window);
+    MINMAXINFO limits{};
+    minimumSize(limits);
+    if (window.right - window.left >= limits.ptMinTrackSize.x &&
+        window.bottom - window.top >= limits.ptMinTrackSize.y)
+        return;
     MoveWindow(hwnd(), window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
 }
 

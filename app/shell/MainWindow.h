@@ -75,6 +75,7 @@ class MainWindow : public Window, private SettingsPageHost {
   private:
     // Layout.
     LRESULT switchPage(int pageId);
+    void showPage(int pageId);
     void applyMinimumSize();
     void layout(int clientWidth);
     void fitCurrentPage();
@@ -143,4 +144,6 @@ class MainWindow : public Window, private SettingsPageHost {
     UINT dpi_ = 96;
     int requestedPage_ = 0;
     bool exiting_ = false;
+    // Until initialize() has shown the first page and laid the window out.
+    bool starting_ = true;
 };

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <iterator>
 
+#include "app/framework/Shell.h"
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
 
@@ -46,7 +47,7 @@ NOTIFYICONDATAW TrayIcon::refreshData() const {
 bool TrayIcon::add(HWND owner) {
     owner_ = owner;
     NOTIFYICONDATAW data = addData();
-    const bool added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    const bool added = notifyIcon(NIM_ADD, data);
     refresh();
     return added;
 }
@@ -54,12 +55,12 @@ bool TrayIcon::add(HWND owner) {
 bool TrayIcon::refresh() const {
     if (!owner_) return false;
     NOTIFYICONDATAW data = refreshData();
-    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    return notifyIcon(NIM_MODIFY, data);
 }
 
 bool TrayIcon::remove() {
     if (!owner_) return false;
     NOTIFYICONDATAW data = baseData();
     owner_ = nullptr;
-    return Shell_NotifyIconW(NIM_DELETE, &data) != FALSE;
+    return notifyIcon(NIM_DELETE, data);
 }

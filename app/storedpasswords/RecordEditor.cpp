@@ -1,8 +1,7 @@
 #include "app/storedpasswords/RecordEditor.h"
 
-#include <shellapi.h>
-
 #include "app/framework/MessageBoxes.h"
+#include "app/framework/Shell.h"
 #include "app/framework/Text.h"
 #include "core/engine/QuickGenerator.h"
 #include "core/engine/RandomSource.h"
@@ -78,7 +77,7 @@ void RecordEditor::openUrl() {
         ::report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;
     }
-    ShellExecuteW(hwnd(), L"open", widen(record_.url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    shellExecute(hwnd(), L"open", widen(record_.url).c_str(), SW_SHOWNORMAL);
 }
 
 void RecordEditor::showPassword(bool shown) {

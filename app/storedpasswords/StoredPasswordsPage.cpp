@@ -1,7 +1,6 @@
 #include "app/storedpasswords/StoredPasswordsPage.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "app/framework/Handles.h"
 #include "app/framework/MessageBoxes.h"
+#include "app/framework/Shell.h"
 #include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
 #include "app/storedpasswords/RecordEditor.h"
@@ -307,5 +307,5 @@ void StoredPasswordsPage::openFirstSelectedUrl() {
         report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;
     }
-    ShellExecuteW(hwnd(), L"open", widen(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    shellExecute(hwnd(), L"open", widen(url).c_str(), SW_SHOWNORMAL);
 }

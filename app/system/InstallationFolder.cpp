@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <msi.h>
-#include <shellapi.h>
 
 #include <string>
 
 #include "app/framework/SystemLibrary.h"
+#include "core/platform/StartCommand.h"
 
 std::filesystem::path executableFolder() {
     std::wstring path(MAX_PATH, L'\0');
@@ -23,17 +23,15 @@ std::filesystem::path executableFolder() {
 }
 
 std::optional<std::filesystem::path> portableFolderFromCommandLine(const wchar_t* commandLine) {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
+    const std::vector<std::wstring> arguments = splitCommandLine(commandLine);
     std::optional<std::filesystem::path> folder;
-    for (int i = 1; arguments && i < count; ++i) {
-        const std::wstring argument = arguments[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::wstring& argument = arguments[i];
         if (argument == L"--portable")
             folder = executableFolder();
         else if (argument.rfind(L"--portable=", 0) == 0)
             folder = std::filesystem::absolute(argument.substr(11));
     }
-    LocalFree(arguments);
     return folder;
 }
 

@@ -2,12 +2,14 @@
 #include <windows.h>
 
 #include <psapi.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cwctype>
 
+#include "core/platform/StartCommand.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
@@ -92,6 +94,35 @@ bool closesWithin(HWND window, DWORD milliseconds) {
 }
 
 }  // namespace
+
+// The program reads its options without the shell's parser; it splits every line as that parser does.
+TEST(Startup, TheCommandLineSplitsAsTheSystemSplitsIt) {
+    const wchar_t* lines[] = {
+        L"p",
+        L"p \"abc\" d e",
+        L"p\ta \t b  ",
+        L"p a\\\\b d\"e f\"g h",
+        L"p a\\\\\\\"b c d",
+        L"p a\\\\\\\\\"b c\" d e",
+        L"p a\"b\"\" c d",
+        L"p \"\"\"a\"\"\" \"\"\"\" \"\"",
+        L"p \\\"\"\"x\"\\\\\"",
+        L"p \"a b",
+        L"\"C:\\Program Files\\x.exe\" \"--portable=D:\\my data\\\\\"",
+        L"\"a b\"c d",
+        L"C:\\x\\\"y z",
+        L"\"unclosed name",
+        L"  x",
+    };
+    for (const wchar_t* line : lines) {
+        int count = 0;
+        LPWSTR* arguments = CommandLineToArgvW(line, &count);
+        ASSERT_NE(arguments, nullptr);
+        const std::vector<std::wstring> expected(arguments, arguments + count);
+        LocalFree(arguments);
+        EXPECT_EQ(splitCommandLine(line), expected) << line;
+    }
+}
 
 TEST(Startup, WithoutAnInstallationTheProgramSaysSoAndEnds) {
     Process program(programCommand(L""));
