@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "core/AppSettings.h"
 #include "core/JobOptions.h"
+#include "core/SavedSettings.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
 #include "core/platform/ChaCha20Stream.h"
@@ -37,7 +37,7 @@ const JobOutput kDiscardingOutput = [](std::string_view text) {
 };
 
 void passwords(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
@@ -52,7 +52,7 @@ void passwords(benchmark::State& state, std::int32_t count, std::int32_t length,
 }
 
 void passwordsStreamed(benchmark::State& state, std::int32_t count, std::int32_t length, bool duplicates) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;
@@ -76,7 +76,7 @@ void secureBytes(benchmark::State& state, std::size_t bytes) {
 }
 
 void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.numberDigits = digits;
     settings.excludeDuplicateNumbers = duplicates;

@@ -17,20 +17,21 @@ class SilentPrompt final : public UserPrompt {
 
 struct EncryptedFolder {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tokenwerk-storage-bench";
-    AppSettings settings;
+    SavedSettings settings;
+    DataFiles files;
+    StoredPasswordList list;
     StoredPasswordsKeys keys;
     SilentPrompt prompt;
 
     explicit EncryptedFolder(int records) {
         std::filesystem::create_directories(folder);
-        settings.files.installFolder = folder;
+        files.installFolder = folder;
         establishEncryption(settings, keys, "benchmark password");
         for (int i = 0; i < records; ++i) {
             const std::string tag = std::to_string(i);
-            settings.storedPasswords.insert(
-                settings.storedPasswords.end(),
-                {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
-                  std::string(40 - tag.size(), 'u') + tag}});
+            list.insert(list.end(),
+                        {{std::string(40 - tag.size(), 'n') + tag, std::string(40 - tag.size(), 'p') + tag,
+                          std::string(40 - tag.size(), 'u') + tag}});
         }
     }
     ~EncryptedFolder() { std::filesystem::remove_all(folder); }
@@ -39,24 +40,25 @@ struct EncryptedFolder {
 void saveTenThousandEncrypted(benchmark::State& state) {
     EncryptedFolder bench(10000);
     for (auto _ : state)
-        if (!saveEncryptedStoredPasswords(bench.settings, bench.keys, bench.prompt))
+        if (!saveEncryptedStoredPasswords(bench.list, bench.settings, bench.files, bench.keys, bench.prompt))
             state.SkipWithError("save failed");
 }
 
 void loadTenThousandEncrypted(benchmark::State& state) {
     EncryptedFolder bench(10000);
-    saveEncryptedStoredPasswords(bench.settings, bench.keys, bench.prompt);
-    AppSettings reader = bench.settings;
+    saveEncryptedStoredPasswords(bench.list, bench.settings, bench.files, bench.keys, bench.prompt);
+    DataFiles files = bench.files;
+    StoredPasswordList reader;
     for (auto _ : state) {
-        reader.storedPasswords.clear();
-        if (!loadEncryptedStoredPasswords(reader, bench.keys, bench.prompt) ||
-            reader.storedPasswords.size() != 10000)
+        reader.clear();
+        if (!loadEncryptedStoredPasswords(reader, bench.settings, files, bench.keys, bench.prompt) ||
+            reader.size() != 10000)
             state.SkipWithError("load failed");
     }
 }
 
 void establishEncryptionOnce(benchmark::State& state) {
-    AppSettings settings;
+    SavedSettings settings;
     StoredPasswordsKeys keys;
     for (auto _ : state) establishEncryption(settings, keys, "a new password");
 }

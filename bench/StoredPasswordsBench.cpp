@@ -19,11 +19,10 @@ class SilentPrompt final : public UserPrompt {
     bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return false; }
 };
 
-void fill(AppSettings& settings, int count) {
+void fill(StoredPasswordList& list, int count) {
     for (int i = 0; i < count; ++i)
-        settings.storedPasswords.push_back({"user" + std::to_string(i) + "@example.org",
-                                            "P4ss-word-" + std::to_string(i),
-                                            "https://site" + std::to_string(i) + ".example.org/login"});
+        list.push_back({"user" + std::to_string(i) + "@example.org", "P4ss-word-" + std::to_string(i),
+                        "https://site" + std::to_string(i) + ".example.org/login"});
 }
 
 void deleteOneThousandOfOneHundredThousand(benchmark::State& state) {
@@ -31,11 +30,11 @@ void deleteOneThousandOfOneHundredThousand(benchmark::State& state) {
     for (std::int32_t row = 0; row < kRecords; row += 100) rows.push_back(row);
     for (auto _ : state) {
         state.PauseTiming();
-        AppSettings settings;
-        fill(settings, kRecords);
+        StoredPasswordList list;
+        fill(list, kRecords);
         state.ResumeTiming();
-        deleteStoredPasswords(settings.storedPasswords, rows);
-        benchmark::DoNotOptimize(settings.storedPasswords.size());
+        deleteStoredPasswords(list, rows);
+        benchmark::DoNotOptimize(list.size());
     }
 }
 BENCHMARK(deleteOneThousandOfOneHundredThousand)->Unit(benchmark::kMillisecond);
@@ -44,15 +43,16 @@ void importOneHundredThousand(benchmark::State& state) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "tokenwerk-import-bench.dat";
     SilentPrompt prompt;
     {
-        AppSettings source;
+        StoredPasswordList source;
         fill(source, kRecords);
-        savePlainStoredPasswords(source, file, prompt);
+        DataFiles elsewhere;
+        savePlainStoredPasswords(source, elsewhere, file, prompt);
     }
     for (auto _ : state) {
-        AppSettings settings;
-        if (!importStoredPasswordsFromFile(settings, kPlainStorage, file, ImportLayout::WithHeader, prompt))
+        StoredPasswordList list;
+        if (!importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt))
             state.SkipWithError("import failed");
-        benchmark::DoNotOptimize(settings.storedPasswords.size());
+        benchmark::DoNotOptimize(list.size());
     }
     std::filesystem::remove(file);
 }

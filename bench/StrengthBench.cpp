@@ -3,15 +3,15 @@
 // run that excludes duplicate passwords.
 #include <benchmark/benchmark.h>
 
-#include "core/AppSettings.h"
 #include "core/JobOptions.h"
+#include "core/SavedSettings.h"
 #include "core/engine/RuleStrength.h"
 #include "core/storage/SettingsFile.h"
 
 namespace {
 
 PasswordJobOptions largestRules(bool noEqualNeighbours, std::int32_t count) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     PasswordJobOptions options = passwordJobOptions(settings, count);
     options.passwordLength = 1024;

@@ -44,11 +44,12 @@ void strongKeyDerivation(benchmark::State& state) {
 }
 
 void compatibleVerifierCheck(benchmark::State& state) {
-    AppSettings settings;
+    SavedSettings settings;
+    DataFiles files;
     StoredPasswordsKeys keys;
     establishEncryption(settings, keys, "correct horse battery staple");
     for (auto _ : state)
-        benchmark::DoNotOptimize(checkStoredPasswordsPassword(settings, keys, "wrong guess"));
+        benchmark::DoNotOptimize(checkStoredPasswordsPassword(settings, files, keys, "wrong guess"));
 }
 
 }  // namespace

@@ -9,9 +9,10 @@ int usageError(std::ostream& err, const std::string& message, const char* comman
     return kExitUsage;
 }
 
-std::optional<AppSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
-    AppSettings settings;
-    useInstallFolder(settings, folder);
-    if (!loadSettings(settings, prompt) && !settings.files.settingsFileMissing) return std::nullopt;
-    return settings;
+std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
+    FolderSettings found;
+    useInstallFolder(found.files, folder);
+    if (!loadSettings(found.settings, found.files, prompt) && !found.files.settingsFileMissing)
+        return std::nullopt;
+    return found;
 }

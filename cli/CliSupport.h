@@ -5,12 +5,19 @@
 #include <ostream>
 #include <string>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/UserPrompt.h"
+#include "core/storage/DataFiles.h"
 
 // Reports a malformed command line; returns the usage exit code.
 int usageError(std::ostream& err, const std::string& message, const char* command);
 
-// The settings of an installation folder: its settings.dat, or the defaults when there is none.
-// An unreadable file has been reported through `prompt` and gives nullopt.
-std::optional<AppSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt);
+// An installation folder as a command finds it: its settings.dat (or the defaults when there is
+// none) and what became of its data files.
+struct FolderSettings {
+    SavedSettings settings;
+    DataFiles files;
+};
+
+// An unreadable settings.dat has been reported through `prompt` and gives nullopt.
+std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt);

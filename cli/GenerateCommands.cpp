@@ -118,7 +118,7 @@ struct PasswordRuleOptions {
         return true;
     }
 
-    void applyTo(AppSettings& settings, std::int32_t& passwordCount) const {
+    void applyTo(SavedSettings& settings, std::int32_t& passwordCount) const {
         if (count) passwordCount = *count;
         if (length) settings.passwordLength = *length;
         if (noDuplicatePasswords) settings.excludeDuplicatePasswords = true;
@@ -128,7 +128,7 @@ struct PasswordRuleOptions {
 
 // The rules of the preset named with --preset, if any; the exit code when it cannot be used.
 std::optional<int> applyPresetOption(const std::optional<std::string>& preset,
-                                     const std::filesystem::path& folder, AppSettings& settings,
+                                     const std::filesystem::path& folder, SavedSettings& settings,
                                      std::int32_t& passwordCount, CliPrompt& prompt, std::ostream& err,
                                      const char* command) {
     if (!preset) return std::nullopt;
@@ -195,7 +195,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     CliPrompt prompt(err, common.answerYes);
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
-    AppSettings& settings = *loaded;
+    SavedSettings& settings = loaded->settings;
     std::int32_t count = 1;
     if (auto failed = applyPresetOption(preset, common.folder, settings, count, prompt, err, "passwords"))
         return *failed;
@@ -247,10 +247,10 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
     auto loaded = loadFolderSettings(folder, prompt);
     if (!loaded) return kExitWarning;
     std::int32_t count = 1;
-    if (auto failed = applyPresetOption(preset, folder, *loaded, count, prompt, err, "strength"))
+    if (auto failed = applyPresetOption(preset, folder, loaded->settings, count, prompt, err, "strength"))
         return *failed;
-    rules.applyTo(*loaded, count);
-    const PasswordJobOptions options = passwordJobOptions(*loaded, count);
+    rules.applyTo(loaded->settings, count);
+    const PasswordJobOptions options = passwordJobOptions(loaded->settings, count);
     const RuleStrength strength = ruleStrength(options);
     if (!strength.generates()) {
         prompt.report(Severity::warning, strength.warning);
@@ -301,7 +301,7 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     CliPrompt prompt(err, common.answerYes);
     auto loaded = loadFolderSettings(common.folder, prompt);
     if (!loaded) return kExitWarning;
-    AppSettings& settings = *loaded;
+    SavedSettings& settings = loaded->settings;
     if (low) {
         settings.lowerLimit = *low;
         settings.upperLimit = *high;

@@ -30,7 +30,7 @@ std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& fo
     return preferences;
 }
 
-bool applyFolderPreset(const std::filesystem::path& folder, const std::string& name, AppSettings& settings,
+bool applyFolderPreset(const std::filesystem::path& folder, const std::string& name, SavedSettings& settings,
                        std::int32_t& passwordCount, UserPrompt& prompt, std::string& problem) {
     problem.clear();
     if (samePresetName(name, kDefaultPresetName)) return true;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/UserPrompt.h"
 #include "core/storage/Preferences.h"
 
@@ -17,5 +17,5 @@ std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& fo
 // count into `passwordCount`; "Default" leaves them as they are. Sets the preset left out or took as changed
 // are reported through `prompt`. False when the folder has no such preset or its preferences.ini cannot be
 // read; `problem` then says which ("no preset named ..."), empty when it was reported.
-bool applyFolderPreset(const std::filesystem::path& folder, const std::string& name, AppSettings& settings,
+bool applyFolderPreset(const std::filesystem::path& folder, const std::string& name, SavedSettings& settings,
                        std::int32_t& passwordCount, UserPrompt& prompt, std::string& problem);

@@ -82,11 +82,13 @@ std::string_view withoutOuterSpaces(std::string_view text) {
 
 // Saves the list after an import. A folder without settings.dat gets one (the defaults) first, as
 // the program writes it at its first exit: without it the folder's forms.dat is never read.
-bool saveImportedList(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    if (settings.files.settingsFileMissing && !saveSettings(settings, prompt)) return false;
-    return keys.storageMode == kEncryptedStorage
-               ? saveEncryptedStoredPasswords(settings, keys, prompt)
-               : savePlainStoredPasswords(settings, settings.files.formsFilePath, prompt);
+bool saveImportedList(FolderSettings& folder, const StoredPasswordsStore& store, UserPrompt& prompt) {
+    if (folder.files.settingsFileMissing && !saveSettings(folder.settings, folder.files, prompt))
+        return false;
+    return store.keys().storageMode == kEncryptedStorage
+               ? saveEncryptedStoredPasswords(store.records(), folder.settings, folder.files, store.keys(),
+                                              prompt)
+               : savePlainStoredPasswords(store.records(), folder.files, folder.files.formsFilePath, prompt);
 }
 
 std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostream& out, bool& helpShown) {
@@ -162,7 +164,7 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::option
     CliPrompt silent(quiet, false);
     auto peek = loadFolderSettings(options.folder, silent);
     if (!peek) return std::nullopt;
-    StoredPasswordsStore store(*peek);
+    StoredPasswordsStore store(peek->settings, peek->files);
     store.start(silent);
     if (!store.isLocked()) return std::nullopt;
     password = readPassword(in, options.passwordFromStdin, err);
@@ -170,26 +172,26 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::option
     return std::nullopt;
 }
 
-// Reads the folder's settings.dat and stored passwords into `settings` (the settings `store` works
-// on), an encrypted list opened with `password` (asked for when it is still unknown). The exit code
-// when that fails.
-std::optional<int> openFolder(const StoredOptions& options, AppSettings& settings,
+// Reads the folder's settings.dat into `folder` (the settings and files `store` works on) and its
+// stored passwords into `store`, an encrypted list opened with `password` (asked for when it is
+// still unknown). The exit code when that fails.
+std::optional<int> openFolder(const StoredOptions& options, FolderSettings& folder,
                               StoredPasswordsStore& store, std::optional<std::string>& password,
                               std::istream& in, std::ostream& err, CliPrompt& prompt) {
     auto loaded = loadFolderSettings(options.folder, prompt);
     if (!loaded) return kExitWarning;
-    settings = std::move(*loaded);
+    folder = std::move(*loaded);
     store.start(prompt);
     if (store.isLocked()) {
         if (!password) password = readPassword(in, options.passwordFromStdin, err);
         if (!password) return noPasswordGiven(options, err);
-        if (!checkStoredPasswordsPassword(settings, store.keys(), *password)) {
+        if (!checkStoredPasswordsPassword(folder.settings, folder.files, store.keys(), *password)) {
             err << "tokenwerk: Wrong password.\n";
             return kExitWarning;
         }
         store.unlockLoaded(prompt);
     }
-    if (settings.files.formsFileUnread) {
+    if (folder.files.formsFileUnread) {
         err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
             << " was not read (no settings.dat beside it, or it is damaged)\n";
         return kExitWarning;
@@ -216,11 +218,11 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     }
 
     CliPrompt prompt(err, false);
-    AppSettings settings;
-    StoredPasswordsStore store(settings);
+    FolderSettings folder;
+    StoredPasswordsStore store(folder.settings, folder.files);
     std::optional<std::string> password;
     if (options->action != Action::Import) {
-        if (const auto code = openFolder(*options, settings, store, password, in, err, prompt)) return *code;
+        if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
     }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
@@ -241,28 +243,31 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             return kExitWarning;
         }
         if (!finishInterruptedApply(options->folder, prompt)) return kExitWarning;
-        if (const auto code = openFolder(*options, settings, store, password, in, err, prompt)) return *code;
+        if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
     }
 
     switch (options->action) {
         case Action::List:
-            printList(settings.storedPasswords, options->json, out);
+            printList(store.records(), options->json, out);
             return kExitOk;
         case Action::Export:
-            return exportStoredPasswordsTo(settings, options->file, prompt) ? kExitOk : kExitWarning;
+            return exportStoredPasswordsTo(store.records(), folder.files, options->file, prompt)
+                       ? kExitOk
+                       : kExitWarning;
         case Action::Import: {
             const ImportLayout layout =
                 options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
-            const std::size_t before = settings.storedPasswords.size();
-            if (!importStoredPasswordsFrom(settings, store.keys().storageMode, options->file, layout, prompt))
+            const std::size_t before = store.records().size();
+            if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, options->file, layout,
+                                           prompt))
                 return kExitWarning;
             const std::string file(withoutOuterSpaces(options->file));
-            err << "tokenwerk: read " << settings.storedPasswords.size() - before << " records from " << file;
+            err << "tokenwerk: read " << store.records().size() - before << " records from " << file;
             if (const std::size_t extra = bytesAfterLastRecord(file, layout))
                 err << "; the " << extra << " bytes after the last record were ignored";
             err << '\n';
-            if (!saveImportedList(settings, store.keys(), prompt)) return kExitWarning;
-            err << "tokenwerk: imported; the list holds " << settings.storedPasswords.size() << " records\n";
+            if (!saveImportedList(folder, store, prompt)) return kExitWarning;
+            err << "tokenwerk: imported; the list holds " << store.records().size() << " records\n";
             return kExitOk;
         }
     }

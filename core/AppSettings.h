@@ -1,13 +1,10 @@
 #pragma once
 
 #include "core/SavedSettings.h"
-#include "core/StoredPassword.h"
 #include "core/storage/DataFiles.h"
 
-// The program's data in memory: the saved settings, the stored passwords and, beside them, the
-// state of the data files.
+// The saved settings and, beside them, the state of the data files. The stored passwords live in
+// their store (storage/StoredPasswordsStore.h).
 struct AppSettings : SavedSettings {
-    StoredPasswordList storedPasswords;
-
     DataFiles files;
 };

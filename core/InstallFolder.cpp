@@ -1,6 +1,6 @@
 #include "core/InstallFolder.h"
 
-void useInstallFolder(AppSettings& settings, const std::filesystem::path& folder) {
-    settings.files.installFolder = folder;
-    settings.files.formsFilePath = folder / "forms.dat";
+void useInstallFolder(DataFiles& files, const std::filesystem::path& folder) {
+    files.installFolder = folder;
+    files.formsFilePath = folder / "forms.dat";
 }

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "core/AppSettings.h"
+#include "core/storage/DataFiles.h"
 
-// Points the settings at an installation folder, where settings.dat and forms.dat live. The
+// Points the data files at an installation folder, where settings.dat and forms.dat live. The
 // program and the command line tool both start here.
-void useInstallFolder(AppSettings& settings, const std::filesystem::path& folder);
+void useInstallFolder(DataFiles& files, const std::filesystem::path& folder);

@@ -1,6 +1,6 @@
 #include "core/JobOptions.h"
 
-PasswordJobOptions passwordJobOptions(const AppSettings& settings, std::int32_t count) {
+PasswordJobOptions passwordJobOptions(const SavedSettings& settings, std::int32_t count) {
     PasswordJobOptions options;
     options.passwordLength = settings.passwordLength;
     options.passwordCount = count;
@@ -10,7 +10,7 @@ PasswordJobOptions passwordJobOptions(const AppSettings& settings, std::int32_t 
     return options;
 }
 
-NumberJobOptions numberJobOptions(const AppSettings& settings, std::int32_t count, bool rangeMode) {
+NumberJobOptions numberJobOptions(const SavedSettings& settings, std::int32_t count, bool rangeMode) {
     NumberJobOptions options;
     options.rangeMode = rangeMode;
     options.lowerLimit = settings.lowerLimit;

@@ -2,7 +2,7 @@
 
 #include "core/engine/GeneratorLimits.h"
 
-GeneratorPreset capturePreset(const AppSettings& settings, std::int32_t passwordCount, std::string name) {
+GeneratorPreset capturePreset(const SavedSettings& settings, std::int32_t passwordCount, std::string name) {
     GeneratorPreset preset;
     preset.name = std::move(name);
     for (const CharacterSet& set : settings.characterSets)
@@ -14,7 +14,7 @@ GeneratorPreset capturePreset(const AppSettings& settings, std::int32_t password
     return preset;
 }
 
-PresetMismatch applyPreset(const GeneratorPreset& preset, AppSettings& settings,
+PresetMismatch applyPreset(const GeneratorPreset& preset, SavedSettings& settings,
                            std::int32_t& passwordCount) {
     settings.passwordLength = kPasswordLengthRange.clamp(preset.passwordLength);
     passwordCount = kGenerationCountRange.clamp(preset.passwordCount);

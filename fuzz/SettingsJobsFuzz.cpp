@@ -37,7 +37,7 @@ void checkLines(std::string_view text, Check check) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    AppSettings settings;
+    SavedSettings settings;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (parseSettings(bytes, settings) != SettingsParse::Ok) return 0;
     if (!kPasswordLengthRange.contains(settings.passwordLength) ||

@@ -9,7 +9,7 @@
 #include "app/generators/Clipboard.h"
 #include "app/generators/ResultView.h"
 
-GeneratorPage::GeneratorPage(int templateId, const PageDescriptor& descriptor, AppSettings& settings,
+GeneratorPage::GeneratorPage(int templateId, const PageDescriptor& descriptor, SavedSettings& settings,
                              GeneratorControls controls)
     : Page(templateId, descriptor),
       settings_(settings),

@@ -8,7 +8,7 @@
 #include "app/engine/GenerationListener.h"
 #include "app/engine/ProgressDialog.h"
 #include "app/framework/Page.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 
 // A number box of a generator page with its up-down: the settings field it edits at once (null for
 // a value the page keeps itself, such as the count, which starts at `low`) and the range the up-down
@@ -16,7 +16,7 @@
 struct GeneratorBox {
     int boxId;
     int upDownId;
-    std::int32_t AppSettings::*field;
+    std::int32_t SavedSettings::*field;
     std::int32_t low;
     std::int32_t high;
     // The value a box keeps when it loses the focus; null: the nearest value in low..high.
@@ -26,7 +26,7 @@ struct GeneratorBox {
 // A check box of a generator page and the settings field it edits at once.
 struct GeneratorOption {
     int checkId;
-    bool AppSettings::*field;
+    bool SavedSettings::*field;
 };
 
 // What tells the password page and the number page apart.
@@ -53,7 +53,7 @@ struct GeneratorControls {
 // text its job produced; the result box shows it where it lies.
 class GeneratorPage : public Page, public GenerationListener {
   public:
-    GeneratorPage(int templateId, const PageDescriptor& descriptor, AppSettings& settings,
+    GeneratorPage(int templateId, const PageDescriptor& descriptor, SavedSettings& settings,
                   GeneratorControls controls);
 
     // Only one job runs at a time among the pages that share their jobs, and while it runs the
@@ -101,7 +101,7 @@ class GeneratorPage : public Page, public GenerationListener {
     // After the page's values were stored in the settings.
     virtual void onValuesStored() {}
 
-    AppSettings& settings_;
+    SavedSettings& settings_;
     ProgressDialog progress;
 
   private:

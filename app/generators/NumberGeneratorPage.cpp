@@ -29,17 +29,17 @@ constexpr int kLengthControls[] = {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, ID
 
 const std::vector<GeneratorBox> kBoxes = {
     {IDC_NUMGEN_COUNT, IDC_NUMGEN_COUNT_SPIN, nullptr, kGenerationCountRange.low, kGenerationCountRange.high},
-    {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &AppSettings::numberDigits, kNumberDigitsRange.low,
+    {IDC_NUMGEN_DIGITS, IDC_NUMGEN_DIGITS_SPIN, &SavedSettings::numberDigits, kNumberDigitsRange.low,
      kNumberDigitsRange.high},
-    {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &AppSettings::lowerLimit, kLowerLimitRange.low, kMaxLower,
+    {IDC_NUMGEN_LOWER, IDC_NUMGEN_LOWER_SPIN, &SavedSettings::lowerLimit, kLowerLimitRange.low, kMaxLower,
      keptLower},
-    {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &AppSettings::upperLimit, kUpperLimitRange.low, kMaxUpper,
+    {IDC_NUMGEN_UPPER, IDC_NUMGEN_UPPER_SPIN, &SavedSettings::upperLimit, kUpperLimitRange.low, kMaxUpper,
      keptUpper},
 };
 
 }  // namespace
 
-NumberGeneratorPage::NumberGeneratorPage(AppSettings& settings)
+NumberGeneratorPage::NumberGeneratorPage(SavedSettings& settings)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
@@ -52,8 +52,8 @@ NumberGeneratorPage::NumberGeneratorPage(AppSettings& settings)
               .boxes = kBoxes,
               .options =
                   {
-                      {IDC_NUMGEN_EXCLUDE_NUMBERS, &AppSettings::excludeDuplicateNumbers},
-                      {IDC_NUMGEN_EXCLUDE_DIGITS, &AppSettings::excludeDuplicateDigits},
+                      {IDC_NUMGEN_EXCLUDE_NUMBERS, &SavedSettings::excludeDuplicateNumbers},
+                      {IDC_NUMGEN_EXCLUDE_DIGITS, &SavedSettings::excludeDuplicateDigits},
                   },
               .generationControls = {IDC_NUMGEN_GENERATE, IDC_NUMGEN_GENERATE_AND_COPY, IDC_NUMGEN_COPY,
                                      IDC_NUMGEN_COUNT, IDC_NUMGEN_LOWER, IDC_NUMGEN_UPPER, IDC_NUMGEN_DIGITS,

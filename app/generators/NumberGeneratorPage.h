@@ -12,7 +12,7 @@ class NumberGeneratorPage : public GeneratorPage {
     static constexpr int kTemplate = IDD_NUMBER_GENERATOR;
     static constexpr PageDescriptor kDescriptor{
         kPageNumberGenerator, L"Random Number Generator", nullptr, NavigationTree::Tools, 4, {500, 430}};
-    explicit NumberGeneratorPage(AppSettings& settings);
+    explicit NumberGeneratorPage(SavedSettings& settings);
 
     bool rangeShown() const { return rangeShown_ == 1; }
 

@@ -13,14 +13,14 @@ namespace {
 const std::vector<GeneratorBox> kBoxes = {
     {IDC_PASSGEN_COUNT, IDC_PASSGEN_COUNT_SPIN, nullptr, kGenerationCountRange.low,
      kGenerationCountRange.high},
-    {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &AppSettings::passwordLength, kPasswordLengthRange.low,
+    {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &SavedSettings::passwordLength, kPasswordLengthRange.low,
      kPasswordLengthRange.high},
 };
 
 }  // namespace
 
-PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences& preferences,
-                                             PasswordGeneratorPageHost& host)
+PasswordGeneratorPage::PasswordGeneratorPage(SavedSettings& settings, const DataFiles& files,
+                                             Preferences& preferences, PasswordGeneratorPageHost& host)
     : GeneratorPage(
           kTemplate, kDescriptor, settings,
           GeneratorControls{
@@ -33,8 +33,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences&
               .boxes = kBoxes,
               .options =
                   {
-                      {IDC_PASSGEN_EXCLUDE_PASSWORDS, &AppSettings::excludeDuplicatePasswords},
-                      {IDC_PASSGEN_EXCLUDE_CHARACTERS, &AppSettings::excludeDuplicateCharacters},
+                      {IDC_PASSGEN_EXCLUDE_PASSWORDS, &SavedSettings::excludeDuplicatePasswords},
+                      {IDC_PASSGEN_EXCLUDE_CHARACTERS, &SavedSettings::excludeDuplicateCharacters},
                   },
               .generationControls = {IDC_PASSGEN_GENERATE, IDC_PASSGEN_GENERATE_AND_COPY, IDC_PASSGEN_COPY,
                                      IDC_PASSGEN_COUNT, IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL,
@@ -42,6 +42,7 @@ PasswordGeneratorPage::PasswordGeneratorPage(AppSettings& settings, Preferences&
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
           }),
+      files_(files),
       preferences_(preferences),
       host_(host) {}
 
@@ -147,7 +148,7 @@ void PasswordGeneratorPage::deleteChosenPreset() {
 
 bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
     std::int32_t count = boxValue(IDC_PASSGEN_COUNT);
-    if (!::choosePreset(owner, settings_, count, preferences_, name)) return false;
+    if (!::choosePreset(owner, settings_, files_.installFolder, count, preferences_, name)) return false;
     setBoxValue(IDC_PASSGEN_COUNT, count);
     return true;
 }

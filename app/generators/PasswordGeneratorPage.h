@@ -5,6 +5,7 @@
 #include "app/generators/GeneratorPage.h"
 #include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/Preferences.h"
 
 // What the password generator page asks of the window that shows it.
@@ -32,7 +33,9 @@ class PasswordGeneratorPage : public GeneratorPage {
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
     static constexpr PageDescriptor kDescriptor{
         kPagePasswordGenerator, L"Password Generator", nullptr, NavigationTree::Tools, 3, {500, 430}};
-    PasswordGeneratorPage(AppSettings& settings, Preferences& preferences, PasswordGeneratorPageHost& host);
+    // `files`: where the settings.dat is whose rules the preset "Default" loads.
+    PasswordGeneratorPage(SavedSettings& settings, const DataFiles& files, Preferences& preferences,
+                          PasswordGeneratorPageHost& host);
 
     // The "Generate and Copy" of the button and the tray menu.
     void generateAndCopy() { generate(true); }
@@ -63,6 +66,7 @@ class PasswordGeneratorPage : public GeneratorPage {
     void saveAsPreset();
     void deleteChosenPreset();
 
+    const DataFiles& files_;
     Preferences& preferences_;
     PasswordGeneratorPageHost& host_;
     GeneratorPageLook look_;

@@ -11,23 +11,24 @@ namespace {
 
 constexpr const wchar_t* kPresetCaption = L"Presets";
 
-// The rules of settings.dat on disk as a preset: what "Default" means.
-std::optional<GeneratorPreset> savedRules(HWND owner, const AppSettings& settings) {
-    AppSettings onDisk;
-    onDisk.files.installFolder = settings.files.installFolder;
+// The rules of the settings.dat in `installFolder` as a preset: what "Default" means.
+std::optional<GeneratorPreset> savedRules(HWND owner, const std::filesystem::path& installFolder) {
+    SavedSettings onDisk;
+    DataFiles files;
+    files.installFolder = installFolder;
     WindowPrompt prompt(owner);
-    if (!loadSettings(onDisk, prompt) && !onDisk.files.settingsFileMissing) return std::nullopt;
+    if (!loadSettings(onDisk, files, prompt) && !files.settingsFileMissing) return std::nullopt;
     // settings.dat keeps no count: every run starts with one.
     return capturePreset(onDisk, 1, std::string(kDefaultPresetName));
 }
 
 }  // namespace
 
-bool choosePreset(HWND owner, AppSettings& settings, std::int32_t& passwordCount, Preferences& preferences,
-                  const std::string& name) {
+bool choosePreset(HWND owner, SavedSettings& settings, const std::filesystem::path& installFolder,
+                  std::int32_t& passwordCount, Preferences& preferences, const std::string& name) {
     std::optional<GeneratorPreset> preset;
     if (samePresetName(name, kDefaultPresetName)) {
-        preset = savedRules(owner, settings);
+        preset = savedRules(owner, installFolder);
     } else if (const GeneratorPreset* saved = findPreset(preferences.presets, name)) {
         preset = *saved;
     }
@@ -39,7 +40,7 @@ bool choosePreset(HWND owner, AppSettings& settings, std::int32_t& passwordCount
     return true;
 }
 
-bool savePresetAs(HWND owner, const AppSettings& settings, std::int32_t passwordCount,
+bool savePresetAs(HWND owner, const SavedSettings& settings, std::int32_t passwordCount,
                   Preferences& preferences, const std::string& name) {
     GeneratorPreset preset = capturePreset(settings, passwordCount, name);
     const auto existing = std::ranges::find_if(

@@ -55,7 +55,8 @@ PasswordPrompt::Outcome PasswordPrompt::check(const std::string& password) {
     // A strong key's or access record's derivation takes about half a second.
     BusyCursor busy;
     if (purpose_ == kStoredPasswordsPassword)
-        return checkStoredPasswordsPassword(settings_, keys_, password) ? Outcome::Accepted : Outcome::Wrong;
+        return checkStoredPasswordsPassword(settings_, files_, keys_, password) ? Outcome::Accepted
+                                                                                : Outcome::Wrong;
     switch (checkAccess(settings_, preferences_, password)) {
         case AccessVerdict::Accepted:
             return Outcome::Accepted;

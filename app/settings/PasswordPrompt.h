@@ -2,8 +2,9 @@
 
 #include "app/framework/Dialog.h"
 #include "app/resources/resource.h"
-#include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/SavedSettings.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
@@ -24,11 +25,17 @@ class PasswordPrompt : public Dialog {
     static constexpr const wchar_t* kAccessPasswordLabel = L"Access password of " TOKENWERK_PRODUCT_NAME;
     static constexpr const wchar_t* kStoredPasswordsLabel = L"Password of the encrypted Stored Passwords";
 
-    // The stored-passwords password, once accepted, leaves its key in `keys`; `preferences` holds the
-    // access password's record while the list has the strong key.
-    PasswordPrompt(const AppSettings& settings, StoredPasswordsKeys& keys, const Preferences& preferences,
-                   Purpose purpose)
-        : Dialog(kTemplate), settings_(settings), keys_(keys), preferences_(preferences), purpose_(purpose) {}
+    // The stored-passwords password, once accepted, leaves its key in `keys`; a strong list is tried
+    // in `files`' folder; `preferences` holds the access password's record while the list has the
+    // strong key.
+    PasswordPrompt(const SavedSettings& settings, const DataFiles& files, StoredPasswordsKeys& keys,
+                   const Preferences& preferences, Purpose purpose)
+        : Dialog(kTemplate),
+          settings_(settings),
+          files_(files),
+          keys_(keys),
+          preferences_(preferences),
+          purpose_(purpose) {}
     ~PasswordPrompt() override;
 
     Purpose purpose() const { return purpose_; }
@@ -44,7 +51,8 @@ class PasswordPrompt : public Dialog {
     Outcome check(const std::string& password);
     void release();
 
-    const AppSettings& settings_;
+    const SavedSettings& settings_;
+    const DataFiles& files_;
     StoredPasswordsKeys& keys_;
     const Preferences& preferences_;
     const Purpose purpose_;

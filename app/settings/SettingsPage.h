@@ -5,7 +5,7 @@
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
 #include "app/system/HotKey.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/StoredPasswordsStore.h"
@@ -35,7 +35,7 @@ class SettingsPage : public Page {
     static constexpr PageDescriptor kDescriptor{kPageSettings,         L"Settings", nullptr,
                                                 NavigationTree::Tools, 0,           {470, 400}};
 
-    SettingsPage(AppSettings& settings, Preferences& preferences, StoredPasswordsStore& store,
+    SettingsPage(SavedSettings& settings, Preferences& preferences, StoredPasswordsStore& store,
                  SettingsPageHost& host)
         : Page(kTemplate, kDescriptor),
           settings_(settings),
@@ -80,7 +80,7 @@ class SettingsPage : public Page {
     // The top-level window the page is shown in: it owns the page's message boxes.
     HWND boxOwner() const { return GetAncestor(hwnd(), GA_ROOT); }
 
-    AppSettings& settings_;
+    SavedSettings& settings_;
     Preferences& preferences_;
     StoredPasswordsStore& store_;
     SettingsPageHost& host_;

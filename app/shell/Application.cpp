@@ -70,9 +70,9 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
     InitCommonControlsEx(&controls);
     OleSession ole;
 
-    AppSettings& settings = appSettings();
-    MainWindow window(settings);
-    useInstallFolder(settings, folder);
+    AppSettings& data = appSettings();
+    MainWindow window(data, data.files, appPreferences());
+    useInstallFolder(data.files, folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {
         report(nullptr, Severity::error,

@@ -4,7 +4,6 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/generators/Clipboard.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/Globals.h"
 #include "app/system/HotKey.h"
 #include "app/system/InstallationFolder.h"
 #include "core/storage/ApplyBothFiles.h"
@@ -24,11 +23,13 @@ UINT MainWindow::showRequestMessage() {
     return message;
 }
 
-MainWindow::MainWindow(AppSettings& settings)
+MainWindow::MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences)
     : settings_(settings),
-      store_(settings),
-      presetsAndHistory_(appPreferences(), [this] { refreshPages(); }),
-      pages_(settings, store_, *this, presetsAndHistory_) {}
+      files_(files),
+      preferences_(preferences),
+      store_(settings, files),
+      presetsAndHistory_(preferences, [this] { refreshPages(); }),
+      pages_(settings, files, preferences, store_, *this, presetsAndHistory_) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -37,25 +38,23 @@ HWND MainWindow::createWindow() {
 }
 
 int MainWindow::initialize() {
-    settings_.files.settingsFileMissing = false;
-    settings_.files.dataFileUnreadable = false;
+    files_.settingsFileMissing = false;
+    files_.dataFileUnreadable = false;
     WindowPrompt prompt(hwnd());
     // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
-    finishInterruptedApply(settings_.files.installFolder, prompt);
-    loadSettings(settings_, prompt);
+    finishInterruptedApply(files_.installFolder, prompt);
+    loadSettings(settings_, files_, prompt);
     // A data file that is there but could not be read has been named with the reason: the program
     // does not run on the defaults or an empty list, which its saves would put in the file's place.
-    if (settings_.files.dataFileUnreadable) return 0;
+    if (files_.dataFileUnreadable) return 0;
     // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
     // stops the start, since the program would replace it with the defaults.
-    if (!presetsAndHistory_.load(settings_.files.installFolder, prompt)) return 0;
-    // An encrypted list starts locked and empty; a plain one is loaded a few steps below.
-    store_.keys().storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
+    if (!presetsAndHistory_.load(files_.installFolder, prompt)) return 0;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
     // user's own and stays.
-    if (settings_.files.settingsFileMissing) {
+    if (files_.settingsFileMissing) {
         settings_.windowWidth = scaledToDpi(settings_.windowWidth, dpi_);
         settings_.windowHeight = scaledToDpi(settings_.windowHeight, dpi_);
         settings_.leftPanelWidth = scaledToDpi(settings_.leftPanelWidth, dpi_);
@@ -65,8 +64,9 @@ int MainWindow::initialize() {
 
     pages_.create(pageHost_.hwnd(), kFirstPage);
 
+    // An encrypted list starts locked and empty; a plain one is loaded now.
     store_.start(prompt);
-    if (settings_.files.dataFileUnreadable) return 0;
+    if (files_.dataFileUnreadable) return 0;
     // The hot key, the tray and the hook library wait until the window is painted (finishStart).
     SetTimer(hwnd(), kFinishStartTimer, 0, nullptr);
     toolbar_.showLockText(store_.isLocked());

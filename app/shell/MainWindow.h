@@ -12,8 +12,10 @@
 #include "app/shell/TrayIcon.h"
 #include "app/shell/TrayMenu.h"
 #include "app/system/HotKey.h"
-#include "core/AppSettings.h"
 #include "core/ProductName.h"
+#include "core/SavedSettings.h"
+#include "core/storage/DataFiles.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsStore.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
@@ -33,7 +35,9 @@ class MainWindow : public Window, private SettingsPageHost {
     // same way in as the tray's, so the running copy asks its own access password.
     static UINT showRequestMessage();
 
-    explicit MainWindow(AppSettings& settings);
+    // The window loads into and saves from the data its owner hands it: the saved settings, the data
+    // files' place and state, and what preferences.ini holds.
+    MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences);
     ~MainWindow() override;
 
     // Creates the window itself (hidden, no size yet).
@@ -117,7 +121,9 @@ class MainWindow : public Window, private SettingsPageHost {
     // Writes preferences.ini; false (reported) when it was not written.
     bool savePreferences();
 
-    AppSettings& settings_;
+    SavedSettings& settings_;
+    DataFiles& files_;
+    Preferences& preferences_;
     TrayMenu trayMenu_;
     TrayIcon trayIcon_;
     HookLibrary hookLibrary_;

@@ -5,7 +5,6 @@
 #include "app/generators/Clipboard.h"
 #include "app/settings/PasswordPrompt.h"
 #include "app/shell/AppMessages.h"
-#include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "app/system/HotKey.h"
 #include "core/ProductName.h"
@@ -136,7 +135,7 @@ void MainWindow::lockOrUnlock() {
         }
     } else {
         toolbar_.press(IDM_TOOLBAR_LOCK);
-        PasswordPrompt dialog(settings_, store_.keys(), appPreferences(),
+        PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_,
                               PasswordPrompt::kStoredPasswordsPassword);
         if (dialog.showModal(hwnd()) == IDOK) {
             store_.unlockLoaded(prompt);
@@ -184,7 +183,8 @@ void MainWindow::save() {
 // Command 307, for the hook library: a hidden, protected window asks the access password first.
 void MainWindow::askAccessPasswordThenRedrawToolbar() {
     if (settings_.protectWithPassword && !IsWindowVisible(hwnd())) {
-        PasswordPrompt dialog(settings_, store_.keys(), appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_,
+                              PasswordPrompt::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) return;
     }
     redrawToolbar();
@@ -193,7 +193,8 @@ void MainWindow::askAccessPasswordThenRedrawToolbar() {
 void MainWindow::openMainWindow() {
     const bool hidden = !IsWindowVisible(hwnd());
     if (settings_.protectWithPassword && hidden) {
-        PasswordPrompt dialog(settings_, store_.keys(), appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_,
+                              PasswordPrompt::kAccessPassword);
         if (dialog.showModal(hwnd()) != IDOK) {
             settings_.windowShowCommand = 0;
             return;

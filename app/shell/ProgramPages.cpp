@@ -1,19 +1,18 @@
 #include "app/shell/ProgramPages.h"
 
-#include "app/shell/Globals.h"
-
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 
-ProgramPages::ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+ProgramPages::ProgramPages(SavedSettings& settings, DataFiles& files, Preferences& preferences,
+                           StoredPasswordsStore& store, SettingsPageHost& settingsHost,
                            PasswordGeneratorPageHost& passwordHost)
     : store_(store),
-      settingsPage_(settings, appPreferences(), store, settingsHost),
+      settingsPage_(settings, preferences, store, settingsHost),
       storedPasswordsPage_(settings, store),
       rulesPage_(settings),
-      passwordPage_(settings, appPreferences(), passwordHost),
+      passwordPage_(settings, files, preferences, passwordHost),
       numberPage_(settings),
-      importExportPage_(settings, store) {
+      importExportPage_(files, store) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 

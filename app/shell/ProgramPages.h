@@ -11,7 +11,9 @@
 #include "app/shell/HelpPage.h"
 #include "app/storedpasswords/ImportExportPage.h"
 #include "app/storedpasswords/StoredPasswordsPage.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
+#include "core/storage/DataFiles.h"
+#include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsStore.h"
 
 // Every page of the main window, one object each for the life of the program, and the map from
@@ -25,7 +27,8 @@
 // looked at yet.
 class ProgramPages {
   public:
-    ProgramPages(AppSettings& settings, StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+    ProgramPages(SavedSettings& settings, DataFiles& files, Preferences& preferences,
+                 StoredPasswordsStore& store, SettingsPageHost& settingsHost,
                  PasswordGeneratorPageHost& passwordHost);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;

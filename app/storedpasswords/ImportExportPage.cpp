@@ -40,8 +40,8 @@ std::wstring shownFileName(const std::wstring& chosen) {
 
 }  // namespace
 
-ImportExportPage::ImportExportPage(AppSettings& settings, const StoredPasswordsStore& store)
-    : Page(kTemplate, kDescriptor), settings_(settings), store_(store) {}
+ImportExportPage::ImportExportPage(DataFiles& files, StoredPasswordsStore& store)
+    : Page(kTemplate, kDescriptor), files_(files), store_(store) {}
 
 bool ImportExportPage::onButtonClicked(int id) {
     switch (id) {
@@ -66,14 +66,13 @@ void ImportExportPage::importFile() {
     if (refuseWhileLocked(store_.lockState(), prompt)) return;
     const auto chosen = askFileName(hwnd(), fileRequest(false, kImportChoices, nullptr));
     if (!chosen) return;
-    const auto countBefore = static_cast<int>(settings_.storedPasswords.size());
-    if (!importStoredPasswordsFromFile(settings_, store_.keys().storageMode,
+    const auto countBefore = static_cast<int>(store_.records().size());
+    if (!importStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
                                        std::filesystem::path(chosen->path),
                                        importLayoutForChoice(chosen->choice), prompt))
         return;
-    showDoneNote(L"Imported " +
-                 recordCount(static_cast<int>(settings_.storedPasswords.size()) - countBefore) + L" from " +
-                 shownFileName(chosen->path) + L".");
+    showDoneNote(L"Imported " + recordCount(static_cast<int>(store_.records().size()) - countBefore) +
+                 L" from " + shownFileName(chosen->path) + L".");
     SendMessageW(mainWindowOf(hwnd()), WM_COMMAND, MAKEWPARAM(IDM_IMPORT_DONE, 0), 0);
 }
 
@@ -86,7 +85,8 @@ void ImportExportPage::exportFile() {
     request.askBeforeReplacing = true;
     const auto chosen = askFileName(hwnd(), request);
     if (!chosen) return;
-    if (!exportStoredPasswordsToFile(settings_, std::filesystem::path(chosen->path), prompt)) return;
-    showDoneNote(L"Exported " + recordCount(static_cast<int>(settings_.storedPasswords.size())) + L" to " +
+    if (!exportStoredPasswordsToFile(store_.records(), files_, std::filesystem::path(chosen->path), prompt))
+        return;
+    showDoneNote(L"Exported " + recordCount(static_cast<int>(store_.records().size())) + L" to " +
                  shownFileName(chosen->path) + L".");
 }

@@ -42,7 +42,7 @@ class RedrawOff {
 
 }  // namespace
 
-StoredPasswordsPage::StoredPasswordsPage(AppSettings& settings, const StoredPasswordsStore& store)
+StoredPasswordsPage::StoredPasswordsPage(const SavedSettings& settings, StoredPasswordsStore& store)
     : Page(kTemplate, kDescriptor), settings_(settings), store_(store) {}
 
 BOOL StoredPasswordsPage::onInitDialog() {
@@ -75,7 +75,7 @@ void StoredPasswordsPage::refresh() {
 // rows it shows. Row i is record i.
 void StoredPasswordsPage::refillList() {
     SendMessageW(list_.hwnd(), LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(settings_.storedPasswords.size()), 0);
+    SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(store_.records().size()), 0);
     InvalidateRect(list_.hwnd(), nullptr, TRUE);
 }
 
@@ -119,8 +119,8 @@ void StoredPasswordsPage::fillDisplayInfo(LVITEMW& cell) {
     if (!(cell.mask & LVIF_TEXT) || cell.cchTextMax <= 0) return;
     const auto index = static_cast<std::size_t>(cell.iItem);
     displayText_.clear();
-    if (cell.iItem >= 0 && index < settings_.storedPasswords.size()) {
-        const StoredPassword& record = settings_.storedPasswords[index];
+    if (cell.iItem >= 0 && index < store_.records().size()) {
+        const StoredPassword& record = store_.records()[index];
         switch (cell.iSubItem) {
             case kNumberColumn:
                 displayText_ = std::to_wstring(cell.iItem + 1);
@@ -260,9 +260,8 @@ void StoredPasswordsPage::showContextMenu(POINT screen) {
 
 void StoredPasswordsPage::addRecord() {
     if (store_.isLocked()) return;
-    RecordEditor editor(settings_, StoredPassword{"", "", kNewRecordUrl},
-                        settings_.storedPasswords.size() + 1);
-    if (editor.showModal(hwnd()) == IDOK) settings_.storedPasswords.push_back(editor.record());
+    RecordEditor editor(settings_, StoredPassword{"", "", kNewRecordUrl}, store_.records().size() + 1);
+    if (editor.showModal(hwnd()) == IDOK) store_.records().push_back(editor.record());
     refillList();
     updateButtons();
 }
@@ -270,10 +269,9 @@ void StoredPasswordsPage::addRecord() {
 void StoredPasswordsPage::modifyRecord() {
     if (selectedRows_.empty()) return;
     const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= settings_.storedPasswords.size()) return;
-    RecordEditor editor(settings_, settings_.storedPasswords[index], index + 1);
-    if (editor.showModal(hwnd()) == IDOK)
-        replaceStoredPassword(settings_.storedPasswords, index, editor.record());
+    if (index >= store_.records().size()) return;
+    RecordEditor editor(settings_, store_.records()[index], index + 1);
+    if (editor.showModal(hwnd()) == IDOK) replaceStoredPassword(store_.records(), index, editor.record());
     refillList();
     updateButtons();
 }
@@ -286,7 +284,7 @@ void StoredPasswordsPage::deleteRecords() {
     if (!confirm(hwnd(), question)) return;
     {
         RedrawOff redrawOff(list_.hwnd());
-        deleteStoredPasswords(settings_.storedPasswords, selectedRows_);
+        deleteStoredPasswords(store_.records(), selectedRows_);
     }
     refillList();
     updateButtons();
@@ -295,16 +293,16 @@ void StoredPasswordsPage::deleteRecords() {
 void StoredPasswordsPage::copyFirstSelected(bool password) {
     if (selectedRows_.empty()) return;
     const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= settings_.storedPasswords.size()) return;
-    const StoredPassword& record = settings_.storedPasswords[index];
+    if (index >= store_.records().size()) return;
+    const StoredPassword& record = store_.records()[index];
     copyTextToClipboard(hwnd(), password ? record.password : record.nameLogin);
 }
 
 void StoredPasswordsPage::openFirstSelectedUrl() {
     if (selectedRows_.empty()) return;
     const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= settings_.storedPasswords.size()) return;
-    const std::string& url = settings_.storedPasswords[index].url;
+    if (index >= store_.records().size()) return;
+    const std::string& url = store_.records()[index].url;
     if (!isWebAddress(url)) {
         report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;

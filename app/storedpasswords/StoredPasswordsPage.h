@@ -11,12 +11,12 @@
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
 #include "app/storedpasswords/StoredPasswordsList.h"
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/storage/StoredPasswordsStore.h"
 
-// The stored passwords page ("Password Keeper"): lists the records, adds, modifies and deletes
-// them through the record editor. The list has owner data, so it shows any number of records at
-// once; passwords are shown masked.
+// The stored passwords page ("Password Keeper"): lists the store's records, adds, modifies and
+// deletes them through the record editor (which generates passwords by the saved rules). The list has owner
+// data, so it shows any number of records at once; passwords are shown masked.
 class StoredPasswordsPage : public Page {
   public:
     static constexpr int kTemplate = IDD_STORED_PASSWORDS;
@@ -31,7 +31,7 @@ class StoredPasswordsPage : public Page {
         kDeleteRecords,
     };
 
-    StoredPasswordsPage(AppSettings& settings, const StoredPasswordsStore& store);
+    StoredPasswordsPage(const SavedSettings& settings, StoredPasswordsStore& store);
 
     void refresh() override;
     void updateUnlockControls() override { updateButtons(); }
@@ -59,8 +59,8 @@ class StoredPasswordsPage : public Page {
     void copyFirstSelected(bool password);
     void openFirstSelectedUrl();
 
-    AppSettings& settings_;
-    const StoredPasswordsStore& store_;
+    const SavedSettings& settings_;
+    StoredPasswordsStore& store_;
     StoredPasswordsList list_;
     std::vector<std::int32_t> selectedRows_;
     std::wstring displayText_;  // the text handed to the list for the cell it is drawing

@@ -92,7 +92,7 @@ class SilentHost final : public JobHost {
 
 // The yardstick of Generate: the same job with nothing around it; its time and processor time.
 std::pair<double, double> jobAlone(bool passwords) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.passwordLength = settings.numberDigits = 1024;
     SecureRandom source;
@@ -111,7 +111,7 @@ Run measure(bool passwords) {
     settings = AppSettings{};
     settings.files.installFolder = folder;
     settings.files.formsFilePath = folder / "forms.dat";
-    auto window = std::make_unique<MainWindow>(settings);
+    auto window = std::make_unique<MainWindow>(settings, settings.files, appPreferences());
     window->createWindow();
     window->initialize();
     ShowWindow(window->hwnd(), SW_SHOWNORMAL);

@@ -33,7 +33,7 @@ double cpu() {
 }
 
 void measure(const char* label, std::vector<std::int32_t> codes) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     SetEditor editor(settings, {true, 0, std::move(codes)});
     const HWND dialog = editor.createModeless(nullptr);

@@ -37,12 +37,11 @@ class ChooseFile : public FileDialogResponder {
     std::optional<ChosenFile> respond(HWND, const FileDialogRequest&) override { return ChosenFile{path, 1}; }
 };
 
-void fill(AppSettings& settings, int count) {
-    settings.storedPasswords.clear();
+void fill(StoredPasswordList& list, int count) {
+    list.clear();
     for (int i = 0; i < count; ++i)
-        settings.storedPasswords.push_back({"user" + std::to_string(i) + "@example.org",
-                                            "P4ss-word-" + std::to_string(i),
-                                            "https://site" + std::to_string(i) + ".example.org/login"});
+        list.push_back({"user" + std::to_string(i) + "@example.org", "P4ss-word-" + std::to_string(i),
+                        "https://site" + std::to_string(i) + ".example.org/login"});
 }
 
 double seconds(const std::function<void()>& work) {
@@ -79,8 +78,9 @@ int main() {
 
     const HWND host = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                       nullptr, GetModuleHandleW(nullptr), nullptr);
-    AppSettings settings;
-    StoredPasswordsStore store(settings);
+    SavedSettings settings;
+    DataFiles files;
+    StoredPasswordsStore store(settings, files);
     StoredPasswordsPage page(settings, store);
     page.createModeless(host);
     SetWindowPos(page.hwnd(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
@@ -88,7 +88,7 @@ int main() {
 
     std::vector<double> refreshTimes, deleteTimes, importTimes;
     for (int run = 0; run < kRuns; ++run) {
-        fill(settings, kRecords);
+        fill(store.records(), kRecords);
         refreshTimes.push_back(seconds([&] {
             page.refresh();
             UpdateWindow(list);
@@ -107,9 +107,9 @@ int main() {
                          reinterpret_cast<LPARAM>(GetDlgItem(page.hwnd(), IDC_STORED_DELETE)));
             UpdateWindow(list);
         }));
-        if (static_cast<std::int32_t>(settings.storedPasswords.size()) != kRecords - kDeleted) {
+        if (static_cast<std::int32_t>(store.records().size()) != kRecords - kDeleted) {
             std::printf("deletion left %d records, not %d\n",
-                        static_cast<std::int32_t>(settings.storedPasswords.size()), kRecords - kDeleted);
+                        static_cast<std::int32_t>(store.records().size()), kRecords - kDeleted);
             return 1;
         }
     }
@@ -117,25 +117,26 @@ int main() {
     // The import: a file of 100,000 records appended to an empty list through the page's Import.
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "tokenwerk-import-bench.dat";
     {
-        AppSettings source;
+        StoredPasswordList source;
         fill(source, kRecords);
         WindowPrompt prompt;
-        if (!savePlainStoredPasswords(source, file, prompt)) return 1;
+        DataFiles elsewhere;
+        if (!savePlainStoredPasswords(source, elsewhere, file, prompt)) return 1;
     }
     ChooseFile chooser;
     chooser.path = file.wstring();
     setFileDialogResponder(&chooser);
-    ImportExportPage importPage(settings, store);
+    ImportExportPage importPage(files, store);
     importPage.createModeless(host);
     for (int run = 0; run < kRuns; ++run) {
-        fill(settings, 0);
+        fill(store.records(), 0);
         importTimes.push_back(seconds([&] {
             SendMessageW(importPage.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_IMPEXP_IMPORT, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(importPage.hwnd(), IDC_IMPEXP_IMPORT)));
         }));
-        if (static_cast<std::int32_t>(settings.storedPasswords.size()) != kRecords) {
-            std::printf("import gave %d records, not %d\n",
-                        static_cast<std::int32_t>(settings.storedPasswords.size()), kRecords);
+        if (static_cast<std::int32_t>(store.records().size()) != kRecords) {
+            std::printf("import gave %d records, not %d\n", static_cast<std::int32_t>(store.records().size()),
+                        kRecords);
             return 1;
         }
     }

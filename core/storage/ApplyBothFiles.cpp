@@ -143,10 +143,11 @@ bool removeStagingFiles(const ApplyFiles& files, UserPrompt& prompt) {
 }
 
 // The staging files of all files, settings.dat's first.
-bool writeStagingFiles(AppSettings& settings, const StoredPasswordsKeys& keys, const ApplyFiles& files,
+bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
+                       const StoredPasswordsKeys& keys, const ApplyFiles& files,
                        const Preferences* preferences, UserPrompt& prompt) {
     const ReadBackCheck settingsReadBack = [](std::string_view bytes) {
-        AppSettings check;
+        SavedSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
     };
     FileResult result =
@@ -158,7 +159,7 @@ bool writeStagingFiles(AppSettings& settings, const StoredPasswordsKeys& keys, c
     }
     if (files.forms) {
         const std::optional<FormsFileImage> image =
-            formsFileImage(settings, keys, keys.storageMode == kEncryptedStorage, prompt);
+            formsFileImage(list, settings, keys, keys.storageMode == kEncryptedStorage, prompt);
         if (image) result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack);
         if (!image || !result.ok) {
             removeStagingFiles(files, prompt);
@@ -200,48 +201,47 @@ std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
     return staging;
 }
 
-ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
-                                UserPrompt& prompt, const Preferences* preferences) {
-    if (!finishInterruptedApply(settings.files.installFolder, prompt)) return ApplyWrite::NotWritten;
+ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
+                                const StoredPasswordsKeys& keys, bool withList, UserPrompt& prompt,
+                                const Preferences* preferences) {
+    if (!finishInterruptedApply(files.installFolder, prompt)) return ApplyWrite::NotWritten;
     FileResult result;
-    const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(settings), result);
+    const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(files), result);
     if (!settingsFile) return notWritten(prompt, kSettingsName, result);
-    ApplyFiles files{*settingsFile, std::nullopt, std::nullopt};
+    ApplyFiles pair{*settingsFile, std::nullopt, std::nullopt};
     if (withList) {
-        files.forms = pairFile(kFormsName, encryptedFormsPath(settings), result);
-        if (!files.forms) return notWritten(prompt, kFormsName, result);
+        pair.forms = pairFile(kFormsName, encryptedFormsPath(files), result);
+        if (!pair.forms) return notWritten(prompt, kFormsName, result);
     }
     if (preferences) {
-        files.preferences =
-            pairFile(kPreferencesFileName, settings.files.installFolder / kPreferencesFileName, result);
-        if (!files.preferences || !preferencesMayBeReplaced(*files.preferences, result))
+        pair.preferences = pairFile(kPreferencesFileName, files.installFolder / kPreferencesFileName, result);
+        if (!pair.preferences || !preferencesMayBeReplaced(*pair.preferences, result))
             return notWritten(prompt, kPreferencesFileName, result);
     }
-    if (!keptAside(settings.files.settingsFileUnread, files.settings))
+    if (!keptAside(files.settingsFileUnread, pair.settings))
         return notWritten(prompt, kSettingsName, kNotKeptAside);
-    if (files.forms &&
-        !keptAside(settings.files.formsFileUnread || settings.files.formsFileToKeep, *files.forms))
+    if (pair.forms && !keptAside(files.formsFileUnread || files.formsFileToKeep, *pair.forms))
         return notWritten(prompt, kFormsName, kNotKeptAside);
 
-    if (!writeStagingFiles(settings, keys, files, preferences, prompt)) return ApplyWrite::NotWritten;
+    if (!writeStagingFiles(settings, list, keys, pair, preferences, prompt)) return ApplyWrite::NotWritten;
 
     // The switch: from here on the new settings.dat is in place and the files are the new ones.
-    if (!replaceWithStaging(files.settings, result)) {
-        removeStagingFiles(files, prompt);
+    if (!replaceWithStaging(pair.settings, result)) {
+        removeStagingFiles(pair, prompt);
         return notWritten(prompt, kSettingsName, result);
     }
-    settings.files.settingsFileUnread = false;
-    settings.files.settingsFileMissing = false;
+    files.settingsFileUnread = false;
+    files.settingsFileMissing = false;
     if (betweenReplacements()) betweenReplacements()();
     bool allReplaced = true;
-    if (files.forms) {
-        if (replaceAfterSwitch(*files.forms, prompt)) {
-            settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
+    if (pair.forms) {
+        if (replaceAfterSwitch(*pair.forms, prompt)) {
+            files.formsFileUnread = files.formsFileToKeep = false;
         } else {
             allReplaced = false;
         }
     }
-    if (files.preferences && !replaceAfterSwitch(*files.preferences, prompt)) allReplaced = false;
+    if (pair.preferences && !replaceAfterSwitch(*pair.preferences, prompt)) allReplaced = false;
     return allReplaced ? ApplyWrite::Written : ApplyWrite::ListPending;
 }
 

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
+#include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
@@ -31,14 +33,15 @@ enum class ApplyWrite {
     ListPending,
 };
 
-// Writes settings.dat from `settings` and, with `withList`, forms.dat in the layout
-// `keys.storageMode` names (encrypted with the key in `keys`, or plain). Without the list
-// (while the encrypted list is locked) only settings.dat is written, still through its staging file.
-// The memory-only flags of a file that was not read are cleared for each file written. With
+// Writes settings.dat from `settings` into files.installFolder and, with `withList`, forms.dat from
+// `list` in the layout `keys.storageMode` names (encrypted with the key in `keys`, or plain). Without the
+// list (while the encrypted list is locked) only settings.dat is written, still through its staging file. The
+// memory-only flags in `files` of a file that was not read are cleared for each file written. With
 // `preferences`, preferences.ini is replaced in the same step (a damaged one is kept aside first; one
 // that cannot be read is not replaced, and then nothing is).
-ApplyWrite writeSettingsAndList(AppSettings& settings, const StoredPasswordsKeys& keys, bool withList,
-                                UserPrompt& prompt, const Preferences* preferences = nullptr);
+ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
+                                const StoredPasswordsKeys& keys, bool withList, UserPrompt& prompt,
+                                const Preferences* preferences = nullptr);
 
 // Run by the folder's writer before it reads or writes either file: finishes a switch that a killed
 // process left half done (forms.dat replaced by its staging file) or rolls back one that never began

@@ -15,6 +15,6 @@ void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes) {
     testFileLimit = bytes;
 }
 
-std::filesystem::path encryptedFormsPath(const AppSettings& settings) {
-    return settings.files.installFolder / "forms.dat";
+std::filesystem::path encryptedFormsPath(const DataFiles& files) {
+    return files.installFolder / "forms.dat";
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/AppSettings.h"
+#include "core/storage/DataFiles.h"
 
 // What every reader of the stored passwords' files shares, whichever format it reads: the
 // compatible header, the messages for a damaged or foreign file, the size a reader accepts and
@@ -21,4 +21,4 @@ std::uint64_t storedPasswordsFileLimit();
 void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes);
 
 // forms.dat in the installation folder, where the encrypted list is always kept.
-std::filesystem::path encryptedFormsPath(const AppSettings& settings);
+std::filesystem::path encryptedFormsPath(const DataFiles& files);

@@ -53,12 +53,12 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
     return true;
 }
 
-bool importStoredPasswordsFrom(AppSettings& settings, std::int32_t storageMode, std::string_view rawPath,
+bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view rawPath,
                                ImportLayout layout, UserPrompt& prompt) {
-    return importStoredPasswordsFromFile(settings, storageMode, toPath(trimSpaces(rawPath)), layout, prompt);
+    return importStoredPasswordsFromFile(list, storageMode, toPath(trimSpaces(rawPath)), layout, prompt);
 }
 
-bool importStoredPasswordsFromFile(AppSettings& settings, std::int32_t storageMode,
+bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                    const std::filesystem::path& rawPath, ImportLayout layout,
                                    UserPrompt& prompt) {
     const std::filesystem::path path = trimmedPath(rawPath);
@@ -66,25 +66,23 @@ bool importStoredPasswordsFromFile(AppSettings& settings, std::int32_t storageMo
         prompt.report(Severity::warning, kEmptyImportPathMessage);
         return false;
     }
-    const std::size_t oldSize = settings.storedPasswords.size();
-    const bool loaded = layout == ImportLayout::Headerless
-                            ? importVersion1StoredPasswords(settings, path, prompt)
-                            : loadPlainStoredPasswords(settings, path, kImportLoad, prompt);
+    const std::size_t oldSize = list.size();
+    const bool loaded = layout == ImportLayout::Headerless ? importVersion1StoredPasswords(list, path, prompt)
+                                                           : importPlainStoredPasswords(list, path, prompt);
     if (!loaded) return false;
     // What the list could not store is refused before anything changes.
     std::string refusal;
-    if (const ZeroByteField zero = findZeroByteField(settings.storedPasswords, oldSize); zero.field) {
+    if (const ZeroByteField zero = findZeroByteField(list, oldSize); zero.field) {
         refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + pathForMessages(path) +
                   " holds a zero byte in its " + zero.field +
                   ", which a stored password cannot hold. Nothing was imported.";
     } else {
-        const std::uint64_t size = storageMode == kEncryptedStorage
-                                       ? encryptedStoredPasswordsSize(settings.storedPasswords)
-                                       : plainStoredPasswordsSize(settings.storedPasswords);
+        const std::uint64_t size = storageMode == kEncryptedStorage ? encryptedStoredPasswordsSize(list)
+                                                                    : plainStoredPasswordsSize(list);
         if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";
     }
     if (!refusal.empty()) {
-        settings.storedPasswords.resize(oldSize);
+        list.resize(oldSize);
         prompt.report(Severity::error, refusal);
         return false;
     }
@@ -95,26 +93,26 @@ bool isReservedExportPath(std::string_view path) {
     return isReserved(path);
 }
 
-bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path) {
-    const std::filesystem::path lockFile = settings.files.installFolder.empty()
-                                               ? std::filesystem::path{}
-                                               : settings.files.installFolder / kFolderLockFileName;
+bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path) {
+    const std::filesystem::path lockFile =
+        files.installFolder.empty() ? std::filesystem::path{} : files.installFolder / kFolderLockFileName;
     for (const std::filesystem::path& file :
-         {settingsFilePath(settings), settings.files.formsFilePath, encryptedFormsPath(settings), lockFile})
+         {settingsFilePath(files), files.formsFilePath, encryptedFormsPath(files), lockFile})
         if (!file.empty() && isSameFile(path, file)) return true;
-    if (!settings.files.installFolder.empty())
+    if (!files.installFolder.empty())
         for (const char* name : kFolderDataFileNames)
-            if (isSameFile(path, settings.files.installFolder / name)) return true;
+            if (isSameFile(path, files.installFolder / name)) return true;
     // The write path's temporaries are removed as leftovers by the next write beside them.
     return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());
 }
 
-bool exportStoredPasswordsTo(AppSettings& settings, std::string_view rawPath, UserPrompt& prompt) {
-    return exportStoredPasswordsToFile(settings, toPath(trimSpaces(rawPath)), prompt);
+bool exportStoredPasswordsTo(const StoredPasswordList& list, DataFiles& files, std::string_view rawPath,
+                             UserPrompt& prompt) {
+    return exportStoredPasswordsToFile(list, files, toPath(trimSpaces(rawPath)), prompt);
 }
 
-bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::path& rawPath,
-                                 UserPrompt& prompt) {
+bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& files,
+                                 const std::filesystem::path& rawPath, UserPrompt& prompt) {
     const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
         prompt.report(Severity::warning, kEmptyExportPathMessage);
@@ -124,9 +122,9 @@ bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::p
     // given the absolute path, else a bare "forms.dat" would pass it.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (isReserved(NativeView((error ? path : absolute).native())) || isFolderDataFile(settings, path)) {
+    if (isReserved(NativeView((error ? path : absolute).native())) || isFolderDataFile(files, path)) {
         prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }
-    return savePlainStoredPasswords(settings, path, prompt);
+    return savePlainStoredPasswords(list, files, path, prompt);
 }

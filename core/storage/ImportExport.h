@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/AppSettings.h"
+#include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
+#include "core/storage/DataFiles.h"
 
 inline constexpr const char* kUnlockFirstMessage = "You need to unlock 'Stored Passwords'";
 inline constexpr const char* kEmptyImportPathMessage = "File path for import is empty. Please try again.";
@@ -38,13 +39,13 @@ ImportLayout importLayoutForChoice(int choice);
 // Shows "You need to unlock 'Stored Passwords'" and returns true while the list is locked.
 bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 
-// Appends the records of the file at `path` (spaces at both ends removed). On success the count
-// is the old count plus the file's; on failure the list is as it was. A list that forms.dat in
+// Appends the records of the file at `path` (spaces at both ends removed) to `list`. On success the
+// count is the old count plus the file's; on failure the list is as it was. A list that forms.dat in
 // `storageMode`'s layout could not hold is refused. True on success.
-bool importStoredPasswordsFrom(AppSettings& settings, std::int32_t storageMode, std::string_view path,
+bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view path,
                                ImportLayout layout, UserPrompt& prompt);
 // The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
-bool importStoredPasswordsFromFile(AppSettings& settings, std::int32_t storageMode,
+bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                    const std::filesystem::path& path, ImportLayout layout,
                                    UserPrompt& prompt);
 
@@ -52,12 +53,13 @@ bool importStoredPasswordsFromFile(AppSettings& settings, std::int32_t storageMo
 // (case-sensitive, as the files are named).
 bool isReservedExportPath(std::string_view path);
 
-// True when `path`, however spelled, is (or would become) the installation folder's settings.dat,
+// True when `path`, however spelled, is (or would become) files.installFolder's settings.dat,
 // forms.dat or the folder's lock file, whether or not it exists, or a temporary of the write path.
-bool isFolderDataFile(const AppSettings& settings, const std::filesystem::path& path);
+bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path);
 
-// Writes the whole list, never encrypted, to `path` (spaces at both ends removed). Refuses, as
+// Writes the whole `list`, never encrypted, to `path` (spaces at both ends removed). Refuses, as
 // reserved, a path whose absolute form names a data file and any spelling of the folder's own.
-bool exportStoredPasswordsTo(AppSettings& settings, std::string_view path, UserPrompt& prompt);
-bool exportStoredPasswordsToFile(AppSettings& settings, const std::filesystem::path& path,
-                                 UserPrompt& prompt);
+bool exportStoredPasswordsTo(const StoredPasswordList& list, DataFiles& files, std::string_view path,
+                             UserPrompt& prompt);
+bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& files,
+                                 const std::filesystem::path& path, UserPrompt& prompt);

@@ -19,7 +19,7 @@ std::string derive(std::string_view passwordDigest, std::string_view salt, std::
 }
 
 // The key and vector from the stored salts and seeds; the texts they were built in are wiped.
-void deriveKeys(const AppSettings& settings, StoredPasswordsKeys& keys, std::string digest) {
+void deriveKeys(const SavedSettings& settings, StoredPasswordsKeys& keys, std::string digest) {
     std::string key = derive(digest, settings.keySalt, settings.keySeed);
     std::string iv = derive(digest, settings.ivSalt, settings.ivSeed);
     keys.setCompatible(key, iv);
@@ -28,11 +28,11 @@ void deriveKeys(const AppSettings& settings, StoredPasswordsKeys& keys, std::str
 
 }  // namespace
 
-void setAccessPassword(AppSettings& settings, std::string_view password) {
+void setAccessPassword(SavedSettings& settings, std::string_view password) {
     settings.accessPasswordHash = sha256Hex(password);
 }
 
-bool checkAccessPassword(const AppSettings& settings, std::string_view password) {
+bool checkAccessPassword(const SavedSettings& settings, std::string_view password) {
     return sameDigest(sha256Hex(password), settings.accessPasswordHash);
 }
 
@@ -64,7 +64,7 @@ std::string mixAndShuffle(std::string_view first, std::string_view second, std::
     return result;
 }
 
-void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password,
+void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std::string_view password,
                          IndexSource& source) {
     settings.verifierSalt = makeSalt(source);
     settings.keySalt = makeSalt(source);
@@ -79,19 +79,19 @@ void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::
     keys.storageMode = kEncryptedStorage;
 }
 
-void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password) {
+void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std::string_view password) {
     SecureRandom source;
     establishEncryption(settings, keys, password, source);
 }
 
-void deriveStoredPasswordsKeys(const AppSettings& settings, StoredPasswordsKeys& keys,
+void deriveStoredPasswordsKeys(const SavedSettings& settings, StoredPasswordsKeys& keys,
                                std::string_view password) {
     deriveKeys(settings, keys, sha256Hex(password));
 }
 
-bool checkStoredPasswordsPassword(const AppSettings& settings, StoredPasswordsKeys& keys,
-                                  std::string_view password) {
-    if (usesStrongKey(settings)) return checkStrongPassword(settings, keys, password);
+bool checkStoredPasswordsPassword(const SavedSettings& settings, const DataFiles& files,
+                                  StoredPasswordsKeys& keys, std::string_view password) {
+    if (usesStrongKey(settings)) return checkStrongPassword(files, keys, password);
     if (settings.encryptionVerifier.empty()) return false;
     const std::string verifier = derive(sha256Hex(password), settings.verifierSalt, settings.verifierSeed);
     if (!sameDigest(verifier, settings.encryptionVerifier)) return false;

@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/engine/RandomSource.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
 // The access password is kept only as its SHA-256 digest; the stored-passwords password only as
 // salts, seeds and a verifier, from which the cipher key and vector are derived again on unlock.
 
-void setAccessPassword(AppSettings& settings, std::string_view password);
-bool checkAccessPassword(const AppSettings& settings, std::string_view password);
+void setAccessPassword(SavedSettings& settings, std::string_view password);
+bool checkAccessPassword(const SavedSettings& settings, std::string_view password);
 
 // Six characters: digit, capital, small, digit, capital, small.
 std::string makeSalt(IndexSource& source);
@@ -25,14 +26,15 @@ std::string mixAndShuffle(std::string_view first, std::string_view second, std::
 // New salts, seeds and verifier in `settings`, key and vector in `keys` for `password`; the layout
 // becomes the encrypted one. Salts and seeds come from `source`, which is the secure generator
 // everywhere but in tests.
-void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password,
+void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std::string_view password,
                          IndexSource& source);
-void establishEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password);
+void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std::string_view password);
 
 // The key and vector from the stored salts and seeds.
-void deriveStoredPasswordsKeys(const AppSettings& settings, StoredPasswordsKeys& keys,
+void deriveStoredPasswordsKeys(const SavedSettings& settings, StoredPasswordsKeys& keys,
                                std::string_view password);
 
-// True when `password` matches the stored verifier; the key and vector are then derived.
-bool checkStoredPasswordsPassword(const AppSettings& settings, StoredPasswordsKeys& keys,
-                                  std::string_view password);
+// True when `password` matches the stored verifier (or opens the strong list in files.installFolder);
+// the key is then derived.
+bool checkStoredPasswordsPassword(const SavedSettings& settings, const DataFiles& files,
+                                  StoredPasswordsKeys& keys, std::string_view password);

@@ -16,27 +16,27 @@ bool typedNewPassword(bool typed, const std::string& password, std::string_view 
 // characters instead, which no one types (and which show as the usual dots).
 const std::string kStrongKeyStandIn(kStandInLength, '\x01');
 
-std::string encryptionStandIn(const AppSettings& settings) {
+std::string encryptionStandIn(const SavedSettings& settings) {
     return usesStrongKey(settings) ? kStrongKeyStandIn : passwordStandIn(settings.encryptionVerifier);
 }
 
 // The access record has no digest to take a stand-in from either.
-std::string accessStandIn(const AppSettings& settings) {
+std::string accessStandIn(const SavedSettings& settings) {
     return usesStrongAccessPassword(settings) ? kStrongKeyStandIn
                                               : passwordStandIn(settings.accessPasswordHash);
 }
 
-bool newAccessPassword(const AppSettings& settings, const SettingsPageValues& values) {
+bool newAccessPassword(const SavedSettings& settings, const SettingsPageValues& values) {
     return typedNewPassword(values.protectPasswordChanged, values.protectPassword, accessStandIn(settings));
 }
 
-bool newEncryptionPassword(const AppSettings& settings, const SettingsPageValues& values) {
+bool newEncryptionPassword(const SavedSettings& settings, const SettingsPageValues& values) {
     return typedNewPassword(values.encryptPasswordChanged, values.encryptPassword,
                             encryptionStandIn(settings));
 }
 
 // Whether the list has the strong key once `values` are applied.
-bool strongListAfter(const AppSettings& settings, const SettingsPageValues& values) {
+bool strongListAfter(const SavedSettings& settings, const SettingsPageValues& values) {
     if (!values.encrypt) return false;
     if (!settings.encryptStoredPasswords || newEncryptionPassword(settings, values))
         return values.strongKey != 0;
@@ -48,7 +48,7 @@ std::string passwordStandIn(std::string_view stored) {
     return std::string(stored.substr(0, kStandInLength));
 }
 
-SettingsPageValues storedPageValues(const AppSettings& settings) {
+SettingsPageValues storedPageValues(const SavedSettings& settings) {
     SettingsPageValues values;
     values.startWithWindows = settings.startWithWindows ? 1 : 0;
     values.protect = settings.protectWithPassword ? 1 : 0;
@@ -71,7 +71,7 @@ const char* applyRefusal(const SettingsPageValues& values) {
     return nullptr;
 }
 
-const char* accessPasswordRefusal(const AppSettings& settings, const SettingsPageValues& values) {
+const char* accessPasswordRefusal(const SavedSettings& settings, const SettingsPageValues& values) {
     const bool stays = values.protect && settings.protectWithPassword && !newAccessPassword(settings, values);
     return stays && usesStrongAccessPassword(settings) != strongListAfter(settings, values)
                ? kAccessPasswordAgainMessage
@@ -82,7 +82,7 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
     return values.encrypt && values.encryptPassword.size() < kSafeEncryptionPasswordLength;
 }
 
-bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
+bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
                      SettingsPageValues& values, IndexSource& source) {
     settings.startWithWindows = values.startWithWindows != 0;
     // A box typed into and put back to its stand-in holds no new password.
@@ -136,7 +136,7 @@ bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferenc
     return derived;
 }
 
-AppliedFields AppliedFields::of(const AppSettings& s, const StoredPasswordsKeys& keys) {
+AppliedFields AppliedFields::of(const SavedSettings& s, const StoredPasswordsKeys& keys) {
     return {s.startWithWindows,
             s.protectWithPassword,
             s.accessPasswordHash,
@@ -154,7 +154,7 @@ AppliedFields AppliedFields::of(const AppSettings& s, const StoredPasswordsKeys&
             keys};
 }
 
-void AppliedFields::restore(AppSettings& s, StoredPasswordsKeys& keys) const {
+void AppliedFields::restore(SavedSettings& s, StoredPasswordsKeys& keys) const {
     s.startWithWindows = startWithWindows;
     s.protectWithPassword = protectWithPassword;
     s.accessPasswordHash = accessPasswordHash;

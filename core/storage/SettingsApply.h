@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/engine/RandomSource.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
@@ -49,7 +49,7 @@ inline constexpr const char* kShortEncryptionPasswordMessage =
 std::string passwordStandIn(std::string_view stored);
 
 // The values as stored in `settings`, the boxes filled with the stand-ins, nothing typed.
-SettingsPageValues storedPageValues(const AppSettings& settings);
+SettingsPageValues storedPageValues(const SavedSettings& settings);
 
 // Why `values` cannot be applied (the first of the four refusals), or null when they can.
 // The comparisons are exact and case-sensitive.
@@ -58,7 +58,7 @@ const char* applyRefusal(const SettingsPageValues& values);
 // The access password is kept the way the list is: with Argon2id while the list has the strong key,
 // else as settings.dat's digest. An apply that moves the list from one to the other while protection
 // stays on needs the access password typed again, since neither form gives the password back.
-const char* accessPasswordRefusal(const AppSettings& settings, const SettingsPageValues& values);
+const char* accessPasswordRefusal(const SavedSettings& settings, const SettingsPageValues& values);
 
 // An encryption password shorter than 8 characters is applied, but the user is told.
 bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
@@ -70,7 +70,7 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
 // password, whatever was typed meanwhile. Afterwards `values` are the stored ones again, with the
 // boxes holding the new stand-ins. False when a strong key or record could not be derived: then
 // the caller puts everything back and writes nothing.
-bool applyPageValues(AppSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
+bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
                      SettingsPageValues& values, IndexSource& source);
 
 // The stored fields an apply changes (the options, the hot keys and the encryption material with
@@ -87,6 +87,6 @@ struct AppliedFields {
     std::int32_t verifierSeed = 0, keySeed = 0, ivSeed = 0;
     StoredPasswordsKeys keys;
 
-    static AppliedFields of(const AppSettings& settings, const StoredPasswordsKeys& keys);
-    void restore(AppSettings& settings, StoredPasswordsKeys& keys) const;
+    static AppliedFields of(const SavedSettings& settings, const StoredPasswordsKeys& keys);
+    void restore(SavedSettings& settings, StoredPasswordsKeys& keys) const;
 };

@@ -168,8 +168,8 @@ void setDefaultSettings(SavedSettings& settings) {
     visitLayout(defaults, settings);
 }
 
-std::filesystem::path settingsFilePath(const AppSettings& settings) {
-    return settings.files.installFolder / "settings.dat";
+std::filesystem::path settingsFilePath(const DataFiles& files) {
+    return files.installFolder / "settings.dat";
 }
 
 std::string serializeSettings(SavedSettings& s) {
@@ -194,33 +194,33 @@ SettingsParse parseSettings(std::string_view bytes, SavedSettings& target) {
     return SettingsParse::Ok;
 }
 
-bool loadSettings(AppSettings& settings, UserPrompt& prompt) {
+bool loadSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
     FileResult result;
-    const auto bytes = readWholeFile(settingsFilePath(settings), result, std::size_t{64} << 20);
+    const auto bytes = readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20);
     if (!bytes && result.absent) {
         setDefaultSettings(settings);
-        settings.files.settingsFileMissing = true;
+        files.settingsFileMissing = true;
         return false;
     }
     // Only a missing file gives the defaults: one that is there but cannot be read may be whole.
     if (!bytes) {
-        settings.files.settingsFileUnread = true;
-        settings.files.dataFileUnreadable = true;
+        files.settingsFileUnread = true;
+        files.dataFileUnreadable = true;
         reportError(prompt, fileFailureText(result));
         return false;
     }
     if (parseSettings(*bytes, settings) != SettingsParse::Ok) {
-        settings.files.settingsFileUnread = true;
+        files.settingsFileUnread = true;
         reportError(prompt, kWrongSettingsMessage);
         return false;
     }
-    settings.files.settingsFileUnread = false;
+    files.settingsFileUnread = false;
     return true;
 }
 
-bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
-    const std::filesystem::path path = settingsFilePath(settings);
-    if (settings.files.settingsFileUnread) {
+bool saveSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
+    const std::filesystem::path path = settingsFilePath(files);
+    if (files.settingsFileUnread) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
@@ -236,7 +236,7 @@ bool saveSettings(AppSettings& settings, UserPrompt& prompt) {
         reportError(prompt, fileFailureText(result));
         return false;
     }
-    settings.files.settingsFileUnread = false;
-    settings.files.settingsFileMissing = false;
+    files.settingsFileUnread = false;
+    files.settingsFileMissing = false;
     return true;
 }

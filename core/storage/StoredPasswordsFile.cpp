@@ -136,14 +136,14 @@ std::uint64_t quotedLength(const std::string& field) {
     return length;
 }
 
-bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, std::string_view bytes,
+bool replaceFormsFile(DataFiles& files, const std::filesystem::path& path, std::string_view bytes,
                       const ReadBackCheck& readBack, UserPrompt& prompt) {
     if (bytes.size() > storedPasswordsFileLimit()) {
         reportError(prompt, tooLargeText(bytes.size()) + " The file was not written.");
         return false;
     }
-    const bool isFormsFile = path == settings.files.formsFilePath || path == encryptedFormsPath(settings);
-    if (isFormsFile && (settings.files.formsFileUnread || settings.files.formsFileToKeep)) {
+    const bool isFormsFile = path == files.formsFilePath || path == encryptedFormsPath(files);
+    if (isFormsFile && (files.formsFileUnread || files.formsFileToKeep)) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
@@ -154,7 +154,7 @@ bool replaceFormsFile(AppSettings& settings, const std::filesystem::path& path, 
         reportError(prompt, fileFailureText(result));
         return false;
     }
-    if (isFormsFile) settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
+    if (isFormsFile) files.formsFileUnread = files.formsFileToKeep = false;
     return true;
 }
 
@@ -311,48 +311,60 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
     return false;
 }
 
-bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
-                              UserPrompt& prompt) {
+namespace {
+
+// Appends the plain records of the file at `path`: forms.dat at start-up (then `startup` gets what
+// became of it), any file for an import.
+bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, DataFiles* startup,
+                   UserPrompt& prompt) {
     std::string bytes;
     switch (readStoredPasswordsFile(path, prompt, bytes)) {
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
-            if (mode == kStartupLoad)
-                settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
+            if (startup) startup->formsFileUnread = startup->dataFileUnreadable = true;
             return false;
         case FileRead::read:
             break;
     }
-    if (mode == kStartupLoad && settings.files.settingsFileMissing) {
-        settings.files.formsFileUnread = true;
+    if (startup && startup->settingsFileMissing) {
+        startup->formsFileUnread = true;
         return false;
     }
     const std::string_view view(bytes);
     if (view.substr(0, kFormsHeader.size()) != kFormsHeader) {
-        reportError(prompt, mode == kImportLoad ? kWrongFormatMessage : kCorruptedFormsMessage);
-        if (mode == kStartupLoad) settings.files.formsFileUnread = true;
+        reportError(prompt, startup ? kCorruptedFormsMessage : kWrongFormatMessage);
+        if (startup) startup->formsFileUnread = true;
         return false;
     }
     std::size_t extraBytes = 0;
-    switch (
-        takeRecords(settings.storedPasswords, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
+    switch (takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
         case Take::damaged:
-            if (mode == kStartupLoad) settings.files.formsFileUnread = true;
+            if (startup) startup->formsFileUnread = true;
             return false;
         case Take::tooLarge:
-            if (mode == kStartupLoad)
-                settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
+            if (startup) startup->formsFileUnread = startup->dataFileUnreadable = true;
             return false;
         case Take::taken:
             break;
     }
     // Bytes after the last record are not part of the list: the file is kept before a save drops them.
-    if (mode == kStartupLoad && extraBytes > 0) settings.files.formsFileToKeep = true;
+    if (startup && extraBytes > 0) startup->formsFileToKeep = true;
     return true;
 }
 
-bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
+}  // namespace
+
+bool loadPlainStoredPasswords(StoredPasswordList& list, DataFiles& files, UserPrompt& prompt) {
+    return loadPlainFile(list, files.formsFilePath, &files, prompt);
+}
+
+bool importPlainStoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
+                                UserPrompt& prompt) {
+    return loadPlainFile(list, path, nullptr, prompt);
+}
+
+bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
                                    UserPrompt& prompt) {
     std::string bytes;
     if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
@@ -360,31 +372,31 @@ bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem:
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
-    return takeRecords(settings.storedPasswords, bytes, path, prompt) == Take::taken;
+    return takeRecords(list, bytes, path, prompt) == Take::taken;
 }
 
-bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys,
-                                  UserPrompt& prompt) {
+bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
+                                  const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     std::string bytes;
-    switch (readStoredPasswordsFile(encryptedFormsPath(settings), prompt, bytes)) {
+    switch (readStoredPasswordsFile(encryptedFormsPath(files), prompt, bytes)) {
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
-            settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
+            files.formsFileUnread = files.dataFileUnreadable = true;
             return false;
         case FileRead::read:
             break;
     }
-    if (settings.files.settingsFileMissing) {
-        settings.files.formsFileUnread = true;
+    if (files.settingsFileMissing) {
+        files.formsFileUnread = true;
         return false;
     }
     if (hasStrongFormsHeader(bytes) || usesStrongKey(settings))
-        return loadStrongStoredPasswords(settings, keys, bytes, prompt);
+        return loadStrongStoredPasswords(list, files, keys, bytes, prompt);
     // A plain list where an encrypted one belongs would decrypt to noise: it is kept, not read.
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kCorruptedFormsMessage);
-        settings.files.formsFileUnread = true;
+        files.formsFileUnread = true;
         return false;
     }
     CipherFile cipher;
@@ -396,27 +408,25 @@ bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
     const std::string_view text = cipher.plainText;
     const std::uint64_t announced = std::min<std::uint64_t>(
         std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0), text.size() / 3);
-    if (const std::string refusal =
-            memoryRefusal(encryptedFormsPath(settings), announced,
-                          listMemoryFor(settings.storedPasswords.size(), 3 * announced, text.size()));
+    if (const std::string refusal = memoryRefusal(encryptedFormsPath(files), announced,
+                                                  listMemoryFor(list.size(), 3 * announced, text.size()));
         decrypted && !refusal.empty()) {
         reportError(prompt, refusal);
-        settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
+        files.formsFileUnread = files.dataFileUnreadable = true;
         return false;
     }
     std::vector<StoredPassword> records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
         if (decrypted) reportError(prompt, kCorruptedFormsMessage);
-        settings.files.formsFileUnread = true;
+        files.formsFileUnread = true;
         return false;
     }
-    if (settings.storedPasswords.empty()) {
-        settings.storedPasswords = std::move(records);
+    if (list.empty()) {
+        list = std::move(records);
     } else {
-        settings.storedPasswords.insert(settings.storedPasswords.end(),
-                                        std::make_move_iterator(records.begin()),
-                                        std::make_move_iterator(records.end()));
+        list.insert(list.end(), std::make_move_iterator(records.begin()),
+                    std::make_move_iterator(records.end()));
     }
     return true;
 }
@@ -434,42 +444,42 @@ ReadBackCheck plainReadBack(std::size_t count) {
 }
 }  // namespace
 
-bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt) {
-    return replaceFormsFile(settings, path, encodePlainStoredPasswords(settings.storedPasswords),
-                            plainReadBack(settings.storedPasswords.size()), prompt);
+bool savePlainStoredPasswords(const StoredPasswordList& list, DataFiles& files,
+                              const std::filesystem::path& path, UserPrompt& prompt) {
+    return replaceFormsFile(files, path, encodePlainStoredPasswords(list), plainReadBack(list.size()),
+                            prompt);
 }
 
-std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, const StoredPasswordsKeys& keys,
-                                             bool encrypted, UserPrompt& prompt) {
+std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, const SavedSettings& settings,
+                                             const StoredPasswordsKeys& keys, bool encrypted,
+                                             UserPrompt& prompt) {
     if (!encrypted) {
-        const std::uint64_t size = plainStoredPasswordsSize(settings.storedPasswords);
+        const std::uint64_t size = plainStoredPasswordsSize(list);
         if (size > storedPasswordsFileLimit()) {
             reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
             return std::nullopt;
         }
-        return FormsFileImage{encodePlainStoredPasswords(settings.storedPasswords),
-                              plainReadBack(settings.storedPasswords.size())};
+        return FormsFileImage{encodePlainStoredPasswords(list), plainReadBack(list.size())};
     }
     if (usesStrongKey(settings)) {
         // The plain layout's records, with the strong header, parameters, salt, nonce and tag.
-        const std::uint64_t size =
-            plainStoredPasswordsSize(settings.storedPasswords) - kFormsHeader.size() + 99;
+        const std::uint64_t size = plainStoredPasswordsSize(list) - kFormsHeader.size() + 99;
         if (size > storedPasswordsFileLimit()) {
             reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
             return std::nullopt;
         }
-        std::optional<StrongImage> strong = strongFormsImage(settings, keys, prompt);
+        std::optional<StrongImage> strong = strongFormsImage(list, keys, prompt);
         if (!strong) return std::nullopt;
         return FormsFileImage{std::move(strong->bytes), std::move(strong->readBack)};
     }
     // A zero byte ends a decrypted block's text: such a field would make the whole list unreadable.
-    if (const ZeroByteField zero = findZeroByteField(settings.storedPasswords); zero.field) {
+    if (const ZeroByteField zero = findZeroByteField(list); zero.field) {
         reportError(prompt, "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " +
                                 zero.field +
                                 ", which an encrypted list cannot store. forms.dat was not written.");
         return std::nullopt;
     }
-    const std::uint64_t size = encryptedStoredPasswordsSize(settings.storedPasswords);
+    const std::uint64_t size = encryptedStoredPasswordsSize(list);
     if (size > storedPasswordsFileLimit()) {
         reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
         return std::nullopt;
@@ -477,27 +487,27 @@ std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, const 
     CipherFile cipher;
     cipher.keyHex = keys.compatibleKey();
     cipher.ivHex = keys.compatibleIv();
-    cipher.plainText = encodeStoredPasswordsText(settings.storedPasswords);
+    cipher.plainText = encodeStoredPasswordsText(list);
     std::optional<std::string> bytes = cipher.encrypt(prompt);
     if (!bytes) return std::nullopt;
-    ReadBackCheck readBack = [&settings, &keys](std::string_view written) {
+    ReadBackCheck readBack = [&list, &keys](std::string_view written) {
         CipherFile check;
         check.keyHex = keys.compatibleKey();
         check.ivHex = keys.compatibleIv();
         SilentPrompt silent;
         std::vector<StoredPassword> records;
         return check.decryptBytes(written, silent) && check.decryptedWhole &&
-               decodeStoredPasswordsText(check.plainText, records) && records == settings.storedPasswords;
+               decodeStoredPasswordsText(check.plainText, records) && records == list;
     };
     return FormsFileImage{std::move(*bytes), std::move(readBack)};
 }
 
-bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys,
-                                  UserPrompt& prompt) {
-    const std::optional<FormsFileImage> image = formsFileImage(settings, keys, true, prompt);
+bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSettings& settings,
+                                  DataFiles& files, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
+    const std::optional<FormsFileImage> image = formsFileImage(list, settings, keys, true, prompt);
     if (!image) return false;
-    const std::filesystem::path path = encryptedFormsPath(settings);
-    if (settings.files.formsFileUnread || settings.files.formsFileToKeep) {
+    const std::filesystem::path path = encryptedFormsPath(files);
+    if (files.formsFileUnread || files.formsFileToKeep) {
         if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
@@ -508,6 +518,6 @@ bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKe
         reportError(prompt, fileFailureText(written));
         return false;
     }
-    settings.files.formsFileUnread = settings.files.formsFileToKeep = false;
+    files.formsFileUnread = files.formsFileToKeep = false;
     return true;
 }

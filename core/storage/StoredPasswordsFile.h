@@ -7,42 +7,48 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FormsFile.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
-// How loadPlainStoredPasswords was called: the start-up load of forms.dat, or an import.
-enum PlainLoadMode { kStartupLoad = 0, kImportLoad = 1 };
-
-// Loads append the file's records to the list. A file that is damaged (negative or impossible
-// counts, cut short) is reported and nothing is appended.
-bool loadPlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, int mode,
-                              UserPrompt& prompt);
-bool importVersion1StoredPasswords(AppSettings& settings, const std::filesystem::path& path,
+// Loads append the file's records to `list`. A file that is damaged (negative or impossible
+// counts, cut short) is reported and nothing is appended. The start-up loads read forms.dat and
+// mark in `files` what became of it; the imports read any file and mark nothing.
+bool loadPlainStoredPasswords(StoredPasswordList& list, DataFiles& files, UserPrompt& prompt);
+bool importPlainStoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
+                                UserPrompt& prompt);
+bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
                                    UserPrompt& prompt);
-bool loadEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt);
+// `settings` tells which encrypted format forms.dat is in.
+bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
+                                  const StoredPasswordsKeys& keys, UserPrompt& prompt);
 
 // Saves write the whole list through the one write path and check the new file with the reader
 // (for the encrypted list: decrypted with the key in hand and parsed) before it replaces anything;
 // a forms.dat that was not read, or held more than its records, is kept aside first. A list over
 // the size limit, or (encrypted) with a zero byte in a field, is refused with a message and nothing
 // is written.
-bool savePlainStoredPasswords(AppSettings& settings, const std::filesystem::path& path, UserPrompt& prompt);
-bool saveEncryptedStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt);
+bool savePlainStoredPasswords(const StoredPasswordList& list, DataFiles& files,
+                              const std::filesystem::path& path, UserPrompt& prompt);
+bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSettings& settings,
+                                  DataFiles& files, const StoredPasswordsKeys& keys, UserPrompt& prompt);
 
-// forms.dat's bytes for the list in `settings` (plain, or encrypted with the key in `keys`) with the
-// check the written file must pass, which reads both and so lives no longer.
+// forms.dat's bytes for `list` (plain, or encrypted with the key in `keys` in the format `settings`
+// names) with the check the written file must pass, which reads the list and the keys and so lives
+// no longer.
 // Nothing, after the reason was reported, for a list that cannot be written: over the size limit, or
 // encrypted with a zero byte in a field.
 struct FormsFileImage {
     std::string bytes;
     ReadBackCheck readBack;
 };
-std::optional<FormsFileImage> formsFileImage(const AppSettings& settings, const StoredPasswordsKeys& keys,
-                                             bool encrypted, UserPrompt& prompt);
+std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, const SavedSettings& settings,
+                                             const StoredPasswordsKeys& keys, bool encrypted,
+                                             UserPrompt& prompt);
 
 // The size of the list's file in the plain layout and in the encrypted one, without building it.
 std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list);

@@ -10,12 +10,12 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
     keys_.storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
     lockState_ = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
     if (lockState_ == kLocked) return false;
-    return loadPlainStoredPasswords(settings_, settings_.files.formsFilePath, kStartupLoad, prompt);
+    return loadPlainStoredPasswords(records_, files_, prompt);
 }
 
-bool keyMaterialOnDiskMatches(const AppSettings& settings) {
+bool keyMaterialOnDiskMatches(const SavedSettings& settings, const DataFiles& files) {
     FileResult result;
-    const auto bytes = readWholeFile(settingsFilePath(settings), result);
+    const auto bytes = readWholeFile(settingsFilePath(files), result);
     SavedSettings onDisk;
     if (!bytes || parseSettings(*bytes, onDisk) != SettingsParse::Ok) return false;
     return onDisk.encryptStoredPasswords == settings.encryptStoredPasswords &&
@@ -28,19 +28,20 @@ bool keyMaterialOnDiskMatches(const AppSettings& settings) {
 bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     // A list an Apply left beside forms.dat takes its place first; written over, it would later
     // replace a newer list.
-    if (!finishInterruptedApply(settings_.files.installFolder, prompt)) return false;
-    const bool settingsSaved = saveSettings(settings_, prompt);
+    if (!finishInterruptedApply(files_.installFolder, prompt)) return false;
+    const bool settingsSaved = saveSettings(settings_, files_, prompt);
     // The plain layout needs no key material, so the list is written whatever became of settings.dat.
     if (keys_.storageMode == kPlainStorage)
-        return savePlainStoredPasswords(settings_, settings_.files.formsFilePath, prompt) && settingsSaved;
+        return savePlainStoredPasswords(records_, files_, files_.formsFilePath, prompt) && settingsSaved;
     if (lockState_ == kLocked) return settingsSaved;
     // A list encrypted with key material that settings.dat does not hold could never be opened.
-    if (!settingsSaved && !keyMaterialOnDiskMatches(settings_)) return false;
-    return saveEncryptedStoredPasswords(settings_, keys_, prompt) && settingsSaved;
+    if (!settingsSaved && !keyMaterialOnDiskMatches(settings_, files_)) return false;
+    return saveEncryptedStoredPasswords(records_, settings_, files_, keys_, prompt) && settingsSaved;
 }
 
 ApplyWrite StoredPasswordsStore::saveAllTogether(UserPrompt& prompt, const Preferences* preferences) {
-    return writeSettingsAndList(settings_, keys_, lockState_ != kLocked, prompt, preferences);
+    return writeSettingsAndList(settings_, files_, records_, keys_, lockState_ != kLocked, prompt,
+                                preferences);
 }
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {
@@ -48,7 +49,7 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
         prompt.showMessageBox(kProductName, "", kLockNeedsEncryptionMessage, kNoticeIcon);
         return LockOutcome::EncryptionOff;
     }
-    if (settings_.storedPasswords.empty()) {
+    if (records_.empty()) {
         prompt.showMessageBox(kProductName, "", kLockEmptyListMessage, kNoticeIcon);
         return LockOutcome::ListEmpty;
     }
@@ -62,14 +63,14 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
 
 void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
     clearList();
-    settings_.files.dataFileUnreadable = false;
-    loadEncryptedStoredPasswords(settings_, keys_, prompt);
+    files_.dataFileUnreadable = false;
+    loadEncryptedStoredPasswords(records_, settings_, files_, keys_, prompt);
     // A forms.dat that is there but could not be read (it has been said why) stays locked: an
     // empty list in its place would be saved over it.
-    if (settings_.files.dataFileUnreadable) return;
+    if (files_.dataFileUnreadable) return;
     lockState_ = kUnlocked;
 }
 
 void StoredPasswordsStore::clearList() {
-    settings_.storedPasswords.clear();
+    records_.clear();
 }

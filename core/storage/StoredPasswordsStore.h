@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
+#include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
 #include "core/storage/ApplyBothFiles.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
-// True when the settings.dat in `settings.files.installFolder` holds the encryption option and the salts,
+// True when the settings.dat in `files.installFolder` holds the encryption option and the salts,
 // seeds and verifier that `settings` holds in memory, so a list encrypted now opens with that file.
-bool keyMaterialOnDiskMatches(const AppSettings& settings);
+bool keyMaterialOnDiskMatches(const SavedSettings& settings, const DataFiles& files);
 
 inline constexpr std::int32_t kLocked = 1;
 inline constexpr std::int32_t kUnlocked = -1;
@@ -18,12 +20,17 @@ inline constexpr const char* kLockNeedsEncryptionMessage =
     "To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!";
 inline constexpr const char* kLockEmptyListMessage = "'Stored Passwords' list is empty";
 
-// The stored passwords list's place on disk and its lock: which format forms.dat is written in and
-// the key it is written with (keys()), and whether the list is in memory (lockState). The program's
-// main window drives it; its password dialog does the checking. A lock wipes the key.
+// The stored passwords: the records (records()), their place on disk and their lock: which format
+// forms.dat is written in and the key it is written with (keys()), and whether the list is in memory
+// (lockState). It reads the saved settings for the encryption option and key material, and writes
+// them beside the list. The program's main window drives it; its password dialog does the checking.
+// A lock empties the list and wipes the key.
 class StoredPasswordsStore {
   public:
-    explicit StoredPasswordsStore(AppSettings& settings) : settings_(settings) {}
+    StoredPasswordsStore(SavedSettings& settings, DataFiles& files) : settings_(settings), files_(files) {}
+
+    StoredPasswordList& records() { return records_; }
+    const StoredPasswordList& records() const { return records_; }
 
     std::int32_t lockState() const { return lockState_; }
     bool isLocked() const { return lockState_ == kLocked; }
@@ -57,7 +64,9 @@ class StoredPasswordsStore {
   private:
     void clearList();
 
-    AppSettings& settings_;
+    SavedSettings& settings_;
+    DataFiles& files_;
+    StoredPasswordList records_;
     StoredPasswordsKeys keys_;
     std::int32_t lockState_ = kUnlocked;
 };

@@ -87,7 +87,7 @@ std::optional<std::string> strongAccessPasswordRecord(std::string_view password)
            hex(salt) + "$" + hex({hash.data(), hash.size()});
 }
 
-bool usesStrongAccessPassword(const AppSettings& settings) {
+bool usesStrongAccessPassword(const SavedSettings& settings) {
     return settings.protectWithPassword && settings.accessPasswordHash.empty();
 }
 
@@ -96,19 +96,20 @@ bool matchesStrongAccessPassword(std::string_view text, std::string_view passwor
     return record && matches(*record, password);
 }
 
-bool setStrongAccessPassword(AppSettings& settings, Preferences& preferences, std::string_view password) {
+bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password) {
     const std::optional<std::string> record = strongAccessPasswordRecord(password);
     if (!record || !preferences.setValue(kAccessPasswordKey, *record)) return false;
     settings.accessPasswordHash.clear();
     return true;
 }
 
-void setCompatibleAccessPassword(AppSettings& settings, Preferences& preferences, std::string_view password) {
+void setCompatibleAccessPassword(SavedSettings& settings, Preferences& preferences,
+                                 std::string_view password) {
     setAccessPassword(settings, password);
     preferences.removeValue(kAccessPasswordKey);
 }
 
-AccessVerdict checkAccess(const AppSettings& settings, const Preferences& preferences,
+AccessVerdict checkAccess(const SavedSettings& settings, const Preferences& preferences,
                           std::string_view password) {
     if (!settings.accessPasswordHash.empty())
         return checkAccessPassword(settings, password) ? AccessVerdict::Accepted : AccessVerdict::Refused;
@@ -118,7 +119,7 @@ AccessVerdict checkAccess(const AppSettings& settings, const Preferences& prefer
     return matches(*record, password) ? AccessVerdict::Accepted : AccessVerdict::Refused;
 }
 
-bool checkAccessPassword(const AppSettings& settings, const Preferences& preferences,
+bool checkAccessPassword(const SavedSettings& settings, const Preferences& preferences,
                          std::string_view password) {
     return checkAccess(settings, preferences, password) == AccessVerdict::Accepted;
 }

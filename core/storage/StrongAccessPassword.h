@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/storage/Preferences.h"
 
 // The access password's check with the strong format: Argon2id, like the list's key, kept in
@@ -21,7 +21,7 @@ inline constexpr const char* kAccessRecordUnusableMessage =
     "so no password is accepted. Restore preferences.ini from its copy to open the window.";
 
 // True when settings.dat sends the access check to the record in preferences.ini.
-bool usesStrongAccessPassword(const AppSettings& settings);
+bool usesStrongAccessPassword(const SavedSettings& settings);
 
 // The record for `password` under a new salt and this machine's setup parameters; nothing when the
 // derivation failed.
@@ -33,10 +33,11 @@ bool matchesStrongAccessPassword(std::string_view record, std::string_view passw
 
 // Stores the access password in the strong form: the record in `preferences`, settings.dat's digest
 // emptied. False (nothing changed) when the derivation failed.
-bool setStrongAccessPassword(AppSettings& settings, Preferences& preferences, std::string_view password);
+bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password);
 
 // Stores the access password in the compatible form: the digest in settings.dat, no record.
-void setCompatibleAccessPassword(AppSettings& settings, Preferences& preferences, std::string_view password);
+void setCompatibleAccessPassword(SavedSettings& settings, Preferences& preferences,
+                                 std::string_view password);
 
 enum class AccessVerdict {
     Accepted,
@@ -47,7 +48,7 @@ enum class AccessVerdict {
 };
 
 // The access check of the form settings.dat names (above).
-AccessVerdict checkAccess(const AppSettings& settings, const Preferences& preferences,
+AccessVerdict checkAccess(const SavedSettings& settings, const Preferences& preferences,
                           std::string_view password);
-bool checkAccessPassword(const AppSettings& settings, const Preferences& preferences,
+bool checkAccessPassword(const SavedSettings& settings, const Preferences& preferences,
                          std::string_view password);

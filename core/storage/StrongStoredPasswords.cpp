@@ -3,12 +3,13 @@
 #include "core/storage/FormsFile.h"
 #include "core/storage/StrongFormsFile.h"
 
-bool usesStrongKey(const AppSettings& s) {
+bool usesStrongKey(const SavedSettings& s) {
     return s.encryptStoredPasswords && s.verifierSalt.empty() && s.keySalt.empty() && s.ivSalt.empty() &&
            s.encryptionVerifier.empty();
 }
 
-bool establishStrongEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password) {
+bool establishStrongEncryption(SavedSettings& settings, StoredPasswordsKeys& keys,
+                               std::string_view password) {
     keys.strongKey = StrongKey::establish(password);
     settings.verifierSalt.clear();
     settings.keySalt.clear();
@@ -19,10 +20,10 @@ bool establishStrongEncryption(AppSettings& settings, StoredPasswordsKeys& keys,
     return keys.strongKey != nullptr;
 }
 
-bool checkStrongPassword(const AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password) {
+bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std::string_view password) {
     keys.strongKey.reset();
     FileResult result;
-    const auto bytes = readWholeFile(encryptedFormsPath(settings), result,
+    const auto bytes = readWholeFile(encryptedFormsPath(files), result,
                                      static_cast<std::size_t>(storedPasswordsFileLimit()));
     if (!bytes) {
         if (!result.absent) return true;  // the load says why it cannot be read
@@ -38,33 +39,32 @@ bool checkStrongPassword(const AppSettings& settings, StoredPasswordsKeys& keys,
     return true;
 }
 
-bool loadStrongStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys, std::string_view bytes,
-                               UserPrompt& prompt) {
+bool loadStrongStoredPasswords(StoredPasswordList& list, DataFiles& files, const StoredPasswordsKeys& keys,
+                               std::string_view bytes, UserPrompt& prompt) {
     std::vector<StoredPassword> records;
     if (!keys.strongKey || openStrongForms(bytes, *keys.strongKey, records) != StrongOpen::Opened) {
         prompt.report(Severity::error, kCorruptedFormsMessage);
         // Without a key that opens it nothing could be saved in its place: the list stays locked.
-        settings.files.formsFileUnread = settings.files.dataFileUnreadable = true;
+        files.formsFileUnread = files.dataFileUnreadable = true;
         return false;
     }
-    settings.storedPasswords.insert(settings.storedPasswords.end(), std::make_move_iterator(records.begin()),
-                                    std::make_move_iterator(records.end()));
+    list.insert(list.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
     return true;
 }
 
-std::optional<StrongImage> strongFormsImage(const AppSettings& settings, const StoredPasswordsKeys& keys,
+std::optional<StrongImage> strongFormsImage(const StoredPasswordList& list, const StoredPasswordsKeys& keys,
                                             UserPrompt& prompt) {
     std::optional<std::string> bytes;
-    if (keys.strongKey) bytes = sealStrongForms(settings.storedPasswords, *keys.strongKey);
+    if (keys.strongKey) bytes = sealStrongForms(list, *keys.strongKey);
     if (!bytes) {
         prompt.report(Severity::error,
                       "The stored passwords could not be encrypted. forms.dat was not written.");
         return std::nullopt;
     }
-    ReadBackCheck readBack = [&settings, &keys](std::string_view written) {
+    ReadBackCheck readBack = [&list, &keys](std::string_view written) {
         std::vector<StoredPassword> records;
         return keys.strongKey && openStrongForms(written, *keys.strongKey, records) == StrongOpen::Opened &&
-               records == settings.storedPasswords;
+               records == list;
     };
     return StrongImage{std::move(*bytes), std::move(readBack)};
 }

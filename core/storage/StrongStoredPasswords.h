@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
+#include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
@@ -14,30 +16,31 @@
 // live in forms.dat, and the key, once derived, in keys.strongKey.
 
 // True when settings.dat's encryption option is on without the compatible format's key material.
-bool usesStrongKey(const AppSettings& settings);
+bool usesStrongKey(const SavedSettings& settings);
 
 // A new key under a new salt and this machine's setup parameters; the compatible format's material
 // is emptied and the layout becomes the encrypted one. False when the key could not be derived: then there is
 // no key, and no save of the list can be made until one is.
-bool establishStrongEncryption(AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password);
+bool establishStrongEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std::string_view password);
 
 // Whether `password` opens the list. A forms.dat in the strong format is opened with the key the
 // password gives for its parameters (the tag is the check; nothing else is stored); without a
 // forms.dat the list is empty and the password becomes its key. A forms.dat that cannot be tried
 // (damaged header, another format, unreadable) lets the load that follows say why and keep the list
 // locked. On success keys.strongKey holds the key.
-bool checkStrongPassword(const AppSettings& settings, StoredPasswordsKeys& keys, std::string_view password);
+bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std::string_view password);
 
-// Appends the records of `bytes` (forms.dat) opened with keys.strongKey. A file that does not
-// open with it is reported, "Password file has been corrupted.", and the list stays locked.
-bool loadStrongStoredPasswords(AppSettings& settings, const StoredPasswordsKeys& keys, std::string_view bytes,
-                               UserPrompt& prompt);
+// Appends the records of `bytes` (forms.dat) opened with keys.strongKey to `list`. A file that does
+// not open with it is reported, "Password file has been corrupted.", marked in `files`, and the list
+// stays locked.
+bool loadStrongStoredPasswords(StoredPasswordList& list, DataFiles& files, const StoredPasswordsKeys& keys,
+                               std::string_view bytes, UserPrompt& prompt);
 
-// forms.dat's bytes for the list sealed with keys.strongKey, and the check the written file
+// forms.dat's bytes for `list` sealed with keys.strongKey, and the check the written file
 // must pass; nothing when the cipher failed (reported).
 struct StrongImage {
     std::string bytes;
     ReadBackCheck readBack;
 };
-std::optional<StrongImage> strongFormsImage(const AppSettings& settings, const StoredPasswordsKeys& keys,
+std::optional<StrongImage> strongFormsImage(const StoredPasswordList& list, const StoredPasswordsKeys& keys,
                                             UserPrompt& prompt);

@@ -77,7 +77,7 @@ TEST(AccessAtStart, AWindowTheSavedPlacementWouldShowOpensOnlyWithTheAccessPassw
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramWindow program;
-        program.prepare([&](AppSettings& s) {
+        program.prepare([&](SavedSettings& s) {
             s.protectWithPassword = c.protect;
             setAccessPassword(s, "door");
             s.windowShowCommand = c.showCommand;
@@ -130,7 +130,8 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
                 caption = windowText(d);
                 answer(d, how);
             });
-            PasswordPrompt dialog(program.settings(), keys, appPreferences(), c.purpose);
+            PasswordPrompt dialog(program.settings(), program.settings().files, keys, appPreferences(),
+                                  c.purpose);
             EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
             EXPECT_EQ(open.timesSeen, 1);
             EXPECT_EQ(shown, c.label);
@@ -163,7 +164,7 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramWindow program;
-        program.prepare([](AppSettings& s) { s.protectWithPassword = 1; });
+        program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
         Preferences preferences;
         if (c.record) {
             ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, *c.record));

@@ -7,7 +7,7 @@
 
 TEST(Exit, ThePlacementAndTheSplitterAreSavedForTheNextStart) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) { s.leftPanelWidth = 200; });
+    program.prepare([](SavedSettings& s) { s.leftPanelWidth = 200; });
     MainWindow& window = program.start();
     SetWindowPos(window.hwnd(), nullptr, 30, 40, 820, 560, SWP_NOZORDER);
     program.command(IDM_TOOLBAR_EXIT);
@@ -30,7 +30,7 @@ TEST(Exit, AHiddenWindowStartsHiddenNextTime) {
     EXPECT_EQ(program.savedSettings().windowShowCommand, 0);
 
     ProgramWindow next;
-    next.prepare([](AppSettings& s) { s.windowShowCommand = 0; });
+    next.prepare([](SavedSettings& s) { s.windowShowCommand = 0; });
     EXPECT_FALSE(IsWindowVisible(next.start().hwnd()));
 }
 
@@ -46,10 +46,10 @@ TEST(Exit, UnappliedChangesKeptAnsweringNoCancelTheExit) {
 
 TEST(Exit, ALockedListIsNotWrittenOnExit) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "pw");
-        s.storedPasswords.insert(s.storedPasswords.end(), {{"a", "b", "c"}});
+        list.insert(list.end(), {{"a", "b", "c"}});
     });
     const std::string forms = program.folder.read("forms.dat");
     ASSERT_FALSE(forms.empty());
@@ -98,8 +98,7 @@ std::size_t timesAsked(const ProgramWindow& program) {
 TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(),
-                                              {{"added in this session", "pw", ""}});
+    program.storedRecords().insert(program.storedRecords().end(), {{"added in this session", "pw", ""}});
     std::filesystem::create_directory(program.folder / "settings.dat");  // cannot be replaced by a file
 
     program.boxes.answers = {false};
@@ -107,16 +106,17 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
     EXPECT_EQ(timesAsked(program), 1u);
     ASSERT_TRUE(IsWindow(window.hwnd())) << "No keeps the program running";
     EXPECT_TRUE(IsWindowVisible(window.hwnd()));
-    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
-              std::vector<std::string>{"added in this session"});
+    EXPECT_EQ(nameLogins(program.storedRecords()), std::vector<std::string>{"added in this session"});
     EXPECT_TRUE(UnregisterHotKey(window.hwnd(), 162)) << "the hot key is still registered";
     RegisterHotKey(window.hwnd(), 162, MOD_CONTROL | MOD_SHIFT, 'G');
 
     // The plain list needs no key material: it was written all the same.
-    AppSettings reader;
+    DataFiles files;
+    files.formsFilePath = program.folder / "forms.dat";
+    StoredPasswordList readerList;
     RecordingPrompt quiet;
-    ASSERT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
-    EXPECT_EQ(nameLogins(reader.storedPasswords), std::vector<std::string>{"added in this session"});
+    ASSERT_TRUE(loadPlainStoredPasswords(readerList, files, quiet));
+    EXPECT_EQ(nameLogins(readerList), std::vector<std::string>{"added in this session"});
 
     program.boxes.answers = {true};
     program.command(IDM_TOOLBAR_EXIT);
@@ -126,17 +126,17 @@ TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
 
 TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
+        list.insert(list.end(), {{"alice", "pw1", ""}});
     });
     MainWindow& window = program.start();
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
     ASSERT_FALSE(window.store().isLocked());
-    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(), {{"bob", "pw2", ""}});
+    program.storedRecords().insert(program.storedRecords().end(), {{"bob", "pw2", ""}});
     // settings.dat still holds the key material, but cannot be replaced while another program
     // holds it open without letting it go.
     HANDLE held = CreateFileW((program.folder / "settings.dat").wstring().c_str(), GENERIC_READ,
@@ -150,9 +150,10 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     ASSERT_TRUE(IsWindow(window.hwnd()));
 
     AppSettings reader = program.savedSettings();
+    StoredPasswordList readerList;
     StoredPasswordsKeys readerKeys;
     RecordingPrompt quiet;
-    ASSERT_TRUE(checkStoredPasswordsPassword(reader, readerKeys, "open sesame"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys, quiet));
-    EXPECT_EQ(nameLogins(reader.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader, reader.files, readerKeys, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet));
+    EXPECT_EQ(nameLogins(readerList), (std::vector<std::string>{"alice", "bob"}));
 }

@@ -196,18 +196,18 @@ TEST(GeneratorPages, BoxesKeepTheirRangesWhenTheyLoseTheFocus) {
         int id;
         const wchar_t* typed;
         const wchar_t* kept;
-        std::int32_t AppSettings::*field;  // null: the page keeps the value
+        std::int32_t SavedSettings::*field;  // null: the page keeps the value
         std::int32_t stored;
     };
     const Case cases[] = {
-        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"0", L"1", &AppSettings::passwordLength, 1},
-        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"", L"1", &AppSettings::passwordLength, 1},
-        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"5000", L"1024", &AppSettings::passwordLength, 1024},
+        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"0", L"1", &SavedSettings::passwordLength, 1},
+        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"", L"1", &SavedSettings::passwordLength, 1},
+        {&Pages::passwords, IDC_PASSGEN_LENGTH, L"5000", L"1024", &SavedSettings::passwordLength, 1024},
         {&Pages::passwords, IDC_PASSGEN_COUNT, L"123456", L"99999", nullptr, 99999},
         {&Pages::passwords, IDC_PASSGEN_COUNT, L"42", L"42", nullptr, 42},
-        {&Pages::numbers, IDC_NUMGEN_UPPER, L"0", L"1", &AppSettings::upperLimit, 1},
-        {&Pages::numbers, IDC_NUMGEN_LOWER, L"", L"0", &AppSettings::lowerLimit, 0},
-        {&Pages::numbers, IDC_NUMGEN_LOWER, L"2147483646", L"2147483645", &AppSettings::lowerLimit,
+        {&Pages::numbers, IDC_NUMGEN_UPPER, L"0", L"1", &SavedSettings::upperLimit, 1},
+        {&Pages::numbers, IDC_NUMGEN_LOWER, L"", L"0", &SavedSettings::lowerLimit, 0},
+        {&Pages::numbers, IDC_NUMGEN_LOWER, L"2147483646", L"2147483645", &SavedSettings::lowerLimit,
          2147483645},
         {&Pages::numbers, IDC_NUMGEN_COUNT, L"0", L"1", nullptr, 1},
     };

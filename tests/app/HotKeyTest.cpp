@@ -29,7 +29,7 @@ TEST(HotKey, ANonZeroKeyIsRegisteredAsId162AndAZeroKeyRegistersNothing) {
     for (const std::int32_t stored : {kStoredHotKey, std::int32_t{HOTKEYF_CONTROL}}) {
         SCOPED_TRACE(stored);
         ProgramWindow program;
-        program.prepare([stored](AppSettings& s) { s.generateHotKey = stored; });
+        program.prepare([stored](SavedSettings& s) { s.generateHotKey = stored; });
         MainWindow& window = program.start();
         const bool withKey = stored == kStoredHotKey;
         EXPECT_EQ(UnregisterHotKey(window.hwnd(), 162) != 0, withKey);

@@ -40,7 +40,7 @@ struct ImportExportProgram : ProgramWindow {
     ScriptedFiles files;
     explicit ImportExportProgram(int records = 0) {
         start();
-        addRecords(settings(), records);
+        addRecords(storedRecords(), records);
         window->pages().storedPasswordsPage().refresh();
         page = window->pages().importExportPage().hwnd();
     }
@@ -53,7 +53,7 @@ struct ImportExportProgram : ProgramWindow {
         clickButton(page, IDC_IMPEXP_EXPORT);
     }
     void reset(int records) {
-        resetRecords(settings(), records);
+        resetRecords(storedRecords(), records);
         boxes.boxes.clear();
     }
     std::wstring path(const std::string& name) const { return (folder / name).wstring(); }
@@ -61,10 +61,11 @@ struct ImportExportProgram : ProgramWindow {
 
 // A file of `count` records "newN" written as Export writes it; `headerless` drops the header.
 void writeExportFile(const std::filesystem::path& path, int count, bool headerless = false) {
-    AppSettings source;
+    StoredPasswordList source;
     addRecords(source, count, "new");
     RecordingPrompt quiet;
-    ASSERT_TRUE(savePlainStoredPasswords(source, path, quiet));
+    DataFiles elsewhere;
+    ASSERT_TRUE(savePlainStoredPasswords(source, elsewhere, path, quiet));
     if (headerless) {
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -77,7 +78,7 @@ void writeExportFile(const std::filesystem::path& path, int count, bool headerle
 
 TEST(ImportExportPage, BothRefuseWhileLockedAndOpenNoDialog) {
     ProgramWindow program;
-    prepareEncrypted(program, [](AppSettings& s) { addRecords(s, 1); });
+    prepareEncrypted(program, [](StoredPasswordList& list) { addRecords(list, 1); });
     program.start();
     ScriptedFiles files;
     const HWND page = program.window->pages().importExportPage().hwnd();
@@ -123,9 +124,9 @@ TEST(ImportExportPage, ImportAppendsInFileOrderAndShowsTheList) {
     writeExportFile(program.folder / "three.dat", 3);
     program.importFile(L"  " + program.path("three.dat") + L"  ", 1);
     EXPECT_TRUE(program.boxes.boxes.empty());
-    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 8);
+    EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 8);
     EXPECT_EQ(
-        nameLogins(program.settings().storedPasswords),
+        nameLogins(program.storedRecords()),
         (std::vector<std::string>{"name1", "name2", "name3", "name4", "name5", "new1", "new2", "new3"}));
     EXPECT_EQ(program.window->currentPage(), kPageStoredPasswords) << "command 299 shows the list";
     EXPECT_EQ(rowCount(program.window->pages().storedPasswordsPage().hwnd()), 8);
@@ -149,8 +150,8 @@ TEST(ImportExportPage, AFileOfTheOtherLayoutIsRefusedAndTheCountKept) {
         EXPECT_EQ(program.boxes.texts(),
                   std::vector<std::wstring>{L"File format doesn't match selected program version."})
             << c.name;
-        EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 2) << c.name;
-        EXPECT_EQ(program.settings().storedPasswords.size(), 2u) << c.name;
+        EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 2) << c.name;
+        EXPECT_EQ(program.storedRecords().size(), 2u) << c.name;
     }
 }
 
@@ -159,9 +160,8 @@ TEST(ImportExportPage, TheOlderLayoutImportsWithItsOwnChoice) {
     writeExportFile(program.folder / "old.dat", 2, true);
     program.importFile(program.path("old.dat"), 2);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
-    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
-              (std::vector<std::string>{"name1", "new1", "new2"}));
-    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 3);
+    EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"name1", "new1", "new2"}));
+    EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 3);
 }
 
 TEST(ImportExportPage, EmptyPathsAreReported) {
@@ -171,7 +171,7 @@ TEST(ImportExportPage, EmptyPathsAreReported) {
     EXPECT_EQ(program.boxes.texts(),
               (std::vector<std::wstring>{L"File path for import is empty. Please try again.",
                                          L"You haven't entered file name."}));
-    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 1);
+    EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 1);
 }
 
 TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
@@ -202,8 +202,8 @@ TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
 
 TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     ProgramWindow program;
-    prepareEncrypted(program, [](AppSettings& s) {
-        s.storedPasswords = {{"alice", "pw,1", "http://a/"}, {"bob", "", "http://b/"}};
+    prepareEncrypted(program, [](StoredPasswordList& list) {
+        list = {{"alice", "pw,1", "http://a/"}, {"bob", "", "http://b/"}};
     });
     program.start();
     unlock(program);
@@ -217,10 +217,10 @@ TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     EXPECT_EQ(program.folder.read("out.dat").substr(0, 35), "##QuillbrookTokenwerk: Save Forms##");
     clickButton(page, IDC_IMPEXP_IMPORT);
     EXPECT_TRUE(program.boxes.boxes.empty());
-    EXPECT_EQ(records(program.settings()),
+    EXPECT_EQ(records(program.storedRecords()),
               (std::vector<std::string>{"alice|pw,1|http://a/", "bob||http://b/", "alice|pw,1|http://a/",
                                         "bob||http://b/"}));
-    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 4);
+    EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 4);
 }
 
 TEST(ImportExportPage, AFinishedImportOrExportSaysWhatItMovedAndAFailedOneSaysNothing) {
@@ -316,7 +316,7 @@ void chooseInFileDialog(HWND dialog, int position, const std::wstring& path) {
 TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTheReader) {
     ProgramWindow program;
     program.start();
-    addRecords(program.settings(), 1);
+    addRecords(program.storedRecords(), 1);
     writeExportFile(program.folder / "old.dat", 2, true);
     std::vector<std::wstring> shown;
     WhenDialogOpens open(L"Open", [&](HWND dialog) {
@@ -331,14 +331,13 @@ TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTh
                   L"QuillbrookTokenwerk v.2.0 and higher (*.*)", L"Vaultmere Pro v.1.3 and higher (*.dat)",
                   L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"Vaultmere Pro v.1.3 and higher (*.*)"}));
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
-    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
-              (std::vector<std::string>{"name1", "new1", "new2"}));
+    EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"name1", "new1", "new2"}));
 }
 
 TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     ProgramWindow program;
     program.start();
-    addRecords(program.settings(), 2);
+    addRecords(program.storedRecords(), 2);
     std::vector<std::wstring> shown;
     WhenDialogOpens save(L"Save As", [&](HWND dialog) {
         shown = comboTexts(GetDlgItem(dialog, kFileTypeCombo));
@@ -349,10 +348,10 @@ TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"Dat (*.dat)", L"All Files (*.*)"}));
     EXPECT_TRUE(program.boxes.boxes.empty());
     ASSERT_TRUE(std::filesystem::exists(program.folder / "typed.dat"));
-    AppSettings readBack;
+    StoredPasswordList readBack;
     RecordingPrompt quiet;
-    ASSERT_TRUE(loadPlainStoredPasswords(readBack, program.folder / "typed.dat", 1, quiet));
-    EXPECT_EQ(nameLogins(readBack.storedPasswords), (std::vector<std::string>{"name1", "name2"}));
+    ASSERT_TRUE(importPlainStoredPasswords(readBack, program.folder / "typed.dat", quiet));
+    EXPECT_EQ(nameLogins(readBack), (std::vector<std::string>{"name1", "name2"}));
 }
 
 namespace {
@@ -426,7 +425,7 @@ class SaveDialogScript {
 TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
     ProgramWindow program;
     program.start();
-    addRecords(program.settings(), 2);
+    addRecords(program.storedRecords(), 2);
     const std::filesystem::path target = program.folder / "letter.dat";
     std::ofstream(target, std::ios::binary) << "the user's own file";
     SaveDialogScript script(target.wstring());

@@ -12,11 +12,10 @@ constexpr int kPasswordEdit = 1055;
 
 // A folder whose stored passwords are encrypted with "open sesame".
 void prepareEncrypted(ProgramWindow& program) {
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        s.storedPasswords.insert(s.storedPasswords.end(),
-                                 {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
+        list.insert(list.end(), {{"alice", "pw1", "http://a/"}, {"bob", "pw2", "http://b/"}});
     });
 }
 
@@ -34,7 +33,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     prepareEncrypted(program);
     MainWindow& window = program.start();
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 0);
+    EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 0);
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
 
     std::wstring afterWrongAnswer = L"not read";
@@ -52,7 +51,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     EXPECT_EQ(afterWrongAnswer, L"") << "a wrong password is cleared";
     EXPECT_FALSE(window.store().isLocked());
-    EXPECT_EQ(nameLogins(program.settings().storedPasswords), (std::vector<std::string>{"alice", "bob"}));
+    EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
     EXPECT_EQ(window.navigationPanel().navigationMode(), NavigationPanel::kModeStoredPasswords);
@@ -70,12 +69,11 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
                            [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
     ASSERT_FALSE(window.store().isLocked());
-    program.settings().storedPasswords.insert(program.settings().storedPasswords.end(),
-                                              {{"carol", "pw3", ""}});
+    program.storedRecords().insert(program.storedRecords().end(), {{"carol", "pw3", ""}});
 
     program.command(64);  // Lock/Unlock from the tray menu
     EXPECT_TRUE(window.store().isLocked());
-    EXPECT_TRUE(program.settings().storedPasswords.empty());
+    EXPECT_TRUE(program.storedRecords().empty());
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
     const std::string forms = program.folder.read("forms.dat");
     EXPECT_EQ(forms.size() % 32, 0u);
@@ -83,11 +81,12 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
 
     // The locked list reads back with all three records.
     AppSettings reader = program.savedSettings();
+    StoredPasswordList readerList;
     StoredPasswordsKeys readerKeys;
     RecordingPrompt quiet;
-    ASSERT_TRUE(checkStoredPasswordsPassword(reader, readerKeys, "open sesame"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys, quiet));
-    EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 3);
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader, reader.files, readerKeys, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet));
+    EXPECT_EQ(static_cast<std::int32_t>(readerList.size()), 3);
 }
 
 TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
@@ -126,11 +125,13 @@ TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        PasswordPrompt second(program.settings(), keys, appPreferences(), PasswordPrompt::kAccessPassword);
+        PasswordPrompt second(program.settings(), program.settings().files, keys, appPreferences(),
+                              PasswordPrompt::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    PasswordPrompt dialog(program.settings(), keys, appPreferences(), PasswordPrompt::kAccessPassword);
+    PasswordPrompt dialog(program.settings(), program.settings().files, keys, appPreferences(),
+                          PasswordPrompt::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});

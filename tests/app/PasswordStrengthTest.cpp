@@ -43,7 +43,7 @@ void tick(HWND page, int id) {
 
 TEST(PasswordStrength, ShowsTheRulesStrengthAndFollowsTheirChanges) {
     ProgramWindow program;
-    program.prepare([](AppSettings& settings) {
+    program.prepare([](SavedSettings& settings) {
         for (CharacterSet& set : settings.characterSets) {
             set.selected = set.name == "Digits" ? 1 : 0;
             set.minCount = 0;

@@ -28,7 +28,7 @@ std::wstring comboText(HWND page, int id) {
     return text;
 }
 
-std::vector<std::uint8_t> ticks(const AppSettings& settings) {
+std::vector<std::uint8_t> ticks(const SavedSettings& settings) {
     std::vector<std::uint8_t> selected;
     for (const CharacterSet& set : settings.characterSets) selected.push_back(set.selected);
     return selected;
@@ -202,10 +202,10 @@ TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
 
 TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheListIsLocked) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        s.storedPasswords = {{"alice", "pw1", "http://a/"}};
+        list = {{"alice", "pw1", "http://a/"}};
     });
     MainWindow& window = program.start();
     WhenDialogOpens unlock(L"Enter password",

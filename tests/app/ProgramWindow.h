@@ -50,7 +50,7 @@ struct ProgramWindow {
     ProgramWindow() {
         appSettings() = AppSettings{};
         appPreferences() = Preferences{};
-        useInstallFolder(settings(), folder.path());
+        useInstallFolder(settings().files, folder.path());
     }
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
@@ -59,28 +59,38 @@ struct ProgramWindow {
     }
 
     static AppSettings& settings() { return appSettings(); }
+    // The stored passwords of the started program.
+    StoredPasswordList& storedRecords() { return window->store().records(); }
 
-    // Writes settings.dat (and forms.dat) as a previous run left them.
-    void prepare(const std::function<void(AppSettings&)>& edit) {
-        prepare([&edit](AppSettings& s, StoredPasswordsKeys&) { edit(s); });
+    // Writes settings.dat (and forms.dat, when the edit gives the list records) as a previous run
+    // left them.
+    void prepare(const std::function<void(SavedSettings&)>& edit) {
+        prepare([&edit](SavedSettings& s, StoredPasswordList&, StoredPasswordsKeys&) { edit(s); });
+    }
+    void prepare(const std::function<void(SavedSettings&, StoredPasswordList&)>& edit) {
+        prepare([&edit](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys&) { edit(s, list); });
+    }
+    void prepare(const std::function<void(SavedSettings&, StoredPasswordsKeys&)>& edit) {
+        prepare([&edit](SavedSettings& s, StoredPasswordList&, StoredPasswordsKeys& keys) { edit(s, keys); });
     }
     // The same, forms.dat encrypted with the key an edit that establishes encryption leaves in `keys`.
-    void prepare(const std::function<void(AppSettings&, StoredPasswordsKeys&)>& edit) {
+    void prepare(const std::function<void(SavedSettings&, StoredPasswordList&, StoredPasswordsKeys&)>& edit) {
         AppSettings previous = freshSettings(folder.path());
+        StoredPasswordList list;
         StoredPasswordsKeys keys;
         previous.windowShowCommand = SW_SHOWNORMAL;
-        edit(previous, keys);
+        edit(previous, list, keys);
         RecordingPrompt quiet;
-        if (previous.storedPasswords.empty())
-            EXPECT_TRUE(saveSettings(previous, quiet));
+        if (list.empty())
+            EXPECT_TRUE(saveSettings(previous, previous.files, quiet));
         else
-            saveDataFiles(previous, keys, quiet);
+            saveDataFiles(previous, previous.files, list, keys, quiet);
     }
     // settings.dat as the next start reads it.
     AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings());
+        window = std::make_unique<MainWindow>(settings(), settings().files, appPreferences());
         window->createWindow();
         window->initialize();
         pumpMessages(20);

@@ -58,7 +58,7 @@ TEST(RecordEditor, OkStripsWhiteSpaceAndRefusesAnEmptyPassword) {
     EXPECT_EQ(host.boxes.boxes[0].text, L"You should enter Password");
     EXPECT_EQ(host.boxes.boxes[0].caption, L"Warning");
     EXPECT_EQ(host.boxes.boxes[0].icon, 201);
-    EXPECT_EQ(records(host.settings()), std::vector<std::string>{"bob|p w|http://x/"});
+    EXPECT_EQ(records(host.storedRecords()), std::vector<std::string>{"bob|p w|http://x/"});
 }
 
 TEST(RecordEditor, GenerateWithTheDefaultSetsGivesTwelveCharactersWithTheMinimums) {

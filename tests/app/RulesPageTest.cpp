@@ -21,7 +21,7 @@ struct RulesPageProgram : ProgramWindow {
 
     // The four built-in sets, then the user sets named in `userSets`, unticked, each of one code.
     explicit RulesPageProgram(std::vector<std::pair<std::string, std::int32_t>> userSets = {}) {
-        prepare([&](AppSettings& settings) {
+        prepare([&](SavedSettings& settings) {
             for (const auto& [name, code] : userSets) {
                 CharacterSet set;
                 set.name = name;

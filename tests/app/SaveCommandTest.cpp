@@ -31,8 +31,8 @@ TEST(SaveCommand, SaysEverythingWasSavedOnlyWhenItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramWindow program;
-        program.prepare([](AppSettings& s) {
-            s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
+        program.prepare([](SavedSettings&, StoredPasswordList& list) {
+            list.insert(list.end(), {{"alice", "pw1", ""}});
         });
         program.start();
         program.command(IDM_TOOLBAR_SAVE);

@@ -24,7 +24,7 @@ std::vector<std::wstring> characterRows(HWND dialog) {
 
 // The set editor and the character editors it opens, driven by one script.
 struct SetEditorRun {
-    AppSettings settings;
+    SavedSettings settings;
     ScriptedBoxes boxes;
     DialogScript script;
 

@@ -69,19 +69,20 @@ class SettingsPageFixture : public testing::Test {
 
     // Two records in a plain list, as a previous run left them.
     void preparePlainList() {
-        program.prepare([](AppSettings& s) {
-            s.storedPasswords.insert(s.storedPasswords.end(),
-                                     {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
+        program.prepare([](SavedSettings&, StoredPasswordList& list) {
+            list.insert(list.end(), {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
         });
     }
     // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
     std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
         AppSettings reader = page.savedSettings();
+        StoredPasswordList readerList;
         StoredPasswordsKeys readerKeys;
-        if (!checkStoredPasswordsPassword(reader, readerKeys, password)) return std::nullopt;
+        if (!checkStoredPasswordsPassword(reader, reader.files, readerKeys, password)) return std::nullopt;
         RecordingPrompt quiet;
-        if (!loadEncryptedStoredPasswords(reader, readerKeys, quiet)) return std::nullopt;
-        return nameLogins(reader.storedPasswords);
+        if (!loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet))
+            return std::nullopt;
+        return nameLogins(readerList);
     }
 
     ProgramWindow program;

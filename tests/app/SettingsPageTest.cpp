@@ -31,20 +31,21 @@ class SettingsPageTest : public SettingsPageFixture {
   protected:
     MainWindow& start() { return program.start(); }
     std::vector<std::string> plainListOnDisk() const {
-        AppSettings reader;
+        DataFiles files;
+        files.formsFilePath = program.folder / "forms.dat";
+        StoredPasswordList reader;
         RecordingPrompt quiet;
-        EXPECT_TRUE(loadPlainStoredPasswords(reader, program.folder / "forms.dat", kStartupLoad, quiet));
-        return nameLogins(reader.storedPasswords);
+        EXPECT_TRUE(loadPlainStoredPasswords(reader, files, quiet));
+        return nameLogins(reader);
     }
     // The list encrypted under `password`, unlocked through "Unlock" as the user does.
     void startUnlocked(const std::string& password, int records) {
-        program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
+        program.prepare([&](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
             s.encryptStoredPasswords = true;
             establishEncryption(s, keys, password);
             for (int i = 0; i < records; ++i)
-                s.storedPasswords.insert(
-                    s.storedPasswords.end(),
-                    {{"user" + std::to_string(i), "password-of-record-" + std::to_string(i), ""}});
+                list.insert(list.end(),
+                            {{"user" + std::to_string(i), "password-of-record-" + std::to_string(i), ""}});
         });
         start();
         WhenDialogOpens answer(L"Enter password", [&](HWND d) {
@@ -238,10 +239,10 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOnWritesAListTheNewPasswordOpens) {
 }
 
 TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "old password");
-        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
+        list.insert(list.end(), {{"alice", "pw1", ""}});
     });
     start();
     WhenDialogOpens answer(L"Enter password",
@@ -255,10 +256,10 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
 }
 
 TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
+        list.insert(list.end(), {{"alice", "pw1", ""}, {"bob", "pw2", ""}});
     });
     start();
     WhenDialogOpens answer(L"Enter password",
@@ -292,10 +293,10 @@ TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesThe
 }
 
 TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        s.storedPasswords.insert(s.storedPasswords.end(), {{"alice", "pw1", ""}});
+        list.insert(list.end(), {{"alice", "pw1", ""}});
     });
     start();
     ASSERT_TRUE(program.window->store().isLocked());

@@ -43,7 +43,7 @@ void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
     settings.protectWithPassword = protect;
     if (protect) setAccessPassword(settings, "door");
     RecordingPrompt quiet;
-    ASSERT_TRUE(saveSettings(settings, quiet));
+    ASSERT_TRUE(saveSettings(settings, settings.files, quiet));
 }
 
 std::wstring portableArgument(const TempFolder& folder) {
@@ -248,16 +248,15 @@ TEST(Startup, ADataFileThatCannotBeReadStopsTheStartAndNothingIsWritten) {
                           Case{"forms.dat held without sharing", "forms.dat", true}}) {
         TempFolder folder;
         writeSettings(folder, SW_SHOWNORMAL, false);
-        AppSettings list;
-        list.storedPasswords.insert(list.storedPasswords.end(),
-                                    {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
+        const StoredPasswordList list = {{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}};
+        DataFiles elsewhere;
         class Quiet : public UserPrompt {
             void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
             bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override {
                 return false;
             }
         } quiet;
-        ASSERT_TRUE(savePlainStoredPasswords(list, folder / "forms.dat", quiet));
+        ASSERT_TRUE(savePlainStoredPasswords(list, elsewhere, folder / "forms.dat", quiet));
         const std::string settingsBefore = folder.read("settings.dat");
         const std::string formsBefore = folder.read("forms.dat");
         HANDLE held = INVALID_HANDLE_VALUE;

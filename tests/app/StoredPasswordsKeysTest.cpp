@@ -13,13 +13,13 @@ struct StoredPage : ProgramWindow {
     HWND list = nullptr;
     explicit StoredPage(int records) {
         start();
-        addRecords(settings(), records);
+        addRecords(storedRecords(), records);
         page = window->pages().storedPasswordsPage().hwnd();
         list = storedList(page);
         window->pages().storedPasswordsPage().refresh();
     }
     void reset(int records) {
-        resetRecords(settings(), records);
+        resetRecords(storedRecords(), records);
         window->pages().storedPasswordsPage().refresh();
         boxes.boxes.clear();
     }
@@ -122,13 +122,13 @@ TEST(StoredPasswordsKeys, DeleteKeyAndMenuDeleteAskFirst) {
         EXPECT_EQ(program.boxes.texts(),
                   std::vector<std::wstring>{L"Are you sure you want to delete 2 record(s)?"})
             << c.how;
-        EXPECT_EQ(nameLogins(program.settings().storedPasswords), std::vector<std::string>{"name2"}) << c.how;
+        EXPECT_EQ(nameLogins(program.storedRecords()), std::vector<std::string>{"name2"}) << c.how;
     }
 }
 
 TEST(StoredPasswordsKeys, OpenUrlRefusesWhatIsNotAWebAddress) {
     StoredPage program(1);
-    program.settings().storedPasswords[0].url = "C:\\Windows\\System32\\calc.exe";
+    program.storedRecords()[0].url = "C:\\Windows\\System32\\calc.exe";
     selectRows(program.page, {0});
     program.menuCommand(StoredPasswordsPage::kOpenUrl);
     ASSERT_EQ(program.boxes.boxes.size(), 1u);

@@ -13,13 +13,13 @@ struct StoredPage : ProgramWindow {
     HWND page = nullptr;
     explicit StoredPage(int records = 0) {
         start();
-        addRecords(settings(), records);
+        addRecords(storedRecords(), records);
         page = window->pages().storedPasswordsPage().hwnd();
         window->pages().storedPasswordsPage().refresh();
     }
     // Starts a case of a table afresh on the same window.
     void reset(int records) {
-        resetRecords(settings(), records);
+        resetRecords(storedRecords(), records);
         window->pages().storedPasswordsPage().refresh();
         boxes.boxes.clear();
     }
@@ -61,7 +61,7 @@ TEST(StoredPasswordsPage, ButtonsFollowTheSelection) {
 
 TEST(StoredPasswordsPage, LockedDisablesEveryButtonUntilUnlocked) {
     ProgramWindow program;
-    prepareEncrypted(program, [](AppSettings& s) { addRecords(s, 2); });
+    prepareEncrypted(program, [](StoredPasswordList& list) { addRecords(list, 2); });
     MainWindow& window = program.start();
     const HWND page = window.pages().storedPasswordsPage().hwnd();
     ASSERT_TRUE(window.store().isLocked());
@@ -83,8 +83,7 @@ TEST(StoredPasswordsPage, LockedDisablesEveryButtonUntilUnlocked) {
 
 TEST(StoredPasswordsPage, RowsShowNumberNameMaskedPasswordAndUrl) {
     StoredPage program;
-    program.settings().storedPasswords = {{"alice", "x", "http://a/"},
-                                          {"bob", "a very long password indeed", ""}};
+    program.storedRecords() = {{"alice", "x", "http://a/"}, {"bob", "a very long password indeed", ""}};
     program.window->pages().storedPasswordsPage().refresh();
 
     const std::wstring mask(8, L'\x2022');
@@ -121,14 +120,14 @@ TEST(StoredPasswordsPage, AddOpensTheEditorWithAWebPrefixAndAppendsOnOk) {
     EXPECT_EQ(urlShown, L"http://www.");
     EXPECT_EQ(numberShown, L"3") << "the number the new record gets";
     ASSERT_EQ(rowCount(program.page), 3);
-    EXPECT_EQ(records(program.settings()).back(), "carol|secret|http://www.");
-    EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()), 3);
+    EXPECT_EQ(records(program.storedRecords()).back(), "carol|secret|http://www.");
+    EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 3);
     EXPECT_EQ(cellText(program.page, 2, 0), L"3");
 }
 
 TEST(StoredPasswordsPage, CancelledEditorChangesNothing) {
     StoredPage program(2);
-    const auto before = records(program.settings());
+    const auto before = records(program.storedRecords());
     WhenDialogOpens cancel(kRecordEditorCaption, [](HWND editor) {
         SetDlgItemTextW(editor, IDC_RECORD_PASSWORD, L"changed");
         clickButton(editor, IDCANCEL);
@@ -137,7 +136,7 @@ TEST(StoredPasswordsPage, CancelledEditorChangesNothing) {
     selectRows(program.page, {0});
     clickButton(program.page, IDC_STORED_MODIFY);
     EXPECT_EQ(cancel.timesSeen, 2);
-    EXPECT_EQ(records(program.settings()), before);
+    EXPECT_EQ(records(program.storedRecords()), before);
 }
 
 TEST(StoredPasswordsPage, ModifyWithTwoRowsEditsTheUpperOne) {
@@ -153,9 +152,8 @@ TEST(StoredPasswordsPage, ModifyWithTwoRowsEditsTheUpperOne) {
     clickButton(program.page, IDC_STORED_MODIFY);
     EXPECT_EQ(nameShown, L"name2");
     EXPECT_EQ(numberShown, L"2");
-    EXPECT_EQ(nameLogins(program.settings().storedPasswords),
-              (std::vector<std::string>{"name1", "edited", "name3"}));
-    EXPECT_EQ(program.settings().storedPasswords[1].password, "pw2");
+    EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"name1", "edited", "name3"}));
+    EXPECT_EQ(program.storedRecords()[1].password, "pw2");
     EXPECT_TRUE(program.window->pages().storedPasswordsPage().selectedRows().empty())
         << "a refill selects nothing";
 }
@@ -178,9 +176,9 @@ TEST(StoredPasswordsPage, DeleteAsksThenRemovesTheSelectedRows) {
         EXPECT_EQ(program.boxes.boxes[0].caption, L"Warning");
         EXPECT_EQ(program.boxes.boxes[0].icon, 202);
         EXPECT_TRUE(program.boxes.boxes[0].question);
-        EXPECT_EQ(nameLogins(program.settings().storedPasswords), c.names);
-        EXPECT_EQ(program.settings().storedPasswords.size(), c.names.size());
-        EXPECT_EQ(static_cast<std::int32_t>(program.settings().storedPasswords.size()),
+        EXPECT_EQ(nameLogins(program.storedRecords()), c.names);
+        EXPECT_EQ(program.storedRecords().size(), c.names.size());
+        EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()),
                   static_cast<int>(c.names.size()));
         ASSERT_EQ(rowCount(program.page), static_cast<int>(c.names.size()));
         for (int row = 0; row < rowCount(program.page); ++row)

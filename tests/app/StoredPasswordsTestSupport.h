@@ -52,34 +52,35 @@ inline void selectRows(HWND page, const std::vector<int>& rows) {
 }
 
 // Records of the list in memory, one "name|password|url" per record.
-inline std::vector<std::string> records(const AppSettings& settings) {
+inline std::vector<std::string> records(const StoredPasswordList& list) {
     std::vector<std::string> all;
-    for (const StoredPassword& record : settings.storedPasswords)
+    for (const StoredPassword& record : list)
         all.push_back(record.nameLogin + "|" + record.password + "|" + record.url);
     return all;
 }
 
-inline void addRecords(AppSettings& settings, int count, const std::string& prefix = "name") {
+inline void addRecords(StoredPasswordList& list, int count, const std::string& prefix = "name") {
     for (int i = 1; i <= count; ++i)
-        settings.storedPasswords.push_back(
+        list.push_back(
             {prefix + std::to_string(i), "pw" + std::to_string(i), "http://site" + std::to_string(i) + "/"});
 }
 
 // Replaces the list in memory with `count` records "nameN" / "pwN" / "http://siteN/".
-inline void resetRecords(AppSettings& settings, int count) {
-    settings.storedPasswords.clear();
-    addRecords(settings, count);
+inline void resetRecords(StoredPasswordList& list, int count) {
+    list.clear();
+    addRecords(list, count);
 }
 
 inline constexpr const wchar_t* kListPassword = L"open sesame";
 
 // Writes a folder whose stored passwords are encrypted with kListPassword, so the program starts
 // locked; `records` fills the list that is written.
-inline void prepareEncrypted(ProgramWindow& program, const std::function<void(AppSettings&)>& records) {
-    program.prepare([&](AppSettings& s, StoredPasswordsKeys& keys) {
+inline void prepareEncrypted(ProgramWindow& program,
+                             const std::function<void(StoredPasswordList&)>& records) {
+    program.prepare([&](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
         s.encryptStoredPasswords = true;
         establishEncryption(s, keys, "open sesame");
-        records(s);
+        records(list);
     });
 }
 

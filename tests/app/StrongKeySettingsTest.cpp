@@ -80,9 +80,8 @@ TEST_F(StrongKeySettingsTest, UntickedTheCompatibleKeyIsWritten) {
 }
 
 TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheCompatibleKeyWithANewOne) {
-    program.prepare([](AppSettings& s, StoredPasswordsKeys& keys) {
-        s.storedPasswords.insert(s.storedPasswords.end(),
-                                 {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+        list.insert(list.end(), {{"alice", "pw1", "http://a/"}, {"bob", "pw2", ""}});
         s.encryptStoredPasswords = true;
         establishStrongEncryption(s, keys, "correct horse");
     });
@@ -152,8 +151,8 @@ bool opensFromTheTray(ProgramWindow& program, const std::wstring& password) {
 }
 
 // A plain list of one record, the access password "door", and the window hidden at exit.
-void protectedByDoor(AppSettings& s) {
-    s.storedPasswords.push_back({"alice", "pw1", "http://a/"});
+void protectedByDoor(SavedSettings& s, StoredPasswordList& list) {
+    list.push_back({"alice", "pw1", "http://a/"});
     s.protectWithPassword = 1;
     setAccessPassword(s, "door");
     s.windowShowCommand = 0;

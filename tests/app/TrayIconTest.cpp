@@ -24,7 +24,7 @@ TEST(TrayIcon, AddAndRefreshHandTheNotificationAreaIconTipAndCallback) {
 
 TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) { s.generateHotKey = kStoredHotKey; });
+    program.prepare([](SavedSettings& s) { s.generateHotKey = kStoredHotKey; });
     MainWindow& window = program.start();
     const HWND hwnd = window.hwnd();
     EXPECT_TRUE(KillTimer(hwnd, MainWindow::kRefreshTimer)) << "timer 1 refreshes the icon";
@@ -83,8 +83,9 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
 // the hook library come once it is painted.
 TEST(TrayIcon, TheHotKeyAndTheIconComeOnceTheWindowIsPainted) {
     ProgramWindow program;
-    program.prepare([](AppSettings& s) { s.generateHotKey = kStoredHotKey; });
-    program.window = std::make_unique<MainWindow>(program.settings());
+    program.prepare([](SavedSettings& s) { s.generateHotKey = kStoredHotKey; });
+    program.window =
+        std::make_unique<MainWindow>(program.settings(), program.settings().files, appPreferences());
     program.window->createWindow();
     ASSERT_EQ(program.window->initialize(), 1);
     const HWND hwnd = program.hwnd();

@@ -55,9 +55,10 @@ struct TwoRecordInstallation : Installation {
         save();
         settingsBytes = folder.read("settings.dat");
         formsBytes = folder.read("forms.dat");
-        AppSettings other;
-        other.storedPasswords.insert(other.storedPasswords.end(), {{"carol", "pw3", "u3"}});
-        EXPECT_TRUE(savePlainStoredPasswords(other, folder / "import.dat", prompt));
+        DataFiles elsewhere;
+        StoredPasswordList other;
+        other.insert(other.end(), {{"carol", "pw3", "u3"}});
+        EXPECT_TRUE(savePlainStoredPasswords(other, elsewhere, folder / "import.dat", prompt));
     }
     std::vector<std::vector<std::string>> commands() const {
         return {{"stored", "import", path("import.dat"), "--folder", dir()},

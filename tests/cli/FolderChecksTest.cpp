@@ -159,7 +159,7 @@ TEST(CliFolders, AnImportIntoAFolderWithoutSettingsLeavesOneThatOpens) {
         runTool({"stored", "import", (source.folder / "forms.dat").string(), "--folder", "."}, fresh.path());
     ASSERT_EQ(imported.code, 0) << imported.err;
 
-    AppSettings defaults;
+    SavedSettings defaults;
     setDefaultSettings(defaults);
     EXPECT_EQ(fresh.read("settings.dat"), serializeSettings(defaults));
     const ToolResult listed = runTool({"stored", "list", "--folder", "."}, fresh.path());
@@ -180,13 +180,13 @@ TEST(CliFolders, TheTextListingShowsControlCharactersEscaped) {
 TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
     struct Case {
         const char* label;
-        void (*edit)(AppSettings&);
+        void (*edit)(SavedSettings&);
         std::vector<std::string> extra;
         int code;
         std::size_t lineLength;     // of each of the two lines printed; 0: nothing printed
         std::string exactOut = "";  // when not empty, the whole output
     };
-    const auto twoSets = [](AppSettings& s) {
+    const auto twoSets = [](SavedSettings& s) {
         s.characterSets.resize(2);
         s.characterSets[0].minCount = 5;
         s.characterSets[1].minCount = -4;
@@ -195,9 +195,9 @@ TEST(CliFolders, HandEditedSettingsNeverCrashAJob) {
     for (const Case& c : {
              Case{"minimums 5 and -4, length 1", twoSets, {}, 1, 0},
              Case{"the same, no duplicate characters", twoSets, {"--exclude-duplicate-characters"}, 1, 0},
-             Case{"largest length", [](AppSettings& s) { s.passwordLength = 2147483647; }, {}, 0, 1024},
+             Case{"largest length", [](SavedSettings& s) { s.passwordLength = 2147483647; }, {}, 0, 1024},
              Case{"codes 0, 256, -1 beside one letter",
-                  [](AppSettings& s) {
+                  [](SavedSettings& s) {
                       s.characterSets.resize(1);
                       s.characterSets[0].codes = {0, 256, -1, 2147483647, 'q'};
                       s.characterSets[0].minCount = 0;
@@ -275,9 +275,10 @@ TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
 // reported; the tool never ends on an exception.
 TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
     TwoRecordInstallation install;
-    AppSettings source;
-    source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
-    ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
+    DataFiles elsewhere;
+    StoredPasswordList source;
+    source.insert(source.end(), {{"carol", "pw3", "u3"}});
+    ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/more.dat", install.prompt));
     const std::string before = install.folder.read("forms.dat");
     const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
                                 shellQuoted(TOKENWERK_FAULTS_PATH) + " ";
@@ -318,9 +319,10 @@ TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
 // An import waiting at the password prompt holds no lock: the program and other writers go on.
 TEST(CliFolders, AnImportAsksForThePasswordBeforeItLocksTheFolder) {
     TwoRecordInstallation install("pw");
-    AppSettings source;
-    source.storedPasswords.insert(source.storedPasswords.end(), {{"carol", "pw3", "u3"}});
-    ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/more.dat", install.prompt));
+    DataFiles elsewhere;
+    StoredPasswordList source;
+    source.insert(source.end(), {{"carol", "pw3", "u3"}});
+    ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/more.dat", install.prompt));
     int terminal = -1, child = -1;
     ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
     const pid_t pid = fork();

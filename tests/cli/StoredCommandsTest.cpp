@@ -164,7 +164,8 @@ TEST(CliStored, AFormsFileOfAnotherKeyIsReportedAndKept) {
 TEST(CliStored, AnImportWaitsForTheFoldersWriterThenRefuses) {
     TwoRecordInstallation install;
     const std::string before = install.folder.read("forms.dat");
-    ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.dir() + "/two.dat", install.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.dir() + "/two.dat", install.prompt));
     const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
     ASSERT_TRUE(program.held());
     const CliResult r = runCli({"stored", "import", install.dir() + "/two.dat", "--folder", install.dir()});
@@ -250,11 +251,12 @@ TEST(CliProcess, TwoImportsAtOnceKeepBothSetsOrOneIsClearlyRefused) {
     for (int round = 0; round < 6; ++round) {
         TwoRecordInstallation install;
         for (const char* side : {"a", "b"}) {
-            AppSettings source;
+            StoredPasswordList source;
+            DataFiles elsewhere;
             for (int i = 0; i < 300; ++i)
-                source.storedPasswords.insert(source.storedPasswords.end(),
-                                              {{std::string(side) + "-" + std::to_string(i), "p", "u"}});
-            ASSERT_TRUE(exportStoredPasswordsTo(source, install.dir() + "/" + side + ".dat", install.prompt));
+                source.insert(source.end(), {{std::string(side) + "-" + std::to_string(i), "p", "u"}});
+            ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/" + side + ".dat",
+                                                install.prompt));
         }
         const std::string one =
             "(" + tool + " stored import SIDE.dat --folder . 2>SIDE.err; echo $? >SIDE.code)";
@@ -299,17 +301,19 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
 
 TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     TwoRecordInstallation install("old words");
-    AppSettings applied = install.settings;
+    SavedSettings applied = install.settings;
+    DataFiles appliedFiles = install.files;
+    StoredPasswordList appliedList = install.records;
     StoredPasswordsKeys appliedKeys = install.keys;
     establishEncryption(applied, appliedKeys, "new words");
     // The process stops right after settings.dat was replaced: forms.dat still holds the old text.
     setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
-    EXPECT_THROW(writeSettingsAndList(applied, appliedKeys, true, install.prompt), std::runtime_error);
+    EXPECT_THROW(writeSettingsAndList(applied, appliedFiles, appliedList, appliedKeys, true, install.prompt),
+                 std::runtime_error);
     setBetweenReplacementsForTesting({});
 
-    AppSettings more;
-    more.storedPasswords.insert(more.storedPasswords.end(), {{"dave", "pw", ""}});
-    install.folder.write("more.dat", encodePlainStoredPasswords(more.storedPasswords));
+    const StoredPasswordList more = {{"dave", "pw", ""}};
+    install.folder.write("more.dat", encodePlainStoredPasswords(more));
     const CliResult imported = runCli(
         {"stored", "import", install.dir() + "/more.dat", "--folder", install.dir(), "--password-stdin"},
         "new words\n");

@@ -23,7 +23,7 @@ struct OneSetFolder : Installation {
                 set.charCount = static_cast<std::int32_t>(codes.size());
             }
         }
-        EXPECT_TRUE(saveSettings(settings, prompt));
+        EXPECT_TRUE(saveSettings(settings, files, prompt));
     }
 };
 

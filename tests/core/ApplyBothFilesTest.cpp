@@ -77,18 +77,18 @@ struct SwitchingInstallation : Installation {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
         AppSettings next;
+        StoredPasswordList nextList;
         StoredPasswordsKeys nextKeys;
-        useInstallFolder(next, folder.path());
-        if (!loadSettings(next, quiet)) return std::nullopt;
+        useInstallFolder(next.files, folder.path());
+        if (!loadSettings(next, next.files, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
-            if (password.empty() || !checkStoredPasswordsPassword(next, nextKeys, password) ||
-                !loadEncryptedStoredPasswords(next, nextKeys, quiet))
+            if (password.empty() || !checkStoredPasswordsPassword(next, next.files, nextKeys, password) ||
+                !loadEncryptedStoredPasswords(nextList, next, next.files, nextKeys, quiet))
                 return std::nullopt;
-        } else if (!password.empty() ||
-                   !loadPlainStoredPasswords(next, next.files.formsFilePath, kStartupLoad, quiet)) {
+        } else if (!password.empty() || !loadPlainStoredPasswords(nextList, next.files, quiet)) {
             return std::nullopt;
         }
-        return next.storedPasswords;
+        return nextList;
     }
 
     // The names in the folder: after every apply, settled or not, only the two files (no staging
@@ -137,7 +137,8 @@ using ApplyBothFiles = WriteFaultsReset;
 TEST_F(ApplyBothFiles, WritesBothFilesSoOnlyTheNewStateOpens) {
     for (const Switch& s : kSwitches) {
         SwitchingInstallation installation(s);
-        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+        EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                       installation.keys, true, installation.prompt),
                   ApplyWrite::Written)
             << s.name;
         EXPECT_TRUE(installation.prompt.boxes.empty()) << s.name;
@@ -183,9 +184,9 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                 };
             }
             setWriteFaultsForTesting(faults);
-            EXPECT_EQ(
-                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
-                ApplyWrite::NotWritten);
+            EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                           installation.keys, true, installation.prompt),
+                      ApplyWrite::NotWritten);
             setWriteFaultsForTesting({});
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
@@ -203,7 +204,8 @@ TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextS
         ASSERT_NE(child, -1);
         if (child == 0) {
             setBetweenReplacementsForTesting([] { _exit(7); });
-            writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt);
+            writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                 installation.keys, true, installation.prompt);
             _exit(0);
         }
         int status = 0;
@@ -225,9 +227,9 @@ TEST_F(ApplyBothFiles, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart)
             const std::filesystem::path formsFile = installation.folder / "forms.dat";
             const std::string oldSettings = fileBytes(settingsFile);
             const std::string oldForms = fileBytes(formsFile);
-            ASSERT_EQ(
-                writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
-                ApplyWrite::Written);
+            ASSERT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                           installation.keys, true, installation.prompt),
+                      ApplyWrite::Written);
             std::filesystem::rename(settingsFile, applyStagingPath(settingsFile));
             putFile(settingsFile, oldSettings);
             if (formsStaged) std::filesystem::rename(formsFile, applyStagingPath(formsFile));
@@ -247,7 +249,8 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
     });
-    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, true, installation.prompt),
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                   installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
     EXPECT_EQ(installation.prompt.boxes[0].text.rfind("forms.dat could not be replaced: ", 0), 0u);
@@ -262,7 +265,8 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = false;
-    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.keys, false, installation.prompt),
+    EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                   installation.keys, false, installation.prompt),
               ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
     EXPECT_EQ(installation.restart().startWithWindows, 0);
@@ -326,7 +330,8 @@ struct AccessInstallation : Installation {
             setAccessPassword(settings, "old door");
         }
         RecordingPrompt quiet;
-        EXPECT_EQ(writeSettingsAndList(settings, keys, true, quiet, &preferences), ApplyWrite::Written);
+        EXPECT_EQ(writeSettingsAndList(settings, files, records, keys, true, quiet, &preferences),
+                  ApplyWrite::Written);
 
         SettingsPageValues values = storedPageValues(settings);
         values.encryptPassword = values.encryptConfirmation = "new words";
@@ -338,7 +343,9 @@ struct AccessInstallation : Installation {
         EXPECT_EQ(usesStrongAccessPassword(settings), move.strongAfter);
     }
 
-    ApplyWrite apply() { return writeSettingsAndList(settings, keys, true, prompt, &preferences); }
+    ApplyWrite apply() {
+        return writeSettingsAndList(settings, files, records, keys, true, prompt, &preferences);
+    }
 
     // Exactly one of the two passwords must open each: else "none" or "both".
     Reopened reopened() const {
@@ -351,9 +358,9 @@ struct AccessInstallation : Installation {
             return oldOpens == newOpens ? std::string(oldOpens ? "both" : "none") : oldOpens ? "old" : "new";
         };
         AppSettings next;
-        useInstallFolder(next, folder.path());
+        useInstallFolder(next.files, folder.path());
         Preferences nextPreferences;
-        if (!loadSettings(next, quiet) ||
+        if (!loadSettings(next, next.files, quiet) ||
             PreferencesFile(folder.path()).load(nextPreferences, quiet) != PreferencesFile::Outcome::Read)
             return result;
         result.access = opening(
@@ -361,10 +368,11 @@ struct AccessInstallation : Installation {
         result.list = opening(
             [&](const std::string& p) {
                 AppSettings reader = next;
+                StoredPasswordList readerList;
                 StoredPasswordsKeys readerKeys;
-                return checkStoredPasswordsPassword(reader, readerKeys, p) &&
-                       loadEncryptedStoredPasswords(reader, readerKeys, quiet) &&
-                       reader.storedPasswords.size() == 1;
+                return checkStoredPasswordsPassword(reader, reader.files, readerKeys, p) &&
+                       loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet) &&
+                       readerList.size() == 1;
             },
             "words");
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))

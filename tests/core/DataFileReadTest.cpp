@@ -102,7 +102,7 @@ TEST(DataFileRead, ASettingsFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         AppSettings settings;
         settings.files.installFolder = folder.path();
         RecordingPrompt prompt;
-        EXPECT_FALSE(loadSettings(settings, prompt)) << u.label;
+        EXPECT_FALSE(loadSettings(settings, settings.files, prompt)) << u.label;
         EXPECT_FALSE(settings.files.settingsFileMissing) << u.label;
         EXPECT_TRUE(settings.files.dataFileUnreadable) << u.label;
         EXPECT_TRUE(settings.characterSets.empty()) << u.label << ": no defaults";
@@ -120,11 +120,11 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             u.make(folder, "forms.dat");
             InjectedReadError injected("forms.dat", u.injected);
             AppSettings settings = freshSettings(folder.path());
+            StoredPasswordList list;
             RecordingPrompt prompt;
-            const bool loaded =
-                encrypted
-                    ? loadEncryptedStoredPasswords(settings, StoredPasswordsKeys{}, prompt)
-                    : loadPlainStoredPasswords(settings, settings.files.formsFilePath, kStartupLoad, prompt);
+            const bool loaded = encrypted ? loadEncryptedStoredPasswords(list, settings, settings.files,
+                                                                         StoredPasswordsKeys{}, prompt)
+                                          : loadPlainStoredPasswords(list, settings.files, prompt);
             EXPECT_FALSE(loaded) << u.label;
             EXPECT_TRUE(settings.files.formsFileUnread)
                 << u.label << ": kept, never replaced by what is in memory";
@@ -140,12 +140,11 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
         TempFolder folder;
         u.make(folder, "import.dat");
         InjectedReadError injected("import.dat", u.injected);
-        AppSettings settings;
+        StoredPasswordList list;
         RecordingPrompt prompt;
-        EXPECT_FALSE(loadPlainStoredPasswords(settings, folder / "import.dat", kImportLoad, prompt))
-            << u.label;
-        EXPECT_FALSE(importVersion1StoredPasswords(settings, folder / "import.dat", prompt)) << u.label;
-        EXPECT_TRUE(settings.storedPasswords.empty());
+        EXPECT_FALSE(importPlainStoredPasswords(list, folder / "import.dat", prompt)) << u.label;
+        EXPECT_FALSE(importVersion1StoredPasswords(list, folder / "import.dat", prompt)) << u.label;
+        EXPECT_TRUE(list.empty());
         ASSERT_EQ(prompt.boxes.size(), 2u) << u.label;
         for (const RecordingPrompt::Box& box : prompt.boxes)
             EXPECT_EQ(box.text, expectedText(folder, "import.dat", u.reason)) << u.label;
@@ -156,23 +155,24 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     TempFolder folder;
     AppSettings written;
     setDefaultSettings(written);
-    useInstallFolder(written, folder.path());
+    useInstallFolder(written.files, folder.path());
     written.encryptStoredPasswords = true;
     StoredPasswordsKeys writtenKeys;
+    StoredPasswordList writtenList;
     establishEncryption(written, writtenKeys, "pw");
-    written.storedPasswords.insert(written.storedPasswords.end(), {{"alice", "pw1", "u1"}});
+    writtenList.insert(writtenList.end(), {{"alice", "pw1", "u1"}});
     RecordingPrompt prompt;
-    ASSERT_TRUE(saveSettings(written, prompt));
-    ASSERT_TRUE(saveEncryptedStoredPasswords(written, writtenKeys, prompt));
+    ASSERT_TRUE(saveSettings(written, written.files, prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(writtenList, written, written.files, writtenKeys, prompt));
     const std::string before = folder.read("forms.dat");
 
     AppSettings settings;
-    useInstallFolder(settings, folder.path());
-    ASSERT_TRUE(loadSettings(settings, prompt));
-    StoredPasswordsStore store(settings);
+    useInstallFolder(settings.files, folder.path());
+    ASSERT_TRUE(loadSettings(settings, settings.files, prompt));
+    StoredPasswordsStore store(settings, settings.files);
     store.start(prompt);
     ASSERT_TRUE(store.isLocked());
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, store.keys(), "pw"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, settings.files, store.keys(), "pw"));
     {
         InjectedReadError injected("forms.dat", EIO);
         store.unlockLoaded(prompt);
@@ -186,7 +186,7 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     // Once it can be read again, the list opens.
     store.unlockLoaded(prompt);
     EXPECT_FALSE(store.isLocked());
-    EXPECT_EQ(static_cast<std::int32_t>(settings.storedPasswords.size()), 1);
+    EXPECT_EQ(static_cast<std::int32_t>(store.records().size()), 1);
 }
 
 #endif

@@ -7,13 +7,13 @@
 
 namespace {
 
-AppSettings defaults() {
-    AppSettings settings;
+SavedSettings defaults() {
+    SavedSettings settings;
     setDefaultSettings(settings);
     return settings;
 }
 
-std::vector<std::uint8_t> ticks(const AppSettings& settings) {
+std::vector<std::uint8_t> ticks(const SavedSettings& settings) {
     std::vector<std::uint8_t> selected;
     for (const CharacterSet& set : settings.characterSets) selected.push_back(set.selected);
     return selected;
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> ticks(const AppSettings& settings) {
 }  // namespace
 
 TEST(GeneratorPreset, ChoosingASavedPresetBringsBackEveryRule) {
-    AppSettings settings = defaults();
+    SavedSettings settings = defaults();
     settings.characterSets[1].selected = 0;
     settings.characterSets[2].minCount = 7;
     settings.passwordLength = 33;
@@ -30,7 +30,7 @@ TEST(GeneratorPreset, ChoosingASavedPresetBringsBackEveryRule) {
     const GeneratorPreset saved = capturePreset(settings, 5, "Long");
     ASSERT_EQ(saved.sets.size(), 3u);
 
-    AppSettings later = defaults();
+    SavedSettings later = defaults();
     std::int32_t count = 1;
     const PresetMismatch mismatch = applyPreset(saved, later, count);
     EXPECT_TRUE(mismatch.empty());
@@ -43,10 +43,10 @@ TEST(GeneratorPreset, ChoosingASavedPresetBringsBackEveryRule) {
 }
 
 TEST(GeneratorPreset, DeletedAndChangedSetsAreNamedAndWhatIsLeftIsUsed) {
-    AppSettings settings = defaults();
+    SavedSettings settings = defaults();
     const GeneratorPreset saved = capturePreset(settings, 1, "All four");
 
-    AppSettings later = defaults();
+    SavedSettings later = defaults();
     later.characterSets.erase(later.characterSets.begin() + 2);  // "Digits" deleted
     later.characterSets[2].codes.push_back(64);                  // '@' added to the symbols
     later.characterSets[2].charCount += 1;
@@ -64,7 +64,7 @@ TEST(GeneratorPreset, DeletedAndChangedSetsAreNamedAndWhatIsLeftIsUsed) {
 }
 
 TEST(GeneratorPreset, ASetIsKnownByItsCharactersNotByTheirOrderInTheListOfSets) {
-    AppSettings settings = defaults();
+    SavedSettings settings = defaults();
     const GeneratorPreset saved = capturePreset(settings, 1, "Mine");
     std::swap(settings.characterSets[0], settings.characterSets[3]);
     std::int32_t count = 1;
@@ -80,7 +80,7 @@ TEST(GeneratorPreset, ValuesOutOfRangeAreBroughtIntoRangeWhenApplied) {
     preset.name = "Odd";
     preset.passwordLength = 5000;
     preset.passwordCount = 0;
-    AppSettings settings = defaults();
+    SavedSettings settings = defaults();
     preset.sets.push_back({"Digits", setDigest(settings.characterSets[2]), 99});
     std::int32_t count = 7;
     applyPreset(preset, settings, count);

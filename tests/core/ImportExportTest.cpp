@@ -20,26 +20,27 @@ std::vector<StoredPassword> numbered(int count, const std::string& prefix) {
 TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
     Installation source;
     source.add(numbered(3, "new"));
-    ASSERT_TRUE(
-        exportStoredPasswordsTo(source.settings, "  " + source.path("three.dat") + " ", source.prompt));
+    ASSERT_TRUE(exportStoredPasswordsTo(source.records, source.files, "  " + source.path("three.dat") + " ",
+                                        source.prompt));
 
     Installation target;
     target.add(numbered(5, "old"));
-    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, kPlainStorage, source.path("three.dat"),
+    ASSERT_TRUE(importStoredPasswordsFrom(target.records, kPlainStorage, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
-    EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 8);
-    ASSERT_EQ(target.settings.storedPasswords.size(), 8u);
-    EXPECT_EQ(target.settings.storedPasswords[5].nameLogin, "new0");
-    EXPECT_EQ(target.settings.storedPasswords[7].nameLogin, "new2");
-    ASSERT_TRUE(importStoredPasswordsFrom(target.settings, kPlainStorage, source.path("three.dat"),
+    EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 8);
+    ASSERT_EQ(target.records.size(), 8u);
+    EXPECT_EQ(target.records[5].nameLogin, "new0");
+    EXPECT_EQ(target.records[7].nameLogin, "new2");
+    ASSERT_TRUE(importStoredPasswordsFrom(target.records, kPlainStorage, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
-    EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 11);
+    EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 11);
 }
 
 TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
     Installation install;
     install.add(numbered(2, "r"));
-    ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("export.dat"), install.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.path("export.dat"), install.prompt));
     install.folder.write("old.dat", install.folder.read("export.dat").substr(35));
 
     EXPECT_EQ(importLayoutForChoice(1), ImportLayout::WithHeader);
@@ -57,12 +58,12 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
         Installation target;
         target.add(numbered(1, "mine"));
-        EXPECT_EQ(importStoredPasswordsFrom(target.settings, kPlainStorage, install.path(c.file), c.layout,
+        EXPECT_EQ(importStoredPasswordsFrom(target.records, kPlainStorage, install.path(c.file), c.layout,
                                             target.prompt),
                   c.ok)
             << c.file;
-        EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), c.ok ? 3 : 1) << c.file;
-        EXPECT_EQ(target.settings.storedPasswords.size(), c.ok ? 3u : 1u) << c.file;
+        EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), c.ok ? 3 : 1) << c.file;
+        EXPECT_EQ(target.records.size(), c.ok ? 3u : 1u) << c.file;
         if (!c.ok) EXPECT_EQ(target.prompt.boxes.at(0).text, kWrongFormatMessage);
     }
 }
@@ -78,16 +79,17 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
         EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
     }
     Installation install;
-    EXPECT_FALSE(exportStoredPasswordsTo(install.settings, install.path("my forms.dat"), install.prompt));
+    EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, install.path("my forms.dat"),
+                                         install.prompt));
     EXPECT_EQ(install.prompt.boxes.at(0).text, kReservedExportPathMessage);
     EXPECT_FALSE(std::filesystem::exists(install.folder / "my forms.dat"));
 }
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
     Installation install;
-    EXPECT_FALSE(importStoredPasswordsFrom(install.settings, kPlainStorage, "   ", ImportLayout::WithHeader,
+    EXPECT_FALSE(importStoredPasswordsFrom(install.records, kPlainStorage, "   ", ImportLayout::WithHeader,
                                            install.prompt));
-    EXPECT_FALSE(exportStoredPasswordsTo(install.settings, "", install.prompt));
+    EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, "", install.prompt));
     EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
     EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 3u);
@@ -102,7 +104,8 @@ TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
     Installation install;
     install.settings.encryptStoredPasswords = true;
     install.add(numbered(2, "secret"));
-    ASSERT_TRUE(exportStoredPasswordsTo(install.settings, install.path("out.dat"), install.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.path("out.dat"), install.prompt));
     EXPECT_EQ(install.folder.read("out.dat").substr(0, 35), std::string(kFormsHeader));
 }
 
@@ -166,7 +169,8 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
 
             CurrentFolder inside(sub);
             const std::string label = std::string(c.label) + (dataFilesExist ? "" : ", no data files yet");
-            EXPECT_EQ(exportStoredPasswordsTo(install.settings, c.target, install.prompt), !c.refused)
+            EXPECT_EQ(exportStoredPasswordsTo(install.records, install.files, c.target, install.prompt),
+                      !c.refused)
                 << label;
             EXPECT_EQ(
                 !install.prompt.boxes.empty() && install.prompt.boxes[0].text == kReservedExportPathMessage,
@@ -182,10 +186,11 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     Installation source;
     source.add(numbered(2, "fine"));
     source.add({{"bad", std::string("p\0w", 3), "u"}});
-    ASSERT_TRUE(exportStoredPasswordsTo(source.settings, source.path("zero-byte.dat"), source.prompt));
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(source.records, source.files, source.path("zero-byte.dat"), source.prompt));
     Installation big;
     big.add(numbered(3, std::string(60, 'x')));
-    ASSERT_TRUE(exportStoredPasswordsTo(big.settings, big.path("big.dat"), big.prompt));
+    ASSERT_TRUE(exportStoredPasswordsTo(big.records, big.files, big.path("big.dat"), big.prompt));
 
     struct Case {
         const char* label;
@@ -205,14 +210,14 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         target.add(
             numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
         setStoredPasswordsFileLimitForTesting(c.limit);
-        const bool imported = importStoredPasswordsFrom(target.settings, c.storageMode, c.file,
+        const bool imported = importStoredPasswordsFrom(target.records, c.storageMode, c.file,
                                                         ImportLayout::WithHeader, target.prompt);
         setStoredPasswordsFileLimitForTesting(0);
         EXPECT_FALSE(imported) << c.label;
-        EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 2) << c.label;
-        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
+        EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
+        EXPECT_EQ(target.records.size(), 2u) << c.label;
+        EXPECT_EQ(target.records.size(), 2u) << c.label;
+        EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
@@ -237,28 +242,27 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         Installation target;
         target.add(numbered(2, "kept"));
         platform::setAvailableMemoryForTesting(c.memory);
-        const bool imported = importStoredPasswordsFromFile(target.settings, kPlainStorage,
-                                                            install.folder / "empty-records.dat",
-                                                            ImportLayout::WithHeader, target.prompt);
-        AppSettings atStart;
-        atStart.files.formsFilePath = install.folder / "empty-records.dat";
+        const bool imported =
+            importStoredPasswordsFromFile(target.records, kPlainStorage, install.folder / "empty-records.dat",
+                                          ImportLayout::WithHeader, target.prompt);
+        DataFiles atStart;
+        atStart.formsFilePath = install.folder / "empty-records.dat";
+        StoredPasswordList atStartList;
         RecordingPrompt startPrompt;
-        const bool loaded =
-            loadPlainStoredPasswords(atStart, atStart.files.formsFilePath, kStartupLoad, startPrompt);
+        const bool loaded = loadPlainStoredPasswords(atStartList, atStart, startPrompt);
         platform::setAvailableMemoryForTesting(0);
 
         EXPECT_EQ(imported, c.fits) << c.label;
         EXPECT_EQ(loaded, c.fits) << c.label;
         if (c.fits) {
-            EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), kRecords + 2)
-                << c.label;
-            EXPECT_EQ(target.settings.storedPasswords.size(), std::size_t{kRecords} + 2) << c.label;
+            EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), kRecords + 2) << c.label;
+            EXPECT_EQ(target.records.size(), std::size_t{kRecords} + 2) << c.label;
             continue;
         }
-        EXPECT_EQ(static_cast<std::int32_t>(target.settings.storedPasswords.size()), 2) << c.label;
-        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
-        EXPECT_EQ(target.settings.storedPasswords.size(), 2u) << c.label;
+        EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
+        EXPECT_EQ(target.records.size(), 2u) << c.label;
+        EXPECT_EQ(target.records.size(), 2u) << c.label;
+        EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_NE(
             target.prompt.boxes[0].text.find("empty-records.dat could not be read: its 100000 records need "
@@ -268,7 +272,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         EXPECT_NE(target.prompt.boxes[0].text.find("more than the 2 MB available."), std::string::npos)
             << target.prompt.boxes[0].text;
         // At start the file is there and cannot be read: the program does not start on an empty list.
-        EXPECT_TRUE(atStart.files.dataFileUnreadable) << c.label;
-        EXPECT_TRUE(atStart.storedPasswords.empty()) << c.label;
+        EXPECT_TRUE(atStart.dataFileUnreadable) << c.label;
+        EXPECT_TRUE(atStartList.empty()) << c.label;
     }
 }

@@ -46,9 +46,9 @@ class BoundedHost final : public ScriptedHost {
 };
 
 // The settings a hand-edited file with these values gives once read.
-AppSettings readBack(const AppSettings& written) {
-    AppSettings copy = written;
-    AppSettings read;
+SavedSettings readBack(const SavedSettings& written) {
+    SavedSettings copy = written;
+    SavedSettings read;
     EXPECT_EQ(parseSettings(serializeSettings(copy), read), SettingsParse::Ok);
     return read;
 }
@@ -77,7 +77,7 @@ TEST(JobBounds, NoPasswordSettingsMakeAJobRunWithoutEnd) {
             for (const std::uint8_t selected : selections)
                 for (const auto& codes : codeSpans)
                     for (const int flags : {0, 1, 2, 3}) {
-                        AppSettings written;
+                        SavedSettings written;
                         setDefaultSettings(written);
                         written.passwordLength = length;
                         // The file of the report: a set at the largest minimum, one below zero, two unticked.
@@ -86,7 +86,7 @@ TEST(JobBounds, NoPasswordSettingsMakeAJobRunWithoutEnd) {
                                                  set(3, 0, 65, 90)};
                         written.excludeDuplicatePasswords = flags & 1;
                         written.excludeDuplicateCharacters = (flags >> 1) & 1;
-                        AppSettings read = readBack(written);
+                        SavedSettings read = readBack(written);
                         const PasswordJobOptions options = passwordJobOptions(read, kCount);
                         std::uint64_t pool = 0;
                         for (const CharacterSet& s : options.characterSets) pool += s.codes.size();
@@ -120,14 +120,14 @@ TEST(JobBounds, NoNumberSettingsMakeAJobRunWithoutEnd) {
         for (const std::int32_t upper : limits)
             for (const std::int32_t digitCount : digits)
                 for (const int flags : {0, 1, 2, 3}) {
-                    AppSettings written;
+                    SavedSettings written;
                     setDefaultSettings(written);
                     written.lowerLimit = lower;
                     written.upperLimit = upper;
                     written.numberDigits = digitCount;
                     written.excludeDuplicateNumbers = flags & 1;
                     written.excludeDuplicateDigits = (flags >> 1) & 1;
-                    AppSettings read = readBack(written);
+                    SavedSettings read = readBack(written);
                     for (const std::int32_t mode : {0, 1}) {
                         const NumberJobOptions options = numberJobOptions(read, kCount, mode == 1);
                         const std::uint64_t bound =

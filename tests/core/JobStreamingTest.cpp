@@ -36,7 +36,7 @@ class RecordingOutput {
 };
 
 PasswordJobOptions passwords(std::int32_t count, std::int32_t length, bool duplicates) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.passwordLength = length;
     settings.excludeDuplicatePasswords = duplicates;

@@ -23,7 +23,7 @@ CharacterSet makeSet(std::string name, std::int32_t minCount, std::string codes,
 }
 
 PasswordJobOptions defaultOptions() {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     return passwordJobOptions(settings, 1);
 }
@@ -354,7 +354,7 @@ TEST(PasswordJob, EveryPasswordEndsWithCrLfTheLastIncluded) {
 }
 
 TEST(PasswordJob, EditsAfterTheStartDoNotReachTheJob) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     const PasswordJobOptions options = passwordJobOptions(settings, 1);
     settings.characterSets.clear();

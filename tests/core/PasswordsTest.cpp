@@ -8,7 +8,7 @@
 #include "core/storage/Sha256.h"
 
 TEST(AccessPassword, OnlyTheUpperCaseDigestIsKeptAndCompared) {
-    AppSettings settings;
+    SavedSettings settings;
     setAccessPassword(settings, "open sesame");
     EXPECT_EQ(settings.accessPasswordHash, sha256Hex("open sesame"));
     EXPECT_EQ(settings.accessPasswordHash.find("open"), std::string::npos);
@@ -57,7 +57,7 @@ TEST(StoredPasswordsPassword, SaltsHaveTheirShape) {
 
 TEST(StoredPasswordsPassword, StoredMaterialGivesTheKnownVerifierKeyAndVector) {
     // Material as a settings file holds it; the expected digests were worked out independently.
-    AppSettings settings;
+    SavedSettings settings;
     StoredPasswordsKeys keys;
     settings.verifierSalt = "1Aa2Bb";
     settings.keySalt = "3Cc4Dd";
@@ -66,15 +66,15 @@ TEST(StoredPasswordsPassword, StoredMaterialGivesTheKnownVerifierKeyAndVector) {
     settings.keySeed = 1234;
     settings.ivSeed = 32767;
     settings.encryptionVerifier = "5896FECF6967FEDC992DFAEA9DD15FDCAF790689F169FAA8AC8CE1A7DE4DB171";
-    EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, "Secret"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "Secret"));
     EXPECT_TRUE(keys.compatibleKey().empty());
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, keys, "secret"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "secret"));
     EXPECT_EQ(keys.compatibleKey(), "521881B9B21B83D485CDCF7B1CE6260B0A3BE90D0EA46F82BD566277CBD09C24");
     EXPECT_EQ(keys.compatibleIv(), "AA8BF501675380E7A60D4A13BAA60A9A20A3655FDA3B595EA51E71D74321662E");
 }
 
 TEST(StoredPasswordsPassword, EstablishedMaterialChecksTheSamePasswordOnly) {
-    AppSettings settings;
+    SavedSettings settings;
     StoredPasswordsKeys keys;
     establishEncryption(settings, keys, "correct horse");
     EXPECT_EQ(keys.storageMode, 1);
@@ -87,8 +87,8 @@ TEST(StoredPasswordsPassword, EstablishedMaterialChecksTheSamePasswordOnly) {
     EXPECT_NE(key, iv);
 
     keys.clearCompatible();
-    EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, "correct horse "));
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, keys, "correct horse"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "correct horse "));
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "correct horse"));
     EXPECT_EQ(keys.compatibleKey(), key);
     EXPECT_EQ(keys.compatibleIv(), iv);
 
@@ -96,13 +96,13 @@ TEST(StoredPasswordsPassword, EstablishedMaterialChecksTheSamePasswordOnly) {
     const std::string oldSalts = settings.verifierSalt + settings.keySalt + settings.ivSalt;
     establishEncryption(settings, keys, "battery staple");
     EXPECT_NE(settings.verifierSalt + settings.keySalt + settings.ivSalt, oldSalts);
-    EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, "correct horse"));
-    EXPECT_TRUE(checkStoredPasswordsPassword(settings, keys, "battery staple"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "correct horse"));
+    EXPECT_TRUE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "battery staple"));
 }
 
 TEST(StoredPasswordsPassword, WithoutAVerifierNothingIsAccepted) {
-    AppSettings settings;
+    SavedSettings settings;
     StoredPasswordsKeys keys;
     for (const char* attempt : {"", "anything"})
-        EXPECT_FALSE(checkStoredPasswordsPassword(settings, keys, attempt));
+        EXPECT_FALSE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, attempt));
 }

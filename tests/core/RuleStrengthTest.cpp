@@ -180,7 +180,7 @@ TEST(RuleStrength, ClosedForms) {
 // The four sets a new installation starts with, every one ticked, at the largest length: the
 // minimums cost a little and the neighbour rule a little more; the figures stay ordered.
 TEST(RuleStrength, DefaultSetsAtTheLargestLength) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     PasswordJobOptions options = passwordJobOptions(settings, 1);
     options.passwordLength = 1024;

@@ -5,14 +5,14 @@
 
 namespace {
 
-AppSettings defaultsPlus(std::initializer_list<const char*> userSets) {
-    AppSettings settings;
+SavedSettings defaultsPlus(std::initializer_list<const char*> userSets) {
+    SavedSettings settings;
     setDefaultSettings(settings);
     for (const char* name : userSets) addSet(settings.characterSets, {name, 1, {'x'}});
     return settings;
 }
 
-std::vector<std::string> names(const AppSettings& settings) {
+std::vector<std::string> names(const SavedSettings& settings) {
     std::vector<std::string> all;
     for (const CharacterSet& set : settings.characterSets) all.push_back(set.name);
     return all;
@@ -29,7 +29,7 @@ TEST(SetEditing, NamesLoseTheirOuterSpacesOnly) {
 }
 
 TEST(SetEditing, OkRefusesInOrderAndComparesNamesOnlyWhenAdding) {
-    const AppSettings settings = defaultsPlus({"\xE9t\xE9"});
+    const SavedSettings settings = defaultsPlus({"\xE9t\xE9"});
     const EditorRefusal enterName{kWarningCaption, kEnterSetNameText};
     const EditorRefusal emptySet{kWarningCaption, kEmptySetText};
     const EditorRefusal inUse{kWarningCaption, kSetNameInUseText};
@@ -66,7 +66,7 @@ TEST(SetEditing, CaseFoldingOfTheCodePage) {
 }
 
 TEST(SetEditing, AddedSetsComeLastUntickedAndModifiedSetsKeepTheirTick) {
-    AppSettings settings = defaultsPlus({});
+    SavedSettings settings = defaultsPlus({});
     addSet(settings.characterSets, {"Hex", 25, {'F', 'A', '0', '9', 'A'}});
     ASSERT_EQ(settings.characterSets.size(), 5u);
     const CharacterSet& hex = settings.characterSets[4];
@@ -102,7 +102,7 @@ TEST(SetEditing, RemovingSelectedSetsKeepsTheRestInOrder) {
         {"past the end", {4, 40}, {u, l, d, s, "six", "seven", "eight"}},
     };
     for (const Case& c : cases) {
-        AppSettings settings = defaultsPlus({"five", "six", "seven", "eight"});
+        SavedSettings settings = defaultsPlus({"five", "six", "seven", "eight"});
         removeSets(settings.characterSets, c.indices);
         EXPECT_EQ(names(settings), c.left) << c.label;
         EXPECT_EQ(settings.characterSets.size(), c.left.size()) << c.label;

@@ -11,8 +11,8 @@
 
 namespace {
 
-AppSettings freshSettings() {
-    AppSettings settings;
+SavedSettings freshSettings() {
+    SavedSettings settings;
     setDefaultSettings(settings);
     return settings;
 }
@@ -72,7 +72,7 @@ TEST(SettingsApply, OnlyATickedEncryptionShorterThanEightCharactersWantsALongerP
 }
 
 TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     SettingsPageValues values = typed(1, "Secret", "Secret", 0, "", "");
     SecureRandom source;
@@ -101,7 +101,7 @@ TEST(SettingsApply, ProtectionStoresTheDigestAndShowsItsStandIn) {
 }
 
 TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     SecureRandom source;
     Preferences preferences;
@@ -123,10 +123,10 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     values.encryptPasswordChanged = true;
     applyPageValues(settings, keys, preferences, values, source);
     EXPECT_NE(keys.compatibleKey(), firstKey);
-    AppSettings check = settings;
+    SavedSettings check = settings;
     StoredPasswordsKeys checkKeys;
-    EXPECT_FALSE(checkStoredPasswordsPassword(check, checkKeys, "first pw"));
-    EXPECT_TRUE(checkStoredPasswordsPassword(check, checkKeys, "second pw"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(check, DataFiles{}, checkKeys, "first pw"));
+    EXPECT_TRUE(checkStoredPasswordsPassword(check, DataFiles{}, checkKeys, "second pw"));
 
     // Off: salts and verifier emptied, the seeds stay, the list is written plain.
     const std::int32_t keySeed = settings.keySeed;
@@ -141,7 +141,7 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
 }
 
 TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     SecureRandom source;
     Preferences preferences;
@@ -155,7 +155,7 @@ TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
 }
 
 TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     settings.startWithWindows = false;
     settings.protectWithPassword = true;
@@ -173,7 +173,7 @@ TEST(SettingsApply, StoredValuesShowTheTicksAndStandIns) {
 }
 
 TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
-    AppSettings stored = freshSettings();
+    SavedSettings stored = freshSettings();
     StoredPasswordsKeys storedKeys;
     stored.protectWithPassword = true;
     setAccessPassword(stored, "Secret");
@@ -197,7 +197,7 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
          nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        AppSettings settings = stored;
+        SavedSettings settings = stored;
         StoredPasswordsKeys keys = storedKeys;
         SettingsPageValues values = shown;
         values.protectPassword = values.protectConfirmation = c.protectPassword;
@@ -211,11 +211,12 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
         const std::string access = c.accessPassword ? c.accessPassword : c.protectPassword;
         const std::string encryption = c.encryptionPassword ? c.encryptionPassword : c.encryptPassword;
         EXPECT_TRUE(checkAccessPassword(settings, access)) << c.what;
-        AppSettings check = settings;
+        SavedSettings check = settings;
         StoredPasswordsKeys checkKeys;
-        EXPECT_TRUE(checkStoredPasswordsPassword(check, checkKeys, encryption)) << c.what;
+        EXPECT_TRUE(checkStoredPasswordsPassword(check, DataFiles{}, checkKeys, encryption)) << c.what;
         if (encryption != shown.encryptPassword) {
-            EXPECT_FALSE(checkStoredPasswordsPassword(check, checkKeys, shown.encryptPassword)) << c.what;
+            EXPECT_FALSE(checkStoredPasswordsPassword(check, DataFiles{}, checkKeys, shown.encryptPassword))
+                << c.what;
         }
         if (access != shown.protectPassword) {
             EXPECT_FALSE(checkAccessPassword(settings, shown.protectPassword)) << c.what;
@@ -225,14 +226,14 @@ TEST(SettingsApply, ABoxBackAtItsStandInHoldsNoNewPasswordWhateverWasTyped) {
 }
 
 TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     settings.protectWithPassword = true;
     setAccessPassword(settings, "Secret");
     settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "crypt words");
     const std::string before = serializeSettings(settings);
-    const AppSettings original = settings;
+    const SavedSettings original = settings;
     const StoredPasswordsKeys originalKeys = keys;
     const AppliedFields fields = AppliedFields::of(settings, keys);
 
@@ -255,7 +256,7 @@ TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
 // stored boxes then show a stand-in nobody types, and an apply that leaves them alone keeps the key.
 TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     setSetupArgon2ParametersForTesting(kArgon2Floor);
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     EXPECT_EQ(storedPageValues(settings).strongKey, 1) << "offered ticked";
     SettingsPageValues values = typed(0, "", "", 1, "correct horse", "correct horse");
@@ -297,11 +298,11 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
 // material, and no strong key in memory.
 TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     setSetupArgon2ParametersForTesting(kArgon2Floor);
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "old password");
-    const AppSettings original = settings;
+    const SavedSettings original = settings;
     const StoredPasswordsKeys originalKeys = keys;
     const AppliedFields before = AppliedFields::of(settings, keys);
     SettingsPageValues values = typed(0, "", "", 1, "new password", "new password");
@@ -315,7 +316,7 @@ TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     EXPECT_FALSE(usesStrongKey(settings));
     EXPECT_EQ(settings.encryptionVerifier, original.encryptionVerifier);
     EXPECT_EQ(keys.compatibleKey(), originalKeys.compatibleKey());
-    EXPECT_TRUE(checkStoredPasswordsPassword(settings, keys, "old password"));
+    EXPECT_TRUE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "old password"));
     setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
@@ -326,7 +327,7 @@ namespace {
 enum class List { Plain, Compatible, Strong };
 
 struct Stored {
-    AppSettings settings = freshSettings();
+    SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
     Preferences preferences;
 
@@ -344,7 +345,7 @@ struct Stored {
 };
 
 // The page's values for a move to `list`: a new encryption password with its key's box, or none.
-SettingsPageValues movedTo(const AppSettings& settings, List list) {
+SettingsPageValues movedTo(const SavedSettings& settings, List list) {
     SettingsPageValues values = storedPageValues(settings);
     values.encrypt = list != List::Plain;
     if (list != List::Plain) {

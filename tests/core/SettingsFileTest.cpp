@@ -67,7 +67,7 @@ std::string everyFieldDistinctFile() {
 TEST(SettingsFile, DefaultsAreWrittenInTheFileLayout) {
     Installation install;
     setDefaultSettings(install.settings);
-    ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+    ASSERT_TRUE(saveSettings(install.settings, install.files, install.prompt));
     EXPECT_EQ(install.folder.read("settings.dat"), defaultSettingsFile());
     EXPECT_EQ(defaultSettingsFile().size(), 569u);
     EXPECT_TRUE(install.prompt.boxes.empty());
@@ -92,11 +92,11 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     EXPECT_EQ(edited.characterSets.back().charCount, 2);
 
     first.folder.write("settings.dat", file);
-    ASSERT_TRUE(loadSettings(first.settings, first.prompt));
+    ASSERT_TRUE(loadSettings(first.settings, first.files, first.prompt));
     EXPECT_EQ(first.settings.accessPasswordHash.size(), 64u);
     EXPECT_EQ(first.settings.characterSets.size(), 5u);
     EXPECT_EQ(first.settings.characterSets.back().codes, (std::vector<std::int32_t>{200, 201}));
-    ASSERT_TRUE(saveSettings(first.settings, first.prompt));
+    ASSERT_TRUE(saveSettings(first.settings, first.files, first.prompt));
     EXPECT_EQ(first.folder.read("settings.dat"), file);
     EXPECT_TRUE(first.folder.filesStartingWith("settings.dat.").empty())
         << "a readable file is not kept aside";
@@ -131,13 +131,13 @@ TEST(SettingsFile, EveryFieldIsReadIntoItsPlaceAndWrittenBackFromIt) {
 
 TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
     Installation install;
-    EXPECT_FALSE(loadSettings(install.settings, install.prompt));
-    EXPECT_TRUE(install.settings.files.settingsFileMissing);
+    EXPECT_FALSE(loadSettings(install.settings, install.files, install.prompt));
+    EXPECT_TRUE(install.files.settingsFileMissing);
     EXPECT_EQ(install.settings.passwordLength, 12);
     EXPECT_EQ(install.settings.characterSets.size(), 4u);
     EXPECT_TRUE(install.prompt.boxes.empty());
-    ASSERT_TRUE(saveSettings(install.settings, install.prompt));
-    EXPECT_FALSE(install.settings.files.settingsFileMissing);
+    ASSERT_TRUE(saveSettings(install.settings, install.files, install.prompt));
+    EXPECT_FALSE(install.files.settingsFileMissing);
 }
 
 TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
@@ -189,8 +189,8 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
     // The program's load, twice over the same object.
     Installation install;
     install.folder.write("settings.dat", file);
-    ASSERT_TRUE(loadSettings(install.settings, install.prompt));
-    ASSERT_TRUE(loadSettings(install.settings, install.prompt));
+    ASSERT_TRUE(loadSettings(install.settings, install.files, install.prompt));
+    ASSERT_TRUE(loadSettings(install.settings, install.files, install.prompt));
     EXPECT_EQ(install.settings.characterSets.size(), 2u);
 }
 
@@ -266,7 +266,7 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
         install.settings.passwordLength = 77;  // no default, so a read that fell back to one shows
         const std::string held = serializeSettings(install.settings);
         install.folder.write("settings.dat", c.bytes);
-        EXPECT_FALSE(loadSettings(install.settings, install.prompt)) << c.label;
+        EXPECT_FALSE(loadSettings(install.settings, install.files, install.prompt)) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, "Wrong settings.dat");
         EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
@@ -274,15 +274,15 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
         // Every field keeps the value it held.
         EXPECT_EQ(install.settings.passwordLength, 77) << c.label;
         EXPECT_EQ(serializeSettings(install.settings), held) << c.label;
-        EXPECT_FALSE(install.settings.files.settingsFileMissing);
+        EXPECT_FALSE(install.files.settingsFileMissing);
 
         setDefaultSettings(install.settings);
-        ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+        ASSERT_TRUE(saveSettings(install.settings, install.files, install.prompt));
         const auto kept = install.folder.filesStartingWith("settings.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
         // Once replaced by a readable file, later saves keep nothing more aside.
-        ASSERT_TRUE(saveSettings(install.settings, install.prompt));
+        ASSERT_TRUE(saveSettings(install.settings, install.files, install.prompt));
         EXPECT_EQ(install.folder.filesStartingWith("settings.dat.bak-").size(), 1u);
     }
 }

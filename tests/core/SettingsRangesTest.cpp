@@ -13,14 +13,14 @@
 namespace {
 
 // The settings as a file holding `edited` would give them back.
-AppSettings readBack(AppSettings edited) {
-    AppSettings read;
+SavedSettings readBack(SavedSettings edited) {
+    SavedSettings read;
     EXPECT_EQ(parseSettings(serializeSettings(edited), read), SettingsParse::Ok);
     return read;
 }
 
-AppSettings defaults() {
-    AppSettings settings;
+SavedSettings defaults() {
+    SavedSettings settings;
     setDefaultSettings(settings);
     return settings;
 }
@@ -30,31 +30,31 @@ AppSettings defaults() {
 TEST(SettingsRanges, WholeNumberFieldsAreClampedToThePagesRanges) {
     struct Case {
         const char* label;
-        std::int32_t AppSettings::*field;
+        std::int32_t SavedSettings::*field;
         std::int32_t written;
         std::int32_t read;
     };
     for (const Case& c : {
-             Case{"length 0", &AppSettings::passwordLength, 0, 1},
-             Case{"length negative", &AppSettings::passwordLength, -5, 1},
-             Case{"length huge", &AppSettings::passwordLength, 100000000, 1024},
-             Case{"length largest int", &AppSettings::passwordLength, 2147483647, 1024},
-             Case{"length at its bound", &AppSettings::passwordLength, 1024, 1024},
-             Case{"length inside", &AppSettings::passwordLength, 7, 7},
-             Case{"digits 0", &AppSettings::numberDigits, 0, 1},
-             Case{"digits negative", &AppSettings::numberDigits, -1, 1},
-             Case{"digits huge", &AppSettings::numberDigits, 2000, 1024},
-             Case{"lower negative", &AppSettings::lowerLimit, -1, 0},
-             Case{"lower smallest int", &AppSettings::lowerLimit, -2147483647 - 1, 0},
-             Case{"lower largest int", &AppSettings::lowerLimit, 2147483647, 2147483645},
-             Case{"lower inside", &AppSettings::lowerLimit, 12, 12},
-             Case{"upper 0", &AppSettings::upperLimit, 0, 1},
-             Case{"upper negative", &AppSettings::upperLimit, -7, 1},
-             Case{"upper largest int", &AppSettings::upperLimit, 2147483647, 2147483646},
-             Case{"built-in sets negative", &AppSettings::builtInSetCount, -1, 0},
-             Case{"built-in sets beyond the list", &AppSettings::builtInSetCount, 99, 4},
+             Case{"length 0", &SavedSettings::passwordLength, 0, 1},
+             Case{"length negative", &SavedSettings::passwordLength, -5, 1},
+             Case{"length huge", &SavedSettings::passwordLength, 100000000, 1024},
+             Case{"length largest int", &SavedSettings::passwordLength, 2147483647, 1024},
+             Case{"length at its bound", &SavedSettings::passwordLength, 1024, 1024},
+             Case{"length inside", &SavedSettings::passwordLength, 7, 7},
+             Case{"digits 0", &SavedSettings::numberDigits, 0, 1},
+             Case{"digits negative", &SavedSettings::numberDigits, -1, 1},
+             Case{"digits huge", &SavedSettings::numberDigits, 2000, 1024},
+             Case{"lower negative", &SavedSettings::lowerLimit, -1, 0},
+             Case{"lower smallest int", &SavedSettings::lowerLimit, -2147483647 - 1, 0},
+             Case{"lower largest int", &SavedSettings::lowerLimit, 2147483647, 2147483645},
+             Case{"lower inside", &SavedSettings::lowerLimit, 12, 12},
+             Case{"upper 0", &SavedSettings::upperLimit, 0, 1},
+             Case{"upper negative", &SavedSettings::upperLimit, -7, 1},
+             Case{"upper largest int", &SavedSettings::upperLimit, 2147483647, 2147483646},
+             Case{"built-in sets negative", &SavedSettings::builtInSetCount, -1, 0},
+             Case{"built-in sets beyond the list", &SavedSettings::builtInSetCount, 99, 4},
          }) {
-        AppSettings edited = defaults();
+        SavedSettings edited = defaults();
         edited.*c.field = c.written;
         EXPECT_EQ(readBack(edited).*c.field, c.read) << c.label;
     }
@@ -77,10 +77,10 @@ TEST(SettingsRanges, SetsKeepValidMinimumsAndCodes) {
              Case{"repeats and order mended", 1, {70, 65, 70, 255, 1}, 1, {1, 65, 70, 255}},
              Case{"nothing valid leaves an empty set", 3, {0, 300}, 3, {}},
          }) {
-        AppSettings edited = defaults();
+        SavedSettings edited = defaults();
         edited.characterSets[1].minCount = c.minCount;
         edited.characterSets[1].codes = c.codes;
-        const AppSettings read = readBack(edited);
+        const SavedSettings read = readBack(edited);
         const CharacterSet& set = read.characterSets[1];
         EXPECT_EQ(set.minCount, c.readMinCount) << c.label;
         EXPECT_EQ(set.codes, c.readCodes) << c.label;
@@ -92,28 +92,28 @@ TEST(SettingsRanges, JobsOnHandEditedSettingsStayWithinTheirBounds) {
     // The settings that crashed or ran away before their values were brought into range.
     struct Case {
         const char* label;
-        void (*edit)(AppSettings&);
+        void (*edit)(SavedSettings&);
         std::size_t passwordLength;  // 0: the job warns and produces nothing
     };
     for (const Case& c : {
              Case{"minimums 5 and -4, length 1",
-                  [](AppSettings& s) {
+                  [](SavedSettings& s) {
                       s.characterSets.resize(2);
                       s.characterSets[0].minCount = 5;
                       s.characterSets[1].minCount = -4;
                       s.passwordLength = 1;
                   },
                   0},
-             Case{"huge length", [](AppSettings& s) { s.passwordLength = 2147483647; }, 1024},
+             Case{"huge length", [](SavedSettings& s) { s.passwordLength = 2147483647; }, 1024},
              Case{"invalid codes only",
-                  [](AppSettings& s) {
+                  [](SavedSettings& s) {
                       s.characterSets.resize(1);
                       s.characterSets[0].minCount = 0;
                       s.characterSets[0].codes = {0, 256, -1};
                   },
                   0},
              Case{"invalid codes beside a valid one",
-                  [](AppSettings& s) {
+                  [](SavedSettings& s) {
                       s.characterSets.resize(1);
                       s.characterSets[0].minCount = 1;
                       s.characterSets[0].codes = {0, 256, 'x', -1, 2147483647};
@@ -121,10 +121,10 @@ TEST(SettingsRanges, JobsOnHandEditedSettingsStayWithinTheirBounds) {
                   12},
          }) {
         for (const bool excludeCharacters : {false, true}) {
-            AppSettings edited = defaults();
+            SavedSettings edited = defaults();
             c.edit(edited);
             edited.excludeDuplicateCharacters = excludeCharacters ? 1 : 0;
-            AppSettings read = readBack(edited);
+            SavedSettings read = readBack(edited);
             RandomSource source;
             source.seed(7);
             ScriptedHost host;
@@ -141,11 +141,11 @@ TEST(SettingsRanges, JobsOnHandEditedSettingsStayWithinTheirBounds) {
 }
 
 TEST(SettingsRanges, NumberJobsOnHandEditedLimitsStayWithinThem) {
-    AppSettings edited = defaults();
+    SavedSettings edited = defaults();
     edited.lowerLimit = -2147483647 - 1;
     edited.upperLimit = 2147483647;
     edited.numberDigits = 2147483647;
-    AppSettings read = readBack(edited);
+    SavedSettings read = readBack(edited);
     for (const int mode : {1, 0}) {
         RandomSource source;
         source.seed(3);

@@ -46,11 +46,12 @@ const std::vector<StoredPassword> kTwo = {{"a", "b", "c"}, {"d", "", "f"}};
 
 TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
     KeyedInstallation install;
-    ASSERT_TRUE(
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+    ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                         install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), std::string(kFormsHeader) + le32(0));
 
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                             install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat").size(), 32u);
     EXPECT_EQ(install.decryptedForms(), "0," + std::string(30, ' '));
 }
@@ -58,17 +59,20 @@ TEST(StoredPasswordsFile, EmptyListsInBothFormats) {
 TEST(StoredPasswordsFile, RecordsInBothFormats) {
     KeyedInstallation install;
     install.add(kTwo);
-    ASSERT_TRUE(
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+    ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                         install.prompt));
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
 
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                             install.prompt));
     EXPECT_EQ(install.decryptedForms(), "2,a,b,c,d,,f," + std::string(19, ' '));
 
     AppSettings reader = readerOf(install.folder);
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys(), install.prompt));
-    EXPECT_EQ(reader.storedPasswords, kTwo);
-    EXPECT_EQ(static_cast<std::int32_t>(reader.storedPasswords.size()), 2);
+
+    StoredPasswordList readerList;
+    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys(), install.prompt));
+    EXPECT_EQ(readerList, kTwo);
+    EXPECT_EQ(static_cast<std::int32_t>(readerList.size()), 2);
 }
 
 TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
@@ -76,14 +80,13 @@ TEST(StoredPasswordsFile, PlainStartUpLoadGivesTheSameRecords) {
     writer.add(
         {{"alice", "pa ss", "http://a.example/"}, {"", "", ""}, {"\xE9t\xE9", std::string(300, 'x'), "u"}});
     ASSERT_TRUE(
-        savePlainStoredPasswords(writer.settings, writer.settings.files.formsFilePath, writer.prompt));
+        savePlainStoredPasswords(writer.records, writer.files, writer.files.formsFilePath, writer.prompt));
 
     KeyedInstallation reader;
     reader.folder.write("forms.dat", writer.folder.read("forms.dat"));
-    ASSERT_TRUE(loadPlainStoredPasswords(reader.settings, reader.settings.files.formsFilePath, kStartupLoad,
-                                         reader.prompt));
-    EXPECT_EQ(reader.settings.storedPasswords, writer.settings.storedPasswords);
-    EXPECT_EQ(static_cast<std::int32_t>(reader.settings.storedPasswords.size()), 3);
+    ASSERT_TRUE(loadPlainStoredPasswords(reader.records, reader.files, reader.prompt));
+    EXPECT_EQ(reader.records, writer.records);
+    EXPECT_EQ(static_cast<std::int32_t>(reader.records.size()), 3);
     EXPECT_TRUE(reader.prompt.boxes.empty());
 }
 
@@ -92,10 +95,12 @@ TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
     const std::vector<StoredPassword> tricky = {
         {"smith, john", "a,b,,c", ","}, {"\x01quoted\x01", "x\x01,y", "plain"}, {"", "end,", "\x01"}};
     install.add(tricky);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                             install.prompt));
     AppSettings reader = readerOf(install.folder);
-    ASSERT_TRUE(loadEncryptedStoredPasswords(reader, readerKeys(), install.prompt));
-    EXPECT_EQ(reader.storedPasswords, tricky);
+    StoredPasswordList readerList;
+    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys(), install.prompt));
+    EXPECT_EQ(readerList, tricky);
 }
 
 TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm) {
@@ -103,9 +108,9 @@ TEST(StoredPasswordsFile, TextWithoutCommasInFieldsIsThePlainCommaSeparatedForm)
     ASSERT_TRUE(decodeStoredPasswordsText("2,a,b,c,d,,f,   ", records));
     EXPECT_EQ(records, kTwo);
     // Fields that merely contain quotes of the usual kind are left as they are.
-    AppSettings settings;
-    settings.storedPasswords.insert(settings.storedPasswords.end(), {{"\"q\"", "it's", "x"}});
-    EXPECT_EQ(encodeStoredPasswordsText(settings.storedPasswords), "1,\"q\",it's,x,");
+    StoredPasswordList list;
+    list.insert(list.end(), {{"\"q\"", "it's", "x"}});
+    EXPECT_EQ(encodeStoredPasswordsText(list), "1,\"q\",it's,x,");
 }
 
 TEST(StoredPasswordsFile, TextTheWriterCannotHaveProducedIsRefused) {
@@ -182,14 +187,16 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
         install.add({{"kept", "as", "it was"}});
         install.folder.write("in.dat", c.bytes);
         const auto path = install.folder / "in.dat";
-        const bool loaded = c.mode == 2
-                                ? importVersion1StoredPasswords(install.settings, path, install.prompt)
-                                : loadPlainStoredPasswords(install.settings, path, c.mode, install.prompt);
+        install.files.formsFilePath = path;  // what the start-up load reads as forms.dat
+        const bool loaded = c.mode == 2 ? importVersion1StoredPasswords(install.records, path, install.prompt)
+                            : c.mode == 1
+                                ? importPlainStoredPasswords(install.records, path, install.prompt)
+                                : loadPlainStoredPasswords(install.records, install.files, install.prompt);
         EXPECT_FALSE(loaded) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, c.message) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
-        EXPECT_EQ(install.settings.storedPasswords.size(), 1u) << c.label << ": nothing appended";
+        EXPECT_EQ(install.records.size(), 1u) << c.label << ": nothing appended";
     }
 }
 
@@ -212,42 +219,42 @@ TEST(StoredPasswordsFile, AnUnreadFormsFileIsKeptAsideBeforeItIsReplaced) {
     for (const Case& c :
          {Case{"settings file missing", true, plainFile(kTwo)}, Case{"corrupt header", false, corrupt}}) {
         KeyedInstallation install;
-        install.settings.files.settingsFileMissing = c.settingsMissing;
+        install.files.settingsFileMissing = c.settingsMissing;
         install.folder.write("forms.dat", c.bytes);
-        EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.files.formsFilePath,
-                                              kStartupLoad, install.prompt));
-        EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
-        EXPECT_TRUE(install.settings.files.formsFileUnread) << c.label;
+        EXPECT_FALSE(loadPlainStoredPasswords(install.records, install.files, install.prompt));
+        EXPECT_TRUE(install.records.empty()) << c.label;
+        EXPECT_TRUE(install.files.formsFileUnread) << c.label;
 
-        ASSERT_TRUE(
-            savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+        ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                             install.prompt));
         const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
-        EXPECT_FALSE(install.settings.files.formsFileUnread);
+        EXPECT_FALSE(install.files.formsFileUnread);
     }
 }
 
 TEST(StoredPasswordsFile, APlainFileWhereTheEncryptedOneBelongsIsNotRead) {
     KeyedInstallation install;
     install.folder.write("forms.dat", plainFile(kTwo));
-    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
-    EXPECT_TRUE(install.settings.files.formsFileUnread);
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                              install.prompt));
+    EXPECT_TRUE(install.files.formsFileUnread);
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                             install.prompt));
     EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u);
 }
 
 TEST(StoredPasswordsFile, MissingFilesAreNoError) {
     KeyedInstallation install;
-    EXPECT_FALSE(loadPlainStoredPasswords(install.settings, install.settings.files.formsFilePath,
-                                          kStartupLoad, install.prompt));
-    EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
-    EXPECT_FALSE(
-        importVersion1StoredPasswords(install.settings, install.folder / "none.dat", install.prompt));
+    EXPECT_FALSE(loadPlainStoredPasswords(install.records, install.files, install.prompt));
+    EXPECT_FALSE(loadEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                              install.prompt));
+    EXPECT_FALSE(importVersion1StoredPasswords(install.records, install.folder / "none.dat", install.prompt));
     EXPECT_TRUE(install.prompt.boxes.empty());
-    EXPECT_FALSE(install.settings.files.formsFileUnread);
+    EXPECT_FALSE(install.files.formsFileUnread);
 }
 
 TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpty) {
@@ -255,18 +262,20 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
     KeyedInstallation written;
     written.add(kTwo);
     written.keys.setCompatible(otherKey, kIv);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(written.settings, written.keys, written.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(written.records, written.settings, written.files, written.keys,
+                                             written.prompt));
     const std::string anotherKeysFile = written.folder.read("forms.dat");
 
     KeyedInstallation right;
     right.add(kTwo);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(right.settings, right.keys, right.prompt));
+    ASSERT_TRUE(
+        saveEncryptedStoredPasswords(right.records, right.settings, right.files, right.keys, right.prompt));
     const std::string goodFile = right.folder.read("forms.dat");
     // Ten records of several blocks, as a cut at a block boundary leaves them: whole blocks, no tail.
     KeyedInstallation ten;
     for (int i = 0; i < 10; ++i)
         ten.add({{"name" + std::to_string(i), "password" + std::to_string(i), "url"}});
-    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.settings, ten.keys, ten.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(ten.records, ten.settings, ten.files, ten.keys, ten.prompt));
     const std::string tenRecordsFile = ten.folder.read("forms.dat");
     ASSERT_GT(tenRecordsFile.size(), 64u);
 
@@ -293,15 +302,19 @@ TEST(StoredPasswordsFile, AFileTheRightKeyCannotHaveProducedIsCorruptedNeverEmpt
           Case{"a zero byte in the text", right.folder.read("zero.dat")}}) {
         KeyedInstallation install;
         install.folder.write("forms.dat", c.bytes);
-        EXPECT_FALSE(loadEncryptedStoredPasswords(install.settings, install.keys, install.prompt)) << c.label;
+        EXPECT_FALSE(loadEncryptedStoredPasswords(install.records, install.settings, install.files,
+                                                  install.keys, install.prompt))
+            << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].text, kCorruptedFormsMessage) << c.label;
-        EXPECT_TRUE(install.settings.storedPasswords.empty()) << c.label;
-        EXPECT_TRUE(install.settings.files.formsFileUnread) << c.label;
+        EXPECT_TRUE(install.records.empty()) << c.label;
+        EXPECT_TRUE(install.files.formsFileUnread) << c.label;
 
         // The next save keeps the unread file first.
         install.add({{"new", "record", ""}});
-        ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt)) << c.label;
+        ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files,
+                                                 install.keys, install.prompt))
+            << c.label;
         const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
         ASSERT_EQ(kept.size(), 1u) << c.label;
         EXPECT_EQ(TempFolder::readFile(kept[0]), c.bytes) << c.label;
@@ -312,43 +325,45 @@ TEST(StoredPasswordsFile, BytesAfterTheLastPlainRecordAreKeptAsideBeforeTheFirst
     KeyedInstallation install;
     const std::string withTail = plainFile(kTwo) + "left over";
     install.folder.write("forms.dat", withTail);
-    ASSERT_TRUE(loadPlainStoredPasswords(install.settings, install.settings.files.formsFilePath, kStartupLoad,
-                                         install.prompt));
-    EXPECT_EQ(install.settings.storedPasswords, kTwo);
-    EXPECT_FALSE(install.settings.files.formsFileUnread);
+    ASSERT_TRUE(loadPlainStoredPasswords(install.records, install.files, install.prompt));
+    EXPECT_EQ(install.records, kTwo);
+    EXPECT_FALSE(install.files.formsFileUnread);
     EXPECT_TRUE(install.prompt.boxes.empty());
 
-    ASSERT_TRUE(
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+    ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                         install.prompt));
     const auto kept = install.folder.filesStartingWith("forms.dat.bak-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(TempFolder::readFile(kept[0]), withTail);
     EXPECT_EQ(install.folder.read("forms.dat"), plainFile(kTwo));
-    ASSERT_TRUE(
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+    ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                         install.prompt));
     EXPECT_EQ(install.folder.filesStartingWith("forms.dat.bak-").size(), 1u) << "kept once";
 }
 
 TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
     KeyedInstallation install;
     install.add(kTwo);
-    ASSERT_TRUE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                             install.prompt));
     const std::string before = install.folder.read("forms.dat");
 
     install.add({{"x", std::string("pa\0ss", 5), "y"}});
-    EXPECT_FALSE(saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt));
+    EXPECT_FALSE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
+                                              install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 1u);
     EXPECT_EQ(install.prompt.boxes[0].text.rfind("Record 3 holds a zero byte in its password", 0), 0u)
         << install.prompt.boxes[0].text;
     EXPECT_EQ(install.folder.read("forms.dat"), before);
 
     // The plain layout stores lengths, so it holds the byte and reads it back.
-    ASSERT_TRUE(
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+    ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                         install.prompt));
     AppSettings reader = readerOf(install.folder);
+    StoredPasswordList readerList;
     reader.files.formsFilePath = install.folder / "forms.dat";
-    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.files.formsFilePath, kStartupLoad, install.prompt));
-    EXPECT_EQ(reader.storedPasswords, install.settings.storedPasswords);
+    ASSERT_TRUE(loadPlainStoredPasswords(readerList, reader.files, install.prompt));
+    EXPECT_EQ(readerList, install.records);
 }
 
 TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
@@ -359,19 +374,19 @@ TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
                   "x"},
                  {"", "", ""},
                  {std::string(40, 'n'), "p", "u"}});
-    EXPECT_EQ(plainStoredPasswordsSize(install.settings.storedPasswords),
-              encodePlainStoredPasswords(install.settings.storedPasswords).size());
-    const std::size_t text = encodeStoredPasswordsText(install.settings.storedPasswords).size();
-    EXPECT_EQ(encryptedStoredPasswordsSize(install.settings.storedPasswords), (text + 31) / 32 * 32);
+    EXPECT_EQ(plainStoredPasswordsSize(install.records), encodePlainStoredPasswords(install.records).size());
+    const std::size_t text = encodeStoredPasswordsText(install.records).size();
+    EXPECT_EQ(encryptedStoredPasswordsSize(install.records), (text + 31) / 32 * 32);
 
-    ASSERT_TRUE(
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt));
+    ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
+                                         install.prompt));
     const std::string before = install.folder.read("forms.dat");
     setStoredPasswordsFileLimitForTesting(100);
     install.add({{std::string(100, 'z'), "", ""}});
     const bool plainSaved =
-        savePlainStoredPasswords(install.settings, install.settings.files.formsFilePath, install.prompt);
-    const bool encryptedSaved = saveEncryptedStoredPasswords(install.settings, install.keys, install.prompt);
+        savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath, install.prompt);
+    const bool encryptedSaved = saveEncryptedStoredPasswords(install.records, install.settings, install.files,
+                                                             install.keys, install.prompt);
     setStoredPasswordsFileLimitForTesting(0);
     EXPECT_FALSE(plainSaved);
     EXPECT_FALSE(encryptedSaved);

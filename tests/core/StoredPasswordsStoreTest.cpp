@@ -13,13 +13,13 @@ namespace {
 
 // An installation whose list is kept by the store, and its key with it.
 struct StoreInstallation : Installation {
-    StoredPasswordsStore store{settings};
+    StoredPasswordsStore store{settings, files};
 
     void encrypt(std::string_view password) {
         settings.encryptStoredPasswords = true;
         establishEncryption(settings, store.keys(), password);
     }
-    void add(const std::string& name) { Installation::add({{name, "pw-" + name, "http://" + name}}); }
+    void add(const std::string& name) { store.records().push_back({name, "pw-" + name, "http://" + name}); }
 };
 
 }  // namespace
@@ -30,11 +30,11 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
     ASSERT_TRUE(first.store.saveAll(first.prompt));
 
     AppSettings next = first.restart();
-    StoredPasswordsStore store(next);
+    StoredPasswordsStore store(next, next.files);
     EXPECT_TRUE(store.start(first.prompt));
     EXPECT_EQ(store.lockState(), kUnlocked);
     EXPECT_EQ(store.keys().storageMode, kPlainStorage);
-    EXPECT_EQ(nameLogins(next.storedPasswords), std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(store.records()), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
@@ -46,16 +46,16 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
     EXPECT_EQ(first.folder.read("forms.dat").size() % 32, 0u);
 
     AppSettings next = first.restart();
-    StoredPasswordsStore store(next);
+    StoredPasswordsStore store(next, next.files);
     EXPECT_FALSE(store.start(first.prompt));
     EXPECT_TRUE(store.isLocked());
-    EXPECT_EQ(static_cast<std::int32_t>(next.storedPasswords.size()), 0);
+    EXPECT_EQ(static_cast<std::int32_t>(store.records().size()), 0);
 
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "pass phrase"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "pass phrase"));
     store.unlockLoaded(first.prompt);
     EXPECT_FALSE(store.isLocked());
-    EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob, jr."}));
-    EXPECT_EQ(static_cast<std::int32_t>(next.storedPasswords.size()), 2);
+    EXPECT_EQ(nameLogins(store.records()), (std::vector<std::string>{"alice", "bob, jr."}));
+    EXPECT_EQ(static_cast<std::int32_t>(store.records().size()), 2);
 }
 
 TEST(StoredPasswordsStore, LockRefusesWithoutEncryptionOrRecords) {
@@ -79,8 +79,8 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     install.add("alice");
     ASSERT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::Locked);
     EXPECT_TRUE(install.store.isLocked());
-    EXPECT_TRUE(install.settings.storedPasswords.empty());
-    EXPECT_EQ(static_cast<std::int32_t>(install.settings.storedPasswords.size()), 0);
+    EXPECT_TRUE(install.store.records().empty());
+    EXPECT_EQ(static_cast<std::int32_t>(install.store.records().size()), 0);
     const std::string onDisk = install.folder.read("forms.dat");
     ASSERT_EQ(onDisk.size(), 32u);
 
@@ -91,9 +91,9 @@ TEST(StoredPasswordsStore, LockingSavesThenEmptiesAndLaterSavesKeepTheRecords) {
     // The lock wiped the key: the password gives it again.
     EXPECT_TRUE(install.store.keys().compatibleKey().empty());
     EXPECT_TRUE(install.store.keys().compatibleIv().empty());
-    ASSERT_TRUE(checkStoredPasswordsPassword(install.settings, install.store.keys(), "pw"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(install.settings, install.files, install.store.keys(), "pw"));
     install.store.unlockLoaded(install.prompt);
-    EXPECT_EQ(nameLogins(install.settings.storedPasswords), std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(install.store.records()), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
@@ -103,7 +103,7 @@ TEST(StoredPasswordsStore, AFailedSaveLeavesTheListUnlockedInMemory) {
     std::filesystem::create_directory(install.folder / "forms.dat");  // cannot be replaced by a file
     EXPECT_EQ(install.store.lock(install.prompt), StoredPasswordsStore::LockOutcome::SaveFailed);
     EXPECT_FALSE(install.store.isLocked());
-    EXPECT_EQ(nameLogins(install.settings.storedPasswords), std::vector<std::string>{"alice"});
+    EXPECT_EQ(nameLogins(install.store.records()), std::vector<std::string>{"alice"});
     ASSERT_FALSE(install.prompt.boxes.empty());
     EXPECT_NE(install.prompt.boxes.back().text.find("not a regular file"), std::string::npos);
 }
@@ -112,32 +112,32 @@ TEST(StoredPasswordsStore, KeyMaterialOnDiskMatchesOnlyTheMaterialInMemory) {
     StoreInstallation install;
     install.encrypt("pw");
     ASSERT_TRUE(install.store.saveAll(install.prompt));
-    EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings));
+    EXPECT_TRUE(keyMaterialOnDiskMatches(install.settings, install.files));
 
-    const std::function<void(AppSettings&)> changes[] = {
-        [](AppSettings& s) { s.encryptStoredPasswords = false; },
-        [](AppSettings& s) { s.verifierSalt = "1Aa1Aa"; },
-        [](AppSettings& s) { s.keySalt = "1Aa1Aa"; },
-        [](AppSettings& s) { s.ivSalt = "1Aa1Aa"; },
-        [](AppSettings& s) { s.encryptionVerifier[0] ^= 1; },
-        [](AppSettings& s) { ++s.verifierSeed; },
-        [](AppSettings& s) { ++s.keySeed; },
-        [](AppSettings& s) { ++s.ivSeed; },
+    const std::function<void(SavedSettings&)> changes[] = {
+        [](SavedSettings& s) { s.encryptStoredPasswords = false; },
+        [](SavedSettings& s) { s.verifierSalt = "1Aa1Aa"; },
+        [](SavedSettings& s) { s.keySalt = "1Aa1Aa"; },
+        [](SavedSettings& s) { s.ivSalt = "1Aa1Aa"; },
+        [](SavedSettings& s) { s.encryptionVerifier[0] ^= 1; },
+        [](SavedSettings& s) { ++s.verifierSeed; },
+        [](SavedSettings& s) { ++s.keySeed; },
+        [](SavedSettings& s) { ++s.ivSeed; },
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
-        AppSettings changed = install.settings;
+        SavedSettings changed = install.settings;
         changes[i](changed);
-        EXPECT_FALSE(keyMaterialOnDiskMatches(changed)) << "change " << i;
+        EXPECT_FALSE(keyMaterialOnDiskMatches(changed, install.files)) << "change " << i;
     }
 
     // Other fields are not key material.
-    AppSettings moved = install.settings;
+    SavedSettings moved = install.settings;
     moved.windowLeft += 5;
     moved.passwordLength = 30;
-    EXPECT_TRUE(keyMaterialOnDiskMatches(moved));
+    EXPECT_TRUE(keyMaterialOnDiskMatches(moved, install.files));
 
     std::filesystem::remove(install.folder / "settings.dat");
-    EXPECT_FALSE(keyMaterialOnDiskMatches(install.settings));
+    EXPECT_FALSE(keyMaterialOnDiskMatches(install.settings, install.files));
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
@@ -145,11 +145,12 @@ TEST(StoredPasswordsStore, AFailedSettingsSaveStillWritesAPlainList) {
     install.add("alice");
     std::filesystem::create_directory(install.folder / "settings.dat");  // cannot be replaced by a file
     EXPECT_FALSE(install.store.saveAll(install.prompt));
-    AppSettings reader;
-    reader.files.formsFilePath = install.folder / "forms.dat";
+    DataFiles reader;
+    reader.formsFilePath = install.folder / "forms.dat";
+    StoredPasswordList readerList;
     RecordingPrompt quiet;
-    ASSERT_TRUE(loadPlainStoredPasswords(reader, reader.files.formsFilePath, kStartupLoad, quiet));
-    EXPECT_EQ(nameLogins(reader.storedPasswords), std::vector<std::string>{"alice"});
+    ASSERT_TRUE(loadPlainStoredPasswords(readerList, reader, quiet));
+    EXPECT_EQ(nameLogins(readerList), std::vector<std::string>{"alice"});
 }
 
 TEST(StoredPasswordsStore, AFailedSettingsSaveHoldsBackAListEncryptedUnderNewMaterial) {
@@ -193,8 +194,9 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     ASSERT_TRUE(finishInterruptedApply(first.folder.path(), quiet));
     AppSettings next = first.restart();
     StoredPasswordsKeys nextKeys;
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, nextKeys, "new words"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(next, nextKeys, quiet));
-    EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob"}));
+    StoredPasswordList nextList;
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, nextKeys, "new words"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(nextList, next, next.files, nextKeys, quiet));
+    EXPECT_EQ(nameLogins(nextList), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(forms)));
 }

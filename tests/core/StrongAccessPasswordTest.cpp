@@ -16,7 +16,7 @@ class StrongAccessPassword : public ::testing::Test {
 };
 
 TEST_F(StrongAccessPassword, StoredInPreferencesOnlyAndCheckedThere) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     setAccessPassword(settings, "Secret");
     Preferences preferences;
@@ -35,7 +35,7 @@ TEST_F(StrongAccessPassword, StoredInPreferencesOnlyAndCheckedThere) {
 }
 
 TEST_F(StrongAccessPassword, WithoutARecordTheDigestDecides) {
-    AppSettings settings;
+    SavedSettings settings;
     setAccessPassword(settings, "Secret");
     const Preferences none;
     EXPECT_TRUE(checkAccessPassword(settings, none, "Secret"));
@@ -88,7 +88,7 @@ TEST_F(StrongAccessPassword, SettingsDatNamesWhichCheckCounts) {
         {"an empty field and no record", nullptr, &none, nullptr, AccessVerdict::RecordUnusable},
     };
     for (const Case& c : cases) {
-        AppSettings settings;
+        SavedSettings settings;
         setDefaultSettings(settings);
         settings.protectWithPassword = 1;
         if (c.digestOf) setAccessPassword(settings, c.digestOf);
@@ -104,7 +104,7 @@ TEST_F(StrongAccessPassword, SettingsDatNamesWhichCheckCounts) {
 
 // A damaged or hostile record accepts nothing and says so, without deriving anything for it.
 TEST_F(StrongAccessPassword, AnUnusableRecordIsToldApartFromAWrongPassword) {
-    AppSettings settings;
+    SavedSettings settings;
     setDefaultSettings(settings);
     settings.protectWithPassword = 1;
     const std::string record = *strongAccessPasswordRecord("Secret");

@@ -22,7 +22,8 @@ class StrongStoredPasswords : public ::testing::Test, protected Installation {
     void saveStrongList() {
         add({{"alice", "a,b", "http://a"}, {"bob", "", "https://b"}});
         settings.encryptStoredPasswords = true;
-        StoredPasswordsStore store(settings);
+        StoredPasswordsStore store(settings, files);
+        store.records() = records;
         ASSERT_TRUE(establishStrongEncryption(settings, store.keys(), "correct horse"));
         ASSERT_TRUE(store.saveAll(prompt));
     }
@@ -43,21 +44,21 @@ TEST_F(StrongStoredPasswords, SettingsFileKeepsItsLayoutAndNoVerifier) {
 TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDerivation) {
     saveStrongList();
     AppSettings next = restart();
-    StoredPasswordsStore store(next);
+    StoredPasswordsStore store(next, next.files);
     store.start(prompt);
     ASSERT_TRUE(store.isLocked());
-    EXPECT_FALSE(checkStoredPasswordsPassword(next, store.keys(), "correct horsE"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horsE"));
     EXPECT_FALSE(store.keys().strongKey);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_FALSE(store.isLocked());
-    EXPECT_EQ(next.storedPasswords, settings.storedPasswords);
+    EXPECT_EQ(store.records(), records);
     EXPECT_TRUE(prompt.boxes.empty());
 
     // A save reuses the key in memory: same salt and parameters, a new nonce.
     const std::string before = formsBytes();
     const std::uint64_t derivations = argon2idDerivationsStarted();
-    next.storedPasswords.insert(next.storedPasswords.end(), {{"carol", "c", "http://c"}});
+    store.records().insert(store.records().end(), {{"carol", "c", "http://c"}});
     ASSERT_TRUE(store.saveAll(prompt));
     EXPECT_EQ(argon2idDerivationsStarted(), derivations);
     const std::string after = formsBytes();
@@ -68,9 +69,9 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     // Locked, the list and its key leave memory; the password opens it again.
     ASSERT_EQ(store.lock(prompt), StoredPasswordsStore::LockOutcome::Locked);
     EXPECT_FALSE(store.keys().strongKey);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
-    EXPECT_EQ(nameLogins(next.storedPasswords), (std::vector<std::string>{"alice", "bob", "carol"}));
+    EXPECT_EQ(nameLogins(store.records()), (std::vector<std::string>{"alice", "bob", "carol"}));
 }
 
 TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
@@ -79,10 +80,10 @@ TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
     bytes[kStrongFormsHeader.size() + 4] = 0x7f;  // 2 billion passes
     writeForms(bytes);
     AppSettings next = restart();
-    StoredPasswordsStore store(next);
+    StoredPasswordsStore store(next, next.files);
     store.start(prompt);
     const std::uint64_t derivations = argon2idDerivationsStarted();
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
     EXPECT_EQ(argon2idDerivationsStarted(), derivations);
     store.unlockLoaded(prompt);
     EXPECT_TRUE(store.isLocked());
@@ -99,19 +100,18 @@ TEST_F(StrongStoredPasswords, ChangedByteAfterTheHeaderFailsLikeAWrongPassword) 
     writeForms(bytes);
     AppSettings next = restart();
     StoredPasswordsKeys nextKeys;
-    EXPECT_FALSE(checkStoredPasswordsPassword(next, nextKeys, "correct horse"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(next, next.files, nextKeys, "correct horse"));
     EXPECT_FALSE(nextKeys.strongKey);
 }
 
 TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenForAnEmptyList) {
     saveStrongList();
-    AppSettings plain = settings;
-    const std::string plainBytes = encodePlainStoredPasswords(plain.storedPasswords);
+    const std::string plainBytes = encodePlainStoredPasswords(records);
     writeForms(plainBytes);
     AppSettings next = restart();
-    StoredPasswordsStore store(next);
+    StoredPasswordsStore store(next, next.files);
     store.start(prompt);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_TRUE(store.isLocked());
     ASSERT_EQ(prompt.boxes.size(), 1u);
@@ -121,21 +121,23 @@ TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenF
 
 TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
     settings.encryptStoredPasswords = true;
-    ASSERT_TRUE(saveSettings(settings, prompt));
+    ASSERT_TRUE(saveSettings(settings, files, prompt));
     AppSettings next = restart();
     StoredPasswordsKeys nextKeys;
+    StoredPasswordList nextList;
     ASSERT_TRUE(usesStrongKey(next));
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, nextKeys, "new one"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, nextKeys, "new one"));
     ASSERT_TRUE(nextKeys.strongKey);
     EXPECT_EQ(nextKeys.strongKey->parameters(), kArgon2Floor);
-    next.storedPasswords.insert(next.storedPasswords.end(), {{"x", "y", "z"}});
-    ASSERT_TRUE(saveEncryptedStoredPasswords(next, nextKeys, prompt));
+    nextList.insert(nextList.end(), {{"x", "y", "z"}});
+    ASSERT_TRUE(saveEncryptedStoredPasswords(nextList, next, next.files, nextKeys, prompt));
     AppSettings third = restart();
     StoredPasswordsKeys thirdKeys;
-    EXPECT_FALSE(checkStoredPasswordsPassword(third, thirdKeys, "other"));
-    ASSERT_TRUE(checkStoredPasswordsPassword(third, thirdKeys, "new one"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(third, thirdKeys, prompt));
-    EXPECT_EQ(third.storedPasswords, next.storedPasswords);
+    StoredPasswordList thirdList;
+    EXPECT_FALSE(checkStoredPasswordsPassword(third, third.files, thirdKeys, "other"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(third, third.files, thirdKeys, "new one"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(thirdList, third, third.files, thirdKeys, prompt));
+    EXPECT_EQ(thirdList, nextList);
 }
 
 // Moving between the formats is an Apply through the both-files-or-neither path: afterwards the
@@ -144,28 +146,31 @@ TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
     add({{"alice", "pw", "http://a"}});
     settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "old password");
-    ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
+    ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
 
     ASSERT_TRUE(establishStrongEncryption(settings, keys, "new password"));
-    ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
+    ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
     AppSettings strong = restart();
     StoredPasswordsKeys strongKeys;
+    StoredPasswordList strongList;
     EXPECT_TRUE(usesStrongKey(strong));
-    EXPECT_FALSE(checkStoredPasswordsPassword(strong, strongKeys, "old password"));
-    ASSERT_TRUE(checkStoredPasswordsPassword(strong, strongKeys, "new password"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(strong, strongKeys, prompt));
-    EXPECT_EQ(strong.storedPasswords, settings.storedPasswords);
+    EXPECT_FALSE(checkStoredPasswordsPassword(strong, strong.files, strongKeys, "old password"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(strong, strong.files, strongKeys, "new password"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(strongList, strong, strong.files, strongKeys, prompt));
+    EXPECT_EQ(strongList, records);
 
     establishEncryption(settings, keys, "back again");
-    ASSERT_EQ(writeSettingsAndList(settings, keys, true, prompt), ApplyWrite::Written);
+    ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
     AppSettings compatible = restart();
     StoredPasswordsKeys compatibleKeys;
+    StoredPasswordList compatibleList;
     EXPECT_FALSE(usesStrongKey(compatible));
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
-    ASSERT_TRUE(checkStoredPasswordsPassword(compatible, compatibleKeys, "back again"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(compatible, compatibleKeys, prompt));
-    EXPECT_EQ(compatible.storedPasswords, settings.storedPasswords);
+    ASSERT_TRUE(checkStoredPasswordsPassword(compatible, compatible.files, compatibleKeys, "back again"));
+    ASSERT_TRUE(
+        loadEncryptedStoredPasswords(compatibleList, compatible, compatible.files, compatibleKeys, prompt));
+    EXPECT_EQ(compatibleList, records);
     EXPECT_TRUE(prompt.boxes.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/AppSettings.h"
 #include "core/InstallFolder.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
@@ -14,43 +15,61 @@
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
-// The settings a fresh installation in `folder` starts with.
-inline AppSettings freshSettings(const std::filesystem::path& folder) {
-    AppSettings settings;
-    useInstallFolder(settings, folder);
+// The settings a fresh installation starts with.
+inline SavedSettings defaultSettings() {
+    SavedSettings settings;
     setDefaultSettings(settings);
     return settings;
 }
 
-// Writes settings.dat and forms.dat as the program saves them: the list encrypted while its key is
+// The data files of an installation in `folder`.
+inline DataFiles dataFilesIn(const std::filesystem::path& folder) {
+    DataFiles files;
+    useInstallFolder(files, folder);
+    return files;
+}
+
+// The settings a fresh installation in `folder` starts with, and its data files.
+inline AppSettings freshSettings(const std::filesystem::path& folder) {
+    AppSettings settings;
+    static_cast<SavedSettings&>(settings) = defaultSettings();
+    settings.files = dataFilesIn(folder);
+    return settings;
+}
+
+// Writes settings.dat and forms.dat as the program saves them: `list` encrypted while its key is
 // in memory, plain otherwise.
-inline void saveDataFiles(AppSettings& settings, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    EXPECT_TRUE(saveSettings(settings, prompt));
+inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
+                          const StoredPasswordsKeys& keys, UserPrompt& prompt) {
+    EXPECT_TRUE(saveSettings(settings, files, prompt));
     EXPECT_TRUE(keys.storageMode == kEncryptedStorage
-                    ? saveEncryptedStoredPasswords(settings, keys, prompt)
-                    : savePlainStoredPasswords(settings, settings.files.formsFilePath, prompt));
+                    ? saveEncryptedStoredPasswords(list, settings, files, keys, prompt)
+                    : savePlainStoredPasswords(list, files, files.formsFilePath, prompt));
 }
 
 // The settings the next start of the program reads from `folder`: settings.dat loaded, the list
 // not yet opened.
 inline AppSettings settingsOfNextStart(const std::filesystem::path& folder) {
     AppSettings next;
-    useInstallFolder(next, folder);
+    useInstallFolder(next.files, folder);
     RecordingPrompt quiet;
-    EXPECT_TRUE(loadSettings(next, quiet));
+    EXPECT_TRUE(loadSettings(next, next.files, quiet));
     return next;
 }
 
-// An installation folder in a temporary folder: the settings of a fresh installation pointed at
-// it, the stored passwords' key while it is known, and a prompt that records what the core reports.
+// An installation folder in a temporary folder: the settings of a fresh installation, its data
+// files, its stored passwords and their key while it is known, and a prompt that records what the
+// core reports.
 struct Installation {
     TempFolder folder;
-    AppSettings settings = freshSettings(folder.path());
+    SavedSettings settings = defaultSettings();
+    DataFiles files = dataFilesIn(folder.path());
+    StoredPasswordList records;
     StoredPasswordsKeys keys;
     RecordingPrompt prompt;
 
-    void add(const std::vector<StoredPassword>& records) {
-        settings.storedPasswords.insert(settings.storedPasswords.end(), records.begin(), records.end());
+    void add(const std::vector<StoredPassword>& more) {
+        records.insert(records.end(), more.begin(), more.end());
     }
     // Encryption switched on under `password` with the compatible key, the key in memory.
     void encrypt(std::string_view password) {
@@ -58,7 +77,7 @@ struct Installation {
         establishEncryption(settings, keys, password);
     }
     // settings.dat and forms.dat as the program saves them.
-    void save() { saveDataFiles(settings, keys, prompt); }
+    void save() { saveDataFiles(settings, files, records, keys, prompt); }
     AppSettings restart() const { return settingsOfNextStart(folder.path()); }
 
     std::string dir() const { return folder.path().string(); }

@@ -1,10 +1,10 @@
-#include "core/AppSettings.h"
+#include "core/SavedSettings.h"
 #include "core/storage/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
-TEST(AppSettings, DefaultsHoldTheFourSetsInOrder) {
-    AppSettings settings;
+TEST(SavedSettings, DefaultsHoldTheFourSetsInOrder) {
+    SavedSettings settings;
     setDefaultSettings(settings);
     ASSERT_EQ(settings.characterSets.size(), 4u);
     EXPECT_EQ(settings.builtInSetCount, 4);
@@ -30,8 +30,8 @@ TEST(AppSettings, DefaultsHoldTheFourSetsInOrder) {
     }
 }
 
-TEST(AppSettings, GeneratorDefaults) {
-    AppSettings settings;
+TEST(SavedSettings, GeneratorDefaults) {
+    SavedSettings settings;
     setDefaultSettings(settings);
     EXPECT_EQ(settings.passwordLength, 12);
     EXPECT_EQ(settings.lowerLimit, 0);
