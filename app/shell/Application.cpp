@@ -70,9 +70,8 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
     InitCommonControlsEx(&controls);
     OleSession ole;
 
-    AppSettings& data = appSettings();
-    MainWindow window(data, data.files, appPreferences());
-    useInstallFolder(data.files, folder);
+    MainWindow window(appSavedSettings(), appDataFiles(), appPreferences());
+    useInstallFolder(appDataFiles(), folder);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {
         report(nullptr, Severity::error,

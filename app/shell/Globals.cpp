@@ -1,8 +1,13 @@
 #include "app/shell/Globals.h"
 
-AppSettings& appSettings() {
-    static AppSettings settings;
+SavedSettings& appSavedSettings() {
+    static SavedSettings settings;
     return settings;
+}
+
+DataFiles& appDataFiles() {
+    static DataFiles files;
+    return files;
 }
 
 Preferences& appPreferences() {

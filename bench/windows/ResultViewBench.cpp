@@ -107,11 +107,13 @@ std::pair<double, double> jobAlone(bool passwords) {
 Run measure(bool passwords) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tokenwerk-result-bench";
     std::filesystem::create_directories(folder);
-    AppSettings& settings = appSettings();
-    settings = AppSettings{};
-    settings.files.installFolder = folder;
-    settings.files.formsFilePath = folder / "forms.dat";
-    auto window = std::make_unique<MainWindow>(settings, settings.files, appPreferences());
+    SavedSettings& settings = appSavedSettings();
+    DataFiles& files = appDataFiles();
+    settings = SavedSettings{};
+    files = DataFiles{};
+    files.installFolder = folder;
+    files.formsFilePath = folder / "forms.dat";
+    auto window = std::make_unique<MainWindow>(settings, files, appPreferences());
     window->createWindow();
     window->initialize();
     ShowWindow(window->hwnd(), SW_SHOWNORMAL);
@@ -167,7 +169,8 @@ Run measure(bool passwords) {
     DestroyWindow(window->hwnd());
     window.reset();
     pump();
-    settings = AppSettings{};
+    settings = SavedSettings{};
+    files = DataFiles{};
     std::filesystem::remove_all(folder);
     std::tie(run.jobAlone, run.jobAloneProcessor) = jobAlone(passwords);  // after the memory was measured
     return run;

@@ -13,7 +13,7 @@ TEST(Exit, ThePlacementAndTheSplitterAreSavedForTheNextStart) {
     program.command(IDM_TOOLBAR_EXIT);
     EXPECT_FALSE(IsWindow(program.hwnd())) << "the exit sequence destroys the window";
 
-    const AppSettings saved = program.savedSettings();
+    const SavedSettings saved = program.savedSettings();
     EXPECT_EQ(saved.windowLeft, 30);
     EXPECT_EQ(saved.windowTop, 40);
     EXPECT_EQ(saved.windowWidth, 820);
@@ -149,11 +149,11 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     EXPECT_EQ(timesAsked(program), 1u);
     ASSERT_TRUE(IsWindow(window.hwnd()));
 
-    AppSettings reader = program.savedSettings();
+    NextStart reader = program.nextStart();
     StoredPasswordList readerList;
     StoredPasswordsKeys readerKeys;
     RecordingPrompt quiet;
-    ASSERT_TRUE(checkStoredPasswordsPassword(reader, reader.files, readerKeys, "open sesame"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader.saved, reader.files, readerKeys, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader.saved, reader.files, readerKeys, quiet));
     EXPECT_EQ(nameLogins(readerList), (std::vector<std::string>{"alice", "bob"}));
 }

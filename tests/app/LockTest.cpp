@@ -80,12 +80,12 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     EXPECT_EQ(forms.find("carol"), std::string::npos) << "written encrypted";
 
     // The locked list reads back with all three records.
-    AppSettings reader = program.savedSettings();
+    NextStart reader = program.nextStart();
     StoredPasswordList readerList;
     StoredPasswordsKeys readerKeys;
     RecordingPrompt quiet;
-    ASSERT_TRUE(checkStoredPasswordsPassword(reader, reader.files, readerKeys, "open sesame"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(reader.saved, reader.files, readerKeys, "open sesame"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader.saved, reader.files, readerKeys, quiet));
     EXPECT_EQ(static_cast<std::int32_t>(readerList.size()), 3);
 }
 
@@ -125,12 +125,12 @@ TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        PasswordPrompt second(program.settings(), program.settings().files, keys, appPreferences(),
+        PasswordPrompt second(program.settings(), program.files(), keys, appPreferences(),
                               PasswordPrompt::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    PasswordPrompt dialog(program.settings(), program.settings().files, keys, appPreferences(),
+    PasswordPrompt dialog(program.settings(), program.files(), keys, appPreferences(),
                           PasswordPrompt::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);

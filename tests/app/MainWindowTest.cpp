@@ -60,7 +60,7 @@ TEST(MainWindow, StartsOnTheSettingsPageWithTheStartItems) {
         L"Import/Export");
     EXPECT_EQ(window.navigationPanel().selectedPage(), kPageSettings);
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
-    EXPECT_TRUE(program.settings().files.settingsFileMissing) << "a first run works on defaults";
+    EXPECT_TRUE(program.files().settingsFileMissing) << "a first run works on defaults";
     RECT panel{};
     GetWindowRect(window.navigationPanel().hwnd(), &panel);
     // The page, the navigation panel, the splitter bar and the window's own frame.
@@ -242,7 +242,7 @@ TEST(MainWindow, SaveWritesBothFilesAndReleasesTheButtons) {
         EXPECT_FALSE(window.toolbar().isPressed(command)) << command;
     EXPECT_TRUE(std::filesystem::exists(program.folder / "settings.dat"));
     EXPECT_TRUE(std::filesystem::exists(program.folder / "forms.dat"));
-    EXPECT_FALSE(program.settings().files.settingsFileMissing);
+    EXPECT_FALSE(program.files().settingsFileMissing);
 }
 
 TEST(MainWindow, HelpAndToolsRebuildTheNavigation) {

@@ -48,9 +48,10 @@ struct ProgramWindow {
     std::unique_ptr<MainWindow> window;
 
     ProgramWindow() {
-        appSettings() = AppSettings{};
+        appSavedSettings() = SavedSettings{};
+        appDataFiles() = DataFiles{};
         appPreferences() = Preferences{};
-        useInstallFolder(settings().files, folder.path());
+        useInstallFolder(files(), folder.path());
     }
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
@@ -58,7 +59,8 @@ struct ProgramWindow {
         pumpMessages(10);
     }
 
-    static AppSettings& settings() { return appSettings(); }
+    static SavedSettings& settings() { return appSavedSettings(); }
+    static DataFiles& files() { return appDataFiles(); }
     // The stored passwords of the started program.
     StoredPasswordList& storedRecords() { return window->store().records(); }
 
@@ -75,22 +77,25 @@ struct ProgramWindow {
     }
     // The same, forms.dat encrypted with the key an edit that establishes encryption leaves in `keys`.
     void prepare(const std::function<void(SavedSettings&, StoredPasswordList&, StoredPasswordsKeys&)>& edit) {
-        AppSettings previous = freshSettings(folder.path());
+        SavedSettings previous = defaultSettings();
+        DataFiles previousFiles = dataFilesIn(folder.path());
         StoredPasswordList list;
         StoredPasswordsKeys keys;
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous, list, keys);
         RecordingPrompt quiet;
         if (list.empty())
-            EXPECT_TRUE(saveSettings(previous, previous.files, quiet));
+            EXPECT_TRUE(saveSettings(previous, previousFiles, quiet));
         else
-            saveDataFiles(previous, previous.files, list, keys, quiet);
+            saveDataFiles(previous, previousFiles, list, keys, quiet);
     }
     // settings.dat as the next start reads it.
-    AppSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
+    SavedSettings savedSettings() const { return settingsOfNextStart(folder.path()); }
+    // The same, with the data files' place and state beside it.
+    NextStart nextStart() const { return nextStartIn(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings(), settings().files, appPreferences());
+        window = std::make_unique<MainWindow>(settings(), files(), appPreferences());
         window->createWindow();
         window->initialize();
         pumpMessages(20);

@@ -43,7 +43,8 @@ struct SettingsPageDriver {
         return static_cast<WORD>(SendMessageW(control(hotKeyId), HKM_GETHOTKEY, 0, 0));
     }
 
-    AppSettings savedSettings() const { return program.savedSettings(); }
+    SavedSettings savedSettings() const { return program.savedSettings(); }
+    NextStart nextStart() const { return program.nextStart(); }
 };
 
 // The start-with-Windows value as the registry holds it; nothing when there is none.
@@ -75,12 +76,13 @@ class SettingsPageFixture : public testing::Test {
     }
     // The list in forms.dat as the next start opens it with `password`; nothing when it does not open.
     std::optional<std::vector<std::string>> encryptedListOnDisk(const std::string& password) const {
-        AppSettings reader = page.savedSettings();
+        NextStart reader = page.nextStart();
         StoredPasswordList readerList;
         StoredPasswordsKeys readerKeys;
-        if (!checkStoredPasswordsPassword(reader, reader.files, readerKeys, password)) return std::nullopt;
+        if (!checkStoredPasswordsPassword(reader.saved, reader.files, readerKeys, password))
+            return std::nullopt;
         RecordingPrompt quiet;
-        if (!loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet))
+        if (!loadEncryptedStoredPasswords(readerList, reader.saved, reader.files, readerKeys, quiet))
             return std::nullopt;
         return nameLogins(readerList);
     }

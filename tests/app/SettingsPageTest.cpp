@@ -121,7 +121,7 @@ TEST_F(SettingsPageTest, ProtectionStoresTheDigestShowsEightCharactersAndKeepsIt
     EXPECT_TRUE(program.boxes.boxes.empty());
 
     const std::string digest = sha256Hex("Secret");
-    AppSettings saved = page.savedSettings();
+    SavedSettings saved = page.savedSettings();
     EXPECT_EQ(saved.protectWithPassword, 1);
     EXPECT_EQ(saved.accessPasswordHash, digest);
     EXPECT_EQ(page.text(kProtectPassword), widen(digest.substr(0, 8)));
@@ -270,7 +270,7 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
     EXPECT_FALSE(page.enabled(kEncryptPassword));
     page.click(kApply);
 
-    const AppSettings saved = page.savedSettings();
+    const SavedSettings saved = page.savedSettings();
     EXPECT_EQ(saved.encryptStoredPasswords, 0);
     EXPECT_EQ(saved.verifierSalt + saved.keySalt + saved.ivSalt + saved.encryptionVerifier, "");
     EXPECT_EQ(plainListOnDisk(), (std::vector<std::string>{"alice", "bob"}));
@@ -285,7 +285,7 @@ TEST_F(SettingsPageTest, APasswordTypedForEncryptionThatIsUntickedAgainLeavesThe
     page.click(kEncrypt);
     page.click(kApply);
     EXPECT_TRUE(program.boxes.boxes.empty());
-    const AppSettings saved = page.savedSettings();
+    const SavedSettings saved = page.savedSettings();
     EXPECT_EQ(saved.encryptStoredPasswords, 0);
     EXPECT_EQ(saved.verifierSalt + saved.keySalt + saved.ivSalt + saved.encryptionVerifier, "");
     EXPECT_EQ(saved.verifierSeed, 0);
@@ -342,7 +342,7 @@ TEST_F(SettingsPageTest, TheHotKeyFollowsThePage) {
     SendMessageW(page.control(kGenerateHotKey), HKM_SETHOTKEY, 0, 0);
     page.click(kStart);
     page.click(kApply);
-    const AppSettings saved = page.savedSettings();
+    const SavedSettings saved = page.savedSettings();
     EXPECT_EQ(saved.generateHotKey, 0);
     EXPECT_EQ(saved.fillFormHotKey, 0);
     EXPECT_EQ(saved.fillSubmitHotKey, 0);
@@ -404,7 +404,7 @@ TEST_F(SettingsPageTest, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
     // The next start: the real passwords open, the stand-ins do not.
     EXPECT_EQ(encryptedListOnDisk("real password"), names(1));
     EXPECT_FALSE(encryptedListOnDisk(narrow(encryptStandIn)));
-    const AppSettings saved = page.savedSettings();
+    const SavedSettings saved = page.savedSettings();
     EXPECT_TRUE(checkAccessPassword(saved, "Secret"));
     EXPECT_FALSE(checkAccessPassword(saved, narrow(protectStandIn)));
 }

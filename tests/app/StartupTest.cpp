@@ -38,12 +38,13 @@ std::wstring windowsPath(const std::filesystem::path& path) {
 
 // A settings.dat as a previous run left it; with protection, the access password is "door".
 void writeSettings(const TempFolder& folder, int showCommand, bool protect) {
-    AppSettings settings = freshSettings(folder.path());
+    SavedSettings settings = defaultSettings();
+    DataFiles files = dataFilesIn(folder.path());
     settings.windowShowCommand = showCommand;
     settings.protectWithPassword = protect;
     if (protect) setAccessPassword(settings, "door");
     RecordingPrompt quiet;
-    ASSERT_TRUE(saveSettings(settings, settings.files, quiet));
+    ASSERT_TRUE(saveSettings(settings, files, quiet));
 }
 
 std::wstring portableArgument(const TempFolder& folder) {

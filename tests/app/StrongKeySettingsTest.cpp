@@ -55,7 +55,7 @@ TEST_F(StrongKeySettingsTest, SwitchingEncryptionOnOffersTheStrongKeyTicked) {
     EXPECT_TRUE(program.boxes.boxes.empty()) << narrow(program.boxes.texts().at(0));
 
     EXPECT_TRUE(strongOnDisk());
-    const AppSettings saved = page.savedSettings();
+    const SavedSettings saved = page.savedSettings();
     EXPECT_TRUE(usesStrongKey(saved));
     EXPECT_EQ(saved.verifierSalt + saved.keySalt + saved.ivSalt + saved.encryptionVerifier, "");
     EXPECT_EQ(encryptedListOnDisk("correct horse"), kNames);
@@ -179,7 +179,7 @@ TEST_F(StrongKeySettingsTest, TheAccessPasswordMovesToTheStrongKeyWithTheList) {
     page.click(kApply);
     EXPECT_TRUE(program.boxes.boxes.empty()) << narrow(program.boxes.texts().at(0));
     EXPECT_TRUE(strongOnDisk());
-    const AppSettings saved = page.savedSettings();
+    const SavedSettings saved = page.savedSettings();
     EXPECT_EQ(saved.protectWithPassword, 1);
     EXPECT_EQ(saved.accessPasswordHash, "") << "settings.dat keeps no digest beside the strong key";
     Preferences onDisk;

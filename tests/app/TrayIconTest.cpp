@@ -63,7 +63,7 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
     AtDestroy::current() = &atDestroy;
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &AtDestroy::hook, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    program.settings().files.installFolder = program.folder / "gone";  // settings.dat cannot be written there
+    program.files().installFolder = program.folder / "gone";  // settings.dat cannot be written there
     program.boxes.answers = {true};
     program.command(IDM_TOOLBAR_EXIT);
     UnhookWindowsHookEx(hook);
@@ -84,8 +84,7 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
 TEST(TrayIcon, TheHotKeyAndTheIconComeOnceTheWindowIsPainted) {
     ProgramWindow program;
     program.prepare([](SavedSettings& s) { s.generateHotKey = kStoredHotKey; });
-    program.window =
-        std::make_unique<MainWindow>(program.settings(), program.settings().files, appPreferences());
+    program.window = std::make_unique<MainWindow>(program.settings(), program.files(), appPreferences());
     program.window->createWindow();
     ASSERT_EQ(program.window->initialize(), 1);
     const HWND hwnd = program.hwnd();

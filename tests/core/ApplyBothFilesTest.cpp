@@ -76,16 +76,17 @@ struct SwitchingInstallation : Installation {
     std::optional<std::vector<StoredPassword>> listOnRestart(const std::string& password) const {
         RecordingPrompt quiet;
         if (!finishInterruptedApply(folder.path(), quiet)) return std::nullopt;
-        AppSettings next;
+        SavedSettings next;
+        DataFiles nextFiles;
         StoredPasswordList nextList;
         StoredPasswordsKeys nextKeys;
-        useInstallFolder(next.files, folder.path());
-        if (!loadSettings(next, next.files, quiet)) return std::nullopt;
+        useInstallFolder(nextFiles, folder.path());
+        if (!loadSettings(next, nextFiles, quiet)) return std::nullopt;
         if (next.encryptStoredPasswords != 0) {
-            if (password.empty() || !checkStoredPasswordsPassword(next, next.files, nextKeys, password) ||
-                !loadEncryptedStoredPasswords(nextList, next, next.files, nextKeys, quiet))
+            if (password.empty() || !checkStoredPasswordsPassword(next, nextFiles, nextKeys, password) ||
+                !loadEncryptedStoredPasswords(nextList, next, nextFiles, nextKeys, quiet))
                 return std::nullopt;
-        } else if (!password.empty() || !loadPlainStoredPasswords(nextList, next.files, quiet)) {
+        } else if (!password.empty() || !loadPlainStoredPasswords(nextList, nextFiles, quiet)) {
             return std::nullopt;
         }
         return nextList;
@@ -269,7 +270,7 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
                                    installation.keys, false, installation.prompt),
               ApplyWrite::Written);
     EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
-    EXPECT_EQ(installation.restart().startWithWindows, 0);
+    EXPECT_EQ(installation.restart().saved.startWithWindows, 0);
     EXPECT_EQ(installation.names(), (std::set<std::string>{"forms.dat", "settings.dat"}));
     EXPECT_EQ(installation.listOnRestart(s.oldPassword), someRecords());
 }
@@ -357,21 +358,23 @@ struct AccessInstallation : Installation {
             const bool newOpens = opens(std::string("new ") + what);
             return oldOpens == newOpens ? std::string(oldOpens ? "both" : "none") : oldOpens ? "old" : "new";
         };
-        AppSettings next;
-        useInstallFolder(next.files, folder.path());
+        SavedSettings next;
+        DataFiles nextFiles;
+        useInstallFolder(nextFiles, folder.path());
         Preferences nextPreferences;
-        if (!loadSettings(next, next.files, quiet) ||
+        if (!loadSettings(next, nextFiles, quiet) ||
             PreferencesFile(folder.path()).load(nextPreferences, quiet) != PreferencesFile::Outcome::Read)
             return result;
         result.access = opening(
             [&](const std::string& p) { return checkAccessPassword(next, nextPreferences, p); }, "door");
         result.list = opening(
             [&](const std::string& p) {
-                AppSettings reader = next;
+                SavedSettings reader = next;
+                DataFiles readerFiles = nextFiles;
                 StoredPasswordList readerList;
                 StoredPasswordsKeys readerKeys;
-                return checkStoredPasswordsPassword(reader, reader.files, readerKeys, p) &&
-                       loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys, quiet) &&
+                return checkStoredPasswordsPassword(reader, readerFiles, readerKeys, p) &&
+                       loadEncryptedStoredPasswords(readerList, reader, readerFiles, readerKeys, quiet) &&
                        readerList.size() == 1;
             },
             "words");

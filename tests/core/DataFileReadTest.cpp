@@ -99,12 +99,13 @@ TEST(DataFileRead, ASettingsFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         TempFolder folder;
         u.make(folder, "settings.dat");
         InjectedReadError injected("settings.dat", u.injected);
-        AppSettings settings;
-        settings.files.installFolder = folder.path();
+        SavedSettings settings;
+        DataFiles files;
+        files.installFolder = folder.path();
         RecordingPrompt prompt;
-        EXPECT_FALSE(loadSettings(settings, settings.files, prompt)) << u.label;
-        EXPECT_FALSE(settings.files.settingsFileMissing) << u.label;
-        EXPECT_TRUE(settings.files.dataFileUnreadable) << u.label;
+        EXPECT_FALSE(loadSettings(settings, files, prompt)) << u.label;
+        EXPECT_FALSE(files.settingsFileMissing) << u.label;
+        EXPECT_TRUE(files.dataFileUnreadable) << u.label;
         EXPECT_TRUE(settings.characterSets.empty()) << u.label << ": no defaults";
         EXPECT_EQ(settings.encryptStoredPasswords, 0) << u.label;
         ASSERT_EQ(prompt.boxes.size(), 1u) << u.label;
@@ -119,16 +120,16 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             TempFolder folder;
             u.make(folder, "forms.dat");
             InjectedReadError injected("forms.dat", u.injected);
-            AppSettings settings = freshSettings(folder.path());
+            SavedSettings settings = defaultSettings();
+            DataFiles files = dataFilesIn(folder.path());
             StoredPasswordList list;
             RecordingPrompt prompt;
-            const bool loaded = encrypted ? loadEncryptedStoredPasswords(list, settings, settings.files,
-                                                                         StoredPasswordsKeys{}, prompt)
-                                          : loadPlainStoredPasswords(list, settings.files, prompt);
+            const bool loaded =
+                encrypted ? loadEncryptedStoredPasswords(list, settings, files, StoredPasswordsKeys{}, prompt)
+                          : loadPlainStoredPasswords(list, files, prompt);
             EXPECT_FALSE(loaded) << u.label;
-            EXPECT_TRUE(settings.files.formsFileUnread)
-                << u.label << ": kept, never replaced by what is in memory";
-            EXPECT_TRUE(settings.files.dataFileUnreadable) << u.label;
+            EXPECT_TRUE(files.formsFileUnread) << u.label << ": kept, never replaced by what is in memory";
+            EXPECT_TRUE(files.dataFileUnreadable) << u.label;
             ASSERT_EQ(prompt.boxes.size(), 1u) << u.label;
             EXPECT_EQ(prompt.boxes[0].text, expectedText(folder, "forms.dat", u.reason)) << u.label;
         }
@@ -153,26 +154,28 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
 
 TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     TempFolder folder;
-    AppSettings written;
+    SavedSettings written;
+    DataFiles writtenFiles;
     setDefaultSettings(written);
-    useInstallFolder(written.files, folder.path());
+    useInstallFolder(writtenFiles, folder.path());
     written.encryptStoredPasswords = true;
     StoredPasswordsKeys writtenKeys;
     StoredPasswordList writtenList;
     establishEncryption(written, writtenKeys, "pw");
     writtenList.insert(writtenList.end(), {{"alice", "pw1", "u1"}});
     RecordingPrompt prompt;
-    ASSERT_TRUE(saveSettings(written, written.files, prompt));
-    ASSERT_TRUE(saveEncryptedStoredPasswords(writtenList, written, written.files, writtenKeys, prompt));
+    ASSERT_TRUE(saveSettings(written, writtenFiles, prompt));
+    ASSERT_TRUE(saveEncryptedStoredPasswords(writtenList, written, writtenFiles, writtenKeys, prompt));
     const std::string before = folder.read("forms.dat");
 
-    AppSettings settings;
-    useInstallFolder(settings.files, folder.path());
-    ASSERT_TRUE(loadSettings(settings, settings.files, prompt));
-    StoredPasswordsStore store(settings, settings.files);
+    SavedSettings settings;
+    DataFiles files;
+    useInstallFolder(files, folder.path());
+    ASSERT_TRUE(loadSettings(settings, files, prompt));
+    StoredPasswordsStore store(settings, files);
     store.start(prompt);
     ASSERT_TRUE(store.isLocked());
-    ASSERT_TRUE(checkStoredPasswordsPassword(settings, settings.files, store.keys(), "pw"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(settings, files, store.keys(), "pw"));
     {
         InjectedReadError injected("forms.dat", EIO);
         store.unlockLoaded(prompt);

@@ -77,7 +77,7 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     Installation first;
     std::string file = defaultSettingsFile();
     // Non-default values in every kind of field, reserved ones included.
-    AppSettings edited;
+    SavedSettings edited;
     ASSERT_EQ(parseSettings(file, edited), SettingsParse::Ok);
     edited.accessPasswordHash = std::string(64, 'A');
     edited.reservedFlag1 = 7;
@@ -104,7 +104,7 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
 
 TEST(SettingsFile, EveryFieldIsReadIntoItsPlaceAndWrittenBackFromIt) {
     const std::string file = everyFieldDistinctFile();
-    AppSettings settings;
+    SavedSettings settings;
     ASSERT_EQ(parseSettings(file, settings), SettingsParse::Ok);
     EXPECT_EQ(serializeSettings(settings), file);
     // A field read into the wrong place would still write back the same bytes: spot checks along
@@ -142,43 +142,43 @@ TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
 
 TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
     // A file with two sets of its own, so that its sets can be told from the defaults.
-    AppSettings written;
+    SavedSettings written;
     setDefaultSettings(written);
     written.characterSets.resize(2);
     written.characterSets[1].name = "Mine";
     const std::string file = serializeSettings(written);
     struct Case {
         const char* label;
-        std::function<void(AppSettings&)> steps;
+        std::function<void(SavedSettings&)> steps;
         std::vector<std::string> names;
     };
     const std::vector<std::string> defaultNames = {"Upper Case Letters", "Lower Case Letters", "Digits",
                                                    "Special symbols"};
     const std::vector<std::string> fileNames = {"Upper Case Letters", "Mine"};
     const Case cases[] = {
-        {"defaults twice", [](AppSettings& s) { setDefaultSettings(s), setDefaultSettings(s); },
+        {"defaults twice", [](SavedSettings& s) { setDefaultSettings(s), setDefaultSettings(s); },
          defaultNames},
         {"parsed twice",
-         [&](AppSettings& s) {
+         [&](SavedSettings& s) {
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
          },
          fileNames},
         {"parsed over the defaults",
-         [&](AppSettings& s) {
+         [&](SavedSettings& s) {
              setDefaultSettings(s);
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
          },
          fileNames},
         {"defaults over a parsed file",
-         [&](AppSettings& s) {
+         [&](SavedSettings& s) {
              EXPECT_EQ(parseSettings(file, s), SettingsParse::Ok);
              setDefaultSettings(s);
          },
          defaultNames},
     };
     for (const Case& c : cases) {
-        AppSettings settings;
+        SavedSettings settings;
         c.steps(settings);
         std::vector<std::string> names;
         for (const CharacterSet& set : settings.characterSets) names.push_back(set.name);
@@ -213,25 +213,27 @@ TEST(SettingsFile, EachOptionMeansWhatItsByteSaysAndIsWrittenBackAsZeroOrOne) {
     const std::vector<bool> onlyOne = {false, true, false, false, false};
     struct Option {
         const char* name;
-        std::size_t offset;                            // in defaultSettingsFile()
-        std::function<bool(const AppSettings&)> seen;  // as the program takes it
+        std::size_t offset;                              // in defaultSettingsFile()
+        std::function<bool(const SavedSettings&)> seen;  // as the program takes it
         std::vector<bool> meaning;
     };
     const Option options[] = {
         {"start with Windows", 61,
-         [](const AppSettings& s) { return storedPageValues(s).startWithWindows == 1; }, anyButZero},
-        {"protect with password", 62, [](const AppSettings& s) { return storedPageValues(s).protect == 1; },
+         [](const SavedSettings& s) { return storedPageValues(s).startWithWindows == 1; }, anyButZero},
+        {"protect with password", 62, [](const SavedSettings& s) { return storedPageValues(s).protect == 1; },
          anyButZero},
         {"encrypt stored passwords", 107,
-         [](const AppSettings& s) { return storedPageValues(s).encrypt == 1; }, anyButZero},
+         [](const SavedSettings& s) { return storedPageValues(s).encrypt == 1; }, anyButZero},
         {"exclude duplicate characters", 549,
-         [](const AppSettings& s) { return passwordJobOptions(s, 1).excludeDuplicateCharacters; }, onlyOne},
+         [](const SavedSettings& s) { return passwordJobOptions(s, 1).excludeDuplicateCharacters; }, onlyOne},
         {"exclude duplicate passwords", 550,
-         [](const AppSettings& s) { return passwordJobOptions(s, 1).excludeDuplicatePasswords; }, onlyOne},
+         [](const SavedSettings& s) { return passwordJobOptions(s, 1).excludeDuplicatePasswords; }, onlyOne},
         {"exclude duplicate digits", 551,
-         [](const AppSettings& s) { return numberJobOptions(s, 1, false).excludeDuplicateDigits; }, onlyOne},
+         [](const SavedSettings& s) { return numberJobOptions(s, 1, false).excludeDuplicateDigits; },
+         onlyOne},
         {"exclude duplicate numbers", 552,
-         [](const AppSettings& s) { return numberJobOptions(s, 1, false).excludeDuplicateNumbers; }, onlyOne},
+         [](const SavedSettings& s) { return numberJobOptions(s, 1, false).excludeDuplicateNumbers; },
+         onlyOne},
     };
     const std::string defaults = defaultSettingsFile();
     for (const Option& option : options) {
@@ -239,7 +241,7 @@ TEST(SettingsFile, EachOptionMeansWhatItsByteSaysAndIsWrittenBackAsZeroOrOne) {
             const std::string label = std::string(option.name) + ", byte " + std::to_string(bytes[i]);
             std::string file = defaults;
             file[option.offset] = static_cast<char>(bytes[i]);
-            AppSettings settings;
+            SavedSettings settings;
             ASSERT_EQ(parseSettings(file, settings), SettingsParse::Ok) << label;
             EXPECT_EQ(option.seen(settings), option.meaning[i]) << label;
 
@@ -290,7 +292,7 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
 TEST(SettingsFile, HostileCountsAndTruncationNeverReadPastTheEnd) {
     const std::string full = defaultSettingsFile();
     for (std::size_t length = 0; length < full.size(); ++length) {
-        AppSettings settings;
+        SavedSettings settings;
         EXPECT_NE(parseSettings(full.substr(0, length), settings), SettingsParse::Ok) << length;
     }
     const std::size_t setCountAt = full.find(le32(4) + lestr("Upper Case Letters"));
@@ -298,18 +300,18 @@ TEST(SettingsFile, HostileCountsAndTruncationNeverReadPastTheEnd) {
     for (std::int32_t hostile : {-1, 2147483647, 5}) {
         std::string bytes = full;
         bytes.replace(setCountAt, 4, le32(hostile));
-        AppSettings settings;
+        SavedSettings settings;
         EXPECT_EQ(parseSettings(bytes, settings), SettingsParse::Damaged) << hostile;
     }
     const std::size_t charCountAt = setCountAt + 4 + 4 + 18 + 4;
     for (std::int32_t hostile : {-26, 1000000000}) {
         std::string bytes = full;
         bytes.replace(charCountAt, 4, le32(hostile));
-        AppSettings settings;
+        SavedSettings settings;
         EXPECT_EQ(parseSettings(bytes, settings), SettingsParse::Damaged) << hostile;
     }
     std::string longName = full;
     longName.replace(setCountAt + 4, 4, le32(2000000000));
-    AppSettings settings;
+    SavedSettings settings;
     EXPECT_EQ(parseSettings(longName, settings), SettingsParse::Damaged);
 }

@@ -28,11 +28,15 @@ std::string plainFile(const std::vector<StoredPassword>& records) {
     return bytes;
 }
 
-// Settings of a second program run on the same folder, and the key it has in memory.
-AppSettings readerOf(const TempFolder& folder) {
-    AppSettings settings;
-    settings.files.installFolder = folder.path();
-    return settings;
+// Settings and data files of a second program run on the same folder, and the key it has in memory.
+struct Reader {
+    SavedSettings saved;
+    DataFiles files;
+};
+Reader readerOf(const TempFolder& folder) {
+    Reader reader;
+    reader.files.installFolder = folder.path();
+    return reader;
 }
 StoredPasswordsKeys readerKeys() {
     StoredPasswordsKeys keys;
@@ -67,10 +71,11 @@ TEST(StoredPasswordsFile, RecordsInBothFormats) {
                                              install.prompt));
     EXPECT_EQ(install.decryptedForms(), "2,a,b,c,d,,f," + std::string(19, ' '));
 
-    AppSettings reader = readerOf(install.folder);
+    Reader reader = readerOf(install.folder);
 
     StoredPasswordList readerList;
-    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys(), install.prompt));
+    ASSERT_TRUE(
+        loadEncryptedStoredPasswords(readerList, reader.saved, reader.files, readerKeys(), install.prompt));
     EXPECT_EQ(readerList, kTwo);
     EXPECT_EQ(static_cast<std::int32_t>(readerList.size()), 2);
 }
@@ -97,9 +102,10 @@ TEST(StoredPasswordsFile, FieldsWithCommasComeBackWhole) {
     install.add(tricky);
     ASSERT_TRUE(saveEncryptedStoredPasswords(install.records, install.settings, install.files, install.keys,
                                              install.prompt));
-    AppSettings reader = readerOf(install.folder);
+    Reader reader = readerOf(install.folder);
     StoredPasswordList readerList;
-    ASSERT_TRUE(loadEncryptedStoredPasswords(readerList, reader, reader.files, readerKeys(), install.prompt));
+    ASSERT_TRUE(
+        loadEncryptedStoredPasswords(readerList, reader.saved, reader.files, readerKeys(), install.prompt));
     EXPECT_EQ(readerList, tricky);
 }
 
@@ -359,7 +365,7 @@ TEST(StoredPasswordsFile, AZeroByteInAFieldNeverReachesTheEncryptedList) {
     // The plain layout stores lengths, so it holds the byte and reads it back.
     ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
                                          install.prompt));
-    AppSettings reader = readerOf(install.folder);
+    Reader reader = readerOf(install.folder);
     StoredPasswordList readerList;
     reader.files.formsFilePath = install.folder / "forms.dat";
     ASSERT_TRUE(loadPlainStoredPasswords(readerList, reader.files, install.prompt));

@@ -29,8 +29,8 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
     first.add("alice");
     ASSERT_TRUE(first.store.saveAll(first.prompt));
 
-    AppSettings next = first.restart();
-    StoredPasswordsStore store(next, next.files);
+    NextStart next = first.restart();
+    StoredPasswordsStore store(next.saved, next.files);
     EXPECT_TRUE(store.start(first.prompt));
     EXPECT_EQ(store.lockState(), kUnlocked);
     EXPECT_EQ(store.keys().storageMode, kPlainStorage);
@@ -45,13 +45,13 @@ TEST(StoredPasswordsStore, AnEncryptedListStartsLockedAndOpensWithItsPassword) {
     ASSERT_TRUE(first.store.saveAll(first.prompt));
     EXPECT_EQ(first.folder.read("forms.dat").size() % 32, 0u);
 
-    AppSettings next = first.restart();
-    StoredPasswordsStore store(next, next.files);
+    NextStart next = first.restart();
+    StoredPasswordsStore store(next.saved, next.files);
     EXPECT_FALSE(store.start(first.prompt));
     EXPECT_TRUE(store.isLocked());
     EXPECT_EQ(static_cast<std::int32_t>(store.records().size()), 0);
 
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "pass phrase"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "pass phrase"));
     store.unlockLoaded(first.prompt);
     EXPECT_FALSE(store.isLocked());
     EXPECT_EQ(nameLogins(store.records()), (std::vector<std::string>{"alice", "bob, jr."}));
@@ -192,11 +192,11 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     ASSERT_TRUE(first.store.saveAll(first.prompt));
     RecordingPrompt quiet;
     ASSERT_TRUE(finishInterruptedApply(first.folder.path(), quiet));
-    AppSettings next = first.restart();
+    NextStart next = first.restart();
     StoredPasswordsKeys nextKeys;
     StoredPasswordList nextList;
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, nextKeys, "new words"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(nextList, next, next.files, nextKeys, quiet));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, nextKeys, "new words"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(nextList, next.saved, next.files, nextKeys, quiet));
     EXPECT_EQ(nameLogins(nextList), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(forms)));
 }

@@ -33,23 +33,23 @@ class StrongStoredPasswords : public ::testing::Test, protected Installation {
 
 TEST_F(StrongStoredPasswords, SettingsFileKeepsItsLayoutAndNoVerifier) {
     saveStrongList();
-    AppSettings next = restart();
-    EXPECT_TRUE(usesStrongKey(next));
-    EXPECT_EQ(next.encryptStoredPasswords, 1);
-    EXPECT_TRUE(next.verifierSalt.empty() && next.keySalt.empty() && next.ivSalt.empty());
-    EXPECT_TRUE(next.encryptionVerifier.empty());
+    NextStart next = restart();
+    EXPECT_TRUE(usesStrongKey(next.saved));
+    EXPECT_EQ(next.saved.encryptStoredPasswords, 1);
+    EXPECT_TRUE(next.saved.verifierSalt.empty() && next.saved.keySalt.empty() && next.saved.ivSalt.empty());
+    EXPECT_TRUE(next.saved.encryptionVerifier.empty());
     EXPECT_TRUE(hasStrongFormsHeader(formsBytes()));
 }
 
 TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDerivation) {
     saveStrongList();
-    AppSettings next = restart();
-    StoredPasswordsStore store(next, next.files);
+    NextStart next = restart();
+    StoredPasswordsStore store(next.saved, next.files);
     store.start(prompt);
     ASSERT_TRUE(store.isLocked());
-    EXPECT_FALSE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horsE"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horsE"));
     EXPECT_FALSE(store.keys().strongKey);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_FALSE(store.isLocked());
     EXPECT_EQ(store.records(), records);
@@ -69,7 +69,7 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     // Locked, the list and its key leave memory; the password opens it again.
     ASSERT_EQ(store.lock(prompt), StoredPasswordsStore::LockOutcome::Locked);
     EXPECT_FALSE(store.keys().strongKey);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_EQ(nameLogins(store.records()), (std::vector<std::string>{"alice", "bob", "carol"}));
 }
@@ -79,11 +79,11 @@ TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
     std::string bytes = formsBytes();
     bytes[kStrongFormsHeader.size() + 4] = 0x7f;  // 2 billion passes
     writeForms(bytes);
-    AppSettings next = restart();
-    StoredPasswordsStore store(next, next.files);
+    NextStart next = restart();
+    StoredPasswordsStore store(next.saved, next.files);
     store.start(prompt);
     const std::uint64_t derivations = argon2idDerivationsStarted();
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horse"));
     EXPECT_EQ(argon2idDerivationsStarted(), derivations);
     store.unlockLoaded(prompt);
     EXPECT_TRUE(store.isLocked());
@@ -98,9 +98,9 @@ TEST_F(StrongStoredPasswords, ChangedByteAfterTheHeaderFailsLikeAWrongPassword) 
     std::string bytes = formsBytes();
     bytes[bytes.size() - 20] ^= 0x04;
     writeForms(bytes);
-    AppSettings next = restart();
+    NextStart next = restart();
     StoredPasswordsKeys nextKeys;
-    EXPECT_FALSE(checkStoredPasswordsPassword(next, next.files, nextKeys, "correct horse"));
+    EXPECT_FALSE(checkStoredPasswordsPassword(next.saved, next.files, nextKeys, "correct horse"));
     EXPECT_FALSE(nextKeys.strongKey);
 }
 
@@ -108,10 +108,10 @@ TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenF
     saveStrongList();
     const std::string plainBytes = encodePlainStoredPasswords(records);
     writeForms(plainBytes);
-    AppSettings next = restart();
-    StoredPasswordsStore store(next, next.files);
+    NextStart next = restart();
+    StoredPasswordsStore store(next.saved, next.files);
     store.start(prompt);
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, store.keys(), "correct horse"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horse"));
     store.unlockLoaded(prompt);
     EXPECT_TRUE(store.isLocked());
     ASSERT_EQ(prompt.boxes.size(), 1u);
@@ -122,21 +122,21 @@ TEST_F(StrongStoredPasswords, AnotherFormatWhereTheStrongOneBelongsIsNeverTakenF
 TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
     settings.encryptStoredPasswords = true;
     ASSERT_TRUE(saveSettings(settings, files, prompt));
-    AppSettings next = restart();
+    NextStart next = restart();
     StoredPasswordsKeys nextKeys;
     StoredPasswordList nextList;
-    ASSERT_TRUE(usesStrongKey(next));
-    ASSERT_TRUE(checkStoredPasswordsPassword(next, next.files, nextKeys, "new one"));
+    ASSERT_TRUE(usesStrongKey(next.saved));
+    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, nextKeys, "new one"));
     ASSERT_TRUE(nextKeys.strongKey);
     EXPECT_EQ(nextKeys.strongKey->parameters(), kArgon2Floor);
     nextList.insert(nextList.end(), {{"x", "y", "z"}});
-    ASSERT_TRUE(saveEncryptedStoredPasswords(nextList, next, next.files, nextKeys, prompt));
-    AppSettings third = restart();
+    ASSERT_TRUE(saveEncryptedStoredPasswords(nextList, next.saved, next.files, nextKeys, prompt));
+    NextStart third = restart();
     StoredPasswordsKeys thirdKeys;
     StoredPasswordList thirdList;
-    EXPECT_FALSE(checkStoredPasswordsPassword(third, third.files, thirdKeys, "other"));
-    ASSERT_TRUE(checkStoredPasswordsPassword(third, third.files, thirdKeys, "new one"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(thirdList, third, third.files, thirdKeys, prompt));
+    EXPECT_FALSE(checkStoredPasswordsPassword(third.saved, third.files, thirdKeys, "other"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(third.saved, third.files, thirdKeys, "new one"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(thirdList, third.saved, third.files, thirdKeys, prompt));
     EXPECT_EQ(thirdList, nextList);
 }
 
@@ -151,25 +151,26 @@ TEST_F(StrongStoredPasswords, ApplyMovesBetweenTheFormats) {
 
     ASSERT_TRUE(establishStrongEncryption(settings, keys, "new password"));
     ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
-    AppSettings strong = restart();
+    NextStart strong = restart();
     StoredPasswordsKeys strongKeys;
     StoredPasswordList strongList;
-    EXPECT_TRUE(usesStrongKey(strong));
-    EXPECT_FALSE(checkStoredPasswordsPassword(strong, strong.files, strongKeys, "old password"));
-    ASSERT_TRUE(checkStoredPasswordsPassword(strong, strong.files, strongKeys, "new password"));
-    ASSERT_TRUE(loadEncryptedStoredPasswords(strongList, strong, strong.files, strongKeys, prompt));
+    EXPECT_TRUE(usesStrongKey(strong.saved));
+    EXPECT_FALSE(checkStoredPasswordsPassword(strong.saved, strong.files, strongKeys, "old password"));
+    ASSERT_TRUE(checkStoredPasswordsPassword(strong.saved, strong.files, strongKeys, "new password"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(strongList, strong.saved, strong.files, strongKeys, prompt));
     EXPECT_EQ(strongList, records);
 
     establishEncryption(settings, keys, "back again");
     ASSERT_EQ(writeSettingsAndList(settings, files, records, keys, true, prompt), ApplyWrite::Written);
-    AppSettings compatible = restart();
+    NextStart compatible = restart();
     StoredPasswordsKeys compatibleKeys;
     StoredPasswordList compatibleList;
-    EXPECT_FALSE(usesStrongKey(compatible));
+    EXPECT_FALSE(usesStrongKey(compatible.saved));
     EXPECT_FALSE(hasStrongFormsHeader(formsBytes()));
-    ASSERT_TRUE(checkStoredPasswordsPassword(compatible, compatible.files, compatibleKeys, "back again"));
     ASSERT_TRUE(
-        loadEncryptedStoredPasswords(compatibleList, compatible, compatible.files, compatibleKeys, prompt));
+        checkStoredPasswordsPassword(compatible.saved, compatible.files, compatibleKeys, "back again"));
+    ASSERT_TRUE(loadEncryptedStoredPasswords(compatibleList, compatible.saved, compatible.files,
+                                             compatibleKeys, prompt));
     EXPECT_EQ(compatibleList, records);
     EXPECT_TRUE(prompt.boxes.empty());
 }

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/AppSettings.h"
 #include "core/InstallFolder.h"
+#include "core/SavedSettings.h"
+#include "core/storage/DataFiles.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -29,14 +30,6 @@ inline DataFiles dataFilesIn(const std::filesystem::path& folder) {
     return files;
 }
 
-// The settings a fresh installation in `folder` starts with, and its data files.
-inline AppSettings freshSettings(const std::filesystem::path& folder) {
-    AppSettings settings;
-    static_cast<SavedSettings&>(settings) = defaultSettings();
-    settings.files = dataFilesIn(folder);
-    return settings;
-}
-
 // Writes settings.dat and forms.dat as the program saves them: `list` encrypted while its key is
 // in memory, plain otherwise.
 inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
@@ -47,14 +40,24 @@ inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const Store
                     : savePlainStoredPasswords(list, files, files.formsFilePath, prompt));
 }
 
-// The settings the next start of the program reads from `folder`: settings.dat loaded, the list
-// not yet opened.
-inline AppSettings settingsOfNextStart(const std::filesystem::path& folder) {
-    AppSettings next;
+// What the next start of the program reads from a folder: settings.dat loaded into `saved`, the
+// data files' place and state in `files`, the list not yet opened.
+struct NextStart {
+    SavedSettings saved;
+    DataFiles files;
+};
+
+inline NextStart nextStartIn(const std::filesystem::path& folder) {
+    NextStart next;
     useInstallFolder(next.files, folder);
     RecordingPrompt quiet;
-    EXPECT_TRUE(loadSettings(next, next.files, quiet));
+    EXPECT_TRUE(loadSettings(next.saved, next.files, quiet));
     return next;
+}
+
+// The settings the next start of the program reads from `folder`.
+inline SavedSettings settingsOfNextStart(const std::filesystem::path& folder) {
+    return nextStartIn(folder).saved;
 }
 
 // An installation folder in a temporary folder: the settings of a fresh installation, its data
@@ -78,7 +81,7 @@ struct Installation {
     }
     // settings.dat and forms.dat as the program saves them.
     void save() { saveDataFiles(settings, files, records, keys, prompt); }
-    AppSettings restart() const { return settingsOfNextStart(folder.path()); }
+    NextStart restart() const { return nextStartIn(folder.path()); }
 
     std::string dir() const { return folder.path().string(); }
     std::string path(const std::string& name) const { return (folder / name).string(); }
