@@ -1,5 +1,6 @@
-// Time from starting the program to the first paint of its main window, over several starts,
-// beside its yardstick: the same measure of the least a program can do, this bench started again
+// Time from starting the program to the first paint of its main window, and on to when it waits for
+// input (the tray icon, the hot key and the hook come just after the first paint), over several
+// starts, beside its yardstick: the same measure of the least a program can do, this bench started again
 // to show one empty window of the same class and title (`StartupBench --empty-window`).
 // Run from build/windows/bench/windows under Wine (scripts/bench-windows); prints each start and
 // the medians.
@@ -47,27 +48,54 @@ int runEmptyWindow() {
     return 0;
 }
 
-double oneStart(const std::wstring& commandLineText) {
-    std::wstring commandLine = commandLineText;
-    STARTUPINFOW startup{sizeof startup};
-    PROCESS_INFORMATION process{};
-    LARGE_INTEGER frequency{}, begin{}, end{};
+BOOL CALLBACK noteUnpainted(HWND window, LPARAM unpainted) {
+    if (IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE))
+        *reinterpret_cast<bool*>(unpainted) = true;
+    return TRUE;
+}
+
+// True while the window or any window inside it still waits for its paint.
+bool needsPaint(HWND window) {
+    bool unpainted = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    EnumChildWindows(window, noteUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    return unpainted;
+}
+
+struct StartTimes {
+    double painted;  // every window on screen has painted once
+    double ready;    // and the program waits for input: what it does after the first paint is done
+};
+
+double secondsSince(const LARGE_INTEGER& begin) {
+    LARGE_INTEGER now{}, frequency{};
+    QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+StartTimes oneStart(const std::wstring& commandLineText) {
+    std::wstring commandLine = commandLineText;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    LARGE_INTEGER begin{};
     QueryPerformanceCounter(&begin);
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
-        return -1;
+        return {-1, -1};
     HWND window = nullptr;
     while (!(window = visibleMainWindow(process.dwProcessId))) Sleep(1);
-    // The first paint is done once the window no longer needs one and the program waits for input.
+    // Shown, the window and everything in it are waiting for their paint until they have had it.
+    while (needsPaint(window)) Sleep(1);
+    StartTimes times{secondsSince(begin), 0};
     WaitForInputIdle(process.hProcess, 10000);
-    while (GetUpdateRect(window, nullptr, FALSE)) Sleep(1);
-    QueryPerformanceCounter(&end);
+    while (needsPaint(window)) Sleep(1);
+    times.ready = secondsSince(begin);
     PostMessageW(window, WM_COMMAND, 2006, 0);
     WaitForSingleObject(process.hProcess, 20000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return static_cast<double>(end.QuadPart - begin.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return times;
 }
 
 double median(std::vector<double> values) {
@@ -87,15 +115,25 @@ int main() {
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     const std::wstring programLine = L"\"" + program + L"\" \"--portable=" + folder.wstring() + L"\"";
     const std::wstring emptyLine = L"\"" + std::wstring(self) + L"\" --empty-window";
-    std::vector<double> times, empty;
+    std::vector<double> painted, emptyPainted, ready, emptyReady;
+    // The first start of each pays for setting up Wine's prefix and caches, which no user start does.
+    oneStart(programLine);
+    oneStart(emptyLine);
     // Taken in turns, so that a busy machine weighs on both alike.
-    for (int i = 0; i < 7; ++i) {
-        times.push_back(oneStart(programLine));
-        empty.push_back(oneStart(emptyLine));
-        std::printf("start %d: %.3f s (an empty window %.3f s)\n", i + 1, times.back(), empty.back());
+    for (int i = 0; i < 11; ++i) {
+        const StartTimes program = oneStart(programLine);
+        const StartTimes empty = oneStart(emptyLine);
+        painted.push_back(program.painted);
+        ready.push_back(program.ready);
+        emptyPainted.push_back(empty.painted);
+        emptyReady.push_back(empty.ready);
+        std::printf("start %d: painted %.3f s, ready %.3f s (an empty window %.3f s, %.3f s)\n", i + 1,
+                    program.painted, program.ready, empty.painted, empty.ready);
     }
-    std::printf("median start to first paint: %.3f s (an empty window %.3f s)\n", median(times),
-                median(empty));
+    std::printf("median start to first paint: %.3f s (an empty window %.3f s)\n", median(painted),
+                median(emptyPainted));
+    std::printf("median start to waiting for input: %.3f s (an empty window %.3f s)\n", median(ready),
+                median(emptyReady));
     std::filesystem::remove_all(folder);
     return 0;
 }
