@@ -8,6 +8,7 @@
 #endif
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -124,6 +125,22 @@ void putFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+#if !defined(_WIN32)
+// Runs `apply` in a child process that is stopped, as a kill would stop it, between the replacement
+// of settings.dat and that of the other files. True when it was stopped there.
+bool stoppedBetweenReplacements(const std::function<void()>& apply) {
+    const pid_t child = fork();
+    if (child == -1) return false;
+    if (child == 0) {
+        setBetweenReplacementsForTesting([] { _exit(7); });
+        apply();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 7;
+}
+#endif
+
 class WriteFaultsReset : public testing::Test {
   protected:
     ~WriteFaultsReset() override {
@@ -201,17 +218,11 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
 TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextStart) {
     for (const Switch& s : kSwitches) {
         SwitchingInstallation installation(s);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            setBetweenReplacementsForTesting([] { _exit(7); });
+        ASSERT_TRUE(stoppedBetweenReplacements([&] {
             writeSettingsAndList(installation.settings, installation.files, installation.records,
                                  installation.keys, true, installation.prompt);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << s.name << ": stopped between the two";
+        })) << s.name
+            << ": stopped between the two";
         EXPECT_TRUE(std::filesystem::exists(applyStagingPath(installation.folder / "forms.dat"))) << s.name;
         installation.expectOnlyNewStateOpens(s);
     }
@@ -435,16 +446,7 @@ TEST_F(ApplyWithAccessRecord, AFailedWriteOfAnyFileLeavesAllThreeWithTheirOldMea
 TEST_F(ApplyWithAccessRecord, AProcessStoppedAfterTheSwitchIsFinishedAtTheNextStart) {
     for (const AccessMove& move : kAccessMoves) {
         AccessInstallation installation(move);
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            setBetweenReplacementsForTesting([] { _exit(7); });
-            installation.apply();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << move.name;
+        ASSERT_TRUE(stoppedBetweenReplacements([&] { installation.apply(); })) << move.name;
         EXPECT_TRUE(std::filesystem::exists(applyStagingPath(installation.folder / "preferences.ini")));
         EXPECT_EQ(installation.reopened(), kNewState) << move.name;
     }
