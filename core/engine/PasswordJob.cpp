@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "core/engine/CandidateList.h"
@@ -11,6 +12,28 @@
 #include "core/engine/ProducedSet.h"
 
 namespace {
+
+// The first i >= from with text[i] == text[i + 1] and i + 1 < length, or -1: eight neighbour
+// pairs a step, as the zero bytes of a word XOR the same word one byte on. The lowest flagged byte
+// is always a true zero (a borrow only flags bytes above one), and on a little-endian target
+// the lowest byte is the first.
+std::int32_t firstEqualNeighbours(const char* text, std::int32_t from, std::int32_t length) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    std::int32_t i = from;
+    for (; i + 9 <= length; i += 8) {
+        std::uint64_t here, next;
+        std::memcpy(&here, text + i, sizeof here);
+        std::memcpy(&next, text + i + 1, sizeof next);
+        const std::uint64_t same = here ^ next;
+        const std::uint64_t zeros = (same - kOnes) & ~same & kHighs;
+        if (zeros != 0) return i + std::countr_zero(zeros) / 8;
+    }
+    for (; i + 1 < length; ++i)
+        if (text[i] == text[i + 1]) return i;
+    return -1;
+}
 
 template <class Source>
 class PasswordBuilder {
@@ -135,10 +158,9 @@ class PasswordBuilder {
         pool_ = std::move(shuffled);
     }
 
-    void startPassword() {
-        std::fill(passwordCodes_.begin(), passwordCodes_.end(), ' ');
-        freePositions_.reset(length_);
-    }
+    // Every position is written before it is read (placed, or filled from the pool), and a
+    // position's owner counts only while it is taken: so nothing else needs clearing.
+    void startPassword() { freePositions_.reset(length_); }
 
     void buildMandatory() {
         startPassword();
@@ -210,7 +232,6 @@ class PasswordBuilder {
     // Mandatory characters that differ from the characters their own set put next to them.
     void buildMandatoryExclusive() {
         startPassword();
-        std::fill(owner_.begin(), owner_.end(), -1);
         for (std::size_t s = 0; s < mandatory_.size(); ++s) {
             const MandatorySet& set = mandatory_[s];
             const auto owner = static_cast<std::int32_t>(s);
@@ -261,52 +282,40 @@ class PasswordBuilder {
         }
     }
 
-    // Pool indices come from one packed series; a redraw takes the next of the same independent
-    // draws, and those left over at the end are dropped, which biases nothing.
+    // Every position first takes its own draw, as without the rule (one packed series, placed
+    // characters put back); then, left to right, a free position equal to the character before it,
+    // or to a placed character after it, is drawn again until it differs. Each character is then
+    // the first of its own independent draws that differs from its neighbours, which is what
+    // drawing position by position with redraws gives; redraws are rare, and the search for equal
+    // neighbours goes eight bytes at a time.
     void fillFromPoolExclusiveByRejection() {
         const auto poolSize = static_cast<std::uint32_t>(pool_.size());
+        fillFromPoolSecurely(poolSize);
         const std::int32_t length = length_;
-        const std::size_t series = static_cast<std::size_t>(freePositions_.size()) * 17 / 16 + 16;
-        drawnCodes_.resize(series);
-        source_.uniformSeries(poolSize, drawnCodes_.data(), series);
-        const std::int32_t* draws = drawnCodes_.data();
-        std::size_t next = 0;
-        // Written straight as text, through locals (a char store may alias any member); the byte
-        // placed or drawn last stays in a register as the left neighbour.
-        password_.resize(static_cast<std::size_t>(length));
         char* text = password_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        const std::int32_t* placed = passwordCodes_.data();
         const std::uint64_t* freeWords = freePositions_.words();
         const auto isFree = [freeWords](std::int32_t e) { return (freeWords[e >> 6] >> (e & 63)) & 1; };
-        std::int32_t left = -1;
-        for (std::int32_t e = 0; e < length; ++e) {
-            if (!isFree(e)) [[unlikely]] {
-                left = CandidateList::byteOf(placed[e]);
-                text[e] = static_cast<char>(left);
-                continue;
-            }
-            const std::int32_t right =
-                e + 1 < length && !isFree(e + 1) ? CandidateList::byteOf(placed[e + 1]) : -1;
+        const auto byteAt = [text](std::int32_t e) {
+            return static_cast<std::int32_t>(static_cast<std::uint8_t>(text[e]));
+        };
+        for (std::int32_t i = firstEqualNeighbours(text, 0, length); i >= 0;
+             i = firstEqualNeighbours(text, i + 1, length)) {
+            const std::int32_t e = isFree(i + 1) ? i + 1 : i;
+            if (!isFree(e)) continue;  // two placed characters may be equal
+            const std::int32_t left = e > 0 ? byteAt(e - 1) : -1;
+            const std::int32_t right = e + 1 < length && !isFree(e + 1) ? byteAt(e + 1) : -1;
             std::int32_t byte;
-            for (;;) {
-                if (next == series) [[unlikely]] {
-                    source_.uniformSeries(poolSize, drawnCodes_.data(), series);
-                    next = 0;
-                }
-                byte = bytes[draws[next++]];
-                if (byte != left && byte != right) [[likely]]
-                    break;
-            }
+            do {
+                byte = bytes[source_.uniform(poolSize)];
+            } while (byte == left || byte == right);
             text[e] = static_cast<char>(byte);
-            left = byte;
         }
-        textReady_ = true;
     }
 
     // The code at `position` when set `owner` placed it in this password, else -1.
     std::int32_t ownCode(std::int32_t position, std::int32_t owner) const {
-        if (position < 0 || position >= length_) return -1;
+        if (position < 0 || position >= length_ || freePositions_.isFree(position)) return -1;
         const auto index = static_cast<std::size_t>(position);
         return owner_[index] == owner ? passwordCodes_[index] : -1;
     }
@@ -343,7 +352,7 @@ class PasswordBuilder {
     CandidateList poolCandidates_;
     std::vector<MandatorySet> mandatory_;
     std::vector<std::int32_t> passwordCodes_;
-    std::vector<std::int32_t> owner_;  // which mandatory set placed each position, -1 none
+    std::vector<std::int32_t> owner_;  // which mandatory set placed each taken position
     FreePositions freePositions_;
     std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
     std::string password_;

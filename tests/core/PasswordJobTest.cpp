@@ -210,16 +210,29 @@ TEST(PasswordJob, EveryPasswordHoldsEachSetsMinimum) {
 }
 
 TEST(PasswordJob, NeighbourExclusionNeverRepeatsACharacterNextToItself) {
-    // Two letters only: without the rule, repeats would be everywhere.
+    // Five letters only: without the rule, one neighbour in five would repeat. The mandatory set
+    // has three, so a placed character between two of its own still has one left to take.
     PasswordJobOptions o;
-    o.characterSets = {makeSet("ab", 3, "ab"), makeSet("cd", 0, "cd")};
+    o.characterSets = {makeSet("abc", 3, "abc"), makeSet("de", 0, "de")};
     o.passwordLength = 30;
     o.passwordCount = 200;
     o.excludeDuplicateCharacters = true;
+    const auto expectNoRepeats = [](const std::string& text) {
+        const auto lines = splitLines(text);
+        ASSERT_EQ(lines.size(), 200u);
+        for (const std::string& p : lines)
+            for (std::size_t i = 1; i < p.size(); ++i) ASSERT_NE(p[i], p[i - 1]) << p;
+    };
     for (std::int32_t seed : {1, 5, 77}) {
         ScriptedHost host;
-        for (const std::string& p : splitLines(runSeeded(o, seed, host)))
-            for (std::size_t i = 1; i < p.size(); ++i) ASSERT_NE(p[i], p[i - 1]) << p;
+        expectNoRepeats(runSeeded(o, seed, host));
+    }
+    // The secure source draws every position first and then redraws the ones beside an equal
+    // character, the placed ones after them included.
+    SecureRandom source;
+    for (int run = 0; run < 3; ++run) {
+        ScriptedHost host;
+        expectNoRepeats(runPasswordJob(o, source, host));
     }
 }
 
