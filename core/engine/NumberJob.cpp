@@ -114,36 +114,36 @@ class NumberBuilder {
 
     // The same digits from the secure source: its draws are independent, so all of a number's are
     // made as one series, packed as tightly as the range allows (about 3.3 bits a digit instead
-    // of 8), and turned into digits without a draw between them.
+    // of 8), each written as it is drawn.
     void makeLengthNumberSecurely(bool differFromPrevious) {
         const auto digits = static_cast<std::size_t>(std::max(options_.numberDigits, 1));
-        draws_.resize(digits);
-        source_.uniformSeries(9, draws_.data(), 1);
-        if (digits > 1) source_.uniformSeries(differFromPrevious ? 9 : 10, draws_.data() + 1, digits - 1);
         numberText_.resize(digits);
-        char* text = numberText_.data();
-        const std::int32_t* draw = draws_.data();
-        const std::int32_t previous = 1 + draw[0];
-        text[0] = static_cast<char>('0' + previous);
-        if (differFromPrevious) {
-            // Stepping 1..9 places forward from the previous digit, modulo 10, reaches each of the
-            // nine others once: the same distribution as skipping over the previous digit. Each
-            // digit is then a running sum taken modulo 10, so the steps depend on one another
-            // only through an addition.
-            std::uint32_t sum = static_cast<std::uint32_t>(previous);
-            if (digits <= kLongestNumber) {
-                for (std::size_t i = 1; i < digits; ++i) {
-                    sum += static_cast<std::uint32_t>(draw[i]) + 1;
-                    text[i] = kDigitOfSum[sum];
-                }
-            } else {
-                for (std::size_t i = 1; i < digits; ++i) {
-                    sum += static_cast<std::uint32_t>(draw[i]) + 1;
-                    text[i] = static_cast<char>('0' + sum % 10);
-                }
-            }
+        char* at = numberText_.data();
+        const std::uint32_t first = 1 + static_cast<std::uint32_t>(source_.uniform(9));
+        *at++ = static_cast<char>('0' + first);
+        if (digits == 1) return;
+        if (!differFromPrevious) {
+            source_.forEachUniform(10, digits - 1,
+                                   [&at](std::uint32_t digit) { *at++ = static_cast<char>('0' + digit); });
+            return;
+        }
+        // Stepping 1..9 places forward from the previous digit, modulo 10, reaches each of the nine
+        // others once: the same distribution as skipping over the previous digit. Each digit is
+        // then a running sum taken modulo 10, so the steps depend on one another only through one
+        // addition: of the draw alone, the plus one of each step being the table's moving start.
+        std::uint32_t sum = first;
+        if (digits <= kLongestNumber) {
+            std::uint32_t draws = 0;
+            const char* digitOf = kDigitOfSum.data() + first;
+            source_.forEachUniform(9, digits - 1, [&at, &draws, &digitOf](std::uint32_t draw) {
+                draws += draw;
+                *at++ = (++digitOf)[draws];
+            });
         } else {
-            for (std::size_t i = 1; i < digits; ++i) text[i] = static_cast<char>('0' + draw[i]);
+            source_.forEachUniform(9, digits - 1, [&at, &sum](std::uint32_t step) {
+                sum = (sum + step + 1) % 10;
+                *at++ = static_cast<char>('0' + sum);
+            });
         }
     }
 
@@ -165,7 +165,6 @@ class NumberBuilder {
     ProducedSet produced_;
     Digest128 digest_;  // of the number made last, when duplicates are excluded
     std::string numberText_;
-    std::vector<std::int32_t> draws_;  // a number's digit draws on the secure source
 };
 
 template <class Source>

@@ -207,11 +207,23 @@ class PasswordBuilder {
         password_.resize(static_cast<std::size_t>(length));
         char* text = password_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        if (poolSize > 1 && poolSize <= 0x10000) {
+        if (!poolPairs_.empty()) {
+            // Two characters a draw: the multiplications, lookups and stores are halved.
+            const std::uint16_t* pairs = poolPairs_.data();
+            char* at = text;
+            source_.forEachUniform(static_cast<std::uint32_t>(poolSize * poolSize),
+                                   static_cast<std::size_t>(length / 2), [&at, pairs](std::uint32_t index) {
+                                       std::memcpy(at, pairs + index, 2);
+                                       at += 2;
+                                   });
+            if (length % 2 != 0)
+                text[length - 1] =
+                    static_cast<char>(bytes[source_.uniform(static_cast<std::uint64_t>(poolSize))]);
+        } else if (poolSize > 1 && poolSize <= 0x10000) {
             char* at = text;
             source_.forEachUniform(
                 static_cast<std::uint32_t>(poolSize), static_cast<std::size_t>(length),
-                [&at, bytes](std::int32_t index) { *at++ = static_cast<char>(bytes[index]); });
+                [&at, bytes](std::uint32_t index) { *at++ = static_cast<char>(bytes[index]); });
         } else {
             for (std::int32_t e = 0; e < length; ++e)
                 text[e] = static_cast<char>(bytes[static_cast<std::size_t>(source_.scaled(poolSize))]);
@@ -251,9 +263,12 @@ class PasswordBuilder {
     // their copies, as the draw over the remaining entries is. That holds while excluding two
     // bytes leaves at least half of the pool, so redraws stay rare; each step then depends on the
     // one before only through a comparison, not through a chain of table lookups.
-    // Also keeps each pool entry's byte, which the secure fills write.
+    // Also keeps each pool entry's byte, which the secure fills write, and up to 256 entries every
+    // pair of them as two bytes of text: entry i then entry j at index i * size + j, so one draw
+    // below size^2 is two independent draws below size.
     void choosePoolExclusiveDraw() {
         poolBytes_.clear();
+        poolPairs_.clear();
         rejectionDraw_ = false;
         if constexpr (std::is_same_v<Source, SecureRandom>) {
             const std::size_t size = pool_.size();
@@ -264,6 +279,15 @@ class PasswordBuilder {
             }
             const std::size_t most = *std::max_element(entriesOfByte.begin(), entriesOfByte.end());
             rejectionDraw_ = size >= 2 && size <= 0x10000 && 4 * most <= size;
+            if (size >= 2 && size <= 0x100) {
+                poolPairs_.resize(size * size);
+                for (std::size_t i = 0; i < size; ++i)
+                    for (std::size_t j = 0; j < size; ++j) {
+                        const char text[2] = {static_cast<char>(poolBytes_[i]),
+                                              static_cast<char>(poolBytes_[j])};
+                        std::memcpy(&poolPairs_[i * size + j], text, 2);
+                    }
+            }
         }
     }
 
@@ -356,7 +380,8 @@ class PasswordBuilder {
     FreePositions freePositions_;
     std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
     std::string password_;
-    std::vector<std::uint8_t> poolBytes_;  // the byte of each pool entry, for the rejection draw
+    std::vector<std::uint8_t> poolBytes_;   // the byte of each pool entry, for the rejection draw
+    std::vector<std::uint16_t> poolPairs_;  // the text of every two pool entries, for the secure fill
     bool rejectionDraw_ = false;
     bool textReady_ = false;  // password_ already holds the password built last
     std::int32_t length_ = 0;

@@ -1,19 +1,10 @@
 #include "core/engine/ProducedSet.h"
 
-#include "core/platform/SystemRandom.h"
-
 namespace {
 constexpr std::size_t kSmallestTable = 64;
 }
 
 ProducedSet::ProducedSet(std::size_t expected) {
-    std::uint8_t fresh[16];
-    fillSystemRandom(fresh, sizeof fresh);
-    key_.k0 = key_.k1 = 0;
-    for (int i = 0; i < 8; ++i) {
-        key_.k0 |= std::uint64_t{fresh[i]} << (8 * i);
-        key_.k1 |= std::uint64_t{fresh[8 + i]} << (8 * i);
-    }
     std::size_t capacity = kSmallestTable;
     while (capacity < 2 * expected) capacity *= 2;
     grow(capacity);

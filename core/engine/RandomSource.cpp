@@ -8,7 +8,7 @@ double SecureRandom::next() {
 }
 
 void SecureRandom::uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count) {
-    forEachUniform(n, count, [&out](std::int32_t index) { *out++ = index; });
+    forEachUniform(n, count, [&out](std::uint32_t index) { *out++ = static_cast<std::int32_t>(index); });
 }
 
 std::uint64_t SecureRandom::redrawFromTwoBytes(std::uint64_t n, std::uint64_t product) {
@@ -39,14 +39,6 @@ std::uint64_t SecureRandom::takeFourBytes() {
     std::uint32_t value;
     std::memcpy(&value, buffer_.data() + pos_, sizeof value);
     pos_ += 4;
-    return value;
-}
-
-std::uint64_t SecureRandom::takeEightBytes() {
-    if (pos_ + 8 > end_) refill();
-    std::uint64_t value;
-    std::memcpy(&value, buffer_.data() + pos_, sizeof value);
-    pos_ += 8;
     return value;
 }
 

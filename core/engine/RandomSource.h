@@ -99,7 +99,7 @@ class SecureRandom final : public IndexSource {
     // Fills out[0..count) with independent uniform indices in 0..n-1, 2 <= n <= 65536, packing as
     // many into each 8 random bytes as n allows: a pool of 74 codes takes 7.1 bits a draw instead of 16.
     void uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count);
-    // The same series, each index handed to `take` in turn instead of stored.
+    // The same series, each index (a std::uint32_t) handed to `take` in turn instead of stored.
     template <class Take>
     void forEachUniform(std::uint32_t n, std::size_t count, Take take);
 
@@ -129,7 +129,14 @@ class SecureRandom final : public IndexSource {
         return value;
     }
     std::uint64_t takeFourBytes();
-    std::uint64_t takeEightBytes();
+    [[gnu::always_inline]] std::uint64_t takeEightBytes() {
+        if (pos_ + 8 > end_) [[unlikely]]
+            refill();
+        std::uint64_t value;
+        std::memcpy(&value, buffer_.data() + pos_, sizeof value);
+        pos_ += 8;
+        return value;
+    }
     // Starts the buffer afresh; the few bytes left unread are dropped.
     void refill();
 
@@ -147,26 +154,41 @@ class SecureRandom final : public IndexSource {
 // kept unless the low half of x * N falls below 2^64 mod N (probability below N / 2^64 <= 2^-8),
 // and then floor(x * N / 2^64) is uniform in 0..N-1. Its base-n digits, most significant first,
 // are read off one multiplication at a time: the high half of r * n, with r the low half before.
+// Each digit waits for the multiplication before it, so four draws are read off side by side,
+// their chains independent, and their digits taken in turn: the first of each, then the second...
 template <class Take>
 void SecureRandom::forEachUniform(std::uint32_t n, std::size_t count, Take take) {
     __extension__ using Product = unsigned __int128;  // a GCC and Clang extension on 64-bit targets
-    constexpr std::uint64_t kLargestProduct = std::uint64_t{1} << 56;
+    constexpr std::uint64_t kLargestRange = std::uint64_t{1} << 56;
+    constexpr std::size_t kSideBySide = 4;
     std::uint64_t range = n;
     std::size_t digits = 1;
-    while (range <= kLargestProduct / n) {
+    while (range <= kLargestRange / n) {
         range *= n;
         ++digits;
     }
     const std::uint64_t threshold = (0 - range) % range;
-    while (count > 0) {
+    const auto acceptedDraw = [this, range, threshold] {
         std::uint64_t x = takeEightBytes();
         while (x * range < threshold) [[unlikely]] x = takeEightBytes();
+        return x;
+    };
+    // An unsigned index: its widening to an address costs nothing.
+    const auto nextDigit = [wide = std::uint64_t{n}](std::uint64_t& rest) {
+        const Product product = static_cast<Product>(rest) * wide;
+        rest = static_cast<std::uint64_t>(product);
+        return static_cast<std::uint32_t>(product >> 64);
+    };
+    for (const std::size_t group = kSideBySide * digits; count >= group; count -= group) {
+        std::uint64_t rest[kSideBySide];
+        for (std::uint64_t& x : rest) x = acceptedDraw();
+        for (std::size_t i = 0; i < digits; ++i)
+            for (std::uint64_t& x : rest) take(nextDigit(x));
+    }
+    while (count > 0) {
+        std::uint64_t rest = acceptedDraw();
         const std::size_t taken = count < digits ? count : digits;
-        for (std::size_t i = 0; i < taken; ++i) {
-            const Product product = static_cast<Product>(x) * n;
-            take(static_cast<std::int32_t>(product >> 64));
-            x = static_cast<std::uint64_t>(product);
-        }
+        for (std::size_t i = 0; i < taken; ++i) take(nextDigit(rest));
         count -= taken;
     }
 }

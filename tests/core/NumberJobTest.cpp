@@ -147,15 +147,16 @@ TEST(NumberJob, AStopKeepsTheNumbersSoFar) {
 
 TEST(NumberJob, SecureDigitsAreUniformAtTheFrontAndAfterEachDigit) {
     // The first digit is one of 1..9; each next digit one of the ten, or of the nine that differ
-    // from the digit before it, all equally likely.
-    for (bool exclusive : {false, true}) {
-        NumberJobOptions o = lengthMode(30, 3000);
+    // from the digit before it, all equally likely. 30 digits take a few draws one by one; 200
+    // take several groups of four draws side by side, and the rest.
+    for (const auto& [exclusive, digits] : {std::pair{false, 30}, {true, 30}, {false, 200}, {true, 200}}) {
+        NumberJobOptions o = lengthMode(digits, 3000);
         o.excludeDuplicateDigits = exclusive;
         ScriptedHost host;
         SecureRandom secure;
         std::vector<int> first(10, 0), pairs(100, 0), before(10, 0);
         for (const std::string& n : splitLines(runNumberJob(o, secure, host))) {
-            ASSERT_EQ(n.size(), 30u);
+            ASSERT_EQ(n.size(), static_cast<std::size_t>(digits));
             ++first[n[0] - '0'];
             for (std::size_t i = 1; i < n.size(); ++i) {
                 ++pairs[(n[i - 1] - '0') * 10 + (n[i] - '0')];

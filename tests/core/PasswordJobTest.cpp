@@ -188,16 +188,19 @@ TEST(PasswordJob, MatchesTheLiteralAlgorithmAcrossOptionsAndSeeds) {
 }
 
 TEST(PasswordJob, EveryPasswordHoldsEachSetsMinimum) {
-    for (bool neighbours : {false, true}) {
+    // 12 characters take a few draws one by one; 301 take groups of draws side by side and an
+    // odd last character.
+    for (const auto& [neighbours, length] : {std::pair{false, 12}, {true, 12}, {false, 301}, {true, 301}}) {
         PasswordJobOptions o = defaultOptions();
         o.passwordCount = 300;
+        o.passwordLength = length;
         o.excludeDuplicateCharacters = neighbours;
         ScriptedHost host;
         SecureRandom source;
         const auto lines = splitLines(runPasswordJob(o, source, host));
         ASSERT_EQ(lines.size(), 300u);
         for (const std::string& p : lines) {
-            ASSERT_EQ(p.size(), 12u) << p;
+            ASSERT_EQ(p.size(), static_cast<std::size_t>(length)) << p;
             const auto count = [&](auto pred) { return std::count_if(p.begin(), p.end(), pred); };
             EXPECT_GE(count([](unsigned char c) { return std::isupper(c); }), 3) << p;
             EXPECT_GE(count([](unsigned char c) { return std::islower(c); }), 3) << p;
@@ -427,4 +430,36 @@ TEST(PasswordJob, SecureNeighbourExclusionIsUniformOverTheEntriesLeft) {
         }
         EXPECT_LT(chiSquare, c.limit) << c.name;
     }
+}
+
+TEST(PasswordJob, SecureFillIsUniformOverThePoolAtTheEndAndBetweenNeighbours) {
+    // "a" stands in the pool twice, so it is twice as likely as each other entry. 141 characters
+    // are drawn two at a time, in groups of draws side by side, with a last one drawn alone.
+    PasswordJobOptions o;
+    o.characterSets = {makeSet("a-h", 0, "abcdefgh"), makeSet("a", 0, "a")};
+    o.passwordLength = 141;
+    o.passwordCount = 2000;
+    const std::string codes = "abcdefgh";
+    const auto weight = [](char c) { return c == 'a' ? 2.0 / 9 : 1.0 / 9; };
+    ScriptedHost host;
+    SecureRandom source;
+    std::map<std::pair<char, char>, int> pairs;
+    std::map<char, int> last;
+    for (const std::string& p : splitLines(runPasswordJob(o, source, host))) {
+        ASSERT_EQ(p.size(), 141u);
+        ++last[p.back()];
+        for (std::size_t i = 1; i < p.size(); ++i) ++pairs[{p[i - 1], p[i]}];
+    }
+    double pairsChiSquare = 0, lastChiSquare = 0;
+    for (char a : codes) {
+        const double expectedLast = 2000 * weight(a);
+        lastChiSquare += (last[a] - expectedLast) * (last[a] - expectedLast) / expectedLast;
+        for (char b : codes) {
+            const double expected = 2000.0 * 140 * weight(a) * weight(b);
+            const int observed = pairs[{a, b}];
+            pairsChiSquare += (observed - expected) * (observed - expected) / expected;
+        }
+    }
+    EXPECT_LT(pairsChiSquare, 132.0);  // 63 degrees of freedom, p about 1e-6
+    EXPECT_LT(lastChiSquare, 42.0);    // 7 degrees of freedom
 }

@@ -122,8 +122,9 @@ TEST(SecureRandom, IndexRulesStayInRangeAndAreUniform) {
     }
 }
 
-// A series packs several indices into one draw: each place in a draw must be uniform on its own,
-// and neighbours must not depend on each other.
+// A series packs several indices into one draw, and takes four draws side by side (the first index
+// of each, then the second...): each place in a draw must be uniform on its own, and neighbours,
+// of one draw or of two, must not depend on each other.
 TEST(SecureRandom, IndexSeriesAreUniformAtEveryPlaceAndBetweenNeighbours) {
     SecureRandom source;
     struct Case {
@@ -141,18 +142,23 @@ TEST(SecureRandom, IndexSeriesAreUniformAtEveryPlaceAndBetweenNeighbours) {
             ASSERT_LT(k, static_cast<std::int32_t>(c.n)) << c.n;
         }
         if (c.limit == 0.0) continue;  // too many cells to count; the range is what is checked
+        // The count is a whole number of groups of four draws.
         std::vector<int> counts(static_cast<std::size_t>(c.n) * static_cast<std::size_t>(c.places), 0);
         for (std::size_t i = 0; i < series.size(); ++i)
-            ++counts[(i % static_cast<std::size_t>(c.places)) * c.n + static_cast<std::size_t>(series[i])];
+            ++counts[(i / 4 % static_cast<std::size_t>(c.places)) * c.n +
+                     static_cast<std::size_t>(series[i])];
         EXPECT_LT(chiSquare(counts, static_cast<int>(series.size())), c.limit) << "n=" << c.n;
     }
-    // Pairs of neighbours over 100 cells.
-    std::vector<std::int32_t> digits(2 * 100 * 60);
-    source.uniformSeries(10, digits.data(), digits.size());
-    std::vector<int> pairs(100, 0);
-    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
-        ++pairs[static_cast<std::size_t>(digits[i] * 10 + digits[i + 1])];
-    EXPECT_LT(chiSquare(pairs, static_cast<int>(digits.size() / 2)), 181.0);
+    // Pairs of neighbours over 100 cells: next to each other (two draws) and four apart (one draw).
+    for (std::size_t apart : {1u, 4u}) {
+        std::vector<std::int32_t> digits(2 * 100 * 60 * apart);
+        source.uniformSeries(10, digits.data(), digits.size());
+        std::vector<int> pairs(100, 0);
+        for (std::size_t i = 0; i + apart < digits.size(); i += 2 * apart)
+            for (std::size_t j = i; j < i + apart; ++j)
+                ++pairs[static_cast<std::size_t>(digits[j] * 10 + digits[j + apart])];
+        EXPECT_LT(chiSquare(pairs, static_cast<int>(digits.size() / 2)), 181.0) << apart << " apart";
+    }
 }
 
 TEST(SecureRandom, ModuloRuleKeepsItsRangeAndLargeRangesWork) {

@@ -1,0 +1,121 @@
+#include "core/engine/LongValueHash.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "core/platform/SystemRandom.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TOKENWERK_NH_SSE2 1
+#endif
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 32;
+constexpr std::size_t kBlockWords = kBlockBytes / 4;
+
+using NhKey = LongValueHash::NhKey;
+using NhSums = LongValueHash::NhSums;
+
+void scalarBlocks(const NhKey& key, const std::uint8_t* data, std::size_t blocks, NhSums& sums) {
+    for (std::size_t b = 0; b < blocks; ++b) {
+        std::uint32_t m[kBlockWords];
+        std::memcpy(m, data + b * kBlockBytes, sizeof m);  // every target is little-endian
+        const std::uint32_t* k = key.data() + b * kBlockWords;
+        for (std::size_t lane = 0; lane < LongValueHash::kLanes; ++lane) {
+            const std::uint32_t* kl = k + lane * LongValueHash::kShiftWords;
+            for (std::size_t j = 0; j < 4; ++j)
+                sums[lane] += static_cast<std::uint64_t>(m[j] + kl[j]) * (m[j + 4] + kl[j + 4]);
+        }
+    }
+}
+
+#if defined(TOKENWERK_NH_SSE2)
+// Words 0-3 of a block against words 4-7, two products a multiplication: the even lanes, then the
+// odd ones shifted down.
+void sse2Blocks(const NhKey& key, const std::uint8_t* data, std::size_t blocks, NhSums& sums) {
+    __m128i total[LongValueHash::kLanes];
+    for (__m128i& t : total) t = _mm_setzero_si128();
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + b * kBlockBytes));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + b * kBlockBytes + 16));
+        const std::uint32_t* k = key.data() + b * kBlockWords;
+        for (std::size_t lane = 0; lane < LongValueHash::kLanes; ++lane) {
+            const std::uint32_t* kl = k + lane * LongValueHash::kShiftWords;
+            const __m128i a = _mm_add_epi32(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kl)));
+            const __m128i c = _mm_add_epi32(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kl + 4)));
+            total[lane] = _mm_add_epi64(total[lane], _mm_mul_epu32(a, c));
+            total[lane] =
+                _mm_add_epi64(total[lane], _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(c, 32)));
+        }
+    }
+    for (std::size_t lane = 0; lane < LongValueHash::kLanes; ++lane) {
+        std::uint64_t halves[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), total[lane]);
+        sums[lane] += halves[0] + halves[1];
+    }
+}
+#endif
+
+}  // namespace
+
+LongValueHash::LongValueHash() {
+    std::uint8_t fresh[16];
+    fillSystemRandom(fresh, sizeof fresh);
+    std::memcpy(&sipKey_.k0, fresh, 8);
+    std::memcpy(&sipKey_.k1, fresh + 8, 8);
+    fillSystemRandom(reinterpret_cast<std::uint8_t*>(nhKey_.data()), sizeof nhKey_);
+}
+
+LongValueHash::NhSums LongValueHash::nhSums(const NhKey& key, const std::uint8_t* data, std::size_t size,
+                                            bool vectors) {
+    NhSums sums{};
+    const std::size_t whole = size / kBlockBytes;
+    std::uint8_t last[kBlockBytes] = {};
+    std::memcpy(last, data + whole * kBlockBytes, size - whole * kBlockBytes);
+    const auto blocks = [vectors](const NhKey& k, const std::uint8_t* d, std::size_t count, NhSums& s) {
+#if defined(TOKENWERK_NH_SSE2)
+        if (vectors) return sse2Blocks(k, d, count, s);
+#endif
+        (void)vectors;
+        scalarBlocks(k, d, count, s);
+    };
+    blocks(key, data, whole, sums);
+    if (size % kBlockBytes != 0) {
+        // The padded block takes the key words of its place in the chunk.
+        NhSums tail{};
+        NhKey shifted{};
+        std::memcpy(shifted.data(), key.data() + whole * kBlockWords,
+                    (kKeyWords - whole * kBlockWords) * sizeof(std::uint32_t));
+        blocks(shifted, last, 1, tail);
+        for (std::size_t lane = 0; lane < kLanes; ++lane) sums[lane] += tail[lane];
+    }
+    return sums;
+}
+
+Digest128 LongValueHash::operator()(std::string_view value) const {
+    // Up to 32 bytes SipHash takes the value itself; longer ones it takes as their NH sums and the
+    // length, 40 bytes or more, so the two kinds of input never meet.
+    if (value.size() <= kBlockBytes) return keyedHash(sipKey_, value);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.data());
+    // Room for eight chunks; a longer value's sums so far are folded into their digest first.
+    std::uint64_t words[2 + 8 * kLanes + 1];
+    std::size_t used = 0;
+    const auto digestOfWords = [this, &words, &used] {
+        return keyedHash(sipKey_, {reinterpret_cast<const char*>(words), used * sizeof words[0]});
+    };
+    for (std::size_t offset = 0; offset < value.size(); offset += kChunkBytes) {
+        if (used + kLanes + 1 > std::size(words)) {
+            const Digest128 folded = digestOfWords();
+            words[0] = folded.low;
+            words[1] = folded.high;
+            used = 2;
+        }
+        for (std::uint64_t sum : nhSums(nhKey_, bytes + offset, std::min(kChunkBytes, value.size() - offset)))
+            words[used++] = sum;
+    }
+    words[used++] = value.size();
+    return digestOfWords();
+}
