@@ -100,6 +100,7 @@ class PasswordBuilder {
         poolCandidates_ = CandidateList(pool_);
         choosePoolExclusiveDraw();
         length_ = std::max(options_.passwordLength, 0);
+        choosePlacement();
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
         owner_.assign(static_cast<std::size_t>(length_), -1);
         bool questionAsked = false;
@@ -158,17 +159,61 @@ class PasswordBuilder {
         pool_ = std::move(shuffled);
     }
 
+    // The secure source may place a mandatory character by drawing a position over the whole
+    // password and drawing again while it is taken: that is uniform over the free positions, as
+    // taking the k-th free one is, and while at least half of them stay free a draw is repeated at
+    // most every other time. A bit test instead of a search of the free positions.
+    void choosePlacement() {
+        placeByDraws_ = false;
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            std::int64_t placed = 0;
+            for (const MandatorySet& set : mandatory_) placed += set.minCount;
+            placeByDraws_ = length_ >= 2 && 2 * placed <= length_;
+            allFree_.assign(static_cast<std::size_t>((length_ + 63) / 64), ~std::uint64_t{0});
+        }
+    }
+
     // Every position is written before it is read (placed, or filled from the pool), and a
     // position's owner counts only while it is taken: so nothing else needs clearing.
-    void startPassword() { freePositions_.reset(length_); }
+    void startPassword() {
+        if (placeByDraws_)
+            drawnFree_ = allFree_;
+        else
+            freePositions_.reset(length_);
+    }
+
+    // Bit p % 64 of word p / 64 set while position p is free.
+    const std::uint64_t* freeWords() const {
+        return placeByDraws_ ? drawnFree_.data() : freePositions_.words();
+    }
+    bool isFree(std::int32_t position) const {
+        return (freeWords()[static_cast<std::size_t>(position) >> 6] >> (position & 63)) & 1;
+    }
+
+    std::int32_t takeFreePosition() {
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            if (placeByDraws_) {
+                for (;;) {
+                    const auto e =
+                        static_cast<std::int32_t>(source_.uniform(static_cast<std::uint64_t>(length_)));
+                    std::uint64_t& word = drawnFree_[static_cast<std::size_t>(e) >> 6];
+                    const std::uint64_t bit = std::uint64_t{1} << (e & 63);
+                    if (word & bit) {
+                        word &= ~bit;
+                        return e;
+                    }
+                }
+            }
+        }
+        return freePositions_.takeAt(source_.scaledClamped(freePositions_.size()));
+    }
 
     void buildMandatory() {
         startPassword();
         for (const MandatorySet& set : mandatory_) {
             for (std::int32_t i = 0; i < set.minCount; ++i) {
                 const std::int32_t code = set.candidates.at(source_.scaledModulo(set.candidates.size()));
-                const std::int32_t k = source_.scaledClamped(freePositions_.size());
-                passwordCodes_[static_cast<std::size_t>(freePositions_.takeAt(k))] = code;
+                passwordCodes_[static_cast<std::size_t>(takeFreePosition())] = code;
             }
         }
     }
@@ -229,11 +274,11 @@ class PasswordBuilder {
                 text[e] = static_cast<char>(bytes[static_cast<std::size_t>(source_.scaled(poolSize))]);
         }
         const std::int32_t* placed = passwordCodes_.data();
-        const std::uint64_t* freeWords = freePositions_.words();
+        const std::uint64_t* free = freeWords();
         for (std::int32_t w = 0; w * 64 < length; ++w) {
             const std::int32_t inWord = std::min(64, length - w * 64);
             const std::uint64_t inside = inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1;
-            for (std::uint64_t taken = ~freeWords[w] & inside; taken != 0; taken &= taken - 1) {
+            for (std::uint64_t taken = ~free[w] & inside; taken != 0; taken &= taken - 1) {
                 const std::int32_t e = w * 64 + std::countr_zero(taken);
                 text[e] = static_cast<char>(placed[e]);
             }
@@ -248,7 +293,7 @@ class PasswordBuilder {
             const MandatorySet& set = mandatory_[s];
             const auto owner = static_cast<std::int32_t>(s);
             for (std::int32_t i = 0; i < set.minCount; ++i) {
-                const std::int32_t e = freePositions_.takeAt(source_.scaledClamped(freePositions_.size()));
+                const std::int32_t e = takeFreePosition();
                 const std::int32_t left = ownCode(e - 1, owner);
                 const std::int32_t right = ownCode(e + 1, owner);
                 const auto index = static_cast<std::size_t>(e);
@@ -297,11 +342,10 @@ class PasswordBuilder {
             if (rejectionDraw_) return fillFromPoolExclusiveByRejection();
         }
         for (std::int32_t e = 0; e < length_; ++e) {
-            if (!freePositions_.isFree(e)) continue;
+            if (!isFree(e)) continue;
             const std::int32_t left = e > 0 ? passwordCodes_[static_cast<std::size_t>(e - 1)] : -1;
-            const std::int32_t right = e + 1 < length_ && !freePositions_.isFree(e + 1)
-                                           ? passwordCodes_[static_cast<std::size_t>(e + 1)]
-                                           : -1;
+            const std::int32_t right =
+                e + 1 < length_ && !isFree(e + 1) ? passwordCodes_[static_cast<std::size_t>(e + 1)] : -1;
             passwordCodes_[static_cast<std::size_t>(e)] = poolCandidates_.drawExcluding(source_, left, right);
         }
     }
@@ -318,17 +362,17 @@ class PasswordBuilder {
         const std::int32_t length = length_;
         char* text = password_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        const std::uint64_t* freeWords = freePositions_.words();
-        const auto isFree = [freeWords](std::int32_t e) { return (freeWords[e >> 6] >> (e & 63)) & 1; };
+        const std::uint64_t* free = freeWords();
+        const auto isFreeHere = [free](std::int32_t e) { return (free[e >> 6] >> (e & 63)) & 1; };
         const auto byteAt = [text](std::int32_t e) {
             return static_cast<std::int32_t>(static_cast<std::uint8_t>(text[e]));
         };
         for (std::int32_t i = firstEqualNeighbours(text, 0, length); i >= 0;
              i = firstEqualNeighbours(text, i + 1, length)) {
-            const std::int32_t e = isFree(i + 1) ? i + 1 : i;
-            if (!isFree(e)) continue;  // two placed characters may be equal
+            const std::int32_t e = isFreeHere(i + 1) ? i + 1 : i;
+            if (!isFreeHere(e)) continue;  // two placed characters may be equal
             const std::int32_t left = e > 0 ? byteAt(e - 1) : -1;
-            const std::int32_t right = e + 1 < length && !isFree(e + 1) ? byteAt(e + 1) : -1;
+            const std::int32_t right = e + 1 < length && !isFreeHere(e + 1) ? byteAt(e + 1) : -1;
             std::int32_t byte;
             do {
                 byte = bytes[source_.uniform(poolSize)];
@@ -339,7 +383,7 @@ class PasswordBuilder {
 
     // The code at `position` when set `owner` placed it in this password, else -1.
     std::int32_t ownCode(std::int32_t position, std::int32_t owner) const {
-        if (position < 0 || position >= length_ || freePositions_.isFree(position)) return -1;
+        if (position < 0 || position >= length_ || isFree(position)) return -1;
         const auto index = static_cast<std::size_t>(position);
         return owner_[index] == owner ? passwordCodes_[index] : -1;
     }
@@ -378,6 +422,8 @@ class PasswordBuilder {
     std::vector<std::int32_t> passwordCodes_;
     std::vector<std::int32_t> owner_;  // which mandatory set placed each taken position
     FreePositions freePositions_;
+    bool placeByDraws_ = false;  // the free positions are drawnFree_, taken by drawing positions
+    std::vector<std::uint64_t> drawnFree_, allFree_;
     std::vector<std::int32_t> ranks_, drawnCodes_, positions_;  // series of draws and takes, kept for reuse
     std::string password_;
     std::vector<std::uint8_t> poolBytes_;   // the byte of each pool entry, for the rejection draw

@@ -463,3 +463,27 @@ TEST(PasswordJob, SecureFillIsUniformOverThePoolAtTheEndAndBetweenNeighbours) {
     EXPECT_LT(pairsChiSquare, 132.0);  // 63 degrees of freedom, p about 1e-6
     EXPECT_LT(lastChiSquare, 42.0);    // 7 degrees of freedom
 }
+
+TEST(PasswordJob, SecureMandatoryCharactersTakeEveryPositionAlike) {
+    // "X" comes only from its own set, which must place it. With few to place a position is drawn
+    // over the whole password and drawn again while taken; with many the k-th free one is taken.
+    for (int minimum : {1, 5}) {
+        PasswordJobOptions o;
+        o.characterSets = {makeSet("a-g", 0, "abcdefg"), makeSet("X", minimum, "X")};
+        o.passwordLength = 8;
+        o.passwordCount = 8000;
+        ScriptedHost host;
+        SecureRandom source;
+        std::vector<int> atPosition(8, 0);
+        int total = 0;
+        for (const std::string& p : splitLines(runPasswordJob(o, source, host))) {
+            ASSERT_GE(std::count(p.begin(), p.end(), 'X'), minimum) << p;
+            for (std::size_t i = 0; i < p.size(); ++i)
+                if (p[i] == 'X') ++atPosition[i], ++total;
+        }
+        double chiSquare = 0;
+        for (int observed : atPosition)
+            chiSquare += (observed - total / 8.0) * (observed - total / 8.0) / (total / 8.0);
+        EXPECT_LT(chiSquare, 42.0) << "minimum " << minimum;  // 7 degrees of freedom, p about 1e-6
+    }
+}
