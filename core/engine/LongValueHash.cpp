@@ -19,11 +19,12 @@ constexpr std::size_t kBlockWords = kBlockBytes / 4;
 using NhKey = LongValueHash::NhKey;
 using NhSums = LongValueHash::NhSums;
 
-void scalarBlocks(const NhKey& key, const std::uint8_t* data, std::size_t blocks, NhSums& sums) {
+// Adds the NH products of `blocks` whole blocks to `sums`, block b under the key words from 8b on.
+void scalarBlocks(const std::uint32_t* key, const std::uint8_t* data, std::size_t blocks, NhSums& sums) {
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint32_t m[kBlockWords];
         std::memcpy(m, data + b * kBlockBytes, sizeof m);  // every target is little-endian
-        const std::uint32_t* k = key.data() + b * kBlockWords;
+        const std::uint32_t* k = key + b * kBlockWords;
         for (std::size_t lane = 0; lane < LongValueHash::kLanes; ++lane) {
             const std::uint32_t* kl = k + lane * LongValueHash::kShiftWords;
             for (std::size_t j = 0; j < 4; ++j)
@@ -35,13 +36,13 @@ void scalarBlocks(const NhKey& key, const std::uint8_t* data, std::size_t blocks
 #if defined(TOKENWERK_NH_SSE2)
 // Words 0-3 of a block against words 4-7, two products a multiplication: the even lanes, then the
 // odd ones shifted down.
-void sse2Blocks(const NhKey& key, const std::uint8_t* data, std::size_t blocks, NhSums& sums) {
+void sse2Blocks(const std::uint32_t* key, const std::uint8_t* data, std::size_t blocks, NhSums& sums) {
     __m128i total[LongValueHash::kLanes];
     for (__m128i& t : total) t = _mm_setzero_si128();
     for (std::size_t b = 0; b < blocks; ++b) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + b * kBlockBytes));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + b * kBlockBytes + 16));
-        const std::uint32_t* k = key.data() + b * kBlockWords;
+        const std::uint32_t* k = key + b * kBlockWords;
         for (std::size_t lane = 0; lane < LongValueHash::kLanes; ++lane) {
             const std::uint32_t* kl = k + lane * LongValueHash::kShiftWords;
             const __m128i a = _mm_add_epi32(low, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kl)));
@@ -71,26 +72,22 @@ LongValueHash::LongValueHash() {
 
 LongValueHash::NhSums LongValueHash::nhSums(const NhKey& key, const std::uint8_t* data, std::size_t size,
                                             bool vectors) {
-    NhSums sums{};
-    const std::size_t whole = size / kBlockBytes;
-    std::uint8_t last[kBlockBytes] = {};
-    std::memcpy(last, data + whole * kBlockBytes, size - whole * kBlockBytes);
-    const auto blocks = [vectors](const NhKey& k, const std::uint8_t* d, std::size_t count, NhSums& s) {
+    const auto addBlocks = [vectors](const std::uint32_t* k, const std::uint8_t* d, std::size_t count,
+                                     NhSums& s) {
 #if defined(TOKENWERK_NH_SSE2)
         if (vectors) return sse2Blocks(k, d, count, s);
 #endif
         (void)vectors;
         scalarBlocks(k, d, count, s);
     };
-    blocks(key, data, whole, sums);
-    if (size % kBlockBytes != 0) {
-        // The padded block takes the key words of its place in the chunk.
-        NhSums tail{};
-        NhKey shifted{};
-        std::memcpy(shifted.data(), key.data() + whole * kBlockWords,
-                    (kKeyWords - whole * kBlockWords) * sizeof(std::uint32_t));
-        blocks(shifted, last, 1, tail);
-        for (std::size_t lane = 0; lane < kLanes; ++lane) sums[lane] += tail[lane];
+    NhSums sums{};
+    const std::size_t whole = size / kBlockBytes;
+    addBlocks(key.data(), data, whole, sums);
+    if (const std::size_t rest = size % kBlockBytes; rest != 0) {
+        // The last block padded with zeros, under the key words of its place.
+        std::uint8_t last[kBlockBytes] = {};
+        std::memcpy(last, data + whole * kBlockBytes, rest);
+        addBlocks(key.data() + whole * kBlockWords, last, 1, sums);
     }
     return sums;
 }
