@@ -131,7 +131,6 @@ class NumberBuilder {
         // others once: the same distribution as skipping over the previous digit. Each digit is
         // then a running sum taken modulo 10, so the steps depend on one another only through one
         // addition: of the draw alone, the plus one of each step being the table's moving start.
-        std::uint32_t sum = first;
         if (digits <= kLongestNumber) {
             std::uint32_t draws = 0;
             const char* digitOf = kDigitOfSum.data() + first;
@@ -140,6 +139,7 @@ class NumberBuilder {
                 *at++ = (++digitOf)[draws];
             });
         } else {
+            std::uint32_t sum = first;
             source_.forEachUniform(9, digits - 1, [&at, &sum](std::uint32_t step) {
                 sum = (sum + step + 1) % 10;
                 *at++ = static_cast<char>('0' + sum);

@@ -98,7 +98,7 @@ class PasswordBuilder {
         shufflePool();
         shufflePool();
         poolCandidates_ = CandidateList(pool_);
-        choosePoolExclusiveDraw();
+        preparePoolDraws();
         length_ = std::max(options_.passwordLength, 0);
         choosePlacement();
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
@@ -303,15 +303,15 @@ class PasswordBuilder {
         }
     }
 
-    // The secure source may reach the same distribution by rejection: an entry drawn from the whole
-    // pool and redrawn while its byte equals a neighbour's is uniform over the entries left, with
-    // their copies, as the draw over the remaining entries is. That holds while excluding two
-    // bytes leaves at least half of the pool, so redraws stay rare; each step then depends on the
-    // one before only through a comparison, not through a chain of table lookups.
-    // Also keeps each pool entry's byte, which the secure fills write, and up to 256 entries every
-    // pair of them as two bytes of text: entry i then entry j at index i * size + j, so one draw
-    // below size^2 is two independent draws below size.
-    void choosePoolExclusiveDraw() {
+    // What the secure source draws from: each pool entry's byte, which its fills write, and up to
+    // 256 entries every pair of them as two bytes of text (entry i then entry j at index
+    // i * size + j, so one draw below size^2 is two independent draws below size).
+    // Excluding repeated neighbours it may reach the same distribution by rejection: an entry
+    // drawn from the whole pool and redrawn while its byte equals a neighbour's is uniform over
+    // the entries left, with their copies, as the draw over the remaining entries is. That holds
+    // while excluding two bytes leaves at least half of the pool, so redraws stay rare; each step
+    // then depends on the one before only through a comparison, not through a chain of table lookups.
+    void preparePoolDraws() {
         poolBytes_.clear();
         poolPairs_.clear();
         rejectionDraw_ = false;

@@ -8,7 +8,8 @@
 // GCC for Windows cannot align the stack to 32 bytes, and may spill an AVX2 register with an
 // aligned store to a misaligned slot: there the build has the assembler make every vector move an
 // unaligned one (TOKENWERK_CHACHA_UNALIGNED_MOVES), or the four-block path is the widest.
-#if !(defined(_WIN32) && defined(__GNUC__) && !defined(__clang__)) || defined(TOKENWERK_CHACHA_UNALIGNED_MOVES)
+#if !(defined(_WIN32) && defined(__GNUC__) && !defined(__clang__)) || \
+    defined(TOKENWERK_CHACHA_UNALIGNED_MOVES)
 #define TOKENWERK_CHACHA_AVX2 1
 #endif
 #endif
