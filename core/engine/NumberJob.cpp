@@ -118,13 +118,16 @@ class NumberBuilder {
     void makeLengthNumberSecurely(bool differFromPrevious) {
         const auto digits = static_cast<std::size_t>(std::max(options_.numberDigits, 1));
         numberText_.resize(digits);
-        char* at = numberText_.data();
+        char* text = numberText_.data();
         const std::uint32_t first = 1 + static_cast<std::uint32_t>(source_.uniform(9));
-        *at++ = static_cast<char>('0' + first);
+        text[0] = static_cast<char>('0' + first);
         if (digits == 1) return;
+        // Each step's state lives in its own copy: a char store may alias anything the step
+        // reached by reference, which the compiler would then read again after every digit.
         if (!differFromPrevious) {
-            source_.forEachUniform(10, digits - 1,
-                                   [&at](std::uint32_t digit) { *at++ = static_cast<char>('0' + digit); });
+            source_.forEachUniform(10, digits - 1, [at = text + 1](std::uint32_t digit) mutable {
+                *at++ = static_cast<char>('0' + digit);
+            });
             return;
         }
         // Stepping 1..9 places forward from the previous digit, modulo 10, reaches each of the nine
@@ -132,15 +135,14 @@ class NumberBuilder {
         // then a running sum taken modulo 10, so the steps depend on one another only through one
         // addition: of the draw alone, the plus one of each step being the table's moving start.
         if (digits <= kLongestNumber) {
-            std::uint32_t draws = 0;
-            const char* digitOf = kDigitOfSum.data() + first;
-            source_.forEachUniform(9, digits - 1, [&at, &draws, &digitOf](std::uint32_t draw) {
-                draws += draw;
-                *at++ = (++digitOf)[draws];
-            });
+            source_.forEachUniform(9, digits - 1,
+                                   [at = text + 1, draws = std::uint32_t{0},
+                                    digitOf = kDigitOfSum.data() + first](std::uint32_t draw) mutable {
+                                       draws += draw;
+                                       *at++ = (++digitOf)[draws];
+                                   });
         } else {
-            std::uint32_t sum = first;
-            source_.forEachUniform(9, digits - 1, [&at, &sum](std::uint32_t step) {
+            source_.forEachUniform(9, digits - 1, [at = text + 1, sum = first](std::uint32_t step) mutable {
                 sum = (sum + step + 1) % 10;
                 *at++ = static_cast<char>('0' + sum);
             });

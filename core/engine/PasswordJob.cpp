@@ -254,10 +254,11 @@ class PasswordBuilder {
         const std::uint8_t* bytes = poolBytes_.data();
         if (!poolPairs_.empty()) {
             // Two characters a draw: the multiplications, lookups and stores are halved.
-            const std::uint16_t* pairs = poolPairs_.data();
-            char* at = text;
+            // The steps keep their pointer in their own copy: a char store may alias anything
+            // reached by reference, which would be read again after every store.
             source_.forEachUniform(static_cast<std::uint32_t>(poolSize * poolSize),
-                                   static_cast<std::size_t>(length / 2), [&at, pairs](std::uint32_t index) {
+                                   static_cast<std::size_t>(length / 2),
+                                   [at = text, pairs = poolPairs_.data()](std::uint32_t index) mutable {
                                        std::memcpy(at, pairs + index, 2);
                                        at += 2;
                                    });
@@ -265,10 +266,9 @@ class PasswordBuilder {
                 text[length - 1] =
                     static_cast<char>(bytes[source_.uniform(static_cast<std::uint64_t>(poolSize))]);
         } else if (poolSize > 1 && poolSize <= 0x10000) {
-            char* at = text;
             source_.forEachUniform(
                 static_cast<std::uint32_t>(poolSize), static_cast<std::size_t>(length),
-                [&at, bytes](std::uint32_t index) { *at++ = static_cast<char>(bytes[index]); });
+                [at = text, bytes](std::uint32_t index) mutable { *at++ = static_cast<char>(bytes[index]); });
         } else {
             for (std::int32_t e = 0; e < length; ++e)
                 text[e] = static_cast<char>(bytes[static_cast<std::size_t>(source_.scaled(poolSize))]);

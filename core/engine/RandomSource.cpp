@@ -8,7 +8,8 @@ double SecureRandom::next() {
 }
 
 void SecureRandom::uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count) {
-    forEachUniform(n, count, [&out](std::uint32_t index) { *out++ = static_cast<std::int32_t>(index); });
+    forEachUniform(n, count,
+                   [out](std::uint32_t index) mutable { *out++ = static_cast<std::int32_t>(index); });
 }
 
 std::uint64_t SecureRandom::redrawFromTwoBytes(std::uint64_t n, std::uint64_t product) {
