@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -27,13 +28,10 @@ template <class Source>
 class NumberBuilder {
   public:
     NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text)
-        : options_(options),
-          source_(source),
-          host_(host),
-          text_(text),
-          produced_(options.excludeDuplicateNumbers
-                        ? static_cast<std::size_t>(std::max(options.numberCount, 0))
-                        : 0) {}
+        : options_(options), source_(source), host_(host), text_(text) {
+        if (options.excludeDuplicateNumbers)
+            produced_.emplace(static_cast<std::size_t>(std::max(options.numberCount, 0)));
+    }
 
     void run() {
         const std::int32_t total = options_.numberCount;
@@ -151,21 +149,21 @@ class NumberBuilder {
 
     // Keeps the digest for emit(), which records the number this test has just passed.
     bool isNewNumber() {
-        digest_ = produced_.digestOf(numberText_);
-        return !produced_.contains(digest_);
+        digest_ = produced_->digestOf(numberText_);
+        return !produced_->contains(digest_);
     }
 
     void emit() {
         text_.append(numberText_);
-        if (options_.excludeDuplicateNumbers) produced_.add(digest_);
+        if (options_.excludeDuplicateNumbers) produced_->add(digest_);
     }
 
     const NumberJobOptions& options_;
     Source& source_;
     JobHost& host_;
     JobText& text_;
-    ProducedSet produced_;
-    Digest128 digest_;  // of the number made last, when duplicates are excluded
+    std::optional<ProducedSet> produced_;  // only when duplicates are excluded: its keys cost a system call
+    Digest128 digest_;                     // of the number made last, when duplicates are excluded
     std::string numberText_;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "core/engine/CandidateList.h"
@@ -39,13 +40,10 @@ template <class Source>
 class PasswordBuilder {
   public:
     PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text)
-        : options_(options),
-          source_(source),
-          host_(host),
-          text_(text),
-          produced_(options.excludeDuplicatePasswords
-                        ? static_cast<std::size_t>(std::max(options.passwordCount, 0))
-                        : 0) {}
+        : options_(options), source_(source), host_(host), text_(text) {
+        if (options.excludeDuplicatePasswords)
+            produced_.emplace(static_cast<std::size_t>(std::max(options.passwordCount, 0)));
+    }
 
     void run() {
         const std::int32_t total = options_.passwordCount;
@@ -324,7 +322,10 @@ class PasswordBuilder {
             }
             const std::size_t most = *std::max_element(entriesOfByte.begin(), entriesOfByte.end());
             rejectionDraw_ = size >= 2 && size <= 0x10000 && 4 * most <= size;
-            if (size >= 2 && size <= 0x100) {
+            // The table pays for itself once the job draws about as many characters as it holds.
+            const auto characters = static_cast<std::int64_t>(std::max(options_.passwordCount, 0)) *
+                                    std::max(options_.passwordLength, 0);
+            if (size >= 2 && size <= 0x100 && characters >= static_cast<std::int64_t>(size * size)) {
                 poolPairs_.resize(size * size);
                 for (std::size_t i = 0; i < size; ++i)
                     for (std::size_t j = 0; j < size; ++j) {
@@ -401,21 +402,21 @@ class PasswordBuilder {
 
     // Keeps the digest for emit(), which records the password this test has just passed.
     bool isNewPassword() {
-        digest_ = produced_.digestOf(passwordText());
-        return !produced_.contains(digest_);
+        digest_ = produced_->digestOf(passwordText());
+        return !produced_->contains(digest_);
     }
 
     void emit() {
         text_.append(passwordText());
-        if (options_.excludeDuplicatePasswords) produced_.add(digest_);
+        if (options_.excludeDuplicatePasswords) produced_->add(digest_);
     }
 
     const PasswordJobOptions& options_;
     Source& source_;
     JobHost& host_;
     JobText& text_;
-    ProducedSet produced_;
-    Digest128 digest_;  // of the password built last, when duplicates are excluded
+    std::optional<ProducedSet> produced_;  // only when duplicates are excluded: its keys cost a system call
+    Digest128 digest_;                     // of the password built last, when duplicates are excluded
     std::vector<std::int32_t> pool_;
     CandidateList poolCandidates_;
     std::vector<MandatorySet> mandatory_;
