@@ -82,15 +82,15 @@ class SecureRandom final : public IndexSource {
     [[gnu::always_inline]] std::uint64_t uniform(std::uint64_t n) {
         if (n <= 0x100 && kByteThresholds[n] <= kFewByteRejections) {
             const std::uint64_t threshold = kByteThresholds[n];
-            std::uint64_t product = takeByte() * n;
-            while ((product & 0xFF) < threshold) [[unlikely]] product = takeByte() * n;
+            std::uint64_t product = takeWord<std::uint8_t>() * n;
+            while ((product & 0xFF) < threshold) [[unlikely]] product = takeWord<std::uint8_t>() * n;
             return product >> 8;
         }
         if (n > 0x10000) [[unlikely]]
             return uniformFromWords(n);
         // A low half below n (at most n in 65536 draws) is the only case that needs the exact bound,
         // and so a division.
-        const std::uint64_t product = takeTwoBytes() * n;
+        const std::uint64_t product = takeWord<std::uint16_t>() * n;
         if ((product & 0xFFFF) < n) [[unlikely]]
             return redrawFromTwoBytes(n, product);
         return product >> 16;
@@ -115,26 +115,14 @@ class SecureRandom final : public IndexSource {
         return thresholds;
     }();
 
-    [[gnu::always_inline]] std::uint64_t takeByte() {
-        if (pos_ + 1 > end_) [[unlikely]]
+    // The next sizeof(Word) bytes of the buffer as one number (every target is little-endian).
+    template <class Word>
+    [[gnu::always_inline]] std::uint64_t takeWord() {
+        if (pos_ + sizeof(Word) > end_) [[unlikely]]
             refill();
-        return buffer_[pos_++];
-    }
-    [[gnu::always_inline]] std::uint64_t takeTwoBytes() {
-        if (pos_ + 2 > end_) [[unlikely]]
-            refill();
-        std::uint16_t value;
+        Word value;
         std::memcpy(&value, buffer_.data() + pos_, sizeof value);
-        pos_ += 2;
-        return value;
-    }
-    std::uint64_t takeFourBytes();
-    [[gnu::always_inline]] std::uint64_t takeEightBytes() {
-        if (pos_ + 8 > end_) [[unlikely]]
-            refill();
-        std::uint64_t value;
-        std::memcpy(&value, buffer_.data() + pos_, sizeof value);
-        pos_ += 8;
+        pos_ += sizeof value;
         return value;
     }
     // Starts the buffer afresh; the few bytes left unread are dropped.
@@ -169,8 +157,8 @@ void SecureRandom::forEachUniform(std::uint32_t n, std::size_t count, Take take)
     }
     const std::uint64_t threshold = (0 - range) % range;
     const auto acceptedDraw = [this, range, threshold] {
-        std::uint64_t x = takeEightBytes();
-        while (x * range < threshold) [[unlikely]] x = takeEightBytes();
+        std::uint64_t x = takeWord<std::uint64_t>();
+        while (x * range < threshold) [[unlikely]] x = takeWord<std::uint64_t>();
         return x;
     };
     // An unsigned index: its widening to an address costs nothing.
