@@ -120,8 +120,6 @@ class NumberBuilder {
         const std::uint32_t first = 1 + static_cast<std::uint32_t>(source_.uniform(9));
         text[0] = static_cast<char>('0' + first);
         if (digits == 1) return;
-        // Each step's state lives in its own copy: a char store may alias anything the step
-        // reached by reference, which the compiler would then read again after every digit.
         if (!differFromPrevious) {
             source_.forEachUniform(10, digits - 1, [at = text + 1](std::uint32_t digit) mutable {
                 *at++ = static_cast<char>('0' + digit);

@@ -252,8 +252,6 @@ class PasswordBuilder {
         const std::uint8_t* bytes = poolBytes_.data();
         if (!poolPairs_.empty()) {
             // Two characters a draw: the multiplications, lookups and stores are halved.
-            // The steps keep their pointer in their own copy: a char store may alias anything
-            // reached by reference, which would be read again after every store.
             source_.forEachUniform(static_cast<std::uint32_t>(poolSize * poolSize),
                                    static_cast<std::size_t>(length / 2),
                                    [at = text, pairs = poolPairs_.data()](std::uint32_t index) mutable {
@@ -363,17 +361,15 @@ class PasswordBuilder {
         const std::int32_t length = length_;
         char* text = password_.data();
         const std::uint8_t* bytes = poolBytes_.data();
-        const std::uint64_t* free = freeWords();
-        const auto isFreeHere = [free](std::int32_t e) { return (free[e >> 6] >> (e & 63)) & 1; };
         const auto byteAt = [text](std::int32_t e) {
             return static_cast<std::int32_t>(static_cast<std::uint8_t>(text[e]));
         };
         for (std::int32_t i = firstEqualNeighbours(text, 0, length); i >= 0;
              i = firstEqualNeighbours(text, i + 1, length)) {
-            const std::int32_t e = isFreeHere(i + 1) ? i + 1 : i;
-            if (!isFreeHere(e)) continue;  // two placed characters may be equal
+            const std::int32_t e = isFree(i + 1) ? i + 1 : i;
+            if (!isFree(e)) continue;  // two placed characters may be equal
             const std::int32_t left = e > 0 ? byteAt(e - 1) : -1;
-            const std::int32_t right = e + 1 < length && !isFreeHere(e + 1) ? byteAt(e + 1) : -1;
+            const std::int32_t right = e + 1 < length && !isFree(e + 1) ? byteAt(e + 1) : -1;
             std::int32_t byte;
             do {
                 byte = bytes[source_.uniform(poolSize)];

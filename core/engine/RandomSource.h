@@ -100,6 +100,8 @@ class SecureRandom final : public IndexSource {
     // many into each 8 random bytes as n allows: a pool of 74 codes takes 7.1 bits a draw instead of 16.
     void uniformSeries(std::uint32_t n, std::int32_t* out, std::size_t count);
     // The same series, each index (a std::uint32_t) handed to `take` in turn instead of stored.
+    // `take` is copied: what it changes (a write pointer, a running sum) belongs in its own
+    // captures, since after a char store the compiler must read again anything taken by reference.
     template <class Take>
     void forEachUniform(std::uint32_t n, std::size_t count, Take take);
 
