@@ -41,8 +41,10 @@ int MainWindow::initialize() {
     files_.settingsFileMissing = false;
     files_.dataFileUnreadable = false;
     WindowPrompt prompt(hwnd());
-    // The folder is this program's (its lock is held): an Apply a killed run left half done is settled.
-    finishInterruptedApply(files_.installFolder, prompt);
+    // The folder is this program's (its lock is held): an Apply or a replacement a killed run left half
+    // done is settled. One that cannot be (it has been said why) stops the start, as it stops the
+    // command line tool: the files would be read in a state no save left them in.
+    if (!finishInterruptedApply(files_.installFolder, prompt)) return 0;
     loadSettings(settings_, files_, prompt);
     // A data file that is there but could not be read has been named with the reason: the program
     // does not run on the defaults or an empty list, which its saves would put in the file's place.

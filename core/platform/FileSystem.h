@@ -62,13 +62,14 @@ class ExclusiveFile {
     bool flushToDisk(SystemError& error);
     // The file's bytes from its start, at most `limit`.
     bool readAll(std::string& bytes, std::size_t limit, SystemError& error);
-    // Gives the file the permission bits and, where allowed, the owner that `model` had (POSIX);
-    // false when the bits could not be set. On Windows nothing: the replace keeps the replaced
-    // file's access list.
+    // Gives the file, where allowed, the owner that `model` had (POSIX) and keeps its permission bits
+    // for moveOver, which sets them only once the file has taken its place: under its own name it
+    // never holds the text readable by more than its owner, not even after a kill. On Windows
+    // nothing: moveOver gives it the replaced file's access list.
     bool takePermissions(const FilePermissions& model, SystemError& error);
-    // Puts the file, created as `self`, in the place of `to` in one step and closes it: rename on
-    // POSIX; on Windows ReplaceFileW when `to` exists (it keeps the replaced file's access list and
-    // attributes), else MoveFileExW with write-through.
+    // Puts the file, created as `self`, in the place of `to` in one step and closes it: `to` is never
+    // missing in between. rename on POSIX; on Windows a rename through the open handle that replaces
+    // `to`, after the file took the replaced file's access list and attributes, written through.
     bool moveOver(const std::filesystem::path& self, const std::filesystem::path& to, SystemError& error);
     // Removes the file, created as `self`, and closes it.
     void discard(const std::filesystem::path& self);
@@ -79,11 +80,19 @@ class ExclusiveFile {
     void* handle_ = reinterpret_cast<void*>(-1);
 #else
     int fd_ = -1;
+    int modeAfterMove_ = -1;
 #endif
 };
 
-// Puts the closed file `from` in the place of `to` in one step, as ExclusiveFile::moveOver does.
+// Puts the closed file `from` in the place of `to` in one step, as ExclusiveFile::moveOver does,
+// with the replaced file's permissions (on POSIX set after the rename, as there).
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error);
+
+// Whether a rename over `to` would be allowed now: not a folder; on POSIX a folder that lets the
+// user rename in it; on Windows also not read-only and not held by another program that keeps it
+// from being deleted. True for a missing file. A step that replaces several files asks first, so
+// it does not stop after the first.
+bool canReplace(const std::filesystem::path& to, SystemError& error);
 
 // The file a Windows write to `path` replaces when the system resolves links for it (a link whose
 // destination is reached by the system itself, as Wine's Unix links are): that destination, or
@@ -95,8 +104,8 @@ std::filesystem::path finalPathOf(const std::filesystem::path& path);
 bool isDeviceName(const std::filesystem::path& name);
 
 // Makes a rename in `folder` durable (fsync of the folder on POSIX; nothing on Windows, where the
-// rename is written through).
-void syncFolder(const std::filesystem::path& folder);
+// rename is written through). False, with the reason, when the system refused.
+bool syncFolder(const std::filesystem::path& folder, SystemError& error);
 
 // Removes a temporary file of this program that no running writer holds. False when a writer holds
 // it, it is not a regular file of this user, or it could not be removed.

@@ -53,9 +53,12 @@ ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, System
     // got in between the create and the lock has removed the name: then this is no longer our file.
     struct stat opened {
     }, named{};
-    if (::flock(file.fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(file.fd_, &opened) != 0 ||
-        ::lstat(path.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
-        opened.st_dev != named.st_dev) {
+    const bool locked = ::flock(file.fd_, LOCK_EX | LOCK_NB) == 0;
+    const bool stillNamed = ::fstat(file.fd_, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+    if (!locked || !stillNamed) {
+        // The empty file goes again while the name is still its own; another's is left alone.
+        if (stillNamed) ::unlink(path.c_str());
         file.close();
         exists = true;  // try another name
         error = {FileCause::generic, "the new file was taken away while it was created"};
@@ -105,7 +108,7 @@ bool ExclusiveFile::readAll(std::string& bytes, std::size_t limit, SystemError& 
     return true;
 }
 
-bool ExclusiveFile::takePermissions(const FilePermissions& model, SystemError& error) {
+bool ExclusiveFile::takePermissions(const FilePermissions& model, SystemError&) {
     struct stat own {};
     if (model.owner >= 0 && ::fstat(fd_, &own) == 0 &&
         (static_cast<long long>(own.st_uid) != model.owner ||
@@ -114,9 +117,9 @@ bool ExclusiveFile::takePermissions(const FilePermissions& model, SystemError& e
             // only the superuser may give a file away; the file stays this user's
         }
     }
-    if (::fchmod(fd_, static_cast<mode_t>(model.mode)) == 0) return true;
-    error = errorOfErrno(errno);
-    return false;
+    // The bits wait for the rename: under its own name the file stays private to its owner.
+    modeAfterMove_ = model.mode;
+    return true;
 }
 
 void ExclusiveFile::close() {
@@ -129,6 +132,9 @@ bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::files
     // Renamed while still open and locked, so no clean-up can take it in between.
     const bool moved = ::rename(self.c_str(), to.c_str()) == 0;
     if (!moved) error = errorOfErrno(errno);
+    // Only in its place does it get the replaced file's bits: a kill before leaves it private. A
+    // refusal here leaves it private too, which keeps more out than the old file did.
+    if (moved && modeAfterMove_ >= 0) ::fchmod(fd_, static_cast<mode_t>(modeAfterMove_));
     close();
     return moved;
 }
@@ -139,7 +145,25 @@ void ExclusiveFile::discard(const std::filesystem::path& self) {
 }
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    struct stat old {};
+    const bool hadOld = ::stat(to.c_str(), &old) == 0;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = errorOfErrno(errno);
+        return false;
+    }
+    if (hadOld) ::chmod(to.c_str(), old.st_mode & 07777);
+    return true;
+}
+
+bool canReplace(const std::filesystem::path& to, SystemError& error) {
+    struct stat info {};
+    if (::stat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = {FileCause::accessDenied, "it is a folder"};
+        return false;
+    }
+    // A rename replaces a file whatever its own bits say; the folder must let it.
+    const std::filesystem::path folder = to.parent_path();
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return true;
     error = errorOfErrno(errno);
     return false;
 }
@@ -152,11 +176,15 @@ std::filesystem::path finalPathOf(const std::filesystem::path& path) {
     return path;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
+bool syncFolder(const std::filesystem::path& folder, SystemError& error) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = errorOfErrno(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     ::close(fd);
+    return true;
 }
 
 bool removeAbandonedTemporary(const std::filesystem::path& path) {

@@ -1,6 +1,9 @@
 // The write path's and the folder lock's file calls on Windows.
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -73,9 +76,10 @@ bool readPermissions(const std::filesystem::path& path, FilePermissions&, System
 ExclusiveFile ExclusiveFile::createNew(const std::filesystem::path& path, SystemError& error, bool& exists) {
     ExclusiveFile file;
     exists = false;
-    // No sharing: while the writer holds the file, nobody else can open or delete it.
-    file.handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    // No sharing: while the writer holds the file, nobody else can open or delete it. DELETE and
+    // WRITE_DAC let it take the replaced file's access list and its place through this handle.
+    file.handle_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (!file.isOpen()) {
         const DWORD code = GetLastError();
         exists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
@@ -138,39 +142,131 @@ void ExclusiveFile::close() {
     handle_ = INVALID_HANDLE_VALUE;
 }
 
-bool ExclusiveFile::moveOver(const std::filesystem::path& self, const std::filesystem::path& to,
+namespace {
+
+// A security descriptor the system allocated, freed when it goes.
+struct SecurityOf {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ~SecurityOf() {
+        if (descriptor) LocalFree(descriptor);
+    }
+};
+
+// Only a file is ever replaced: a rename would take the place of an empty folder as well.
+bool refuseFolder(const std::filesystem::path& to, SystemError& error) {
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    error = {FileCause::accessDenied, "it is a folder"};
+    return true;
+}
+
+// Gives `file` (open with WRITE_DAC) the access list of the file at `to`, so the new file has the
+// rights the old one had rather than the folder's defaults; nothing when `to` does not exist. The
+// old file's attributes (hidden, not indexed) go with it.
+bool takeAccessListOf(const std::filesystem::path& to, HANDLE file, SystemError& error) {
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return true;
+        error = errorOf(code);
+        return false;
+    }
+    SecurityOf old;
+    DWORD code = GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                       &old.dacl, nullptr, &old.descriptor);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (code == ERROR_SUCCESS && !GetSecurityDescriptorControl(old.descriptor, &control, &revision))
+        code = GetLastError();
+    if (code == ERROR_SUCCESS) {
+        // A protected list stays protected; an inheriting one takes the folder's inherited entries.
+        const SECURITY_INFORMATION what =
+            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        code = SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, old.dacl, nullptr);
+    }
+    if (code != ERROR_SUCCESS) {
+        const SystemError reason = errorOf(code);
+        error = {reason.cause, "its access list could not be kept: " + reason.reason};
+        return false;
+    }
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    FILE_BASIC_INFO basic{};
+    if ((attributes & kKept) && GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
+        basic.FileAttributes = (basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL) | (attributes & kKept);
+        SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+    }
+    return true;
+}
+
+// Renames the file open as `file` to `to` in one step, over the file there: no moment in which
+// `to` is missing, as there is with ReplaceFileW, which first moves the old file away.
+bool renameOver(HANDLE file, const std::filesystem::path& to, SystemError& error) {
+    const std::wstring target = to.wstring();
+    const std::size_t size = sizeof(FILE_RENAME_INFO) + (target.size() + 1) * sizeof(wchar_t);
+    std::string buffer(size, '\0');
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), rename->FileName);
+    if (!SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(size))) {
+        error = errorOf(GetLastError());
+        return false;
+    }
+    // The rename is written through with the file's metadata.
+    FlushFileBuffers(file);
+    return true;
+}
+
+}  // namespace
+
+bool ExclusiveFile::moveOver(const std::filesystem::path&, const std::filesystem::path& to,
                              SystemError& error) {
-    close();  // Windows renames only a file nobody holds without sharing
-    return replaceFile(self, to, error);
+    // Through the handle the writer still holds without sharing: nobody can open the file in between.
+    const bool moved = !refuseFolder(to, error) && takeAccessListOf(to, handle_, error) &&
+                       renameOver(handle_, to, error);
+    close();
+    return moved;
 }
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
-    // Only a file is ever replaced: Wine's ReplaceFileW takes the place of a folder as well.
-    const DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        error = {FileCause::accessDenied, "it is a folder"};
+    if (refuseFolder(to, error)) return false;
+    const HANDLE file = CreateFileW(from.c_str(), GENERIC_READ | DELETE | WRITE_DAC, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = errorOf(GetLastError());
         return false;
     }
-    // ReplaceFileW keeps the replaced file's access list, attributes and streams, where a rename
-    // would give the new file the folder's default rights.
-    if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) {
-        // The rename is done; flushing the replaced name writes its new entry through.
-        const HANDLE replaced =
-            CreateFileW(to.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (replaced != INVALID_HANDLE_VALUE) {
-            FlushFileBuffers(replaced);
-            CloseHandle(replaced);
-        }
-        return true;
+    const bool moved = takeAccessListOf(to, file, error) && renameOver(file, to, error);
+    CloseHandle(file);
+    return moved;
+}
+
+bool canReplace(const std::filesystem::path& to, SystemError& error) {
+    if (refuseFolder(to, error)) return false;
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return true;
+        error = errorOf(code);
+        return false;
     }
-    const DWORD code = GetLastError();
-    // Only a missing file is created by a move; any other refusal stands.
-    if (code == ERROR_FILE_NOT_FOUND &&
-        MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    error = errorOf(code == ERROR_FILE_NOT_FOUND ? GetLastError() : code);
-    return false;
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        error = {FileCause::accessDenied, "it is read-only"};
+        return false;
+    }
+    // A rename over the file needs to delete it: refused while another program holds it without
+    // letting it be deleted, or when the user may not.
+    const HANDLE file = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = errorOf(GetLastError());
+        return false;
+    }
+    CloseHandle(file);
+    return true;
 }
 
 void ExclusiveFile::discard(const std::filesystem::path& self) {
@@ -178,7 +274,9 @@ void ExclusiveFile::discard(const std::filesystem::path& self) {
     DeleteFileW(self.c_str());
 }
 
-void syncFolder(const std::filesystem::path&) {}
+bool syncFolder(const std::filesystem::path&, SystemError&) {
+    return true;
+}
 
 std::filesystem::path finalPathOf(const std::filesystem::path& path) {
     const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -7,6 +7,7 @@
 
 #include "core/platform/FileSystem.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/MissingFileRecovery.h"
 #include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -20,6 +21,11 @@ constexpr const char* kFormsName = "forms.dat";
 std::function<void()>& betweenReplacements() {
     static std::function<void()> hook;
     return hook;
+}
+
+std::function<bool(const std::filesystem::path&)>& replacementRefused() {
+    static std::function<bool(const std::filesystem::path&)> refused;
+    return refused;
 }
 
 void reportError(UserPrompt& prompt, const std::string& text) {
@@ -92,27 +98,67 @@ bool removeStagingFiles(const PairFile& settingsFile, const std::optional<PairFi
     return true;
 }
 
-// Renames the staging file over the file, with the replaced file's permissions, and makes the rename
-// durable before anything else happens.
-bool replaceWithStaging(const PairFile& file, FileResult& result) {
-    std::error_code error;
-    const std::filesystem::file_status old = std::filesystem::status(file.destination, error);
-    if (!error) std::filesystem::permissions(file.staging, old.permissions(), error);
-    platform::SystemError failure;
-    if (!platform::replaceFile(file.staging, file.destination, failure)) {
-        result = {false, failure.cause, failure.reason};
-        return false;
-    }
+std::filesystem::path folderOf(const PairFile& file) {
     const std::filesystem::path folder = file.destination.parent_path();
-    platform::syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
-    return true;
+    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-ApplyWrite notWritten(UserPrompt& prompt, const char* name, const FileResult& result) {
-    reportError(prompt, failureOf(name, "written", result) +
-                            " The settings were not applied: settings.dat and forms.dat are unchanged.");
+// Renames the staging file over the file in one step, with the replaced file's permissions, and
+// makes the rename durable before anything else happens.
+bool replaceWithStaging(const PairFile& file, FileResult& result) {
+    platform::SystemError failure;
+    if (replacementRefused() && replacementRefused()(file.destination))
+        failure = {FileCause::accessDenied, "access is denied"};
+    else if (platform::replaceFile(file.staging, file.destination, failure) &&
+             platform::syncFolder(folderOf(file), failure))
+        return true;
+    result = {false, failure.cause, failure.reason};
+    return false;
+}
+
+// Whether the file would take its staging file's place now: asked of every file before the first
+// is replaced, so a file another program holds, or a read-only one, stops the Apply while all files
+// still have their old meaning.
+bool mayBeReplaced(const PairFile& file, FileResult& result) {
+    platform::SystemError failure;
+    if (replacementRefused() && replacementRefused()(file.destination))
+        failure = {FileCause::accessDenied, "access is denied"};
+    else if (platform::canReplace(file.destination, failure))
+        return true;
+    result = {false, failure.cause, failure.reason};
+    return false;
+}
+
+constexpr const char* kNotApplied = " The settings were not applied: settings.dat and forms.dat are unchanged.";
+
+ApplyWrite notWritten(UserPrompt& prompt, const char* name, const FileResult& result,
+                      const char* what = "written") {
+    reportError(prompt, failureOf(name, what, result) + kNotApplied);
     return ApplyWrite::NotWritten;
 }
+
+// The key material settings.dat holds for the encrypted list, as text to compare.
+std::string keyMaterialOf(const SavedSettings& s) {
+    return std::to_string(s.encryptStoredPasswords) + '\n' + s.verifierSalt + '\n' + s.keySalt + '\n' +
+           s.ivSalt + '\n' + s.encryptionVerifier + '\n' + std::to_string(s.verifierSeed) + '\n' +
+           std::to_string(s.keySeed) + '\n' + std::to_string(s.ivSeed);
+}
+
+// While the list is locked forms.dat is not rewritten, so it keeps the key it has: new key material
+// or a new key in settings.dat would go with a list that nothing opens. Only settings.dat's other
+// values can change then.
+bool keepsTheLockedListsKey(const SavedSettings& settings, const DataFiles& files, const StoredPasswordsKeys& keys) {
+    FileResult result;
+    const auto bytes = readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20);
+    SavedSettings onDisk;
+    if (!bytes) return result.absent && !settings.encryptStoredPasswords;
+    return parseSettings(*bytes, onDisk) == SettingsParse::Ok && keyMaterialOf(onDisk) == keyMaterialOf(settings) &&
+           !keys.strongKey && keys.compatibleKey().empty();
+}
+
+constexpr const char* kLockedKeyChangeMessage =
+    "The stored passwords are locked: unlock them before you change their encryption or its password. The "
+    "settings were not applied: settings.dat and forms.dat are unchanged.";
 
 bool keptAside(bool unread, const PairFile& file) {
     return !unread || keepAsideBeforeReplacing(file.destination).ok;
@@ -205,6 +251,10 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
                                 const StoredPasswordsKeys& keys, bool withList, UserPrompt& prompt,
                                 const Preferences* preferences) {
     if (!finishInterruptedApply(files.installFolder, prompt)) return ApplyWrite::NotWritten;
+    if (!withList && !keepsTheLockedListsKey(settings, files, keys)) {
+        reportError(prompt, kLockedKeyChangeMessage);
+        return ApplyWrite::NotWritten;
+    }
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(files), result);
     if (!settingsFile) return notWritten(prompt, kSettingsName, result);
@@ -224,6 +274,13 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
         return notWritten(prompt, kFormsName, kNotKeptAside);
 
     if (!writeStagingFiles(settings, list, keys, pair, preferences, prompt)) return ApplyWrite::NotWritten;
+    for (const PairFile* file : {&pair.settings, pair.forms ? &*pair.forms : nullptr,
+                                 pair.preferences ? &*pair.preferences : nullptr}) {
+        if (file && !mayBeReplaced(*file, result)) {
+            removeStagingFiles(pair, prompt);
+            return notWritten(prompt, file->name, result, "replaced");
+        }
+    }
 
     // The switch: from here on the new settings.dat is in place and the files are the new ones.
     if (!replaceWithStaging(pair.settings, result)) {
@@ -246,6 +303,7 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
 }
 
 bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt) {
+    if (!restoreMissingDataFiles(folder, prompt)) return false;
     FileResult result;
     const std::optional<PairFile> settingsFile = pairFile(kSettingsName, folder / kSettingsName, result);
     const std::optional<PairFile> formsFile = pairFile(kFormsName, folder / kFormsName, result);
@@ -262,9 +320,14 @@ bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& pro
         reportError(prompt, failureOf("An interrupted Apply", "checked", result));
         return false;
     }
-    if (*settingsStaged) return removeStagingFiles(*settingsFile, formsFile, preferencesFile, prompt);
+    // A settings.dat missing beside its staging file was stopped inside its own replacement, or never
+    // had one: either way the switch goes on, as the new files are whole.
+    const bool switchBegun = *settingsStaged && !std::filesystem::exists(settingsFile->destination);
+    if (*settingsStaged && !switchBegun)
+        return removeStagingFiles(*settingsFile, formsFile, preferencesFile, prompt);
     // settings.dat is already the new one: the files staged with it take their places beside it.
-    const std::pair<bool, const PairFile*> followers[] = {{*formsStaged, &*formsFile},
+    const std::pair<bool, const PairFile*> followers[] = {{switchBegun, &*settingsFile},
+                                                          {*formsStaged, &*formsFile},
                                                           {*preferencesStaged, &*preferencesFile}};
     for (const auto& [staged, file] : followers) {
         if (!staged || replaceWithStaging(*file, result)) continue;
@@ -277,4 +340,8 @@ bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& pro
 
 void setBetweenReplacementsForTesting(std::function<void()> hook) {
     betweenReplacements() = std::move(hook);
+}
+
+void setReplacementRefusedForTesting(std::function<bool(const std::filesystem::path&)> refused) {
+    replacementRefused() = std::move(refused);
 }

@@ -35,7 +35,9 @@ enum class ApplyWrite {
 
 // Writes settings.dat from `settings` into files.installFolder and, with `withList`, forms.dat from
 // `list` in the layout `keys.storageMode` names (encrypted with the key in `keys`, or plain). Without the
-// list (while the encrypted list is locked) only settings.dat is written, still through its staging file. The
+// list (while the encrypted list is locked) only settings.dat is written, still through its staging file,
+// and only when it keeps the locked list's key material (else refused: nothing opens the list then).
+// Before the first replacement every file is asked whether it can be replaced: a refusal writes nothing. The
 // memory-only flags in `files` of a file that was not read are cleared for each file written. With
 // `preferences`, preferences.ini is replaced in the same step (a damaged one is kept aside first; one
 // that cannot be read is not replaced, and then nothing is).
@@ -43,10 +45,15 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
                                 const StoredPasswordsKeys& keys, bool withList, UserPrompt& prompt,
                                 const Preferences* preferences = nullptr);
 
-// Run by the folder's writer before it reads or writes either file: finishes a switch that a killed
-// process left half done (forms.dat replaced by its staging file) or rolls back one that never began
-// (staging files removed). False, after reporting, when that failed.
+// Run by the folder's writer before it reads or writes either file: puts back a data file that a
+// stopped replacement left missing (restoreMissingDataFiles), then finishes a switch that a killed
+// process left half done (forms.dat replaced by its staging file, or settings.dat missing beside its
+// own) or rolls back one that never began (staging files removed). False, after reporting, when that
+// failed.
 bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt);
 
 // Test seam: called between the two replacements, so a test can stop the process exactly there.
 void setBetweenReplacementsForTesting(std::function<void()> hook);
+// Test seam: the files whose replacement the system refuses (as it does a read-only file, or one
+// another program holds), both when asked beforehand and at the replacement itself.
+void setReplacementRefusedForTesting(std::function<bool(const std::filesystem::path&)> refused);

@@ -90,6 +90,18 @@ fs::path folderOf(const fs::path& file) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
+// The temporary of a data file of the folder that is missing may be all that is left of it (a replacement
+// stopped between moving the old file away and moving the new one in): the folder's recovery
+// decides about it, never a clean-up.
+bool standsForMissingFile(const fs::path& temporary) {
+    const fs::path name = temporary.filename();
+    const fs::path file = temporary.parent_path() / name.native().substr(0, temporaryStemLength(name));
+    const fs::path fileName = file.filename();
+    if (fileName != "settings.dat" && fileName != "forms.dat" && fileName != "preferences.ini") return false;
+    std::error_code error;
+    return fs::symlink_status(file, error).type() == fs::file_type::not_found;
+}
+
 // Temporaries a killed writer left of this file and of the folder's data files; a running
 // writer's are skipped. A folder that cannot be listed is left as it is: the write goes on.
 void removeLeftoverTemporaries(const fs::path& destination) {
@@ -100,7 +112,8 @@ void removeLeftoverTemporaries(const fs::path& destination) {
         bool ours = isTemporaryNameOf(name, destination.filename());
         for (const char* dataFile : kFolderDataFileNames) ours = ours || isTemporaryNameOf(name, dataFile);
         std::error_code ignored;
-        if (ours && entries->is_regular_file(ignored) && !entries->is_symlink(ignored))
+        if (ours && entries->is_regular_file(ignored) && !entries->is_symlink(ignored) &&
+            !standsForMissingFile(entries->path()))
             platform::removeAbandonedTemporary(entries->path());
     }
 }
@@ -312,23 +325,18 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
                           "file is unchanged.");
     }
     if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);
-    // The file's own permissions only now, just before it takes the old file's place: until here
-    // it was private to the user.
-    const bool kept =
-        missing || (faults.keepPermissionsError == 0 && file.takePermissions(permissions, error));
-    if (faults.keepPermissionsError) error = platform::errorOfErrno(faults.keepPermissionsError);
-    if (!kept) {
-        file.discard(temporary);
-        return failed(error.cause, pathForMessages(path) +
-                                       " could not be written: its permissions could not be kept: " +
-                                       error.reason + ". The old file is unchanged.");
-    }
+    // The replaced file's owner now; its bits once the file has taken its place, so that under its
+    // own name it stays private to the user even when the process is stopped right here.
+    if (!missing) file.takePermissions(permissions, error);
     if (faults.beforeReplacing) faults.beforeReplacing(temporary);
     if (!file.moveOver(temporary, *destination, error)) {
         file.discard(temporary);
         return notWritten(path, error);
     }
-    platform::syncFolder(folderOf(*destination));
+    if (!platform::syncFolder(folderOf(*destination), error))
+        return failed(error.cause, pathForMessages(path) +
+                                       " was replaced, but its folder could not be written to the disk: " +
+                                       error.reason + ".");
     return {true, FileCause::none, {}};
 }
 

@@ -50,12 +50,14 @@ using ReadBackCheck = std::function<bool(std::string_view bytes)>;
 
 // The one write path. The bytes go to a uniquely named temporary beside the file, created
 // exclusively (never through a planted link, never over a user's file) and private to the user;
-// flushed to the disk; read back and checked by `readBack`; given the replaced file's permissions
-// just before it is renamed over the file in one step (on Windows replaced so that the old file's
-// access list stays). Every failure removes the temporary and leaves the old file as it was; a file
-// whose permissions cannot be read or kept is not replaced. Only a regular file or a missing one is
+// flushed to the disk; read back and checked by `readBack`; renamed over the file in one step, the
+// file's name never missing in between, with the replaced file's permissions (on POSIX its bits set
+// only once it is in place; on Windows its access list taken first). Every failure removes the
+// temporary and leaves the old file as it was; a file whose permissions cannot be read is not
+// replaced. A folder that cannot be synced after the rename is reported. Only a regular file or a missing one is
 // replaced; a symbolic link keeps pointing to its destination, which is replaced. Temporaries a
-// killed writer left of the file and of the folder's data files are removed first.
+// killed writer left of the file and of the folder's data files are removed first, but for those of
+// a missing file, which the folder's recovery settles.
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                const ReadBackCheck& readBack = {});
 
@@ -80,7 +82,7 @@ std::filesystem::path keepAside(const std::filesystem::path& path);
 FileResult keepAsideBeforeReplacing(const std::filesystem::path& path);
 
 // Test seam of the write path: a write that fails after `failAfterBytes` bytes with `cause` and
-// `reason` (a full disk); permissions that cannot be read or set (an error number); a call while
+// `reason` (a full disk); permissions that cannot be read (an error number); a call while
 // the temporary holds all its bytes and a call just before it replaces the file (to stop the
 // process right there).
 struct WriteFaults {
@@ -89,7 +91,6 @@ struct WriteFaults {
     std::function<void(const std::filesystem::path& temporary)> whileTemporaryExists;
     std::string reason = "no space left on device";
     int readPermissionsError = 0;
-    int keepPermissionsError = 0;
     std::function<void(const std::filesystem::path& temporary)> beforeReplacing;
 };
 void setWriteFaultsForTesting(WriteFaults faults);

@@ -6,6 +6,7 @@
 
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/MissingFileRecovery.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     // Read whole up to a bound well past what parsePreferences accepts, so a large file is
     // damaged (kept aside), not unreadable (which would stop the program).
     const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes * 64);
+    if (!bytes) noticeReplacementBeside(path_, result);
     if (!bytes && result.absent) return Outcome::Missing;
     if (!bytes) {
         unreadable_ = true;

@@ -7,6 +7,7 @@
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/MissingFileRecovery.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ SettingsParse parseSettings(std::string_view bytes, SavedSettings& target) {
 bool loadSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
     FileResult result;
     const auto bytes = readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20);
+    if (!bytes) noticeReplacementBeside(settingsFilePath(files), result);
     if (!bytes && result.absent) {
         setDefaultSettings(settings);
         files.settingsFileMissing = true;

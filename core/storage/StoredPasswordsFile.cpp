@@ -7,6 +7,7 @@
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
+#include "core/storage/MissingFileRecovery.h"
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
 
@@ -37,6 +38,7 @@ FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& 
         bytes = std::move(*read);
         return FileRead::read;
     }
+    noticeReplacementBeside(path, result);
     if (result.absent) return FileRead::absent;
     reportError(prompt, fileFailureText(result));
     return FileRead::unreadable;

@@ -277,6 +277,7 @@ TEST_F(ApplyBothFiles, WithoutTheListOnlySettingsDatIsReplaced) {
     SwitchingInstallation installation(s, false);
     const std::string oldForms = fileBytes(installation.folder / "forms.dat");
     installation.settings.startWithWindows = false;
+    installation.keys.wipe();  // as the lock leaves them
     EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                    installation.keys, false, installation.prompt),
               ApplyWrite::Written);

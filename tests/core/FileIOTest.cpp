@@ -145,10 +145,6 @@ TEST(FileIO, FailedWritesNameTheFileAndTheReason) {
                   " could not be written: its permissions could not be read: input/output error. The old "
                   "file is "
                   "unchanged."},
-             Case{
-                 "permissions that cannot be kept", WriteFaults{.keepPermissionsError = EPERM}, "forms.dat",
-                 " could not be written: its permissions could not be kept: operation not permitted. The old "
-                 "file is unchanged."},
          }) {
         TempFolder folder;
         folder.write("forms.dat", "old bytes");
@@ -450,33 +446,39 @@ TEST(FileIO, AFullDiskLeavesTheOldFile) {
     EXPECT_TRUE(writeFileAtomically(place / "forms.dat", "fits").ok) << "the space was given back";
 }
 
+// Stopped while its temporary holds all the text, or at the very last step before the rename: the
+// temporary is private to its owner either way, and the next write removes it.
 TEST(FileIO, AWriterKilledWhileItsTemporaryExistsExposesNothingAndIsCleanedUpNextTime) {
-    TempFolder folder;
-    folder.write("out.dat", "old");
-    fs::permissions(folder / "out.dat", fs::perms(0644));
-    ::umask(022);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        WriteFaults faults;
-        faults.whileTemporaryExists = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
-        setWriteFaultsForTesting(faults);
-        writeFileAtomically(folder / "out.dat", "plaintext passwords");
-        ::_exit(0);
+    using Point = std::function<void(const fs::path&)> WriteFaults::*;
+    for (const auto& [label, point] : {std::pair<const char*, Point>{"all text written", &WriteFaults::whileTemporaryExists},
+                                       {"just before the rename", &WriteFaults::beforeReplacing}}) {
+        TempFolder folder;
+        folder.write("out.dat", "old");
+        fs::permissions(folder / "out.dat", fs::perms(0644));
+        ::umask(022);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            WriteFaults faults;
+            faults.*point = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
+            setWriteFaultsForTesting(faults);
+            writeFileAtomically(folder / "out.dat", "plaintext passwords");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << label;
+
+        EXPECT_EQ(folder.read("out.dat"), "old") << label;
+        const auto left = temporariesIn(folder.path());
+        ASSERT_EQ(left.size(), 1u) << label;
+        EXPECT_EQ(modeOf(left[0]) & 077, 0u) << label << ": readable by nobody but its owner";
+
+        ASSERT_TRUE(writeFileAtomically(folder / "out.dat", "new").ok) << label;
+        EXPECT_TRUE(temporariesIn(folder.path()).empty()) << label;
+        EXPECT_EQ(folder.read("out.dat"), "new") << label;
+        EXPECT_EQ(modeOf(folder / "out.dat") & 07777, 0644u) << label;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-
-    EXPECT_EQ(folder.read("out.dat"), "old");
-    const auto left = temporariesIn(folder.path());
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(modeOf(left[0]) & 077, 0u) << "readable by nobody but its owner";
-
-    ASSERT_TRUE(writeFileAtomically(folder / "out.dat", "new").ok);
-    EXPECT_TRUE(temporariesIn(folder.path()).empty());
-    EXPECT_EQ(folder.read("out.dat"), "new");
-    EXPECT_EQ(modeOf(folder / "out.dat") & 07777, 0644u);
 }
 
 TEST(FileIO, ALinkToAPipeIsRefusedAsAPipe) {
@@ -531,8 +533,8 @@ TEST(FileIO, TheTemporaryIsPrivateUntilItReplacesTheFile) {
     faults.beforeReplacing = [&](const fs::path& temporary) { seen.push_back(modeOf(temporary) & 07777); };
     setWriteFaultsForTesting(faults);
     ASSERT_TRUE(writeFileAtomically(folder / "shared.dat", "new").ok);
-    EXPECT_EQ(seen, (std::vector<mode_t>{0600, 0644}))
-        << "private while it holds the text, then the file's own";
+    EXPECT_EQ(seen, (std::vector<mode_t>{0600, 0600}))
+        << "private while it holds the text under its own name, up to the rename";
     EXPECT_EQ(modeOf(folder / "shared.dat") & 07777, 0644u);
 }
 

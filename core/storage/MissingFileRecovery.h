@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+
+#include "core/UserPrompt.h"
+#include "core/storage/FileIO.h"
+
+// A replacement stopped between moving the old file away and moving the new one in (as the system's
+// two-step replace could be, and as a copy of the folder taken at the wrong moment can be) leaves a
+// data file missing with its whole replacement beside it: a write path temporary, or the old file
+// under the system's temporary name (rfXXXX.tmp). Such a file is not absent: it is put back before
+// anything reads the folder, so no start takes it for a first one and writes the defaults or an
+// empty list in its place.
+
+// Run by the folder's writer before it reads or writes a data file (finishInterruptedApply does):
+// each of settings.dat, forms.dat and preferences.ini that is missing takes the newest temporary of
+// it that reads as whole (else the old file the system moved aside); then the old files the system
+// moved aside, and temporaries that stood for a missing file, are removed. Apply staging files are
+// finishInterruptedApply's. False, after reporting, when a file could not be put back.
+bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt);
+
+// For a data file whose read found nothing under its name: when a replacement of it waits beside it
+// (its Apply staging file or a write path temporary), the read becomes a failure that says so, since
+// the file is not absent, only not yet back in its place. Other results are left as they are.
+void noticeReplacementBeside(const std::filesystem::path& file, FileResult& result);
+
+// True when `name` has the form of the system's temporary name for a replaced file ("rf" and up to
+// four hexadecimal digits, ".tmp").
+bool isReplacedFileName(const std::filesystem::path& name);
