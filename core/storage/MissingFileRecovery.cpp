@@ -32,8 +32,9 @@ struct DataFileName {
     const char* name;
 };
 
-constexpr DataFileName kDataFiles[] = {
-    {DataFile::settings, "settings.dat"}, {DataFile::forms, "forms.dat"}, {DataFile::preferences, kPreferencesFileName}};
+constexpr DataFileName kDataFiles[] = {{DataFile::settings, "settings.dat"},
+                                       {DataFile::forms, "forms.dat"},
+                                       {DataFile::preferences, kPreferencesFileName}};
 
 // Whether `bytes` are a whole file of its kind, as far as that can be told without a key: its reader
 // takes them, or (an encrypted list) its header and size are right.
@@ -44,8 +45,10 @@ bool readsAsWhole(DataFile file, std::string_view bytes) {
             return parseSettings(bytes, settings) == SettingsParse::Ok;
         }
         case DataFile::preferences: {
+            // Its writer ends every line: text cut between lines would read as a shorter file.
             Preferences preferences;
-            return !parsePreferences(bytes, preferences).has_value();
+            return !bytes.empty() && bytes.back() == '\n' &&
+                   !parsePreferences(bytes, preferences).has_value();
         }
         case DataFile::forms:
             break;
@@ -62,8 +65,11 @@ bool readsAsWhole(DataFile file, std::string_view bytes) {
 // Which data file the first bytes of a file the system moved aside belong to, if any of ours.
 std::optional<DataFile> kindOf(std::string_view start) {
     if (start.substr(0, kSettingsHeader.size()) == kSettingsHeader) return DataFile::settings;
-    if (start.substr(0, kFormsHeader.size()) == kFormsHeader || hasStrongFormsHeader(start)) return DataFile::forms;
-    if (start.substr(0, 7) == "version") return DataFile::preferences;
+    if (start.substr(0, kFormsHeader.size()) == kFormsHeader || hasStrongFormsHeader(start))
+        return DataFile::forms;
+    constexpr std::string_view kPreferencesStart = "; Quillbrook Tokenwerk preferences";
+    if (start.substr(0, kPreferencesStart.size()) == kPreferencesStart || start.substr(0, 7) == "version")
+        return DataFile::preferences;
     return std::nullopt;
 }
 
@@ -113,8 +119,12 @@ std::optional<fs::path> replacementOf(const fs::path& folder, const DataFileName
     for (const Candidate& temporary :
          filesIn(folder, [&](const fs::path& path) { return isTemporaryNameOf(path.filename(), data.name); }))
         if (wholeFileOf(data.file, temporary.path)) return temporary.path;
+    // The compatible encrypted list has no header: a missing forms.dat takes a file of no kind of ours
+    // that has its shape, but only a file that begins as one of ours is ever removed.
     for (const Candidate& replaced : filesIn(folder, [&](const fs::path& path) {
-             return isReplacedFileName(path.filename()) && kindOf(firstBytesOf(path)) == data.file;
+             const std::optional<DataFile> kind = kindOf(firstBytesOf(path));
+             return isReplacedFileName(path.filename()) &&
+                    (kind == data.file || (!kind && data.file == DataFile::forms));
          }))
         if (wholeFileOf(data.file, replaced.path)) return replaced.path;
     return std::nullopt;
@@ -125,7 +135,9 @@ std::optional<fs::path> replacementOf(const fs::path& folder, const DataFileName
 bool isReplacedFileName(const std::filesystem::path& name) {
     const std::wstring text = name.filename().wstring();
     if (text.size() < 7 || text.size() > 10) return false;
-    const auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; };
+    const auto lower = [](wchar_t c) {
+        return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    };
     if (lower(text[0]) != L'r' || lower(text[1]) != L'f') return false;
     const std::size_t digits = text.size() - 6;
     for (std::size_t i = 2; i < 2 + digits; ++i) {
@@ -165,27 +177,30 @@ bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& pr
         if (!replacement) continue;
         platform::SystemError error;
         if (!platform::replaceFile(*replacement, file, error)) {
-            prompt.report(Severity::error, pathForMessages(file) + " is missing and could not be put back from " +
-                                               pathForMessages(replacement->filename()) + ": " + error.reason +
-                                               ".");
+            prompt.report(Severity::error,
+                          pathForMessages(file) + " is missing and could not be put back from " +
+                              pathForMessages(replacement->filename()) + ": " + error.reason + ".");
             return false;
         }
         if (!platform::syncFolder(folder, error)) {
-            prompt.report(Severity::error, pathForMessages(file) + " was put back, but its folder could not be "
-                                                                   "written to the disk: " +
+            prompt.report(Severity::error, pathForMessages(file) +
+                                               " was put back, but its folder could not be "
+                                               "written to the disk: " +
                                                error.reason + ".");
             return false;
         }
     }
     // Every file is whole now: what stood in for one is of no use, and an old list left in the
     // clear under the system's name must not stay.
-    for (const DataFileName& data : kDataFiles) {
-        if (isMissing(folder / data.name)) continue;
-        for (const Candidate& temporary : filesIn(folder, [&](const fs::path& path) {
-                 return isTemporaryNameOf(path.filename(), data.name);
-             }))
-            platform::removeAbandonedTemporary(temporary.path);
-    }
+    // So is every temporary a stopped writer left of a data file or a staging file: the next write
+    // would remove them too, but a folder that is only read must not keep them (a list's in the clear).
+    for (const Candidate& temporary : filesIn(folder, [](const fs::path& path) {
+             const fs::path name = path.filename();
+             return isTemporaryNameOf(name, kPreferencesFileName) ||
+                    std::any_of(std::begin(kFolderDataFileNames), std::end(kFolderDataFileNames),
+                                [&](const char* data) { return isTemporaryNameOf(name, data); });
+         }))
+        platform::removeAbandonedTemporary(temporary.path);
     for (const Candidate& replaced : filesIn(folder, [](const fs::path& path) {
              return isReplacedFileName(path.filename()) && kindOf(firstBytesOf(path)).has_value();
          }))

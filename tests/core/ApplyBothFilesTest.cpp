@@ -502,3 +502,182 @@ TEST_F(ApplyWithAccessRecord, ADamagedPreferencesFileIsKeptAsideFirst) {
         }
     EXPECT_EQ(kept, 1u);
 }
+
+namespace {
+
+// The names of the staging files and write path temporaries in a folder: none may stay after an
+// apply that was refused.
+std::set<std::string> leftoversIn(const std::filesystem::path& folder) {
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (isTemporaryName(name) || name.find(".tokenwerk-apply") != std::string::npos) left.insert(name);
+    }
+    return left;
+}
+
+}  // namespace
+
+// A file the system will not let be replaced (read-only, held by another program) is found before the
+// switch: nothing is replaced, whichever of the three it is, and the page's changes stay unapplied.
+TEST_F(ApplyWithAccessRecord, AFileThatCannotBeReplacedStopsTheApplyBeforeAnyIs) {
+    for (const AccessMove& move : kAccessMoves) {
+        for (const char* refused : {"settings.dat", "forms.dat", "preferences.ini"}) {
+            SCOPED_TRACE(std::string(move.name) + ", " + refused + " refused");
+            AccessInstallation installation(move);
+            setReplacementRefusedForTesting(
+                [&](const std::filesystem::path& file) { return file.filename() == refused; });
+            EXPECT_EQ(installation.apply(), ApplyWrite::NotWritten);
+            setReplacementRefusedForTesting({});
+            ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+            EXPECT_EQ(
+                installation.prompt.boxes[0].text,
+                std::string(refused) +
+                    " could not be replaced: access is denied. The settings were not applied: settings.dat "
+                    "and forms.dat are unchanged.");
+            EXPECT_TRUE(leftoversIn(installation.folder.path()).empty());
+            EXPECT_EQ(installation.reopened(), kOldState);
+        }
+    }
+}
+
+#if defined(_WIN32)
+// The same with the system's own refusal: a read-only file.
+TEST_F(ApplyWithAccessRecord, AReadOnlyFileStopsTheApplyBeforeAnyIsReplaced) {
+    for (const char* refused : {"forms.dat", "preferences.ini"}) {
+        SCOPED_TRACE(refused);
+        AccessInstallation installation(kAccessMoves[0]);
+        const std::filesystem::path file = installation.folder / refused;
+        std::filesystem::permissions(file, std::filesystem::perms::all_write,
+                                     std::filesystem::perm_options::remove);
+        EXPECT_EQ(installation.apply(), ApplyWrite::NotWritten);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+        EXPECT_EQ(
+            installation.prompt.boxes[0].text.rfind(std::string(refused) + " could not be replaced: ", 0), 0u)
+            << installation.prompt.boxes[0].text;
+        EXPECT_EQ(installation.reopened(), kOldState);
+    }
+}
+#endif
+
+// While the list is locked forms.dat is not written: whatever the page hands over, new key material
+// or a new key is refused, and the files keep the key that opens the list.
+TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
+    struct Change {
+        const char* name;
+        bool encrypt;
+        const char* password;  // typed into the encryption boxes; empty: none typed
+        bool strong;
+    };
+    const Change changes[] = {
+        {"a new compatible password", true, "new words", false},
+        {"a new strong password", true, "new words", true},
+        {"encryption switched off", false, "", false},
+    };
+    for (const bool strongBefore : {false, true}) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + (strongBefore ? ", strong key" : ", compatible key"));
+            setSetupArgon2ParametersForTesting(kArgon2Floor);
+            Installation installation;
+            installation.add(someRecords());
+            installation.settings.encryptStoredPasswords = true;
+            if (strongBefore)
+                ASSERT_TRUE(establishStrongEncryption(installation.settings, installation.keys, "old words"));
+            else
+                establishEncryption(installation.settings, installation.keys, "old words");
+            ASSERT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                           installation.keys, true, installation.prompt),
+                      ApplyWrite::Written);
+            const std::string oldSettings = fileBytes(installation.folder / "settings.dat");
+            const std::string oldForms = fileBytes(installation.folder / "forms.dat");
+            installation.keys.wipe();  // locked
+            installation.records.clear();
+
+            SettingsPageValues values = storedPageValues(installation.settings);
+            values.encrypt = change.encrypt;
+            if (*change.password) {
+                values.encryptPassword = values.encryptConfirmation = change.password;
+                values.encryptPasswordChanged = true;
+            }
+            values.strongKey = change.strong;
+            SecureRandom source;
+            Preferences preferences;
+            ASSERT_TRUE(
+                applyPageValues(installation.settings, installation.keys, preferences, values, source));
+            EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                           installation.keys, false, installation.prompt),
+                      ApplyWrite::NotWritten);
+            setSetupArgon2ParametersForTesting(std::nullopt);
+            ASSERT_EQ(installation.prompt.boxes.size(), 1u);
+            EXPECT_EQ(installation.prompt.boxes[0].text.rfind("The stored passwords are locked: ", 0), 0u)
+                << installation.prompt.boxes[0].text;
+            EXPECT_EQ(fileBytes(installation.folder / "settings.dat"), oldSettings);
+            EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
+            EXPECT_TRUE(leftoversIn(installation.folder.path()).empty());
+        }
+    }
+}
+
+// settings.dat missing beside its staging file: stopped inside its own replacement (the old file
+// moved away, the new one not yet in) or a first Apply stopped before it. The new files are whole, so
+// the switch is finished, never rolled back to a folder without settings.dat.
+TEST_F(ApplyWithAccessRecord, AMissingSettingsDatBesideItsStagingFileFinishesTheSwitch) {
+    for (const AccessMove& move : kAccessMoves) {
+        AccessInstallation installation(move);
+        std::map<std::string, std::string> old;
+        for (const char* name : {"settings.dat", "forms.dat", "preferences.ini"})
+            old[name] = fileBytes(installation.folder / name);
+        ASSERT_EQ(installation.apply(), ApplyWrite::Written);
+        for (const auto& [name, bytes] : old) {
+            const std::filesystem::path file = installation.folder / name;
+            std::filesystem::rename(file, applyStagingPath(file));
+            if (name != "settings.dat") putFile(file, bytes);
+        }
+        // What the system's two-step replace left: the old settings.dat under its temporary name.
+        putFile(installation.folder / "rf1A2B.tmp", old["settings.dat"]);
+        EXPECT_EQ(installation.reopened(), kNewState) << move.name;
+    }
+}
+
+#if !defined(_WIN32)
+// Stopped at every step of an apply that touches a file: each staging file's last step before its
+// rename, each check and each replacement. The next start opens the folder with exactly one of the two
+// passwords, and nothing of it is left beside the files.
+TEST_F(ApplyWithAccessRecord, AProcessStoppedAtAnyStepOpensWithTheOldOrTheNewPasswords) {
+    constexpr int kStagingWrites = 3;
+    constexpr int kReplacementSteps = 6;  // three checks, three replacements
+    for (const AccessMove& move : kAccessMoves) {
+        std::set<std::string> seen;
+        for (int step = 1; step <= kStagingWrites + kReplacementSteps; ++step) {
+            SCOPED_TRACE(std::string(move.name) + ", step " + std::to_string(step));
+            AccessInstallation installation(move);
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                auto count = std::make_shared<int>(0);
+                const auto stopAt = [count, step] {
+                    if (++*count == step) _exit(7);
+                };
+                WriteFaults faults;
+                faults.beforeReplacing = [stopAt](const std::filesystem::path&) { stopAt(); };
+                setWriteFaultsForTesting(faults);
+                setReplacementRefusedForTesting([stopAt](const std::filesystem::path&) {
+                    stopAt();
+                    return false;
+                });
+                installation.apply();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "stopped there";
+            const Reopened state = installation.reopened();
+            EXPECT_TRUE(state == kOldState || state == kNewState) << state;
+            seen.insert(state.access);
+        }
+        EXPECT_EQ(seen, (std::set<std::string>{"old", "new"})) << "both sides of the switch were stopped at";
+    }
+}
+#endif
