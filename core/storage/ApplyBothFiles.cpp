@@ -64,6 +64,8 @@ std::optional<PairFile> pairFile(const char* name, const std::filesystem::path& 
 }
 
 // Whether a staging file is there; nothing when that cannot be told (only "no such file" is absence).
+// Only a regular file was written as one: anything else under the name (a folder, a link) is in the
+// way of the next staging write, which reports it, and is no Apply to finish.
 std::optional<bool> isPresent(const std::filesystem::path& path, FileResult& result) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
@@ -72,7 +74,7 @@ std::optional<bool> isPresent(const std::filesystem::path& path, FileResult& res
         result = {false, error ? platform::causeOfErrno(error.value()) : FileCause::generic, {}};
         return std::nullopt;
     }
-    return true;
+    return status.type() == std::filesystem::file_type::regular;
 }
 
 bool removeStaging(const PairFile& file, FileResult& result) {

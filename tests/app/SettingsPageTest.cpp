@@ -455,3 +455,53 @@ TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAn
     EXPECT_FALSE(encryptedListOnDisk("old password"));
     EXPECT_EQ(page.savedSettings().startWithWindows, 0);
 }
+
+// A forms.dat the system will not let be replaced (read-only here; another program holding it is
+// the same) stops the Apply before settings.dat is replaced: the pair keeps its old password.
+TEST_F(SettingsPageTest, AReadOnlyFormsDatLeavesTheChangesUnappliedAndBothFilesAsTheyWere) {
+    constexpr int kRecords = 20;
+    startUnlocked("old password", kRecords);
+    const std::string settingsBefore = TempFolder::readFile(program.folder / "settings.dat");
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"new password");
+    const std::filesystem::path forms = program.folder / "forms.dat";
+    std::filesystem::permissions(forms, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    page.click(kApply);
+    std::filesystem::permissions(forms, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(program.boxes.boxes[0].text.rfind(L"forms.dat could not be replaced: ", 0), 0u)
+        << program.boxes.boxes[0].text;
+    EXPECT_TRUE(page.hasUnappliedChanges());
+    EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"");
+    EXPECT_EQ(TempFolder::readFile(program.folder / "settings.dat"), settingsBefore);
+    EXPECT_EQ(encryptedListOnDisk("old password"), names(kRecords));
+    EXPECT_FALSE(encryptedListOnDisk("new password"));
+}
+
+// The encryption boxes are disabled while the list is locked, but a program can still set their
+// text (as automation and accessibility tools do): the Apply that follows must not give settings.dat
+// a key that the untouched forms.dat does not have.
+TEST_F(SettingsPageTest, PasswordsSetIntoTheDisabledBoxesWhileLockedAreNotApplied) {
+    program.prepare([](SavedSettings& s, StoredPasswordList& list, StoredPasswordsKeys& keys) {
+        s.encryptStoredPasswords = true;
+        establishEncryption(s, keys, "open sesame");
+        list.insert(list.end(), {{"alice", "pw1", ""}});
+    });
+    start();
+    ASSERT_TRUE(program.window->store().isLocked());
+    const std::string settingsBefore = TempFolder::readFile(program.folder / "settings.dat");
+    ASSERT_FALSE(page.enabled(kEncryptPassword));
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"taken over");
+    page.click(kStart);
+    page.click(kApply);
+
+    ASSERT_EQ(program.boxes.boxes.size(), 1u);
+    EXPECT_EQ(program.boxes.boxes[0].text.rfind(L"The stored passwords are locked: ", 0), 0u)
+        << program.boxes.boxes[0].text;
+    EXPECT_TRUE(page.hasUnappliedChanges());
+    EXPECT_EQ(TempFolder::readFile(program.folder / "settings.dat"), settingsBefore);
+    EXPECT_EQ(encryptedListOnDisk("open sesame"), (std::vector<std::string>{"alice"}));
+    EXPECT_FALSE(encryptedListOnDisk("taken over"));
+}

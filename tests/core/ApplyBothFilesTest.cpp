@@ -548,8 +548,9 @@ TEST_F(ApplyWithAccessRecord, AReadOnlyFileStopsTheApplyBeforeAnyIsReplaced) {
         SCOPED_TRACE(refused);
         AccessInstallation installation(kAccessMoves[0]);
         const std::filesystem::path file = installation.folder / refused;
-        std::filesystem::permissions(file, std::filesystem::perms::all_write,
-                                     std::filesystem::perm_options::remove);
+        constexpr auto kWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                std::filesystem::perms::others_write;
+        std::filesystem::permissions(file, kWrite, std::filesystem::perm_options::remove);
         EXPECT_EQ(installation.apply(), ApplyWrite::NotWritten);
         std::filesystem::permissions(file, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);
