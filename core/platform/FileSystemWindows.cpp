@@ -153,12 +153,20 @@ struct SecurityOf {
     }
 };
 
-// Only a file is ever replaced: a rename would take the place of an empty folder as well.
-bool refuseFolder(const std::filesystem::path& to, SystemError& error) {
+// Only a file is ever replaced: a rename would take the place of an empty folder as well. A read-only
+// file is refused as Windows refuses it (Wine's rename would replace it).
+bool refuseUnreplaceable(const std::filesystem::path& to, SystemError& error) {
     const DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    error = {FileCause::accessDenied, "it is a folder"};
-    return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        error = {FileCause::accessDenied, "it is a folder"};
+        return true;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+        error = {FileCause::accessDenied, "it is read-only"};
+        return true;
+    }
+    return false;
 }
 
 // Gives `file` (open with WRITE_DAC) the access list of the file at `to`, so the new file has the
@@ -225,14 +233,14 @@ bool renameOver(HANDLE file, const std::filesystem::path& to, SystemError& error
 bool ExclusiveFile::moveOver(const std::filesystem::path&, const std::filesystem::path& to,
                              SystemError& error) {
     // Through the handle the writer still holds without sharing: nobody can open the file in between.
-    const bool moved = !refuseFolder(to, error) && takeAccessListOf(to, handle_, error) &&
+    const bool moved = !refuseUnreplaceable(to, error) && takeAccessListOf(to, handle_, error) &&
                        renameOver(handle_, to, error);
     close();
     return moved;
 }
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
-    if (refuseFolder(to, error)) return false;
+    if (refuseUnreplaceable(to, error)) return false;
     const HANDLE file = CreateFileW(from.c_str(), GENERIC_READ | DELETE | WRITE_DAC, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -245,16 +253,11 @@ bool replaceFile(const std::filesystem::path& from, const std::filesystem::path&
 }
 
 bool canReplace(const std::filesystem::path& to, SystemError& error) {
-    if (refuseFolder(to, error)) return false;
-    const DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (refuseUnreplaceable(to, error)) return false;
+    if (GetFileAttributesW(to.c_str()) == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) return true;
         error = errorOf(code);
-        return false;
-    }
-    if (attributes & FILE_ATTRIBUTE_READONLY) {
-        error = {FileCause::accessDenied, "it is read-only"};
         return false;
     }
     // A rename over the file needs to delete it: refused while another program holds it without
