@@ -80,10 +80,12 @@ TEST(PreferencesFile, ADamagedTextKeepsWhatCanBeReadAndSaysWhy) {
     const std::string head = "version = 1\naccess-password = " + record + "\n";
     const std::string kept = "[preset]\nname = Kept\nlength = 9\n";
     std::string hundredAndOne;
-    for (std::size_t i = 0; i <= kPresetCountLimit; ++i)
-        hundredAndOne += "[preset]\nname = P" + std::to_string(i) + "\n";
     std::vector<std::string> firstHundred;
-    for (std::size_t i = 0; i < kPresetCountLimit; ++i) firstHundred.push_back("P" + std::to_string(i));
+    for (std::size_t i = 0; i <= kPresetCountLimit; ++i) {
+        const std::string name = std::string(1, 'P').append(std::to_string(i));
+        hundredAndOne += "[preset]\nname = " + name + "\n";
+        if (i < kPresetCountLimit) firstHundred.push_back(name);
+    }
 
     const struct {
         std::string name, text, reason;
