@@ -168,13 +168,15 @@ bool keptAside(bool unread, const PairFile& file) {
 
 const FileResult kNotKeptAside{false, FileCause::generic, "it could not be kept aside before being replaced"};
 
-// A preferences.ini that is there but does not read is kept aside before it is replaced; one that
-// cannot be read at all may be whole, and is not replaced.
+// A preferences.ini that is there but does not read whole (a larger one than the program writes
+// among them) is kept aside before it is replaced; one the system refuses may be whole, and is not
+// replaced.
 bool preferencesMayBeReplaced(const PairFile& file, FileResult& result) {
-    const auto bytes = readWholeFile(file.destination, result, kPreferencesMaxBytes * 64);
-    if (!bytes) return result.absent;
+    const auto bytes = readWholeFile(file.destination, result, kPreferencesMaxBytes);
+    if (!bytes && result.absent) return true;
+    if (!bytes && result.cause != FileCause::invalidFile) return false;
     Preferences check;
-    if (!parsePreferences(*bytes, check)) return true;
+    if (bytes && !parsePreferences(*bytes, check)) return true;
     result = keepAsideBeforeReplacing(file.destination);
     return result.ok;
 }

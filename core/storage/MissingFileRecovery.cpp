@@ -162,7 +162,7 @@ void noticeReplacementBeside(const std::filesystem::path& file, FileResult& resu
         if (!beside) beside = temporary.path;
     if (!beside) return;
     result.absent = false;
-    result.cause = FileCause::invalidFile;
+    result.cause = FileCause::notFound;
     result.message = pathForMessages(file) + " is missing, but a replacement of it is beside it (" +
                      pathForMessages(beside->filename()) +
                      "): the program's next start, or a stored passwords command, puts it in its place.";

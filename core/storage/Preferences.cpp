@@ -32,13 +32,16 @@ const std::string* Preferences::value(std::string_view key) const {
     return found == otherValues.end() ? nullptr : &found->second;
 }
 
-bool Preferences::setValue(std::string_view key, std::string_view text) {
+bool Preferences::canKeep(std::string_view key, std::string_view text) {
     if (!isValueKey(key) || std::ranges::find(kOwnKeys, key) != std::end(kOwnKeys)) return false;
     if (text.find_first_of("\r\n") != std::string_view::npos) return false;
     // The file trims a value's outer blanks; a value that has them would not read back the same.
-    if (!text.empty() &&
-        (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t'))
-        return false;
+    return text.empty() ||
+           (text.front() != ' ' && text.front() != '\t' && text.back() != ' ' && text.back() != '\t');
+}
+
+bool Preferences::setValue(std::string_view key, std::string_view text) {
+    if (!canKeep(key, text)) return false;
     for (auto& entry : otherValues) {
         if (entry.first == key) {
             entry.second = text;

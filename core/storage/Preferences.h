@@ -36,6 +36,8 @@ struct Preferences {
     // Sets (or adds) a further key; false when the key or value cannot be kept in the file (a
     // malformed key, a key this file gives its own meaning, or a line break in the value).
     bool setValue(std::string_view key, std::string_view text);
+    // True when setValue would keep `text` under `key`.
+    static bool canKeep(std::string_view key, std::string_view text);
     void removeValue(std::string_view key);
 
     // The active preset, or nullptr while the built-in one is active.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/FileIO.h"
@@ -91,25 +92,56 @@ bool isHexDigest(std::string_view text) {
     return text.size() == 16 && std::ranges::all_of(text, [](char c) { return hexValue(c) >= 0; });
 }
 
+// A text larger than the program ever writes is not read: a bound on the work a hostile file costs.
+PreferencesReading tooLargeReading() {
+    PreferencesReading reading;
+    reading.tooLarge = true;
+    reading.faults = 1;
+    reading.firstFault = "it is larger than the program ever writes";
+    return reading;
+}
+
+// "A preset named ..." as a clause inside a longer text: lower-case first, no closing stop.
+std::string asClause(std::string sentence) {
+    if (!sentence.empty() && sentence.back() == '.') sentence.pop_back();
+    if (!sentence.empty() && sentence.front() >= 'A' && sentence.front() <= 'Z')
+        sentence.front() += 'a' - 'A';
+    return sentence;
+}
+
+std::string atLine(std::size_t number, std::string_view what) {
+    return "line " + std::to_string(number) + ": " + std::string(what);
+}
+
 class Reader {
   public:
-    std::optional<std::string> read(std::string_view text, Preferences& out);
+    PreferencesReading read(std::string_view text, Preferences& out);
 
   private:
-    std::optional<std::string> line(std::string_view key, std::string_view value);
+    void fault(std::string text);
+    void versionLine(std::size_t number, std::string_view value);
+    void setting(std::size_t number, std::string_view key, std::string_view value);
     std::optional<std::string> topLevel(std::string_view key, std::string_view value);
     std::optional<std::string> presetValue(std::string_view key, std::string_view value);
-    std::optional<std::string> finishPreset();
+    void startSection(std::size_t number, std::string_view header);
+    void finishPreset();
 
     Preferences read_;
-    bool versionSeen_ = false;
+    PreferencesReading reading_;
+    // Where each further key sits in read_.otherValues, so that a file of many keys reads in linear time.
+    std::unordered_map<std::string, std::size_t> valuePlaces_;
+    bool firstLineSeen_ = false;
     enum class Section { Top, Preset, Other } section_ = Section::Top;
     std::optional<GeneratorPreset> preset_;
+    std::size_t presetLine_ = 0;
     bool presetNamed_ = false;
+    // The first bad line of the preset being read: it leaves the preset out when the preset ends.
+    std::optional<std::string> presetFault_;
 };
 
-std::optional<std::string> Reader::read(std::string_view text, Preferences& out) {
-    if (text.size() > kPreferencesMaxBytes) return std::string("it is larger than the program ever writes");
+PreferencesReading Reader::read(std::string_view text, Preferences& out) {
+    out = Preferences();
+    if (text.size() > kPreferencesMaxBytes) return tooLargeReading();
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t number = 0;
     while (!text.empty()) {
@@ -120,53 +152,80 @@ std::optional<std::string> Reader::read(std::string_view text, Preferences& out)
         if (!lineText.empty() && lineText.back() == '\r') lineText.remove_suffix(1);
         lineText = trimmed(lineText);
         if (lineText.empty() || lineText.front() == ';' || lineText.front() == '#') continue;
-        std::optional<std::string> problem;
-        if (lineText.front() == '[') {
-            if (!versionSeen_) return "line " + std::to_string(number) + " comes before the version line";
-            problem = finishPreset();
-            section_ = lineText == kPresetSection ? Section::Preset : Section::Other;
-            if (section_ == Section::Preset) {
-                preset_.emplace();
-                presetNamed_ = false;
+        const std::size_t equals = lineText.front() == '[' ? std::string_view::npos : lineText.find('=');
+        const std::string_view key =
+            equals == std::string_view::npos ? "" : trimmed(lineText.substr(0, equals));
+        const std::string_view value =
+            equals == std::string_view::npos ? "" : trimmed(lineText.substr(equals + 1));
+        if (!firstLineSeen_) {
+            firstLineSeen_ = true;
+            if (key == "version") {
+                versionLine(number, value);
+                continue;
             }
-        } else {
-            const std::size_t equals = lineText.find('=');
-            if (equals == std::string_view::npos)
-                return "line " + std::to_string(number) + " is not a setting";
-            problem = line(trimmed(lineText.substr(0, equals)), trimmed(lineText.substr(equals + 1)));
+            fault("it has no version line");
         }
-        if (problem) return "line " + std::to_string(number) + ": " + *problem;
+        if (lineText.front() == '[') {
+            startSection(number, lineText);
+        } else if (equals == std::string_view::npos) {
+            const std::string what = "line " + std::to_string(number) + " is not a setting";
+            if (section_ != Section::Preset)
+                fault(what);
+            else if (!presetFault_)
+                presetFault_ = what;
+        } else {
+            setting(number, key, value);
+        }
     }
-    if (!versionSeen_) return std::string("it has no version line");
-    if (auto problem = finishPreset()) return "at its end: " + *problem;
+    if (!firstLineSeen_) fault("it has no version line");
+    finishPreset();
     if (!read_.activeNamedPreset()) read_.activePreset = kDefaultPresetName;
     out = std::move(read_);
-    return std::nullopt;
+    return reading_;
 }
 
-std::optional<std::string> Reader::line(std::string_view key, std::string_view value) {
-    if (!versionSeen_) {
-        if (key != "version") return std::string("the first setting is not the version");
-        const auto version = integerValue(value);
-        if (!version) return std::string("the version is not a number");
-        if (*version != kVersion)
-            return "it is of version " + std::string(value) + ", which this program does not read";
-        versionSeen_ = true;
-        return std::nullopt;
-    }
+void Reader::fault(std::string text) {
+    if (reading_.faults++ == 0) reading_.firstFault = std::move(text);
+}
+
+// A text of a version this program does not know is read as far as it goes: a later version keeps
+// what this one understands, and any other is read as this version's.
+void Reader::versionLine(std::size_t number, std::string_view value) {
+    const auto version = integerValue(value);
+    if (!version)
+        fault(atLine(number, "the version is not a number"));
+    else if (*version > kVersion)
+        reading_.laterVersion = *version;
+    else if (*version != kVersion)
+        fault(atLine(number, "it is of version " + std::string(value) + ", which no program writes"));
+}
+
+void Reader::setting(std::size_t number, std::string_view key, std::string_view value) {
     switch (section_) {
         case Section::Top:
-            return topLevel(key, value);
+            if (auto problem = topLevel(key, value)) fault(atLine(number, *problem));
+            return;
         case Section::Preset:
-            return presetValue(key, value);
+            if (presetFault_) return;
+            if (auto problem = presetValue(key, value)) presetFault_ = atLine(number, *problem);
+            return;
         case Section::Other:
-            return std::nullopt;  // a later version's section: not ours to read
+            return;  // a later version's section: not ours to read
     }
-    return std::nullopt;
+}
+
+void Reader::startSection(std::size_t number, std::string_view header) {
+    finishPreset();
+    section_ = header == kPresetSection ? Section::Preset : Section::Other;
+    if (section_ != Section::Preset) return;
+    preset_.emplace();
+    presetLine_ = number;
+    presetNamed_ = false;
+    presetFault_.reset();
 }
 
 std::optional<std::string> Reader::topLevel(std::string_view key, std::string_view value) {
-    if (key == "version") return std::string("the version is given twice");
+    if (key == "version") return std::string("the version line is not the first setting");
     if (key == "clipboard-clear-seconds" || key == "history") {
         const auto number = integerValue(value);
         if (!number) return "\"" + std::string(key) + "\" is not a number";
@@ -182,7 +241,12 @@ std::optional<std::string> Reader::topLevel(std::string_view key, std::string_vi
         read_.activePreset = std::move(*name);
         return std::nullopt;
     }
-    if (!read_.setValue(key, value)) return "\"" + std::string(key) + "\" is not a setting";
+    if (!Preferences::canKeep(key, value)) return "\"" + std::string(key) + "\" is not a setting";
+    const auto [place, added] = valuePlaces_.try_emplace(std::string(key), read_.otherValues.size());
+    if (added)
+        read_.otherValues.emplace_back(key, value);
+    else
+        read_.otherValues[place->second].second = value;
     return std::nullopt;
 }
 
@@ -224,16 +288,27 @@ std::optional<std::string> Reader::presetValue(std::string_view key, std::string
     return std::nullopt;
 }
 
-std::optional<std::string> Reader::finishPreset() {
-    if (!preset_) return std::nullopt;
+// A preset with a bad line, without a valid name or past the limit is left out whole: used
+// without one of its rules it would make other passwords than its owner chose.
+void Reader::finishPreset() {
+    if (!preset_) return;
     GeneratorPreset preset = std::move(*preset_);
     preset_.reset();
-    if (!presetNamed_) return std::string("a preset has no name");
-    if (auto problem = presetNameProblem(preset.name, read_.presets)) return *problem;
-    if (read_.presets.size() == kPresetCountLimit)
-        return std::string("it holds more presets than the program keeps");
+    std::optional<std::string> problem = std::move(presetFault_);
+    presetFault_.reset();
+    if (!problem && !presetNamed_) problem = atLine(presetLine_, "a preset has no name");
+    if (!problem) {
+        if (auto nameProblem = presetNameProblem(preset.name, read_.presets))
+            problem = atLine(presetLine_, asClause(*nameProblem));
+    }
+    if (!problem && read_.presets.size() == kPresetCountLimit)
+        problem = atLine(presetLine_, "the file holds more presets than the program keeps (" +
+                                          std::to_string(kPresetCountLimit) + ")");
+    if (problem) {
+        fault(*problem + ", so that preset was left out");
+        return;
+    }
     read_.presets.push_back(std::move(preset));
-    return std::nullopt;
 }
 
 }  // namespace
@@ -262,8 +337,20 @@ std::string serializePreferences(const Preferences& preferences) {
     return text;
 }
 
-std::optional<std::string> parsePreferences(std::string_view text, Preferences& preferences) {
+std::optional<std::string> PreferencesReading::problem() const {
+    if (laterVersion != 0)
+        return "it is of version " + std::to_string(laterVersion) + ", which this program reads only in part";
+    if (faults == 0) return std::nullopt;
+    if (faults == 1) return firstFault;
+    return firstFault + "; " + std::to_string(faults - 1) + " more further on";
+}
+
+PreferencesReading readPreferences(std::string_view text, Preferences& preferences) {
     return Reader().read(text, preferences);
+}
+
+std::optional<std::string> parsePreferences(std::string_view text, Preferences& preferences) {
+    return readPreferences(text, preferences).problem();
 }
 
 PreferencesFile::PreferencesFile(const std::filesystem::path& folder, Damaged damaged)
@@ -274,37 +361,56 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     unreadable_ = false;
     preferences = Preferences();
     FileResult result;
-    // Read whole up to a bound well past what parsePreferences accepts, so a large file is
-    // damaged (kept aside), not unreadable (which would stop the program).
-    const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes * 64);
+    PreferencesReading reading;
+    // A file larger than the program ever writes is refused before it is read (the reader refuses
+    // exactly such a file as an invalid one): it is kept aside unread, and the program starts.
+    const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes);
     if (!bytes) noticeReplacementBeside(path_, result);
     if (!bytes && result.absent) return Outcome::Missing;
-    if (!bytes) {
+    if (bytes) {
+        reading = readPreferences(*bytes, preferences);
+    } else if (result.cause == FileCause::invalidFile) {
+        reading = tooLargeReading();
+    } else {
         unreadable_ = true;
         prompt.report(Severity::error, fileFailureText(result));
         return Outcome::Unreadable;
     }
-    const std::optional<std::string> problem = parsePreferences(*bytes, preferences);
-    if (!problem) return Outcome::Read;
-
+    if (reading.whole()) return Outcome::Read;
     keepBeforeReplacing_ = true;
-    const std::string damaged = pathForMessages(path_) + " is damaged: " + *problem + ".";
+    const Outcome outcome = reading.laterVersion != 0 ? Outcome::LaterVersion : Outcome::Damaged;
+    const Severity severity = outcome == Outcome::LaterVersion ? Severity::warning : Severity::error;
+
+    const std::string name = pathForMessages(path_);
+    std::string said;
+    std::string used;
+    if (outcome == Outcome::LaterVersion) {
+        said = name + " was written by a later version of the program (version " +
+               std::to_string(reading.laterVersion) + "): this version uses what it understands of it.";
+    } else {
+        said = name + " is damaged: " + *reading.problem() + ".";
+        used = reading.tooLarge ? "the defaults are used." : "what could be read of it is used.";
+    }
+    const auto sentence = [](std::string text) {
+        if (!text.empty()) text.front() += 'A' - 'a';
+        return text;
+    };
     if (damaged_ == Damaged::LeaveAsItIs) {
-        prompt.report(Severity::error, damaged + " The defaults are used.");
-        return Outcome::Damaged;
+        prompt.report(severity, said + (used.empty() ? "" : " " + sentence(used)));
+        return outcome;
     }
     std::filesystem::path kept;
     const FileResult keep = keepAsideAs(path_, kept);
-    if (!keep.ok) {
-        prompt.report(Severity::error, damaged + " The defaults are used. " + fileFailureText(keep));
-    }
     keepBeforeReplacing_ = !keep.ok;
+    if (!keep.ok)
+        prompt.report(Severity::error,
+                      said + (used.empty() ? "" : " " + sentence(used)) + " " + fileFailureText(keep));
     if (keep.ok && !kept.empty()) {
-        prompt.report(Severity::error, damaged + " It was kept as " + pathForMessages(kept.filename()) +
-                                           " and the defaults are used.");
+        const std::string keptAs = "It was kept as " + pathForMessages(kept.filename());
+        prompt.report(severity, said + " " + keptAs + (used.empty() ? "." : "; " + used));
     }
     // A copy of these bytes kept earlier was reported when it was made.
-    return Outcome::Damaged;
+    return outcome;
 }
 
 bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {

@@ -187,3 +187,56 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
     }
     setSetupArgon2ParametersForTesting(std::nullopt);
 }
+
+// One bad line of preferences.ini costs only itself or its preset: the start reads the strong
+// access record, the password opens the window, the file is kept aside whole and reported once,
+// and the exit writes the record back for the next start.
+TEST(AccessAtStart, ABadLineOfPreferencesLeavesTheAccessRecord) {
+    setSetupArgon2ParametersForTesting(kArgon2Floor);
+    const std::string record = *strongAccessPasswordRecord("door");
+    const std::string head = "version = 1\naccess-password = " + record + "\n";
+    std::string hundredAndOne;
+    for (int i = 0; i <= 100; ++i) hundredAndOne += "[preset]\nname = P" + std::to_string(i) + "\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const wchar_t* said;
+    } cases[] = {
+        {"a 65-character name", head + "[preset]\nname = " + std::string(65, 'n') + "\n",
+         L"is damaged: line 3"},
+        {"a line break in a name", head + "[preset]\nname = A%0AB\n", L"is damaged: line 3"},
+        {"101 presets", head + hundredAndOne, L"more presets than the program keeps"},
+        {"a later version", "version = 2\naccess-password = " + record + "\n[later]\nx = 1\n",
+         L"was written by a later version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWindow program;
+        program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
+        program.folder.write("preferences.ini", c.text);
+        WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
+            SetDlgItemTextW(d, kPasswordEdit, L"door");
+            SendMessageW(d, WM_COMMAND, IDOK, 0);
+            if (PasswordPrompt::passwordDialogOpen()) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        MainWindow& window = program.start();
+        EXPECT_EQ(dialog.timesSeen, 1);
+        EXPECT_TRUE(IsWindowVisible(window.hwnd())) << "the record was read";
+        ASSERT_EQ(program.boxes.texts().size(), 1u);
+        const std::wstring& text = program.boxes.texts()[0];
+        EXPECT_NE(text.find(c.said), std::wstring::npos) << narrow(text);
+        EXPECT_NE(text.find(L"It was kept as preferences.ini.bak-"), std::wstring::npos) << narrow(text);
+        const auto kept = program.folder.filesStartingWith("preferences.ini.bak-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(TempFolder::readFile(kept[0]) == c.text);
+
+        program.command(IDM_TOOLBAR_EXIT);
+        EXPECT_FALSE(IsWindow(program.hwnd()));
+        Preferences next;
+        RecordingPrompt quiet;
+        EXPECT_EQ(PreferencesFile(program.folder.path()).load(next, quiet), PreferencesFile::Outcome::Read);
+        ASSERT_NE(next.value(kAccessPasswordKey), nullptr);
+        EXPECT_EQ(*next.value(kAccessPasswordKey), record);
+    }
+    setSetupArgon2ParametersForTesting(std::nullopt);
+}

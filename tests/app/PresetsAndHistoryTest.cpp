@@ -2,6 +2,7 @@
 // history of recent passwords.
 #include <gtest/gtest.h>
 
+#include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
 #include "core/engine/CharacterSet.h"
 #include "core/storage/Passwords.h"
@@ -135,6 +136,36 @@ TEST(Presets, APresetWhoseSetIsGoneSaysSoWhenChosenAndUsesWhatIsLeft) {
     EXPECT_EQ(ticks(program.settings()), (std::vector<std::uint8_t>{0, 0, 1, 0}));
     EXPECT_EQ(program.settings().characterSets[2].minCount, 2);
     EXPECT_EQ(program.settings().passwordLength, 20);
+}
+
+// A preferences.ini larger than the program ever writes (and than the reader's bound, which once
+// stopped every start) is kept aside unread: the program starts on the defaults and says so once,
+// and the exit writes a fresh file.
+TEST(Presets, AFileLargerThanTheProgramWritesIsKeptAsideAndTheProgramStarts) {
+    ProgramWindow program;
+    program.prepare([](SavedSettings&) {});
+    const std::string huge = "version = 1\n[preset]\nname = Lost\n" + std::string(std::size_t{65} << 20, ';');
+    program.folder.write("preferences.ini", huge);
+    program.window = std::make_unique<MainWindow>(program.settings(), program.files(), appPreferences());
+    program.window->createWindow();
+    ASSERT_EQ(program.window->initialize(), 1);
+    pumpMessages(20);
+    EXPECT_TRUE(IsWindowVisible(program.hwnd()));
+    ASSERT_EQ(program.boxes.texts().size(), 1u);
+    EXPECT_NE(
+        program.boxes.texts()[0].find(L"is damaged: it is larger than the program ever writes. It was kept "
+                                      L"as preferences.ini.bak-"),
+        std::wstring::npos)
+        << narrow(program.boxes.texts()[0]);
+    EXPECT_TRUE(appPreferences().presets.empty());
+    const auto kept = program.folder.filesStartingWith("preferences.ini.bak-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(kept[0]), huge.size());
+
+    program.command(IDM_TOOLBAR_EXIT);
+    EXPECT_FALSE(IsWindow(program.hwnd()));
+    EXPECT_LT(program.folder.read("preferences.ini").size(), std::size_t{4096});
+    EXPECT_EQ(program.boxes.texts().size(), 1u);
 }
 
 TEST(Presets, DeleteAsksAndLeavesTheRules) {

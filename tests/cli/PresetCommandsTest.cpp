@@ -106,3 +106,47 @@ TEST(CliPresets, AnUnknownPresetOrADamagedFileIsSaidAndNothingIsWritten) {
     EXPECT_EQ(folder.folder.read("preferences.ini"), damaged);
     EXPECT_TRUE(folder.folder.filesStartingWith("preferences.ini.bak").empty());
 }
+
+// A bad line costs only itself or its preset: the presets that read are listed and used, and the
+// fault is said (exit 1); a file larger than the program writes gives the built-in preset alone.
+// Nothing is written either way.
+TEST(CliPresets, WhatCanBeReadOfADamagedFileIsListedAndUsed) {
+    const std::string digits = "set = 0 " + digestOf("Digits") + " Digits\n";
+    const struct {
+        std::string name, text, said, listed;
+    } cases[] = {
+        {"a 65-character name",
+         "version = 1\nactive-preset = PIN\n[preset]\nname = " + std::string(65, 'n') +
+             "\n[preset]\nname = PIN\nlength = 6\n" + digits,
+         "line 3: a preset name has 1 to 64 characters", "  Default\n* PIN\n"},
+        {"a line break in a name",
+         "version = 1\n[preset]\nname = PIN\nlength = 6\n" + digits + "[preset]\nname = A%0AB\n",
+         "cannot hold line breaks", "* Default\n  PIN\n"},
+        {"a later version", "version = 3\n[preset]\nname = PIN\nlength = 6\nnew-rule = 2\n" + digits,
+         "later version of the program (version 3)", "* Default\n  PIN\n"},
+        {"a file larger than any bound", "version = 1\n" + std::string(std::size_t{65} << 20, ';'),
+         "larger than the program ever writes", "* Default\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        folder.write("preferences.ini", c.text);
+        const CliResult listed = runCli({"presets", "--folder", folder.path().string()});
+        EXPECT_EQ(listed.code, 1);
+        EXPECT_EQ(listed.out, c.listed);
+        EXPECT_NE(listed.err.find(c.said), std::string::npos) << listed.err;
+
+        const CliResult made = runCli({"passwords", "--folder", folder.path().string(), "--preset", "PIN"});
+        if (c.listed.find("PIN") == std::string::npos) {
+            EXPECT_EQ(made.code, 2);
+            EXPECT_NE(made.err.find("no preset named 'PIN'"), std::string::npos) << made.err;
+        } else {
+            EXPECT_EQ(made.code, 1) << "the fault is said";
+            ASSERT_EQ(outputLines(made.out).size(), 1u) << made.err;
+            EXPECT_EQ(outputLines(made.out)[0].size(), 6u);
+            EXPECT_TRUE(onlyFrom(outputLines(made.out)[0], "0123456789"));
+        }
+        EXPECT_TRUE(folder.read("preferences.ini") == c.text);
+        EXPECT_TRUE(folder.filesStartingWith("preferences.ini.bak").empty());
+    }
+}

@@ -489,18 +489,24 @@ TEST_F(ApplyWithAccessRecord, ARecordThatCouldNotTakeItsPlaceWaitsForTheNextStar
     EXPECT_EQ(installation.reopened(), kNewState);
 }
 
-// A preferences.ini that does not read is kept aside before the apply replaces it.
-TEST_F(ApplyWithAccessRecord, ADamagedPreferencesFileIsKeptAsideFirst) {
-    AccessInstallation installation(kAccessMoves[0]);
-    putFile(installation.folder / "preferences.ini", "not the file's version line\n");
-    EXPECT_EQ(installation.apply(), ApplyWrite::Written);
-    std::size_t kept = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(installation.folder.path()))
-        if (entry.path().filename().string().rfind("preferences.ini.bak-", 0) == 0) {
-            ++kept;
-            EXPECT_EQ(fileBytes(entry.path()), "not the file's version line\n");
-        }
-    EXPECT_EQ(kept, 1u);
+// A preferences.ini that does not read whole (damaged, a later version's, or larger than any file
+// the program writes) is kept aside before the apply replaces it.
+TEST_F(ApplyWithAccessRecord, APreferencesFileNotReadWholeIsKeptAsideFirst) {
+    for (const std::string& text :
+         {std::string("not the file's version line\n"), std::string("version = 9\n"),
+          "version = 1\n" + std::string(kPreferencesMaxBytes * 64, ';')}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        AccessInstallation installation(kAccessMoves[0]);
+        putFile(installation.folder / "preferences.ini", text);
+        EXPECT_EQ(installation.apply(), ApplyWrite::Written);
+        std::size_t kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(installation.folder.path()))
+            if (entry.path().filename().string().rfind("preferences.ini.bak-", 0) == 0) {
+                ++kept;
+                EXPECT_TRUE(fileBytes(entry.path()) == text);
+            }
+        EXPECT_EQ(kept, 1u);
+    }
 }
 
 namespace {

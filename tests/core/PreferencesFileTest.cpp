@@ -73,37 +73,131 @@ TEST(PreferencesFile, ValuesAreBroughtIntoTheirRanges) {
     EXPECT_EQ(read.presets[0].sets[0].minCount, 10);
 }
 
-TEST(PreferencesFile, DamagedTextIsRefusedWithItsReason) {
+// One bad line costs only itself, or the preset it belongs to: the access record and every intact
+// preset are read, and the reason names the first fault.
+TEST(PreferencesFile, ADamagedTextKeepsWhatCanBeReadAndSaysWhy) {
+    const std::string record = "argon2id$m=65536,t=3,p=1$0011$aabb";
+    const std::string head = "version = 1\naccess-password = " + record + "\n";
+    const std::string kept = "[preset]\nname = Kept\nlength = 9\n";
+    std::string hundredAndOne;
+    std::vector<std::string> firstHundred;
+    for (std::size_t i = 0; i <= kPresetCountLimit; ++i) {
+        const std::string name = std::string(1, 'P').append(std::to_string(i));
+        hundredAndOne += "[preset]\nname = " + name + "\n";
+        if (i < kPresetCountLimit) firstHundred.push_back(name);
+    }
+
     const struct {
-        std::string text;
-        std::string reason;
+        std::string name, text, reason;
+        std::vector<std::string> presets;
+        bool recordKept = true;
     } cases[] = {
-        {"", "no version line"},
-        {"history = 1\n", "not the version"},
-        {"version = 2\n", "version 2"},
-        {withVersion("history\n"), "line 2 is not a setting"},
-        {withVersion("history = yes\n"), "not a number"},
-        {withVersion("Bad Key = 1\n"), "is not a setting"},
-        {withVersion("[preset]\nlength = 8\n"), "no name"},
-        {withVersion("[preset]\nname = Default\n"), "already exists"},
-        {withVersion("[preset]\nname = A\n[preset]\nname = a\n"), "already exists"},
-        {withVersion("[preset]\nname = A%4\n"), "not well written"},
-        {withVersion("[preset]\nname = A\nset = 1 XYZ Digits\n"), "MINIMUM DIGEST NAME"},
-        {withVersion("[preset]\nname = A\nset = 1 0123456789abcdef D\nset = 2 0123456789abcdef D\n"),
-         "twice"},
+        {"a 65-character name",
+         head + "[preset]\nname = " + std::string(65, 'n') + "\n" + kept,
+         "line 3: a preset name has 1 to 64 characters, so that preset was left out",
+         {"Kept"}},
+        {"a line break in a name",
+         head + kept + "[preset]\nname = A%0AB\nlength = 5\n",
+         "line 6: a preset name cannot hold line breaks",
+         {"Kept"}},
+        {"101 presets", head + hundredAndOne, "more presets than the program keeps (100)", firstHundred},
+        {"a later version",
+         "version = 2\naccess-password = " + record + "\nnew-rule = 1\n[later]\nx\n" + kept,
+         "version 2, which this program reads only in part",
+         {"Kept"}},
+        {"no version line", "access-password = " + record + "\n" + kept, "it has no version line", {"Kept"}},
+        {"version 0",
+         "version = 0\naccess-password = " + record + "\n",
+         "version 0, which no program writes",
+         {}},
+        {"a version that is no number",
+         "version = one\naccess-password = " + record + "\n",
+         "line 1: the version is not a number",
+         {}},
+        {"the version twice",
+         head + "version = 1\n" + kept,
+         "line 3: the version line is not the first setting",
+         {"Kept"}},
+        {"a line that is no setting", head + "history\n" + kept, "line 3 is not a setting", {"Kept"}},
+        {"a number that is none",
+         head + "history = yes\n" + kept,
+         "line 3: \"history\" is not a number",
+         {"Kept"}},
+        {"a key the file cannot hold",
+         head + "Bad Key = 1\n" + kept,
+         "\"Bad Key\" is not a setting",
+         {"Kept"}},
+        {"a badly written active preset", head + "active-preset = %G1\n", "active preset's name", {}},
+        {"a preset without a name",
+         head + "[preset]\nlength = 8\n" + kept,
+         "line 3: a preset has no name",
+         {"Kept"}},
+        {"the built-in name", head + "[preset]\nname = default\n" + kept, "already exists", {"Kept"}},
+        {"a name given twice",
+         head + kept + "[preset]\nname = KEPT\n",
+         "line 6: a preset named \"KEPT\" already",
+         {"Kept"}},
+        {"a badly written name",
+         head + "[preset]\nname = A%4\n" + kept,
+         "line 4: the preset's name is not well",
+         {"Kept"}},
+        {"a bad set",
+         head + "[preset]\nname = A\nset = 1 XYZ Digits\n" + kept,
+         "line 5: a set is not",
+         {"Kept"}},
+        {"a set named twice",
+         head + "[preset]\nname = A\nset = 1 0123456789abcdef D\nset = 2 0123456789abcdef D\n" + kept,
+         "line 6: the set \"D\" is named twice",
+         {"Kept"}},
+        {"a preset rule that is no number",
+         head + "[preset]\nname = A\nlength = long\n" + kept,
+         "line 5: \"length\" is not a number, so that preset was left out",
+         {"Kept"}},
+        {"a preset line that is no setting",
+         head + "[preset]\nname = A\nset 1 0123456789abcdef D\n" + kept,
+         "line 5 is not a setting, so that preset was left out",
+         {"Kept"}},
+        {"three faults",
+         head + "history = yes\n[preset]\nname = A\ncount = x\n[preset]\nname = %\n" + kept,
+         "line 3: \"history\" is not a number; 2 more further on",
+         {"Kept"}},
+        {"an empty text", "", "it has no version line", {}, false},
+        {"a text larger than the program writes",
+         head + kept + std::string(kPreferencesMaxBytes, ';'),
+         "larger than the program ever writes",
+         {},
+         false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Preferences read = sample();
+        const PreferencesReading reading = readPreferences(c.text, read);
+        EXPECT_FALSE(reading.whole());
         const auto problem = parsePreferences(c.text, read);
-        ASSERT_TRUE(problem.has_value()) << c.text;
+        ASSERT_TRUE(problem.has_value());
         EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
-        EXPECT_EQ(read, sample()) << "a refused text changes nothing";
+        EXPECT_NE(problem->back(), '.') << "the caller ends the sentence";
+        std::vector<std::string> names;
+        for (const GeneratorPreset& preset : read.presets) names.push_back(preset.name);
+        EXPECT_EQ(names, c.presets);
+        if (c.recordKept) {
+            ASSERT_NE(read.value("access-password"), nullptr);
+            EXPECT_EQ(*read.value("access-password"), record);
+        } else {
+            EXPECT_EQ(read, Preferences()) << "nothing read, the defaults";
+        }
+        // What was read is whole: the next write reads back without a fault.
+        Preferences again;
+        EXPECT_EQ(parsePreferences(serializePreferences(read), again), std::nullopt);
+        EXPECT_EQ(again, read);
     }
-    std::string many = "version = 1\n";
-    for (std::size_t i = 0; i <= kPresetCountLimit; ++i)
-        many += "[preset]\nname = P" + std::to_string(i) + "\n";
+}
+
+// A file of many further keys reads each once: a later key of the same name replaces the value.
+TEST(PreferencesFile, AFurtherKeyGivenAgainKeepsItsPlaceAndTheLastValue) {
     Preferences read;
-    EXPECT_TRUE(parsePreferences(many, read).has_value());
+    ASSERT_EQ(parsePreferences(withVersion("a = 1\nb = 2\na = 3\n"), read), std::nullopt);
+    EXPECT_EQ(read.otherValues, (std::vector<std::pair<std::string, std::string>>{{"a", "3"}, {"b", "2"}}));
 }
 
 TEST(PreferencesFile, ALaterVersionsSectionsAndKeysAreNoDamage) {
@@ -169,6 +263,82 @@ TEST(PreferencesFile, ADamagedFileIsKeptAsideAndReportedOnce) {
     ASSERT_TRUE(file.save(sample(), prompt));
     EXPECT_EQ(folder.filesStartingWith("preferences.ini.bak-").size(), 1u);
     EXPECT_EQ(PreferencesFile(folder.path()).load(preferences, later), PreferencesFile::Outcome::Read);
+}
+
+// A damaged file, a later version's and one larger than the program writes are kept aside whole
+// and reported once; the program goes on with what could be read, the access record among it, and
+// its next save writes that back.
+TEST(PreferencesFile, WhatCanBeReadOfAFileKeptAsideIsUsedAndSavedAgain) {
+    const std::string record = "argon2id$m=65536,t=3,p=1$0011$aabb";
+    const std::string body = "access-password = " + record + "\n[preset]\nname = Kept\n";
+    const struct {
+        std::string name, text;
+        PreferencesFile::Outcome outcome;
+        std::string message;
+        bool recordKept;
+    } cases[] = {
+        {"a 65-character name", "version = 1\n" + body + "[preset]\nname = " + std::string(65, 'n') + "\n",
+         PreferencesFile::Outcome::Damaged,
+         " is damaged: line 5: a preset name has 1 to 64 characters, so that preset was left "
+         "out. It was kept as preferences.ini.bak-",
+         true},
+        {"a later version", "version = 7\n" + body + "future = 1\n", PreferencesFile::Outcome::LaterVersion,
+         " was written by a later version of the program (version 7): this version uses what "
+         "it understands of it. It was kept as preferences.ini.bak-",
+         true},
+        // Past any bound of the whole-file read, which stopped every start.
+        {"a file larger than any bound", "version = 1\n" + body + std::string(kPreferencesMaxBytes * 64, ';'),
+         PreferencesFile::Outcome::Damaged,
+         " is damaged: it is larger than the program ever writes. It was kept as "
+         "preferences.ini.bak-",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("preferences.ini", c.text);
+        RecordingPrompt prompt;
+        PreferencesFile file(folder.path());
+        Preferences preferences;
+        EXPECT_EQ(file.load(preferences, prompt), c.outcome);
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        const std::string& text = prompt.boxes[0].text;
+        EXPECT_EQ(text.rfind((folder / "preferences.ini").string() + c.message, 0), 0u) << text;
+        EXPECT_EQ(text.find(".."), std::string::npos) << text;
+        const auto kept = folder.filesStartingWith("preferences.ini.bak-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(TempFolder::readFile(kept[0]) == c.text) << "kept whole";
+        EXPECT_EQ(preferences.value("access-password") != nullptr, c.recordKept);
+
+        RecordingPrompt again;
+        EXPECT_EQ(PreferencesFile(folder.path()).load(preferences, again), c.outcome);
+        EXPECT_TRUE(again.boxes.empty()) << "reported once";
+
+        ASSERT_TRUE(file.save(preferences, prompt));
+        Preferences saved;
+        EXPECT_EQ(PreferencesFile(folder.path()).load(saved, prompt), PreferencesFile::Outcome::Read);
+        EXPECT_EQ(saved, preferences);
+        EXPECT_EQ(folder.filesStartingWith("preferences.ini.bak-").size(), 1u);
+    }
+}
+
+// The command line tool reads what it can and says so, and leaves the file as it is.
+TEST(PreferencesFile, LeftAsItIsADamagedFileIsReadAsFarAsItGoes) {
+    TempFolder folder;
+    const std::string text = "version = 1\nhistory = soon\n[preset]\nname = Kept\n";
+    folder.write("preferences.ini", text);
+    RecordingPrompt prompt;
+    Preferences preferences;
+    EXPECT_EQ(PreferencesFile(folder.path(), PreferencesFile::Damaged::LeaveAsItIs).load(preferences, prompt),
+              PreferencesFile::Outcome::Damaged);
+    ASSERT_EQ(preferences.presets.size(), 1u);
+    ASSERT_EQ(prompt.boxes.size(), 1u);
+    EXPECT_EQ(prompt.boxes[0].text,
+              (folder / "preferences.ini").string() +
+                  " is damaged: line 2: \"history\" is not a number. What could be read of it is "
+                  "used.");
+    EXPECT_EQ(folder.read("preferences.ini"), text);
+    EXPECT_TRUE(folder.filesStartingWith("preferences.ini.bak-").empty());
 }
 
 TEST(PreferencesFile, AFileThatCannotBeReadIsNeverReplaced) {
