@@ -649,6 +649,58 @@ TEST_F(ApplyWithAccessRecord, AMissingSettingsDatBesideItsStagingFileFinishesThe
 }
 
 #if !defined(_WIN32)
+namespace {
+
+// Runs `apply` in a child process stopped at its `step`th step that touches a file: a staging file's
+// last step before its rename, the check of a file before the switch, a replacement. True when it was
+// stopped there.
+bool stoppedAtStep(int step, const std::function<void()>& apply) {
+    const pid_t child = fork();
+    if (child == -1) return false;
+    if (child == 0) {
+        auto count = std::make_shared<int>(0);
+        const auto stopAt = [count, step] {
+            if (++*count == step) _exit(7);
+        };
+        WriteFaults faults;
+        faults.beforeReplacing = [stopAt](const std::filesystem::path&) { stopAt(); };
+        setWriteFaultsForTesting(faults);
+        setReplacementRefusedForTesting([stopAt](const std::filesystem::path&) {
+            stopAt();
+            return false;
+        });
+        apply();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 7;
+}
+
+}  // namespace
+
+// Encryption switched on or off, or its password changed: two staging files, two checks, two
+// replacements. Stopped at any of them, the next start opens the list with one of the passwords only.
+TEST_F(ApplyBothFiles, AProcessStoppedAtAnyStepOpensWithTheOldOrTheNewPassword) {
+    for (const Switch& s : kSwitches) {
+        int newStates = 0;
+        for (int step = 1; step <= 6; ++step) {
+            SCOPED_TRACE(std::string(s.name) + ", step " + std::to_string(step));
+            SwitchingInstallation installation(s);
+            ASSERT_TRUE(stoppedAtStep(step, [&] {
+                writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                     installation.keys, true, installation.prompt);
+            }));
+            const bool isNew = installation.listOnRestart(s.newPassword).has_value();
+            if (isNew)
+                installation.expectOnlyNewStateOpens(s);
+            else
+                installation.expectOnlyOldStateOpens(s);
+            newStates += isNew;
+        }
+        EXPECT_EQ(newStates, 1) << s.name << ": only the stop at forms.dat's replacement is after the switch";
+    }
+}
+
 // Stopped at every step of an apply that touches a file: each staging file's last step before its
 // rename, each check and each replacement. The next start opens the folder with exactly one of the two
 // passwords, and nothing of it is left beside the files.
@@ -660,26 +712,7 @@ TEST_F(ApplyWithAccessRecord, AProcessStoppedAtAnyStepOpensWithTheOldOrTheNewPas
         for (int step = 1; step <= kStagingWrites + kReplacementSteps; ++step) {
             SCOPED_TRACE(std::string(move.name) + ", step " + std::to_string(step));
             AccessInstallation installation(move);
-            const pid_t child = fork();
-            ASSERT_NE(child, -1);
-            if (child == 0) {
-                auto count = std::make_shared<int>(0);
-                const auto stopAt = [count, step] {
-                    if (++*count == step) _exit(7);
-                };
-                WriteFaults faults;
-                faults.beforeReplacing = [stopAt](const std::filesystem::path&) { stopAt(); };
-                setWriteFaultsForTesting(faults);
-                setReplacementRefusedForTesting([stopAt](const std::filesystem::path&) {
-                    stopAt();
-                    return false;
-                });
-                installation.apply();
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "stopped there";
+            ASSERT_TRUE(stoppedAtStep(step, [&] { installation.apply(); })) << "stopped there";
             const Reopened state = installation.reopened();
             EXPECT_TRUE(state == kOldState || state == kNewState) << state;
             seen.insert(state.access);
