@@ -264,10 +264,11 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         EXPECT_EQ(target.records.size(), 2u) << c.label;
         EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
-        EXPECT_NE(
-            target.prompt.boxes[0].text.find("empty-records.dat could not be read: its 100000 records need "
-                                             "about"),
-            std::string::npos)
+        EXPECT_EQ(target.prompt.boxes[0].text.rfind(
+                      notEnoughMemoryToImportText(install.folder / "empty-records.dat") +
+                          " Its 100000 records need about",
+                      0),
+                  0u)
             << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("more than the 2 MB available."), std::string::npos)
             << target.prompt.boxes[0].text;
