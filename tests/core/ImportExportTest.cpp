@@ -4,6 +4,7 @@
 
 #include "core/platform/Memory.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Installation.h"
 
 namespace {
@@ -75,7 +76,9 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
     };
     for (const Case& c : {Case{"C:\\data\\mysettings.dat", true}, Case{"/tmp/forms.dat.bak", true},
                           Case{"C:\\FORMS.DAT", false}, Case{"settings.dat", false}, Case{"xforms.dat", true},
-                          Case{"backup.dat", false}}) {
+                          Case{"backup.dat", false}, Case{"/home/me/preferences.ini", true},
+                          Case{"C:\\PREFERENCES.INI", false}, Case{"/tmp/tokenwerk.lock", true},
+                          Case{"/tmp/notes.tokenwerk-apply", true}, Case{"/tmp/notes.tokenwerk", false}}) {
         EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
     }
     Installation install;
@@ -277,3 +280,27 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         EXPECT_TRUE(atStartList.empty()) << c.label;
     }
 }
+
+#if !defined(_WIN32) && TOKENWERK_ADDRESS_SPACE_LIMITS
+// The estimate said the import would fit (the test says so), the system then refused the memory:
+// the import reports it and the list is as it was.
+TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
+    constexpr std::int32_t kRecords = 2000000;  // 24 MB on disk, about 200 MB of records in memory
+    Installation install;
+    install.folder.write("empty-records.dat",
+                         std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
+    const std::filesystem::path file = install.folder / "empty-records.dat";
+    const int status = exitStatusUnderAddressLimit(std::uint64_t{64} << 20, [&file] {
+        platform::setAvailableMemoryForTesting(std::uint64_t{1} << 40);
+        StoredPasswordList list = numbered(2, "kept");
+        const StoredPasswordList before = list;
+        RecordingPrompt prompt;
+        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt)) return 1;
+        if (list != before) return 2;
+        if (prompt.boxes.size() != 1 || prompt.boxes[0].text != notEnoughMemoryToImportText(file)) return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "1: imported, 2: the list changed, 3: another message; above 128: killed by signal "
+                         << status - 128;
+}
+#endif
