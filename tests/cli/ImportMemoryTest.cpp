@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -34,12 +35,16 @@ ToolRun runUnderLimit(std::uint64_t kilobytes, const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), io.read("err")};
 }
 
-// The folder's files and their bytes, but for the lock file every import leaves.
+// The folder's files with their sizes and a digest of their bytes, but for the lock file every
+// import leaves.
 std::map<std::string, std::string> folderContents(const TempFolder& folder) {
     std::map<std::string, std::string> contents;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
-        if (name != "tokenwerk.lock") contents[name] = folder.read(name);
+        const std::string bytes = folder.read(name);
+        if (name != "tokenwerk.lock")
+            contents[name] =
+                std::to_string(bytes.size()) + " bytes, " + std::to_string(std::hash<std::string>{}(bytes));
     }
     return contents;
 }
@@ -66,7 +71,8 @@ TEST(CliImportMemory, UnderAnyAddressSpaceLimitAnImportIsWholeOrRefusedWithNothi
         const std::string label = std::to_string(megabytes) + " MB: " + r.err;
         if (r.code == 0) {
             imported = true;
-            EXPECT_NE(r.err.find("the list holds " + std::to_string(kRecords + 1) + " records"), std::string::npos)
+            EXPECT_NE(r.err.find("the list holds " + std::to_string(kRecords + 1) + " records"),
+                      std::string::npos)
                 << label;
             continue;
         }

@@ -362,7 +362,8 @@ TEST(CliStored, ExportRefusesEveryFolderFileNameAlsoWhereALinkLeads) {
         const CliResult r = runCli({"stored", "export", target, "--folder", install.dir()});
         EXPECT_EQ(r.code, 1) << label;
         EXPECT_NE(r.err.find(kReservedExportPathMessage), std::string::npos) << label << ": " << r.err;
-        for (const auto& [name, bytes] : before) EXPECT_EQ(other.folder.read(name), bytes) << label << ": " << name;
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(other.folder.read(name), bytes) << label << ": " << name;
         EXPECT_FALSE(fs::exists(other.folder / "forms.dat.tokenwerk-apply")) << label;
         if (!c.linkTo.empty()) EXPECT_EQ(fs::read_symlink(work / "backup.dat"), c.linkTo) << label;
         if (c.linkTo.empty()) EXPECT_FALSE(fs::exists(work / c.name)) << label;
@@ -370,7 +371,8 @@ TEST(CliStored, ExportRefusesEveryFolderFileNameAlsoWhereALinkLeads) {
     // A link to a file of an ordinary name is written through, as before.
     fs::remove(work / "backup.dat");
     fs::create_symlink(work / "kept.dat", work / "backup.dat");
-    const CliResult ordinary = runCli({"stored", "export", (work / "backup.dat").string(), "--folder", install.dir()});
+    const CliResult ordinary =
+        runCli({"stored", "export", (work / "backup.dat").string(), "--folder", install.dir()});
     EXPECT_EQ(ordinary.code, 0) << ordinary.err;
     EXPECT_EQ(work.read("kept.dat"), encodePlainStoredPasswords(install.records));
     EXPECT_TRUE(fs::is_symlink(work / "backup.dat"));

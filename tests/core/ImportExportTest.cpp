@@ -295,12 +295,14 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
         StoredPasswordList list = numbered(2, "kept");
         const StoredPasswordList before = list;
         RecordingPrompt prompt;
-        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt)) return 1;
+        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt))
+            return 1;
         if (list != before) return 2;
         if (prompt.boxes.size() != 1 || prompt.boxes[0].text != notEnoughMemoryToImportText(file)) return 3;
         return 0;
     });
-    EXPECT_EQ(status, 0) << "1: imported, 2: the list changed, 3: another message; above 128: killed by signal "
-                         << status - 128;
+    EXPECT_EQ(status, 0)
+        << "1: imported, 2: the list changed, 3: another message; above 128: killed by signal "
+        << status - 128;
 }
 #endif
