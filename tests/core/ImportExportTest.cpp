@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/FinalPath.h"
 #include "core/platform/Memory.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/AddressSpaceLimit.h"
@@ -306,3 +307,38 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
         << status - 128;
 }
 #endif
+
+// What the system itself names as the file a path opens; nothing for a file that is not there.
+TEST(ImportExport, TheFinalPathIsTheFileThePathOpens) {
+    Installation install;
+    install.folder.write("file.dat", "x");
+    std::filesystem::create_directory(install.folder / "sub");
+    const std::optional<std::filesystem::path> final =
+        platform::finalPath(install.folder / "sub" / ".." / "file.dat");
+    ASSERT_TRUE(final.has_value());
+    EXPECT_EQ(final->filename(), "file.dat");
+    EXPECT_TRUE(std::filesystem::equivalent(final->parent_path(), install.folder.path()));
+    EXPECT_FALSE(platform::finalPath(install.folder / "none.dat").has_value());
+}
+
+// A link of an ordinary name that leads to another installation's data file: the export would
+// replace that file, so it is refused by the name it leads to.
+TEST(ImportExport, AnExportThroughALinkToAnotherFoldersFileIsRefused) {
+    Installation install;
+    install.add(numbered(1, "r"));
+    Installation other;
+    for (const char* name : {"forms.dat", "settings.dat", "preferences.ini"}) {
+        other.folder.write(name, "theirs");
+        std::error_code noLink;
+        std::filesystem::remove(install.folder / "backup.dat");
+        std::filesystem::create_symlink(other.folder / name, install.folder / "backup.dat", noLink);
+        if (noLink) GTEST_SKIP() << "no symbolic links here: " << noLink.message();
+        RecordingPrompt prompt;
+        EXPECT_FALSE(
+            exportStoredPasswordsTo(install.records, install.files, install.path("backup.dat"), prompt))
+            << name;
+        ASSERT_EQ(prompt.boxes.size(), 1u) << name;
+        EXPECT_EQ(prompt.boxes[0].text, kReservedExportPathMessage) << name;
+        EXPECT_EQ(other.folder.read(name), "theirs") << name;
+    }
+}
