@@ -365,8 +365,11 @@ TEST(CliStored, ExportRefusesEveryFolderFileNameAlsoWhereALinkLeads) {
         for (const auto& [name, bytes] : before)
             EXPECT_EQ(other.folder.read(name), bytes) << label << ": " << name;
         EXPECT_FALSE(fs::exists(other.folder / "forms.dat.tokenwerk-apply")) << label;
-        if (!c.linkTo.empty()) EXPECT_EQ(fs::read_symlink(work / "backup.dat"), c.linkTo) << label;
-        if (c.linkTo.empty()) EXPECT_FALSE(fs::exists(work / c.name)) << label;
+        if (c.linkTo.empty()) {
+            EXPECT_FALSE(fs::exists(work / c.name)) << label;
+        } else {
+            EXPECT_EQ(fs::read_symlink(work / "backup.dat"), c.linkTo) << label;
+        }
     }
     // A link to a file of an ordinary name is written through, as before.
     fs::remove(work / "backup.dat");
@@ -432,9 +435,11 @@ TEST(CliStored, ListAndExportFinishOrRollBackAnInterruptedApply) {
         args.insert(args.end(), {"--folder", install.dir(), "--password-stdin"});
         const CliResult r = runCli(args, "new words\n");
         ASSERT_EQ(r.code, 0) << command << ": " << r.err;
-        if (std::string(command) == "list") EXPECT_EQ(r.out, expected);
-        if (std::string(command) == "export")
+        if (std::string(command) == "list") {
+            EXPECT_EQ(r.out, expected);
+        } else {
             EXPECT_EQ(install.folder.read("out.dat"), encodePlainStoredPasswords(install.records));
+        }
         EXPECT_TRUE(install.folder.filesStartingWith("forms.dat.tokenwerk-apply").empty()) << command;
         // What the next start reads is the finished Apply.
         const CliResult again =
@@ -451,7 +456,11 @@ TEST(CliStored, ListAndExportFinishOrRollBackAnInterruptedApply) {
         args.insert(args.end(), {"--folder", install.dir(), "--password-stdin"});
         const CliResult r = runCli(args, "old words\n");
         ASSERT_EQ(r.code, 0) << command << ": " << r.err;
-        if (std::string(command) == "list") EXPECT_EQ(r.out, expected);
+        if (std::string(command) == "list") {
+            EXPECT_EQ(r.out, expected);
+        } else {
+            EXPECT_EQ(install.folder.read("out.dat"), encodePlainStoredPasswords(install.records));
+        }
         EXPECT_TRUE(install.folder.filesStartingWith("settings.dat.tokenwerk-apply").empty()) << command;
         EXPECT_TRUE(install.folder.filesStartingWith("forms.dat.tokenwerk-apply").empty()) << command;
     }
