@@ -220,8 +220,6 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         EXPECT_FALSE(imported) << c.label;
         EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
         EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
@@ -264,8 +262,6 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
             continue;
         }
         EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
         EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(target.prompt.boxes[0].text.rfind(
@@ -342,3 +338,20 @@ TEST(ImportExport, AnExportThroughALinkToAnotherFoldersFileIsRefused) {
         EXPECT_EQ(other.folder.read(name), "theirs") << name;
     }
 }
+
+#if defined(_WIN32) && defined(TOKENWERK_UNIX_LINK_FIXTURE)
+// Under Wine a Unix link of an ordinary name looks like a plain file; the system's final path of
+// the file it opens still names the forms.dat it leads to.
+TEST(ImportExport, AnExportThroughALinkOnlyTheSystemResolvesIsRefused) {
+    const std::filesystem::path folder = TOKENWERK_UNIX_LINK_FIXTURE;
+    if (!std::filesystem::exists(folder / "backup.dat")) GTEST_SKIP() << "the host made no link here";
+    const std::string before = TempFolder::readFile(folder / "real" / "forms.dat");
+    Installation install;
+    install.add(numbered(1, "r"));
+    EXPECT_FALSE(
+        exportStoredPasswordsToFile(install.records, install.files, folder / "backup.dat", install.prompt));
+    ASSERT_EQ(install.prompt.boxes.size(), 1u);
+    EXPECT_EQ(install.prompt.boxes[0].text, kReservedExportPathMessage);
+    EXPECT_EQ(TempFolder::readFile(folder / "real" / "forms.dat"), before);
+}
+#endif
