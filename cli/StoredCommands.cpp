@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "core/storage/StoredPasswordsStore.h"
@@ -133,18 +135,30 @@ std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostre
     return options;
 }
 
-// Bytes after the last record of the import file, as its decoder counts them; 0 when the file
-// cannot be read again.
-std::size_t bytesAfterLastRecord(const std::filesystem::path& file, ImportLayout layout) {
-    FileResult read;
-    const auto bytes = readWholeFile(file, read, static_cast<std::size_t>(storedPasswordsFileLimit()));
-    if (!bytes) return 0;
-    std::string_view records(*bytes);
-    if (layout == ImportLayout::WithHeader)
-        records.remove_prefix(std::min(records.size(), kFormsHeader.size()));
-    std::vector<StoredPassword> decoded;
-    std::size_t extra = 0;
-    return decodePlainRecords(records, decoded, &extra) ? extra : 0;
+// True when an Apply left a staging file in the folder, or the folder cannot tell.
+bool applyStaged(const std::filesystem::path& folder) {
+    for (const char* name : {"settings.dat", "forms.dat", kPreferencesFileName}) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(applyStagingPath(folder / name), error).type() !=
+            std::filesystem::file_type::not_found)
+            return true;
+    }
+    return false;
+}
+
+// Finishes or rolls back an Apply a killed process left in the folder, as its next writer does,
+// so that a list or an export reads the files' finished state; the folder's lock is held only for
+// that. The exit code when it cannot be done.
+std::optional<int> settleInterruptedApply(const std::filesystem::path& folder, CliPrompt& prompt,
+                                          std::ostream& err) {
+    if (!applyStaged(folder)) return std::nullopt;
+    const FolderLock folderLock(folder, kFolderLockPatience);
+    if (!folderLock.held()) {
+        err << "tokenwerk: " << folderLock.failure() << '\n';
+        return kExitWarning;
+    }
+    if (!finishInterruptedApply(folder, prompt)) return kExitWarning;
+    return std::nullopt;
 }
 
 int noPasswordGiven(const StoredOptions& options, std::ostream& err) {
@@ -200,6 +214,32 @@ std::optional<int> openFolder(const StoredOptions& options, FolderSettings& fold
     return std::nullopt;
 }
 
+// Appends the records of the import file and saves the list. Memory that runs out on the way,
+// though the import's estimate said it would fit, is reported as such: no record is saved.
+int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPasswordsStore& store,
+                  CliPrompt& prompt, std::ostream& err) {
+    const ImportLayout layout = options.olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
+    const std::string file(withoutOuterSpaces(options.file));
+    try {
+        const std::size_t before = store.records().size();
+        std::size_t extra = 0;
+        if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, file, layout, prompt,
+                                       &extra))
+            return kExitWarning;
+        err << "tokenwerk: read " << store.records().size() - before << " records from " << file;
+        if (extra) err << "; the " << extra << " bytes after the last record were ignored";
+        err << '\n';
+        if (!saveImportedList(folder, store, prompt)) return kExitWarning;
+    } catch (const std::bad_alloc&) {
+        store.records().clear();
+        store.records().shrink_to_fit();
+        err << "tokenwerk: " << notEnoughMemoryToImportText(file) << '\n';
+        return kExitWarning;
+    }
+    err << "tokenwerk: imported; the list holds " << store.records().size() << " records\n";
+    return kExitOk;
+}
+
 }  // namespace
 
 int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -222,6 +262,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     StoredPasswordsStore store(folder.settings, folder.files);
     std::optional<std::string> password;
     if (options->action != Action::Import) {
+        if (const auto code = settleInterruptedApply(options->folder, prompt, err)) return *code;
         if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
     }
 
@@ -254,22 +295,8 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
             return exportStoredPasswordsTo(store.records(), folder.files, options->file, prompt)
                        ? kExitOk
                        : kExitWarning;
-        case Action::Import: {
-            const ImportLayout layout =
-                options->olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
-            const std::size_t before = store.records().size();
-            if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, options->file, layout,
-                                           prompt))
-                return kExitWarning;
-            const std::string file(withoutOuterSpaces(options->file));
-            err << "tokenwerk: read " << store.records().size() - before << " records from " << file;
-            if (const std::size_t extra = bytesAfterLastRecord(file, layout))
-                err << "; the " << extra << " bytes after the last record were ignored";
-            err << '\n';
-            if (!saveImportedList(folder, store, prompt)) return kExitWarning;
-            err << "tokenwerk: imported; the list holds " << store.records().size() << " records\n";
-            return kExitOk;
-        }
+        case Action::Import:
+            return importAndSave(*options, folder, store, prompt, err);
     }
     return kExitOk;
 }

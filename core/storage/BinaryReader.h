@@ -70,6 +70,7 @@ class BinaryWriter {
         bytes_.append(text);
     }
     void raw(std::string_view bytes) { bytes_.append(bytes); }
+    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }
 

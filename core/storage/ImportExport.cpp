@@ -1,10 +1,15 @@
 #include "core/storage/ImportExport.h"
 
 #include <filesystem>
+#include <iterator>
+#include <new>
+#include <optional>
 #include <string>
 
+#include "core/platform/FinalPath.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
+#include "core/storage/PreferencesFile.h"
 #include "core/storage/SameFile.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
@@ -32,9 +37,19 @@ bool containsAfterFirst(std::basic_string_view<Char> path, std::string_view name
     return path.find(wanted, 1) != std::basic_string_view<Char>::npos;
 }
 
+// What an installation folder holds: the data files, the lock file and an Apply's staging files.
+constexpr const char* kReservedNames[] = {"settings.dat", "forms.dat", "preferences.ini", "tokenwerk.lock",
+                                          ".tokenwerk-apply"};
+
 template <typename Char>
 bool isReserved(std::basic_string_view<Char> path) {
-    return containsAfterFirst(path, "settings.dat") || containsAfterFirst(path, "forms.dat");
+    for (const char* name : kReservedNames)
+        if (containsAfterFirst(path, name)) return true;
+    return false;
+}
+
+bool isReservedPath(const std::filesystem::path& path) {
+    return isReserved(NativeView(path.native()));
 }
 
 std::filesystem::path toPath(std::string_view text) {
@@ -54,21 +69,32 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
 }
 
 bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view rawPath,
-                               ImportLayout layout, UserPrompt& prompt) {
-    return importStoredPasswordsFromFile(list, storageMode, toPath(trimSpaces(rawPath)), layout, prompt);
+                               ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+    return importStoredPasswordsFromFile(list, storageMode, toPath(trimSpaces(rawPath)), layout, prompt,
+                                         bytesAfterLastRecord);
 }
 
-bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
-                                   const std::filesystem::path& rawPath, ImportLayout layout,
-                                   UserPrompt& prompt) {
-    const std::filesystem::path path = trimmedPath(rawPath);
-    if (path.empty()) {
-        prompt.report(Severity::warning, kEmptyImportPathMessage);
-        return false;
+namespace {
+
+// The list as it was before an import that ran out of memory: its records, in storage of their size
+// again when that can be had.
+void restoreList(StoredPasswordList& list, std::size_t oldSize) {
+    list.resize(oldSize);
+    try {
+        StoredPasswordList fitted(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        list.swap(fitted);
+    } catch (const std::bad_alloc&) {
+        // The records are all there; only the larger storage is kept.
     }
+}
+
+bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const std::filesystem::path& path,
+                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
     const std::size_t oldSize = list.size();
-    const bool loaded = layout == ImportLayout::Headerless ? importVersion1StoredPasswords(list, path, prompt)
-                                                           : importPlainStoredPasswords(list, path, prompt);
+    const ImportOptions options{storageMode, bytesAfterLastRecord};
+    const bool loaded = layout == ImportLayout::Headerless
+                            ? importVersion1StoredPasswords(list, path, prompt, options)
+                            : importPlainStoredPasswords(list, path, prompt, options);
     if (!loaded) return false;
     // What the list could not store is refused before anything changes.
     std::string refusal;
@@ -89,6 +115,28 @@ bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storag
     return true;
 }
 
+}  // namespace
+
+bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+                                   const std::filesystem::path& rawPath, ImportLayout layout,
+                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+    const std::filesystem::path path = trimmedPath(rawPath);
+    if (path.empty()) {
+        prompt.report(Severity::warning, kEmptyImportPathMessage);
+        return false;
+    }
+    const std::size_t oldSize = list.size();
+    try {
+        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord);
+    } catch (const std::bad_alloc&) {
+        // The estimate asked for less than the system could give after all (another process took
+        // it meanwhile): the list goes back to what it was.
+        restoreList(list, oldSize);
+        prompt.report(Severity::error, notEnoughMemoryToImportText(path));
+        return false;
+    }
+}
+
 bool isReservedExportPath(std::string_view path) {
     return isReserved(path);
 }
@@ -99,9 +147,11 @@ bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path)
     for (const std::filesystem::path& file :
          {settingsFilePath(files), files.formsFilePath, encryptedFormsPath(files), lockFile})
         if (!file.empty() && isSameFile(path, file)) return true;
-    if (!files.installFolder.empty())
+    if (!files.installFolder.empty()) {
         for (const char* name : kFolderDataFileNames)
             if (isSameFile(path, files.installFolder / name)) return true;
+        if (isSameFile(path, files.installFolder / kPreferencesFileName)) return true;
+    }
     // The write path's temporaries are removed as leftovers by the next write beside them.
     return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());
 }
@@ -119,10 +169,13 @@ bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& file
         return false;
     }
     // The rule looks after the first character, as for the save dialog's absolute paths: so it is
-    // given the absolute path, else a bare "forms.dat" would pass it.
+    // given the absolute path, else a bare "forms.dat" would pass it. It holds for the file a link
+    // leads to as well: a link of another name must not replace another folder's forms.dat.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (isReserved(NativeView((error ? path : absolute).native())) || isFolderDataFile(files, path)) {
+    const std::optional<std::filesystem::path> final = platform::finalPath(path);
+    if (isReservedPath(error ? path : absolute) || isReservedPath(reachedPath(path)) ||
+        (final && isReservedPath(*final)) || isFolderDataFile(files, path)) {
         prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }

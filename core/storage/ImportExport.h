@@ -41,16 +41,21 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 
 // Appends the records of the file at `path` (spaces at both ends removed) to `list`. On success the
 // count is the old count plus the file's; on failure the list is as it was. A list that forms.dat in
-// `storageMode`'s layout could not hold is refused. True on success.
+// `storageMode`'s layout could not hold is refused; so is an import whose records and the save of
+// the grown list would not fit in memory, before anything is built, and one that runs out of memory
+// all the same ("Not enough memory to import FILE."). `bytesAfterLastRecord`, when given, gets the
+// number of the file's bytes after its last record. True on success.
 bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view path,
-                               ImportLayout layout, UserPrompt& prompt);
+                               ImportLayout layout, UserPrompt& prompt,
+                               std::size_t* bytesAfterLastRecord = nullptr);
 // The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
 bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
-                                   const std::filesystem::path& path, ImportLayout layout,
-                                   UserPrompt& prompt);
+                                   const std::filesystem::path& path, ImportLayout layout, UserPrompt& prompt,
+                                   std::size_t* bytesAfterLastRecord = nullptr);
 
-// True when the path names one of the program's data files after its first character
-// (case-sensitive, as the files are named).
+// True when the path names one of the files an installation folder holds after its first
+// character (case-sensitive, as the files are named): settings.dat, forms.dat, preferences.ini,
+// tokenwerk.lock, or an Apply's staging file (*.tokenwerk-apply).
 bool isReservedExportPath(std::string_view path);
 
 // True when `path`, however spelled, is (or would become) files.installFolder's settings.dat,
@@ -58,7 +63,8 @@ bool isReservedExportPath(std::string_view path);
 bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path);
 
 // Writes the whole `list`, never encrypted, to `path` (spaces at both ends removed). Refuses, as
-// reserved, a path whose absolute form names a data file and any spelling of the folder's own.
+// reserved, a path whose absolute form, or the file its links lead to (on Windows the system's final
+// path of an existing file), names a data file of any folder, and any spelling of the folder's own.
 bool exportStoredPasswordsTo(const StoredPasswordList& list, DataFiles& files, std::string_view path,
                              UserPrompt& prompt);
 bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& files,

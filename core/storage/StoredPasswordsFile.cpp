@@ -167,34 +167,119 @@ std::uint64_t listMemoryFor(std::uint64_t kept, std::uint64_t records, std::uint
     return (kept + records) * sizeof(StoredPassword) + 2 * textBytes;
 }
 
+std::string megabytes(std::uint64_t n) {
+    return std::to_string((n + (1u << 20) - 1) >> 20) + " MB";
+}
+
 // The refusal of a file whose records would not fit in the memory there is; empty when they fit.
 std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed) {
     const std::uint64_t available = platform::availableMemory();
     if (needed <= available) return {};
-    const auto megabytes = [](std::uint64_t n) { return std::to_string((n + (1u << 20) - 1) >> 20) + " MB"; };
     return pathForMessages(path) + " could not be read: its " + std::to_string(records) +
            " records need about " + megabytes(needed) + " of memory, more than the " + megabytes(available) +
            " available.";
 }
 
+// What a field of `length` bytes takes on the heap beyond its string object: nothing while it fits
+// the object's own buffer, else its bytes and closing zero with the allocator's header, rounded up
+// as the allocator rounds them.
+std::uint64_t fieldHeapBytes(std::uint64_t length) {
+    static const std::uint64_t inObject = std::string().capacity();
+    return length <= inObject ? 0 : (length + 1 + 2 * sizeof(void*) + 15) / 16 * 16;
+}
+
+std::uint64_t listHeapBytes(const StoredPasswordList& list) {
+    std::uint64_t bytes = 0;
+    for (const StoredPassword& record : list)
+        bytes += fieldHeapBytes(record.nameLogin.size()) + fieldHeapBytes(record.password.size()) +
+                 fieldHeapBytes(record.url.size());
+    return bytes;
+}
+
+// The plain records after the count, walked without building anything: how many are whole, what
+// their fields take on the heap and how many bytes follow the last.
+struct PlainWalk {
+    std::size_t wholeRecords = 0;
+    std::uint64_t heapBytes = 0;
+    std::size_t extraBytes = 0;
+};
+PlainWalk walkPlainRecords(BinaryReader& r, std::size_t count) {
+    PlainWalk walk;
+    for (; walk.wholeRecords < count; ++walk.wholeRecords) {
+        for (int field = 0; field < 3; ++field) {
+            const std::int32_t length = r.int32();
+            if (length < 0 || !r.ok()) return walk;
+            r.raw(static_cast<std::size_t>(length));
+            if (!r.ok()) return walk;
+            walk.heapBytes += fieldHeapBytes(static_cast<std::uint64_t>(length));
+        }
+    }
+    walk.extraBytes = r.remaining();
+    return walk;
+}
+
+// The memory an import asks for beyond what is in use, at its peak: the list's new storage (reserved
+// whole, beside the old one while the kept records move into it) and the new fields; then the save
+// of the grown list in `storageMode`'s layout, which holds the file's bytes and reads them back
+// (each string grown as it is read, up to three times its size while it grows). An encrypted save
+// also holds the text it encrypts and checks the file by decrypting it into a second list.
+std::uint64_t importMemoryFor(const StoredPasswordList& list, std::uint64_t records, std::uint64_t heapBytes,
+                              std::uint64_t recordBytes, std::int32_t storageMode) {
+    const std::uint64_t objects = (list.size() + records) * sizeof(StoredPassword);
+    const std::uint64_t grown = objects + list.size() * sizeof(StoredPassword) + heapBytes;
+    const std::uint64_t fileBytes = plainStoredPasswordsSize(list) + recordBytes;
+    if (storageMode != kEncryptedStorage) return grown + 4 * fileBytes;
+    return grown + 5 * fileBytes + 3 * objects + listHeapBytes(list) + heapBytes;
+}
+
+// How a damaged file is named: forms.dat at start-up as the system names it, an import file by its
+// path and what is wrong with it.
+std::string damagedText(const std::filesystem::path& path, bool importing, const std::string& fault) {
+    if (!importing) return kCorruptedFormsMessage;
+    return pathForMessages(path) + " is damaged: " + fault + ". Nothing was imported.";
+}
+
 enum class Take { taken, damaged, tooLarge };
 
-// Appends the plain records of `bytes` to the list, decoded into it directly: a record costs at
-// least its 12 bytes of lengths, and memory in proportion to the file is asked for before anything
-// is built. On any failure the list is as it was.
+// Appends the plain records of `bytes` to the list, decoded into it directly: the records are
+// walked first (a record costs at least its 12 bytes of lengths), and the memory they and, for an
+// import, the save after it need is asked for before anything is built. On any failure the list is
+// as it was.
 Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::filesystem::path& path,
-                 UserPrompt& prompt, std::size_t* extraBytes = nullptr) {
+                 UserPrompt& prompt, const ImportOptions* import, std::size_t* extraBytes = nullptr) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
     if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord) {
-        reportError(prompt, kCorruptedFormsMessage);
+        reportError(prompt,
+                    damagedText(path, import != nullptr,
+                                !r.ok()     ? std::string("it ends before its record count")
+                                : count < 0 ? "its record count is negative (" + std::to_string(count) + ")"
+                                            : "it claims " + std::to_string(count) +
+                                                  " records, more than the rest of the file can hold"));
         return Take::damaged;
     }
     const auto records = static_cast<std::size_t>(count);
+    BinaryReader walker = r;
+    const PlainWalk walk = walkPlainRecords(walker, records);
+    if (walk.wholeRecords < records) {
+        reportError(prompt, damagedText(path, import != nullptr,
+                                        "it ends inside record " + std::to_string(walk.wholeRecords + 1) +
+                                            " of " + std::to_string(records)));
+        return Take::damaged;
+    }
     const std::size_t kept = list.size();
-    const std::string refusal =
-        memoryRefusal(path, records, listMemoryFor(kept, records, r.remaining() - records * kSmallestRecord));
-    if (!refusal.empty()) {
+    if (import) {
+        const std::uint64_t needed = importMemoryFor(list, records, walk.heapBytes,
+                                                     r.remaining() - walk.extraBytes, import->storageMode);
+        if (const std::uint64_t available = platform::availableMemory(); needed > available) {
+            reportError(prompt, notEnoughMemoryToImportText(path) + " Its " + std::to_string(records) +
+                                    " records need about " + megabytes(needed) + ", more than the " +
+                                    megabytes(available) + " available.");
+            return Take::tooLarge;
+        }
+    } else if (const std::string refusal = memoryRefusal(
+                   path, records, listMemoryFor(kept, records, r.remaining() - records * kSmallestRecord));
+               !refusal.empty()) {
         reportError(prompt, refusal);
         return Take::tooLarge;
     }
@@ -207,7 +292,7 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
     }
     if (!r.ok()) {
         list.resize(kept);
-        reportError(prompt, kCorruptedFormsMessage);
+        reportError(prompt, damagedText(path, import != nullptr, "its records are cut short"));
         return Take::damaged;
     }
     if (extraBytes) *extraBytes = r.remaining();
@@ -230,8 +315,11 @@ std::uint64_t encryptedStoredPasswordsSize(const StoredPasswordList& list) {
     return (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
 }
 
+std::string notEnoughMemoryToImportText(const std::filesystem::path& path) {
+    return "Not enough memory to import " + pathForMessages(path) + ".";
+}
+
 std::string tooLargeText(std::uint64_t bytes, bool afterImport) {
-    const auto megabytes = [](std::uint64_t n) { return std::to_string((n + (1u << 20) - 1) >> 20) + " MB"; };
     return std::string(afterImport ? "With the imported records the stored passwords would take "
                                    : "The stored passwords take ") +
            megabytes(bytes) + ", more than the " + megabytes(storedPasswordsFileLimit()) +
@@ -249,6 +337,8 @@ ZeroByteField findZeroByteField(const StoredPasswordList& list, std::size_t firs
 
 std::string encodePlainStoredPasswords(const StoredPasswordList& list) {
     BinaryWriter w;
+    // Grown step by step, the bytes would take up to three times their size while the last step copies.
+    w.reserve(static_cast<std::size_t>(plainStoredPasswordsSize(list)));
     w.raw(kFormsHeader);
     w.int32(static_cast<std::int32_t>(list.size()));
     for (const StoredPassword& record : list) {
@@ -279,7 +369,10 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
 }
 
 std::string encodeStoredPasswordsText(const StoredPasswordList& list) {
-    std::string text = std::to_string(list.size()) + ",";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(encryptedStoredPasswordsSize(list)));
+    text += std::to_string(list.size());
+    text += ',';
     for (const StoredPassword& record : list) {
         appendField(text, record.nameLogin);
         appendField(text, record.password);
@@ -318,7 +411,7 @@ namespace {
 // Appends the plain records of the file at `path`: forms.dat at start-up (then `startup` gets what
 // became of it), any file for an import.
 bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, DataFiles* startup,
-                   UserPrompt& prompt) {
+                   UserPrompt& prompt, const ImportOptions* import = nullptr) {
     std::string bytes;
     switch (readStoredPasswordsFile(path, prompt, bytes)) {
         case FileRead::absent:
@@ -340,7 +433,7 @@ bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, 
         return false;
     }
     std::size_t extraBytes = 0;
-    switch (takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, &extraBytes)) {
+    switch (takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, import, &extraBytes)) {
         case Take::damaged:
             if (startup) startup->formsFileUnread = true;
             return false;
@@ -352,6 +445,7 @@ bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, 
     }
     // Bytes after the last record are not part of the list: the file is kept before a save drops them.
     if (startup && extraBytes > 0) startup->formsFileToKeep = true;
+    if (import && import->bytesAfterLastRecord) *import->bytesAfterLastRecord = extraBytes;
     return true;
 }
 
@@ -362,19 +456,22 @@ bool loadPlainStoredPasswords(StoredPasswordList& list, DataFiles& files, UserPr
 }
 
 bool importPlainStoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
-                                UserPrompt& prompt) {
-    return loadPlainFile(list, path, nullptr, prompt);
+                                UserPrompt& prompt, const ImportOptions& options) {
+    return loadPlainFile(list, path, nullptr, prompt, &options);
 }
 
 bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
-                                   UserPrompt& prompt) {
+                                   UserPrompt& prompt, const ImportOptions& options) {
     std::string bytes;
     if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
-    return takeRecords(list, bytes, path, prompt) == Take::taken;
+    std::size_t extraBytes = 0;
+    if (takeRecords(list, bytes, path, prompt, &options, &extraBytes) != Take::taken) return false;
+    if (options.bytesAfterLastRecord) *options.bytesAfterLastRecord = extraBytes;
+    return true;
 }
 
 bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
@@ -436,12 +533,14 @@ bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings&
 namespace {
 // The new file reads back as a plain list of exactly the records written.
 ReadBackCheck plainReadBack(std::size_t count) {
+    // Walked, not built: a second copy of the list would double what a save needs.
     return [count](std::string_view bytes) {
-        std::vector<StoredPassword> records;
-        std::size_t extraBytes = 0;
-        return bytes.substr(0, kFormsHeader.size()) == kFormsHeader &&
-               decodePlainRecords(bytes.substr(kFormsHeader.size()), records, &extraBytes) &&
-               extraBytes == 0 && records.size() == count;
+        if (bytes.substr(0, kFormsHeader.size()) != kFormsHeader) return false;
+        BinaryReader r(bytes.substr(kFormsHeader.size()));
+        const std::int32_t written = r.int32();
+        if (!r.ok() || written < 0 || static_cast<std::size_t>(written) != count) return false;
+        const PlainWalk walk = walkPlainRecords(r, count);
+        return walk.wholeRecords == count && walk.extraBytes == 0;
     };
 }
 }  // namespace

@@ -15,14 +15,25 @@
 #include "core/storage/FormsFile.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
+// What an import is told besides its file: the layout forms.dat is saved in after it (kPlainStorage
+// or kEncryptedStorage), since that save needs memory too, and where to put the number of bytes
+// after the file's last record.
+struct ImportOptions {
+    std::int32_t storageMode = kPlainStorage;
+    std::size_t* bytesAfterLastRecord = nullptr;
+};
+
 // Loads append the file's records to `list`. A file that is damaged (negative or impossible
-// counts, cut short) is reported and nothing is appended. The start-up loads read forms.dat and
-// mark in `files` what became of it; the imports read any file and mark nothing.
+// counts, cut short) is reported, named, and nothing is appended; so is one whose records, with
+// the save after an import, would not fit in the memory there is. The start-up loads read forms.dat
+// and mark in `files` what became of it; the imports read any file and mark nothing.
 bool loadPlainStoredPasswords(StoredPasswordList& list, DataFiles& files, UserPrompt& prompt);
 bool importPlainStoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
-                                UserPrompt& prompt);
+                                UserPrompt& prompt, const ImportOptions& options = {});
 bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
-                                   UserPrompt& prompt);
+                                   UserPrompt& prompt, const ImportOptions& options = {});
+// "Not enough memory to import FILE."
+std::string notEnoughMemoryToImportText(const std::filesystem::path& path);
 // `settings` tells which encrypted format forms.dat is in.
 bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
                                   const StoredPasswordsKeys& keys, UserPrompt& prompt);

@@ -9,6 +9,7 @@
 #include "app/framework/FileDialogs.h"
 #include "app/framework/Text.h"
 #include "app/shell/AppMessages.h"
+#include "core/platform/Memory.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
 #include "tests/support/StoredPasswordFields.h"
@@ -179,8 +180,11 @@ TEST(ImportExportPage, ReservedNamesAreRefusedCaseSensitively) {
         const char* name;
         bool reserved;
     };
-    const Case cases[] = {{"mysettings.dat", true}, {"forms.dat.bak", true}, {"my forms.dat", true},
-                          {"FORMS.DAT", false},     {"Settings.Dat", false}, {"export.dat", false}};
+    const Case cases[] = {
+        {"mysettings.dat", true},   {"forms.dat.bak", true},      {"my forms.dat", true},
+        {"FORMS.DAT", false},       {"Settings.Dat", false},      {"export.dat", false},
+        {"preferences.ini", true},  {"tokenwerk.lock", true},     {"notes.tokenwerk-apply", true},
+        {"PREFERENCES.INI", false}, {"preferences.ini.bak", true}};
     ImportExportProgram program;
     for (const Case& c : cases) {
         program.reset(2);
@@ -435,4 +439,21 @@ TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
     EXPECT_TRUE(script.stayedOpenAfterNo) << "No keeps the dialog open for another name";
     EXPECT_EQ(program.folder.read("letter.dat"), "the user's own file");
     EXPECT_TRUE(program.boxes.boxes.empty());
+}
+
+// An import whose records would not fit in the memory there is (the test says how little there is)
+// is refused before anything is built: the list and its count stay, the note says nothing.
+TEST(ImportExportPage, AnImportThatWouldNotFitInMemoryIsRefusedWithTheListKept) {
+    ImportExportProgram program(2);
+    writeExportFile(program.folder / "three.dat", 3);
+    platform::setAvailableMemoryForTesting(64);
+    program.importFile(program.path("three.dat"), 1);
+    platform::setAvailableMemoryForTesting(0);
+    ASSERT_EQ(program.boxes.texts().size(), 1u);
+    const std::wstring expected =
+        L"Not enough memory to import " + program.path("three.dat") + L". Its 3 records need about";
+    EXPECT_EQ(program.boxes.texts()[0].rfind(expected, 0), 0u) << narrow(program.boxes.texts()[0]);
+    EXPECT_EQ(program.boxes.boxes[0].caption, L"Error");
+    EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"name1", "name2"}));
+    EXPECT_EQ(windowText(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE)), L"");
 }

@@ -324,3 +324,158 @@ TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     EXPECT_EQ(listed.out,
               "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n3\tdave\tpw\t\n");
 }
+
+#if !defined(_WIN32)
+// Every name an installation folder holds is refused as an export target: by the name typed, and
+// by the name of the file a link leads to, so a link of another name never replaces another
+// installation's files.
+TEST(CliStored, ExportRefusesEveryFolderFileNameAlsoWhereALinkLeads) {
+    namespace fs = std::filesystem;
+    TwoRecordInstallation install;
+    TwoRecordInstallation other;
+    other.folder.write("preferences.ini", "version = 1\n");
+    other.folder.write("tokenwerk.lock", "");
+    const TempFolder work;
+    struct Case {
+        std::string linkTo;  // what work/backup.dat points to; empty: no link, export to `name`
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {other.path("forms.dat"), ""},
+        {other.path("settings.dat"), ""},
+        {other.path("preferences.ini"), ""},
+        {other.path("tokenwerk.lock"), ""},
+        {other.path("forms.dat.tokenwerk-apply"), ""},  // not there yet: the write would create it
+        {"", "preferences.ini"},
+        {"", "tokenwerk.lock"},
+        {"", "notes.tokenwerk-apply"},
+        {"", "preferences.ini.tokenwerk-apply"},
+    };
+    std::map<std::string, std::string> before;
+    for (const char* name : {"forms.dat", "settings.dat", "preferences.ini", "tokenwerk.lock"})
+        before[name] = other.folder.read(name);
+    for (const Case& c : cases) {
+        fs::remove(work / "backup.dat");
+        if (!c.linkTo.empty()) fs::create_symlink(c.linkTo, work / "backup.dat");
+        const std::string target = (work / (c.linkTo.empty() ? c.name : "backup.dat")).string();
+        const std::string label = c.linkTo.empty() ? c.name : "link to " + c.linkTo;
+        const CliResult r = runCli({"stored", "export", target, "--folder", install.dir()});
+        EXPECT_EQ(r.code, 1) << label;
+        EXPECT_NE(r.err.find(kReservedExportPathMessage), std::string::npos) << label << ": " << r.err;
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(other.folder.read(name), bytes) << label << ": " << name;
+        EXPECT_FALSE(fs::exists(other.folder / "forms.dat.tokenwerk-apply")) << label;
+        if (c.linkTo.empty()) {
+            EXPECT_FALSE(fs::exists(work / c.name)) << label;
+        } else {
+            EXPECT_EQ(fs::read_symlink(work / "backup.dat"), c.linkTo) << label;
+        }
+    }
+    // A link to a file of an ordinary name is written through, as before.
+    fs::remove(work / "backup.dat");
+    fs::create_symlink(work / "kept.dat", work / "backup.dat");
+    const CliResult ordinary =
+        runCli({"stored", "export", (work / "backup.dat").string(), "--folder", install.dir()});
+    EXPECT_EQ(ordinary.code, 0) << ordinary.err;
+    EXPECT_EQ(work.read("kept.dat"), encodePlainStoredPasswords(install.records));
+    EXPECT_TRUE(fs::is_symlink(work / "backup.dat"));
+}
+#endif
+
+// An import file whose record count its bytes cannot hold is named in the message, in either layout;
+// the folder's forms.dat, which the system's own "Password file" message would mean, is untouched.
+TEST(CliStored, AnImportFileWithAnImpossibleRecordCountIsNamed) {
+    TwoRecordInstallation install;
+    const std::string forms = install.folder.read("forms.dat");
+    install.folder.write("with-header.dat", std::string(kFormsHeader) + le32(0x7fffffff) + lestr("a"));
+    install.folder.write("headerless.dat", le32(1000) + lestr("n") + lestr("p") + lestr("u"));
+    for (const auto& [file, layout] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"with-header.dat", {}}, {"headerless.dat", {"--older-layout"}}}) {
+        std::vector<std::string> args = {"stored", "import", install.path(file), "--folder", install.dir()};
+        args.insert(args.end(), layout.begin(), layout.end());
+        const CliResult r = runCli(args);
+        EXPECT_EQ(r.code, 1) << file;
+        EXPECT_NE(r.err.find(install.path(file) + " is damaged: it claims "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("records, more than the rest of the file can hold. Nothing was imported.\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find(kCorruptedFormsMessage), std::string::npos) << r.err;
+        EXPECT_EQ(install.folder.read("forms.dat"), forms) << file;
+    }
+}
+
+namespace {
+
+// The folder as an Apply to "new words" leaves it when the process stops right after settings.dat
+// was replaced: forms.dat still holds the old text and its new one waits beside it.
+void stopApplyBetweenItsFiles(TwoRecordInstallation& install) {
+    SavedSettings applied = install.settings;
+    DataFiles appliedFiles = install.files;
+    StoredPasswordList appliedList = install.records;
+    StoredPasswordsKeys appliedKeys = install.keys;
+    establishEncryption(applied, appliedKeys, "new words");
+    setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
+    EXPECT_THROW(writeSettingsAndList(applied, appliedFiles, appliedList, appliedKeys, true, install.prompt),
+                 std::runtime_error);
+    setBetweenReplacementsForTesting({});
+}
+
+}  // namespace
+
+// A list and an export read a folder that an Apply left half done as its next writer would: the
+// Apply finished (its staging files took their places) or, when it never began, rolled back.
+TEST(CliStored, ListAndExportFinishOrRollBackAnInterruptedApply) {
+    const std::string expected = "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n";
+    for (const char* command : {"list", "export"}) {
+        TwoRecordInstallation install("old words");
+        stopApplyBetweenItsFiles(install);
+        ASSERT_TRUE(std::filesystem::exists(install.folder / "forms.dat.tokenwerk-apply"));
+        std::vector<std::string> args = {"stored", command};
+        if (std::string(command) == "export") args.push_back(install.path("out.dat"));
+        args.insert(args.end(), {"--folder", install.dir(), "--password-stdin"});
+        const CliResult r = runCli(args, "new words\n");
+        ASSERT_EQ(r.code, 0) << command << ": " << r.err;
+        if (std::string(command) == "list") {
+            EXPECT_EQ(r.out, expected);
+        } else {
+            EXPECT_EQ(install.folder.read("out.dat"), encodePlainStoredPasswords(install.records));
+        }
+        EXPECT_TRUE(install.folder.filesStartingWith("forms.dat.tokenwerk-apply").empty()) << command;
+        // What the next start reads is the finished Apply.
+        const CliResult again =
+            runCli({"stored", "list", "--folder", install.dir(), "--password-stdin"}, "new words\n");
+        EXPECT_EQ(again.out, expected) << command;
+    }
+    // An Apply stopped before its switch (settings.dat's staging file still there) is undone.
+    for (const char* command : {"list", "export"}) {
+        TwoRecordInstallation install("old words");
+        install.folder.write("settings.dat.tokenwerk-apply", "half written");
+        install.folder.write("forms.dat.tokenwerk-apply", "half written");
+        std::vector<std::string> args = {"stored", command};
+        if (std::string(command) == "export") args.push_back(install.path("out.dat"));
+        args.insert(args.end(), {"--folder", install.dir(), "--password-stdin"});
+        const CliResult r = runCli(args, "old words\n");
+        ASSERT_EQ(r.code, 0) << command << ": " << r.err;
+        if (std::string(command) == "list") {
+            EXPECT_EQ(r.out, expected);
+        } else {
+            EXPECT_EQ(install.folder.read("out.dat"), encodePlainStoredPasswords(install.records));
+        }
+        EXPECT_TRUE(install.folder.filesStartingWith("settings.dat.tokenwerk-apply").empty()) << command;
+        EXPECT_TRUE(install.folder.filesStartingWith("forms.dat.tokenwerk-apply").empty()) << command;
+    }
+}
+
+// While another writer holds the folder and an Apply's staging file is there, a list does not read
+// a pair that may be half replaced: it says who holds the folder.
+TEST(CliStored, AListWaitsForTheWriterOfAFolderWithAStagedApply) {
+    TwoRecordInstallation install;
+    install.folder.write("forms.dat.tokenwerk-apply", "pending");
+    const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));
+    ASSERT_TRUE(program.held());
+    const CliResult r = runCli({"stored", "list", "--folder", install.dir()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("is changing the files in"), std::string::npos) << r.err;
+    EXPECT_EQ(install.folder.read("forms.dat.tokenwerk-apply"), "pending");
+}

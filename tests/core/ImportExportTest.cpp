@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/FinalPath.h"
 #include "core/platform/Memory.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Installation.h"
 
 namespace {
@@ -75,7 +77,9 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
     };
     for (const Case& c : {Case{"C:\\data\\mysettings.dat", true}, Case{"/tmp/forms.dat.bak", true},
                           Case{"C:\\FORMS.DAT", false}, Case{"settings.dat", false}, Case{"xforms.dat", true},
-                          Case{"backup.dat", false}}) {
+                          Case{"backup.dat", false}, Case{"/home/me/preferences.ini", true},
+                          Case{"C:\\PREFERENCES.INI", false}, Case{"/tmp/tokenwerk.lock", true},
+                          Case{"/tmp/notes.tokenwerk-apply", true}, Case{"/tmp/notes.tokenwerk", false}}) {
         EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
     }
     Installation install;
@@ -216,8 +220,6 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         EXPECT_FALSE(imported) << c.label;
         EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
         EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
         EXPECT_EQ(target.prompt.boxes[0].text.rfind(c.message, 0), 0u) << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("Nothing was imported."), std::string::npos) << c.label;
@@ -261,13 +263,12 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         }
         EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
         EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
-        EXPECT_EQ(target.records.size(), 2u) << c.label;
         ASSERT_EQ(target.prompt.boxes.size(), 1u) << c.label;
-        EXPECT_NE(
-            target.prompt.boxes[0].text.find("empty-records.dat could not be read: its 100000 records need "
-                                             "about"),
-            std::string::npos)
+        EXPECT_EQ(target.prompt.boxes[0].text.rfind(
+                      notEnoughMemoryToImportText(install.folder / "empty-records.dat") +
+                          " Its 100000 records need about",
+                      0),
+                  0u)
             << target.prompt.boxes[0].text;
         EXPECT_NE(target.prompt.boxes[0].text.find("more than the 2 MB available."), std::string::npos)
             << target.prompt.boxes[0].text;
@@ -276,3 +277,81 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         EXPECT_TRUE(atStartList.empty()) << c.label;
     }
 }
+
+#if !defined(_WIN32) && TOKENWERK_ADDRESS_SPACE_LIMITS
+// The estimate said the import would fit (the test says so), the system then refused the memory:
+// the import reports it and the list is as it was.
+TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
+    constexpr std::int32_t kRecords = 2000000;  // 24 MB on disk, about 200 MB of records in memory
+    Installation install;
+    install.folder.write("empty-records.dat",
+                         std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
+    const std::filesystem::path file = install.folder / "empty-records.dat";
+    const int status = exitStatusUnderAddressLimit(std::uint64_t{64} << 20, [&file] {
+        platform::setAvailableMemoryForTesting(std::uint64_t{1} << 40);
+        StoredPasswordList list = numbered(2, "kept");
+        const StoredPasswordList before = list;
+        RecordingPrompt prompt;
+        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt))
+            return 1;
+        if (list != before) return 2;
+        if (prompt.boxes.size() != 1 || prompt.boxes[0].text != notEnoughMemoryToImportText(file)) return 3;
+        return 0;
+    });
+    EXPECT_EQ(status, 0)
+        << "1: imported, 2: the list changed, 3: another message; above 128: killed by signal "
+        << status - 128;
+}
+#endif
+
+// What the system itself names as the file a path opens; nothing for a file that is not there.
+TEST(ImportExport, TheFinalPathIsTheFileThePathOpens) {
+    Installation install;
+    install.folder.write("file.dat", "x");
+    std::filesystem::create_directory(install.folder / "sub");
+    const std::optional<std::filesystem::path> final =
+        platform::finalPath(install.folder / "sub" / ".." / "file.dat");
+    ASSERT_TRUE(final.has_value());
+    EXPECT_EQ(final->filename(), "file.dat");
+    EXPECT_TRUE(std::filesystem::equivalent(final->parent_path(), install.folder.path()));
+    EXPECT_FALSE(platform::finalPath(install.folder / "none.dat").has_value());
+}
+
+// A link of an ordinary name that leads to another installation's data file: the export would
+// replace that file, so it is refused by the name it leads to.
+TEST(ImportExport, AnExportThroughALinkToAnotherFoldersFileIsRefused) {
+    Installation install;
+    install.add(numbered(1, "r"));
+    Installation other;
+    for (const char* name : {"forms.dat", "settings.dat", "preferences.ini"}) {
+        other.folder.write(name, "theirs");
+        std::error_code noLink;
+        std::filesystem::remove(install.folder / "backup.dat");
+        std::filesystem::create_symlink(other.folder / name, install.folder / "backup.dat", noLink);
+        if (noLink) GTEST_SKIP() << "no symbolic links here: " << noLink.message();
+        RecordingPrompt prompt;
+        EXPECT_FALSE(
+            exportStoredPasswordsTo(install.records, install.files, install.path("backup.dat"), prompt))
+            << name;
+        ASSERT_EQ(prompt.boxes.size(), 1u) << name;
+        EXPECT_EQ(prompt.boxes[0].text, kReservedExportPathMessage) << name;
+        EXPECT_EQ(other.folder.read(name), "theirs") << name;
+    }
+}
+
+#if defined(_WIN32) && defined(TOKENWERK_UNIX_LINK_FIXTURE)
+// Under Wine a Unix link of an ordinary name looks like a plain file; the system's final path of
+// the file it opens still names the forms.dat it leads to.
+TEST(ImportExport, AnExportThroughALinkOnlyTheSystemResolvesIsRefused) {
+    const std::filesystem::path folder = TOKENWERK_UNIX_LINK_FIXTURE;
+    if (!std::filesystem::exists(folder / "backup.dat")) GTEST_SKIP() << "the host made no link here";
+    const std::string before = TempFolder::readFile(folder / "real" / "forms.dat");
+    Installation install;
+    install.add(numbered(1, "r"));
+    EXPECT_FALSE(
+        exportStoredPasswordsToFile(install.records, install.files, folder / "backup.dat", install.prompt));
+    ASSERT_EQ(install.prompt.boxes.size(), 1u);
+    EXPECT_EQ(install.prompt.boxes[0].text, kReservedExportPathMessage);
+    EXPECT_EQ(TempFolder::readFile(folder / "real" / "forms.dat"), before);
+}
+#endif

@@ -177,18 +177,32 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
     struct Case {
         const char* label;
         std::string bytes;
-        int mode;  // 0 start-up, 1 import, 2 headerless import
-        const char* message;
+        int mode;             // 0 start-up, 1 import, 2 headerless import
+        std::string message;  // an import file's damage is told after its path
     };
+    const std::string damaged = " is damaged: ";
+    const std::string nothing = ". Nothing was imported.";
     for (const Case& c :
          {Case{"start-up, header changed", changed, 0, kCorruptedFormsMessage},
           Case{"import, header changed", changed, 1, kWrongFormatMessage},
           Case{"headerless import of a file with header", plainFile(kTwo), 2, kWrongFormatMessage},
           Case{"import of a headerless file", plainFile(kTwo).substr(35), 1, kWrongFormatMessage},
-          Case{"cut short", plainFile(kTwo).substr(0, 50), 1, kCorruptedFormsMessage},
+          Case{"cut short", plainFile(kTwo).substr(0, 50), 1,
+               damaged + "it claims 2 records, more than the rest of the file can hold" + nothing},
           Case{"count beyond the file", std::string(kFormsHeader) + le32(1000000), 0, kCorruptedFormsMessage},
-          Case{"negative count", std::string(kFormsHeader) + le32(-4), 1, kCorruptedFormsMessage},
-          Case{"headerless, negative string length", le32(1) + le32(-1), 2, kCorruptedFormsMessage}}) {
+          Case{"import, count beyond the file", std::string(kFormsHeader) + le32(1000000), 1,
+               damaged + "it claims 1000000 records, more than the rest of the file can hold" + nothing},
+          Case{"headerless import, count beyond the file", le32(0x7fffffff) + lestr("a"), 2,
+               damaged + "it claims 2147483647 records, more than the rest of the file can hold" + nothing},
+          Case{"negative count", std::string(kFormsHeader) + le32(-4), 1,
+               damaged + "its record count is negative (-4)" + nothing},
+          Case{"import ending in its count", std::string(kFormsHeader) + "\x01\x00", 1,
+               damaged + "it ends before its record count" + nothing},
+          Case{"headerless, negative string length", le32(1) + le32(-1) + std::string(8, '\0'), 2,
+               damaged + "it ends inside record 1 of 1" + nothing},
+          Case{"start-up, negative string length",
+               std::string(kFormsHeader) + le32(1) + le32(-1) + std::string(8, '\0'), 0,
+               kCorruptedFormsMessage}}) {
         KeyedInstallation install;
         install.add({{"kept", "as", "it was"}});
         install.folder.write("in.dat", c.bytes);
@@ -200,7 +214,8 @@ TEST(StoredPasswordsFile, WrongHeadersAndLayouts) {
                                 : loadPlainStoredPasswords(install.records, install.files, install.prompt);
         EXPECT_FALSE(loaded) << c.label;
         ASSERT_EQ(install.prompt.boxes.size(), 1u) << c.label;
-        EXPECT_EQ(install.prompt.boxes[0].text, c.message) << c.label;
+        const std::string named = c.message.starts_with(damaged) ? path.string() + c.message : c.message;
+        EXPECT_EQ(install.prompt.boxes[0].text, named) << c.label;
         EXPECT_EQ(install.prompt.boxes[0].caption, "Error");
         EXPECT_EQ(install.records.size(), 1u) << c.label << ": nothing appended";
     }
