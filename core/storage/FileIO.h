@@ -32,9 +32,12 @@ std::string fileFailureText(const FileResult& result);
 // The installation folder's data files and the staging files an Apply writes beside them: a write
 // in a folder also removes the temporaries that a killed writer left of these, and an export never
 // writes one of them.
-inline constexpr const char* kFolderDataFileNames[] = {
-    "settings.dat", "forms.dat", "settings.dat.tokenwerk-apply", "forms.dat.tokenwerk-apply",
-    "preferences.ini.tokenwerk-apply"};
+inline constexpr const char* kFolderDataFileNames[] = {"settings.dat",
+                                                       "forms.dat",
+                                                       "preferences.ini",
+                                                       "settings.dat.tokenwerk-apply",
+                                                       "forms.dat.tokenwerk-apply",
+                                                       "preferences.ini.tokenwerk-apply"};
 
 // Reads the whole of a regular file. Only "no such file" sets `absent`; any other failure (the
 // system's refusal, a link to nothing, a folder, device or pipe under the name, more than
@@ -54,10 +57,10 @@ using ReadBackCheck = std::function<bool(std::string_view bytes)>;
 // file's name never missing in between, with the replaced file's permissions (on POSIX its bits set
 // only once it is in place; on Windows its access list taken first). Every failure removes the
 // temporary and leaves the old file as it was; a file whose permissions cannot be read is not
-// replaced. A folder that cannot be synced after the rename is reported. Only a regular file or a missing one is
-// replaced; a symbolic link keeps pointing to its destination, which is replaced. Temporaries a
-// killed writer left of the file and of the folder's data files are removed first, but for those of
-// a missing file, which the folder's recovery settles.
+// replaced. A folder that cannot be synced after the rename is reported. Only a regular file or a missing one
+// is replaced; a symbolic link keeps pointing to its destination, which is replaced. Temporaries a killed
+// writer left of the file and of the folder's data files are removed first, but for those of a missing file,
+// which the folder's recovery settles.
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                const ReadBackCheck& readBack = {});
 

@@ -150,7 +150,6 @@ bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path)
     if (!files.installFolder.empty()) {
         for (const char* name : kFolderDataFileNames)
             if (isSameFile(path, files.installFolder / name)) return true;
-        if (isSameFile(path, files.installFolder / kPreferencesFileName)) return true;
     }
     // The write path's temporaries are removed as leftovers by the next write beside them.
     return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());

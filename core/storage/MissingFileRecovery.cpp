@@ -196,8 +196,7 @@ bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& pr
     // would remove them too, but a folder that is only read must not keep them (a list's in the clear).
     for (const Candidate& temporary : filesIn(folder, [](const fs::path& path) {
              const fs::path name = path.filename();
-             return isTemporaryNameOf(name, kPreferencesFileName) ||
-                    std::any_of(std::begin(kFolderDataFileNames), std::end(kFolderDataFileNames),
+             return std::any_of(std::begin(kFolderDataFileNames), std::end(kFolderDataFileNames),
                                 [&](const char* data) { return isTemporaryNameOf(name, data); });
          }))
         platform::removeAbandonedTemporary(temporary.path);
