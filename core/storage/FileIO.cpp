@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <system_error>
 
 #include "core/platform/FileRead.h"
@@ -269,8 +270,36 @@ bool isTemporaryName(const std::filesystem::path& name) {
     return temporaryStemLength(name.filename()) != fs::path::string_type::npos;
 }
 
+namespace {
+
+FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_view bytes,
+                                 const ReadBackCheck& readBack, platform::ExclusiveFile& file,
+                                 fs::path& temporary);
+
+}  // namespace
+
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                const ReadBackCheck& readBack) {
+    platform::ExclusiveFile file;
+    fs::path temporary;
+    try {
+        return writeThroughTemporary(path, bytes, readBack, file, temporary);
+    } catch (const std::bad_alloc&) {
+        // The read-back copy and the reader's check need memory too: a write that cannot get it
+        // leaves nothing behind.
+        if (file.isOpen()) file.discard(temporary);
+        return failed(FileCause::generic,
+                      pathForMessages(path) +
+                          " could not be written: there is not enough memory. The old file "
+                          "is unchanged.");
+    }
+}
+
+namespace {
+
+FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_view bytes,
+                                 const ReadBackCheck& readBack, platform::ExclusiveFile& file,
+                                 fs::path& temporary) {
     FileResult result;
     const std::optional<fs::path> destination = writeDestination(path, result);
     if (!destination) return result;
@@ -291,8 +320,6 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
 
     removeLeftoverTemporaries(*destination);
 
-    platform::ExclusiveFile file;
-    fs::path temporary;
     for (int attempt = 0; attempt < 16 && !file.isOpen(); ++attempt) {
         temporary = temporaryFor(*destination);
         bool exists = false;
@@ -307,6 +334,7 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
         return notWritten(path, platform::SystemError{faults.cause, faults.reason});
     }
     std::string back;
+    back.reserve(bytes.size() + 1);  // one allocation, not a growing copy
     if (!file.writeAll(bytes, error) || !file.flushToDisk(error)) {
         file.discard(temporary);
         return notWritten(path, error);
@@ -339,8 +367,6 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
                                        error.reason + ".");
     return {true, FileCause::none, {}};
 }
-
-namespace {
 
 // A copy of `path` already kept beside it with exactly these bytes.
 bool alreadyKept(const fs::path& path, std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/storage/FolderLock.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TempFolder.h"
 
 #if !defined(_WIN32)
@@ -450,8 +451,9 @@ TEST(FileIO, AFullDiskLeavesTheOldFile) {
 // temporary is private to its owner either way, and the next write removes it.
 TEST(FileIO, AWriterKilledWhileItsTemporaryExistsExposesNothingAndIsCleanedUpNextTime) {
     using Point = std::function<void(const fs::path&)> WriteFaults::*;
-    for (const auto& [label, point] : {std::pair<const char*, Point>{"all text written", &WriteFaults::whileTemporaryExists},
-                                       {"just before the rename", &WriteFaults::beforeReplacing}}) {
+    for (const auto& [label, point] :
+         {std::pair<const char*, Point>{"all text written", &WriteFaults::whileTemporaryExists},
+          {"just before the rename", &WriteFaults::beforeReplacing}}) {
         TempFolder folder;
         folder.write("out.dat", "old");
         fs::permissions(folder / "out.dat", fs::perms(0644));
@@ -552,5 +554,28 @@ TEST(FileIO, KeepingAsideOnAFullDiskLeavesNoPartialCopy) {
     for (const auto& entry : fs::directory_iterator(place))
         EXPECT_EQ(entry.path().filename(), "forms.dat") << "left behind: " << entry.path();
 }
+
+#if TOKENWERK_ADDRESS_SPACE_LIMITS
+// The read-back copy of a large file needs as much memory again: a write that cannot get it fails
+// with that reason, and leaves the old file and no temporary.
+TEST(FileIO, AWriteThatRunsOutOfMemoryLeavesTheOldFileAndNoTemporary) {
+    TempFolder folder;
+    folder.write("forms.dat", "old");
+    constexpr std::size_t kBytes = std::size_t{96} << 20;
+    const int status = exitStatusUnderAddressLimit(kBytes + (std::size_t{48} << 20), [&] {
+        std::string bytes(kBytes, 'x');
+        const FileResult result = writeFileAtomically(folder / "forms.dat", bytes);
+        return !result.ok &&
+                       fileFailureText(result) == (folder / "forms.dat").string() +
+                                                      " could not be written: there is not enough memory. "
+                                                      "The old file is unchanged."
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(folder.read("forms.dat"), "old");
+    EXPECT_TRUE(temporariesIn(folder.path()).empty());
+}
+#endif
 
 #endif
