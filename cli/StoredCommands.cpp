@@ -192,8 +192,11 @@ std::optional<int> openFolder(const StoredOptions& options, FolderSettings& fold
         store.unlockLoaded(prompt);
     }
     if (folder.files.formsFileUnread) {
-        err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
-            << " was not read (no settings.dat beside it, or it is damaged)\n";
+        // A damaged or unreadable forms.dat has been reported with its reason; only the missing
+        // settings.dat, which the readers pass over in silence, is said here.
+        if (folder.files.settingsFileMissing || !prompt.troubled())
+            err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
+                << " was not read (no settings.dat beside it, or it is damaged)\n";
         return kExitWarning;
     }
     if (prompt.troubled()) return kExitWarning;

@@ -32,15 +32,19 @@ bool hasStrongFormsHeader(std::string_view bytes) {
     return bytes.substr(0, kStrongFormsHeader.size()) == kStrongFormsHeader;
 }
 
+std::optional<Argon2Parameters> namedStrongParameters(std::string_view bytes) {
+    if (!hasStrongFormsHeader(bytes) || bytes.size() < kSealedOffset + platform::kGcmTagBytes ||
+        uint32At(bytes, kParametersOffset + 12) != kStrongSaltBytes)
+        return std::nullopt;
+    return Argon2Parameters{uint32At(bytes, kParametersOffset), uint32At(bytes, kParametersOffset + 4),
+                            uint32At(bytes, kParametersOffset + 8)};
+}
+
 std::optional<StrongFileParameters> readStrongParameters(std::string_view bytes) {
-    if (!hasStrongFormsHeader(bytes) || bytes.size() < kSealedOffset + platform::kGcmTagBytes)
-        return std::nullopt;
+    const std::optional<Argon2Parameters> named = namedStrongParameters(bytes);
+    if (!named || !acceptableArgon2Parameters(*named)) return std::nullopt;
     StrongFileParameters file;
-    file.argon2 = {uint32At(bytes, kParametersOffset), uint32At(bytes, kParametersOffset + 4),
-                   uint32At(bytes, kParametersOffset + 8)};
-    if (uint32At(bytes, kParametersOffset + 12) != kStrongSaltBytes ||
-        !acceptableArgon2Parameters(file.argon2))
-        return std::nullopt;
+    file.argon2 = *named;
     std::memcpy(file.salt.data(), bytes.data() + kSaltOffset, kStrongSaltBytes);
     return file;
 }

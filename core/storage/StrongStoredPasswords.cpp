@@ -1,7 +1,19 @@
 #include "core/storage/StrongStoredPasswords.h"
 
+#include "core/ProductName.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/FormsFile.h"
 #include "core/storage/StrongFormsFile.h"
+
+namespace {
+
+std::string excessiveParametersText(const std::filesystem::path& path, const Argon2Parameters& named) {
+    return pathForMessages(path) + " was not opened: it asks for " + argon2ParametersText(named) +
+           " to derive its key, more than any setup of " + std::string(kProductName) +
+           " writes, so it is damaged or was not made by this program.";
+}
+
+}  // namespace
 
 bool usesStrongKey(const SavedSettings& s) {
     return s.encryptStoredPasswords && s.verifierSalt.empty() && s.keySalt.empty() && s.ivSalt.empty() &&
@@ -43,7 +55,10 @@ bool loadStrongStoredPasswords(StoredPasswordList& list, DataFiles& files, const
                                std::string_view bytes, UserPrompt& prompt) {
     std::vector<StoredPassword> records;
     if (!keys.strongKey || openStrongForms(bytes, *keys.strongKey, records) != StrongOpen::Opened) {
-        prompt.report(Severity::error, kCorruptedFormsMessage);
+        const std::optional<Argon2Parameters> named = namedStrongParameters(bytes);
+        prompt.report(Severity::error, named && !acceptableArgon2Parameters(*named)
+                                           ? excessiveParametersText(encryptedFormsPath(files), *named)
+                                           : std::string(kCorruptedFormsMessage));
         // Without a key that opens it nothing could be saved in its place: the list stays locked.
         files.formsFileUnread = files.dataFileUnreadable = true;
         return false;

@@ -299,6 +299,19 @@ TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
               "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n3\tcarol\tpw3\tu3\n");
 }
 
+// A folder named "." ends no sentence of a message in a doubled full stop.
+TEST(CliFolders, TheFoldersNameNeverDoublesAFullStop) {
+    TwoRecordInstallation install;
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.dir() + "/two.dat", install.prompt));
+    const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
+    ASSERT_TRUE(program.held());
+    const ToolResult r = runTool({"stored", "import", "two.dat", "--folder", "."}, install.folder.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(contains(r.err, "is changing the files in .; try again")) << r.err;
+    EXPECT_FALSE(contains(r.err, "..")) << r.err;
+}
+
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     TwoRecordInstallation install;
     fs::remove(install.folder / "forms.dat");
