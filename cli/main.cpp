@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/CoreDumps.h"
 #include "cli/StandardOutput.h"
 
 int main(int argc, char** argv) {
+    keepSecretsOutOfCoreDumps();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     StandardOutput output;

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "core/storage/FolderLock.h"
@@ -327,6 +328,68 @@ TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     }
     EXPECT_FALSE(fs::exists(install.folder / "forms.dat"));
     EXPECT_FALSE(fs::exists(install.folder / "tokenwerk.lock"));
+}
+
+// While the tool waits for the password nothing of it can reach a core file: the system owns its
+// /proc entries (it is not dumpable) and its core size limit is 0. Run as root, the tool is started
+// as another user, since root's own processes are owned by root either way.
+TEST(CliFolders, TheToolMakesNoCoreDumpOnceItMayHoldASecret) {
+    TwoRecordInstallation install("pw");
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::permissions(install.folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
+        fs::permissions(install.folder / "settings.dat", fs::perms::owner_read | fs::perms::owner_write |
+                                                             fs::perms::group_read | fs::perms::others_read);
+    }
+    int terminal = -1, child = -1;
+    ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(terminal);
+        login_tty(child);
+        if (root && setuid(65534) != 0) _exit(126);
+        execl(TOKENWERK_CLI_PATH, "tokenwerk", "stored", "list", "--folder", install.dir().c_str(), nullptr);
+        _exit(127);
+    }
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!contains(shown, "Password:") && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ASSERT_TRUE(contains(shown, "Password:")) << shown;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string line, uidLine, coreLine;
+    for (std::ifstream status(proc + "/status"); std::getline(status, line);)
+        if (line.rfind("Uid:", 0) == 0) uidLine = line;
+    std::istringstream uid(uidLine.substr(4));
+    unsigned toolUser = 0;
+    uid >> toolUser;
+    ASSERT_NE(toolUser, 0u) << uidLine;  // else its entries would belong to root in any case
+    struct stat entry {};
+    ASSERT_EQ(stat((proc + "/status").c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_uid, 0u) << "the tool's /proc entries belong to the system: it is not dumpable";
+    std::ifstream limits(proc + "/limits");
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0) coreLine = line;
+    std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0") << coreLine;
+    EXPECT_EQ(hard, "0") << coreLine;
+
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    close(child);
 }
 
 // An import waiting at the password prompt holds no lock: the program and other writers go on.
