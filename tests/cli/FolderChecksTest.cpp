@@ -313,6 +313,24 @@ TEST(CliFolders, TheFoldersNameNeverDoublesAFullStop) {
     EXPECT_FALSE(contains(r.err, "..")) << r.err;
 }
 
+// A generator the system cannot give is said and ends the tool with status 1, not an abort (which
+// would dump core); nothing was printed before it from anything else.
+TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
+    TwoRecordInstallation install;
+    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_GETRANDOM=1";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"passwords", "--count", "3"}, {"numbers", "--digits", "5"}}) {
+        const ToolResult r = runTool(command, install.folder.path(), "", failing);
+        EXPECT_EQ(r.code, 1) << command[0] << ": " << r.err;
+        EXPECT_EQ(r.err,
+                  "tokenwerk: The system's secure random generator failed (getrandom: input/output error); "
+                  "nothing is made without it, so the process stops.\n")
+            << command[0];
+        EXPECT_TRUE(r.out.empty()) << command[0];
+    }
+}
+
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     TwoRecordInstallation install;
     fs::remove(install.folder / "forms.dat");

@@ -2,9 +2,11 @@
 // file system would, so tests can show that the tool reports them instead of crashing:
 //   TOKENWERK_FAIL_READDIR_AFTER=N  every readdir after the first N entries other than "." and ".."
 //                                   fails with EIO;
-//   TOKENWERK_FAIL_STAT=PATH        stat of exactly PATH fails with EIO from its second call on.
+//   TOKENWERK_FAIL_STAT=PATH        stat of exactly PATH fails with EIO from its second call on;
+//   TOKENWERK_FAIL_GETRANDOM=1      every getrandom fails with EIO, as a broken generator would.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -66,5 +68,14 @@ int stat64(const char* path, struct stat64* info) {
         return -1;
     }
     return real(path, info);
+}
+
+ssize_t getrandom(void* buffer, size_t size, unsigned flags) {
+    static auto real = reinterpret_cast<ssize_t (*)(void*, size_t, unsigned)>(dlsym(RTLD_NEXT, "getrandom"));
+    if (std::getenv("TOKENWERK_FAIL_GETRANDOM")) {
+        errno = EIO;
+        return -1;
+    }
+    return real(buffer, size, flags);
 }
 }
