@@ -156,9 +156,30 @@ int noPasswordGiven(const StoredOptions& options, std::ostream& err) {
     return kExitUsage;
 }
 
+// The password of an encrypted list, once it was asked; wiped when the command ends.
+struct AskedPassword {
+    WipedString line;
+    bool known = false;
+};
+
+// Asks for the password; the exit code when none came.
+std::optional<int> askPassword(const StoredOptions& options, AskedPassword& password, std::istream& in,
+                               std::ostream& err) {
+    switch (readPassword(in, options.passwordFromStdin, err, password.line)) {
+        case PasswordInput::Given:
+            password.known = true;
+            return std::nullopt;
+        case PasswordInput::NotGiven:
+            return noPasswordGiven(options, err);
+        case PasswordInput::Failed:
+            break;
+    }
+    return kExitWarning;
+}
+
 // The password an encrypted list needs, asked before the folder is locked; nothing is checked or
 // reported here, since the files are read again, checked and reported under the lock.
-std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::optional<std::string>& password,
+std::optional<int> askPasswordIfNeeded(const StoredOptions& options, AskedPassword& password,
                                        std::istream& in, std::ostream& err) {
     std::ostream quiet(nullptr);
     CliPrompt silent(quiet, false);
@@ -167,25 +188,24 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::option
     StoredPasswordsStore store(peek->settings, peek->files);
     store.start(silent);
     if (!store.isLocked()) return std::nullopt;
-    password = readPassword(in, options.passwordFromStdin, err);
-    if (!password) return noPasswordGiven(options, err);
-    return std::nullopt;
+    return askPassword(options, password, in, err);
 }
 
 // Reads the folder's settings.dat into `folder` (the settings and files `store` works on) and its
 // stored passwords into `store`, an encrypted list opened with `password` (asked for when it is
 // still unknown). The exit code when that fails.
 std::optional<int> openFolder(const StoredOptions& options, FolderSettings& folder,
-                              StoredPasswordsStore& store, std::optional<std::string>& password,
-                              std::istream& in, std::ostream& err, CliPrompt& prompt) {
+                              StoredPasswordsStore& store, AskedPassword& password, std::istream& in,
+                              std::ostream& err, CliPrompt& prompt) {
     auto loaded = loadFolderSettings(options.folder, prompt);
     if (!loaded) return kExitWarning;
     folder = std::move(*loaded);
     store.start(prompt);
     if (store.isLocked()) {
-        if (!password) password = readPassword(in, options.passwordFromStdin, err);
-        if (!password) return noPasswordGiven(options, err);
-        if (!checkStoredPasswordsPassword(folder.settings, folder.files, store.keys(), *password)) {
+        if (!password.known) {
+            if (const auto code = askPassword(options, password, in, err)) return *code;
+        }
+        if (!checkStoredPasswordsPassword(folder.settings, folder.files, store.keys(), password.line.text)) {
             err << "tokenwerk: Wrong password.\n";
             return kExitWarning;
         }
@@ -210,7 +230,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     const auto options = parseStoredOptions(args, out, helpShown);
     if (helpShown) return kExitOk;
     if (!options) return usageError(err, args.error(), "stored");
-    if (auto problem = folderProblem(options->folder)) return usageError(err, *problem, "stored");
+    if (const auto refused = refuseFolder(options->folder, err, "stored")) return *refused;
     if (options->action == Action::Import) {
         const std::string_view file = withoutOuterSpaces(options->file);
         if (auto problem = file.empty() ? std::nullopt
@@ -223,7 +243,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     CliPrompt prompt(err, false);
     FolderSettings folder;
     StoredPasswordsStore store(folder.settings, folder.files);
-    std::optional<std::string> password;
+    AskedPassword password;
     if (options->action != Action::Import) {
         if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
     }

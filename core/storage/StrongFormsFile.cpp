@@ -20,12 +20,6 @@ std::uint32_t uint32At(std::string_view bytes, std::size_t offset) {
     return value;
 }
 
-// A text that held records: wiped before its memory is given back.
-struct WipedText {
-    std::string text;
-    ~WipedText() { wipeBytes(text.data(), text.size()); }
-};
-
 }  // namespace
 
 bool hasStrongFormsHeader(std::string_view bytes) {
@@ -68,7 +62,7 @@ std::optional<std::string> sealStrongForms(const std::vector<StoredPassword>& re
         body.string(record.password);
         body.string(record.url);
     }
-    const WipedText plain{body.take()};
+    const WipedString plain{body.take()};
     const std::optional<std::string> sealed = platform::sealAes256Gcm(key.bytes(), nonce, file, plain.text);
     if (!sealed) return std::nullopt;
     return file + *sealed;
@@ -82,7 +76,7 @@ StrongOpen openStrongForms(std::string_view bytes, const StrongKey& key,
     std::optional<std::string> opened = platform::openAes256Gcm(
         key.bytes(), nonce, bytes.substr(0, kSealedOffset), bytes.substr(kSealedOffset));
     if (!opened) return StrongOpen::WrongPassword;
-    const WipedText plain{std::move(*opened)};
+    const WipedString plain{std::move(*opened)};
     // The tag vouches for the text: records that do not fill it exactly were not written by us.
     std::vector<StoredPassword> decoded;
     std::size_t extraBytes = 0;

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/PasswordInput.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
@@ -42,15 +43,17 @@ std::string shellQuoted(const std::string& text) {
 
 // Runs the built tool in `folder` with `input` on standard input and `environment` (NAME=VALUE
 // words) added to its environment.
+// With `inputPath`, standard input is that file, folder or device instead.
 ToolResult runTool(const std::vector<std::string>& args, const fs::path& folder,
-                   const std::string& input = "", const std::string& environment = "") {
+                   const std::string& input = "", const std::string& environment = "",
+                   const fs::path& inputPath = {}) {
     const TempFolder io;
     io.write("in", input);
     std::string command =
         "cd " + shellQuoted(folder.string()) + " && " + environment + " " + shellQuoted(TOKENWERK_CLI_PATH);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " <" + shellQuoted((io / "in").string()) + " >" + shellQuoted((io / "out").string()) + " 2>" +
-               shellQuoted((io / "err").string());
+    command += " <" + shellQuoted((inputPath.empty() ? io / "in" : inputPath).string()) + " >" +
+               shellQuoted((io / "out").string()) + " 2>" + shellQuoted((io / "err").string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, io.read("out"), io.read("err")};
 }
@@ -108,6 +111,36 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
         EXPECT_EQ(r.code, 1) << c.file;
         EXPECT_TRUE(contains(r.err, c.message)) << c.file << ": " << r.err;
         EXPECT_EQ(install.folder.read("forms.dat"), before) << c.file;
+    }
+}
+
+// The password line is read up to 4096 bytes: an endless line (a device, a file without a line
+// break) is refused without reading on, and an input that cannot be read fails with its reason.
+TEST(CliFolders, ThePasswordLineIsBoundedAndItsInputErrorsAreFailures) {
+    const std::string longest(kLongestPasswordLine, 'p');
+    TwoRecordInstallation install(longest);
+    install.folder.write("one-too-many", longest + "p");
+    install.folder.write("longest", longest + "\n");
+    const std::string tooLong = "tokenwerk: the password line of standard input is longer than 4096 bytes\n";
+    struct Case {
+        const char* what;
+        fs::path input;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"an endless line", "/dev/zero", 1, tooLong},
+        {"one byte too many", install.folder / "one-too-many", 1, tooLong},
+        {"a folder", install.folder.path(), 1,
+         "tokenwerk: cannot read the password from standard input: is a directory\n"},
+        {"the longest line", install.folder / "longest", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = runTool({"stored", "list", "--password-stdin", "--folder", "."},
+                                     install.folder.path(), "", "", c.input);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.out, c.code == 0 ? "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n" : "") << c.what;
     }
 }
 
@@ -263,13 +296,41 @@ TEST(CliFolders, CtrlCAtThePasswordPromptRestoresEcho) {
     close(child);
 }
 
+// A folder the system cannot reach fails the run with the system's reason (exit 1); only a folder
+// that is missing or is no folder is a wrong argument (exit 2).
 TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
     const TempFolder scratch;
+    fs::create_directory(scratch / "dir");
     fs::create_directory_symlink("loop", scratch / "loop");
-    const ToolResult r = runTool({"stored", "list", "--folder", "loop"}, scratch.path());
-    EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(contains(r.err, "cannot reach folder 'loop': too many levels of symbolic links")) << r.err;
-    EXPECT_FALSE(contains(r.err, "does not exist")) << r.err;
+    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                shellQuoted(TOKENWERK_FAULTS_PATH) +
+                                " TOKENWERK_FAIL_STAT=dir TOKENWERK_FAIL_STAT_FROM=1 ";
+    struct Case {
+        const char* folder;
+        std::string environment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"loop", "", "too many levels of symbolic links"},
+        {"dir", preload, "input/output error"},
+        {"dir", preload + "TOKENWERK_FAIL_STAT_ERRNO=EACCES", "permission denied"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"passwords"},
+                                                        {"strength"},
+                                                        {"numbers", "--digits", "3"},
+                                                        {"presets"},
+                                                        {"stored", "list"}}) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--folder", c.folder});
+            const ToolResult r = runTool(args, scratch.path(), "", c.environment);
+            EXPECT_EQ(r.code, 1) << command[0] << " " << c.reason << ": " << r.err;
+            EXPECT_EQ(r.err,
+                      "tokenwerk: cannot reach folder '" + std::string(c.folder) + "': " + c.reason + "\n")
+                << command[0];
+            EXPECT_TRUE(r.out.empty()) << command[0];
+        }
+    }
 }
 
 // File system calls that fail under the tool (a failing disk, a stale network folder) are
