@@ -14,6 +14,7 @@
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/LockedMemory.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
@@ -57,21 +58,23 @@ struct StoredOptions {
     bool passwordFromStdin = false;
 };
 
+// Each field's printed form is a copy of the record: wiped once it is written.
 void printList(const StoredPasswordList& records, bool json, std::ostream& out) {
     if (json) {
         out << '[';
         for (std::size_t i = 0; i < records.size(); ++i) {
             out << (i ? ", " : "") << "{\"number\":" << i + 1
-                << ",\"name\":" << jsonString(records[i].nameLogin)
-                << ",\"password\":" << jsonString(records[i].password)
-                << ",\"url\":" << jsonString(records[i].url) << '}';
+                << ",\"name\":" << WipedString(jsonString(records[i].nameLogin)).text
+                << ",\"password\":" << WipedString(jsonString(records[i].password)).text
+                << ",\"url\":" << WipedString(jsonString(records[i].url)).text << '}';
         }
         out << "]\n";
         return;
     }
     for (std::size_t i = 0; i < records.size(); ++i)
-        out << i + 1 << '\t' << escapedField(records[i].nameLogin) << '\t'
-            << escapedField(records[i].password) << '\t' << escapedField(records[i].url) << '\n';
+        out << i + 1 << '\t' << WipedString(escapedField(records[i].nameLogin)).text << '\t'
+            << WipedString(escapedField(records[i].password)).text << '\t'
+            << WipedString(escapedField(records[i].url)).text << '\n';
 }
 
 std::string_view withoutOuterSpaces(std::string_view text) {

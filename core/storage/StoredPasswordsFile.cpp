@@ -247,6 +247,7 @@ ZeroByteField findZeroByteField(const StoredPasswordList& list, std::size_t firs
 
 std::string encodePlainStoredPasswords(const StoredPasswordList& list) {
     BinaryWriter w;
+    w.reserve(static_cast<std::size_t>(plainStoredPasswordsSize(list)));
     w.raw(kFormsHeader);
     w.int32(static_cast<std::int32_t>(list.size()));
     for (const StoredPassword& record : list) {
@@ -277,7 +278,10 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
 }
 
 std::string encodeStoredPasswordsText(const StoredPasswordList& list) {
-    std::string text = std::to_string(list.size()) + ",";
+    std::string text;
+    // At once, so the text of the records leaves no shorter copy behind as it grows.
+    text.reserve(static_cast<std::size_t>(encryptedStoredPasswordsSize(list)));
+    text += std::to_string(list.size()) + ",";
     for (const StoredPassword& record : list) {
         appendField(text, record.nameLogin);
         appendField(text, record.password);
@@ -415,7 +419,8 @@ bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings&
         files.formsFileUnread = files.dataFileUnreadable = true;
         return false;
     }
-    std::vector<StoredPassword> records;
+    WipedRecords decoded;
+    std::vector<StoredPassword>& records = decoded.records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
         if (decrypted) reportError(prompt, kCorruptedFormsMessage);
@@ -435,11 +440,11 @@ namespace {
 // The new file reads back as a plain list of exactly the records written.
 ReadBackCheck plainReadBack(std::size_t count) {
     return [count](std::string_view bytes) {
-        std::vector<StoredPassword> records;
+        WipedRecords read;
         std::size_t extraBytes = 0;
         return bytes.substr(0, kFormsHeader.size()) == kFormsHeader &&
-               decodePlainRecords(bytes.substr(kFormsHeader.size()), records, &extraBytes) &&
-               extraBytes == 0 && records.size() == count;
+               decodePlainRecords(bytes.substr(kFormsHeader.size()), read.records, &extraBytes) &&
+               extraBytes == 0 && read.records.size() == count;
     };
 }
 }  // namespace
@@ -495,9 +500,9 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
         check.keyHex = keys.compatibleKey();
         check.ivHex = keys.compatibleIv();
         SilentPrompt silent;
-        std::vector<StoredPassword> records;
+        WipedRecords read;
         return check.decryptBytes(written, silent) && check.decryptedWhole &&
-               decodeStoredPasswordsText(check.plainText, records) && records == list;
+               decodeStoredPasswordsText(check.plainText, read.records) && read.records == list;
     };
     return FormsFileImage{std::move(*bytes), std::move(readBack)};
 }

@@ -56,6 +56,7 @@ std::optional<std::string> sealStrongForms(const std::vector<StoredPassword>& re
     std::string file = head.take();
 
     BinaryWriter body;
+    body.reserve(static_cast<std::size_t>(plainStoredPasswordsSize(records) - kFormsHeader.size()));
     body.int32(static_cast<std::int32_t>(records.size()));
     for (const StoredPassword& record : records) {
         body.string(record.nameLogin);
@@ -77,11 +78,14 @@ StrongOpen openStrongForms(std::string_view bytes, const StrongKey& key,
         key.bytes(), nonce, bytes.substr(0, kSealedOffset), bytes.substr(kSealedOffset));
     if (!opened) return StrongOpen::WrongPassword;
     const WipedString plain{std::move(*opened)};
+    wipeString(*opened);
     // The tag vouches for the text: records that do not fill it exactly were not written by us.
-    std::vector<StoredPassword> decoded;
+    WipedRecords decoded;
     std::size_t extraBytes = 0;
-    if (!decodePlainRecords(plain.text, decoded, &extraBytes) || extraBytes != 0) return StrongOpen::Damaged;
-    records = std::move(decoded);
+    if (!decodePlainRecords(plain.text, decoded.records, &extraBytes) || extraBytes != 0)
+        return StrongOpen::Damaged;
+    wipeRecords(records);
+    records = std::move(decoded.records);
     return StrongOpen::Opened;
 }
 

@@ -43,9 +43,9 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
         return keys.strongKey != nullptr;
     }
     if (!readStrongParameters(*bytes)) return true;  // the load reports the damage
-    std::vector<StoredPassword> records;
+    WipedRecords tried;                              // opened only to try the password
     std::shared_ptr<const StrongKey> key;
-    const StrongOpen opened = unlockStrongForms(*bytes, password, key, records);
+    const StrongOpen opened = unlockStrongForms(*bytes, password, key, tried.records);
     if (opened == StrongOpen::WrongPassword) return false;
     keys.strongKey = std::move(key);
     return true;
@@ -53,7 +53,8 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
 
 bool loadStrongStoredPasswords(StoredPasswordList& list, DataFiles& files, const StoredPasswordsKeys& keys,
                                std::string_view bytes, UserPrompt& prompt) {
-    std::vector<StoredPassword> records;
+    WipedRecords read;
+    std::vector<StoredPassword>& records = read.records;
     if (!keys.strongKey || openStrongForms(bytes, *keys.strongKey, records) != StrongOpen::Opened) {
         const std::optional<Argon2Parameters> named = namedStrongParameters(bytes);
         prompt.report(Severity::error, named && !acceptableArgon2Parameters(*named)
@@ -77,9 +78,10 @@ std::optional<StrongImage> strongFormsImage(const StoredPasswordList& list, cons
         return std::nullopt;
     }
     ReadBackCheck readBack = [&list, &keys](std::string_view written) {
-        std::vector<StoredPassword> records;
-        return keys.strongKey && openStrongForms(written, *keys.strongKey, records) == StrongOpen::Opened &&
-               records == list;
+        WipedRecords read;
+        return keys.strongKey &&
+               openStrongForms(written, *keys.strongKey, read.records) == StrongOpen::Opened &&
+               read.records == list;
     };
     return StrongImage{std::move(*bytes), std::move(readBack)};
 }
