@@ -130,7 +130,9 @@ bool CipherFile::decryptBytes(std::string_view cipherText, UserPrompt& prompt) {
         // Each block is zero-terminated text of at most 32 characters.
         const auto end = std::find(plain.begin(), plain.end(), std::uint8_t{0});
         if (end != plain.end()) decryptedWhole = false;
-        plainText.append(plain.begin(), end);
+        // As bytes: a range of another type would be copied into a temporary text first.
+        plainText.append(reinterpret_cast<const char*>(plain.data()),
+                         static_cast<std::size_t>(end - plain.begin()));
     }
     return true;
 }
