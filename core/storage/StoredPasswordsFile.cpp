@@ -222,6 +222,9 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
         record.url = r.string();
     }
     if (!r.ok()) {
+        for (std::size_t i = kept; i < list.size(); ++i)
+            for (std::string* field : {&list[i].nameLogin, &list[i].password, &list[i].url})
+                wipeString(*field);
         list.resize(kept);
         reportError(prompt, kCorruptedFormsMessage);
         return Take::damaged;
@@ -341,7 +344,8 @@ namespace {
 // became of it), any file for an import.
 bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, DataFiles* startup,
                    UserPrompt& prompt) {
-    std::string bytes;
+    WipedString read;  // the records in the clear
+    std::string& bytes = read.text;
     switch (readStoredPasswordsFile(path, prompt, bytes)) {
         case FileRead::absent:
             return false;
@@ -390,7 +394,8 @@ bool importPlainStoredPasswords(StoredPasswordList& list, const std::filesystem:
 
 bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
                                    UserPrompt& prompt) {
-    std::string bytes;
+    WipedString read;  // the records in the clear
+    std::string& bytes = read.text;
     if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
