@@ -41,7 +41,8 @@ constexpr const char* kStoredHelp =
     "                    in the folder's current format\n"
     "  --older-layout    FILE is in the older layout without header\n"
     "  --folder DIR      the installation folder (default: current folder)\n"
-    "  --password-stdin  read the password from the first line of standard input\n"
+    "  --password-stdin  read the password from the first line of standard input, at most\n"
+    "                    4096 bytes\n"
     "  -h, --help        show this help\n";
 
 enum class Action { List, Export, Import };
