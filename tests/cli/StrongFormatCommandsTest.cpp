@@ -89,7 +89,7 @@ TEST_F(CliStrongFormat, HostileParametersAreRefusedAndTheFileKept) {
             EXPECT_EQ(argon2idDerivationsStarted(), derivations) << c.what;
             EXPECT_EQ(r.code, 1) << c.what << " " << args[1];
             EXPECT_TRUE(r.out.empty());
-            EXPECT_NE(r.err.find(dir() + "/forms.dat was not opened: it asks for " + c.named +
+            EXPECT_NE(r.err.find(path("forms.dat") + " was not opened: it asks for " + c.named +
                                  " to derive its key, more than any setup of Quillbrook Tokenwerk writes"),
                       std::string::npos)
                 << r.err;

@@ -83,7 +83,7 @@ TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
         std::string message;
     };
     saveStrongList();
-    const std::string forms = dir() + "/forms.dat";
+    const std::string forms = path("forms.dat");
     const Case cases[] = {
         {4, 0x7f,
          forms + " was not opened: it asks for 64 MiB of memory, 127 passes, 1 lane to derive its key, "
