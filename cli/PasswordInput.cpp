@@ -24,9 +24,13 @@ PasswordInput firstLine(std::istream& in, const char* source, std::ostream& err,
     line.text.reserve(kLongestPasswordLine + 1);
     errno = 0;
     bool ended = false;
-    for (int c; !ended && (c = in.get()) != std::char_traits<char>::eof();) {
-        ended = c == '\n';
-        if (ended) continue;
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
         if (line.text.size() == kLongestPasswordLine) {
             wipeString(line.text);
             err << "tokenwerk: the password line of " << source << " is longer than " << kLongestPasswordLine
