@@ -1,12 +1,21 @@
 #include "cli/CliSupport.h"
 
 #include "cli/Commands.h"
+#include "cli/PathChecks.h"
 #include "core/InstallFolder.h"
 #include "core/storage/SettingsFile.h"
 
 int usageError(std::ostream& err, const std::string& message, const char* command) {
     err << "tokenwerk: " << message << "\nTry 'tokenwerk " << command << " --help'.\n";
     return kExitUsage;
+}
+
+std::optional<int> refuseFolder(const std::filesystem::path& folder, std::ostream& err, const char* command) {
+    const std::optional<FolderProblem> problem = folderProblem(folder);
+    if (!problem) return std::nullopt;
+    if (!problem->systemFailure) return usageError(err, problem->message, command);
+    err << "tokenwerk: " << problem->message << '\n';
+    return kExitWarning;
 }
 
 std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {

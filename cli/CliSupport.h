@@ -12,6 +12,10 @@
 // Reports a malformed command line; returns the usage exit code.
 int usageError(std::ostream& err, const std::string& message, const char* command);
 
+// Refuses a --folder that is no installation folder: the exit code after saying why (a wrong
+// argument, or the system's reason it cannot be reached); nullopt when it is one.
+std::optional<int> refuseFolder(const std::filesystem::path& folder, std::ostream& err, const char* command);
+
 // An installation folder as a command finds it: its settings.dat (or the defaults when there is
 // none) and what became of its data files.
 struct FolderSettings {

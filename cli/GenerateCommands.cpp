@@ -10,7 +10,6 @@
 #include "cli/CliPrompt.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "cli/PathChecks.h"
 #include "cli/PresetCommands.h"
 #include "cli/TextOutput.h"
 #include "core/JobOptions.h"
@@ -190,7 +189,7 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
         }
     }
     if (!args.error().empty()) return usageError(err, args.error(), "passwords");
-    if (auto problem = folderProblem(common.folder)) return usageError(err, *problem, "passwords");
+    if (const auto refused = refuseFolder(common.folder, err, "passwords")) return *refused;
 
     CliPrompt prompt(err, common.answerYes);
     auto loaded = loadFolderSettings(common.folder, prompt);
@@ -241,7 +240,7 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
         }
     }
     if (!args.error().empty()) return usageError(err, args.error(), "strength");
-    if (auto problem = folderProblem(folder)) return usageError(err, *problem, "strength");
+    if (const auto refused = refuseFolder(folder, err, "strength")) return *refused;
 
     CliPrompt prompt(err, false);
     auto loaded = loadFolderSettings(folder, prompt);
@@ -296,7 +295,7 @@ int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
     if (args.error().empty() && low.has_value() == digits.has_value())
         args.fail("give exactly one of --range LOW HIGH and --digits N");
     if (!args.error().empty()) return usageError(err, args.error(), "numbers");
-    if (auto problem = folderProblem(common.folder)) return usageError(err, *problem, "numbers");
+    if (const auto refused = refuseFolder(common.folder, err, "numbers")) return *refused;
 
     CliPrompt prompt(err, common.answerYes);
     auto loaded = loadFolderSettings(common.folder, prompt);

@@ -1,6 +1,10 @@
 #include "cli/PasswordInput.h"
 
+#include <cerrno>
 #include <iostream>
+#include <string>
+
+#include "core/platform/FileSystem.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -14,11 +18,37 @@
 
 namespace {
 
-std::optional<std::string> firstLine(std::istream& in) {
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+// The first line of `in` without its line break (and a CR before it) into `line`.
+PasswordInput firstLine(std::istream& in, const char* source, std::ostream& err, WipedString& line) {
+    wipeString(line.text);
+    line.text.reserve(kLongestPasswordLine + 1);
+    errno = 0;
+    bool ended = false;
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (line.text.size() == kLongestPasswordLine) {
+            wipeString(line.text);
+            err << "tokenwerk: the password line of " << source << " is longer than " << kLongestPasswordLine
+                << " bytes\n";
+            return PasswordInput::Failed;
+        }
+        line.text.push_back(static_cast<char>(c));
+    }
+    if (in.bad()) {
+        const int error = errno;
+        wipeString(line.text);
+        err << "tokenwerk: cannot read the password from " << source << ": "
+            << (error ? platform::reasonOfErrno(error) : std::string("the system reported an error")) << '\n';
+        return PasswordInput::Failed;
+    }
+    if (!ended && line.text.empty()) return PasswordInput::NotGiven;
+    if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+    return PasswordInput::Given;
 }
 
 #if defined(_WIN32)
@@ -104,15 +134,15 @@ bool canAskOnTerminal() {
 #endif
 }
 
-std::optional<std::string> readPassword(std::istream& in, bool fromStdin, std::ostream& err) {
-    if (fromStdin) return firstLine(in);
-    if (!canAskOnTerminal()) return std::nullopt;
+PasswordInput readPassword(std::istream& in, bool fromStdin, std::ostream& err, WipedString& password) {
+    if (fromStdin) return firstLine(in, "standard input", err, password);
+    if (!canAskOnTerminal()) return PasswordInput::NotGiven;
     err << "Password: " << std::flush;
-    std::optional<std::string> password;
+    PasswordInput read;
     {
         EchoOff quiet;
-        password = firstLine(in);
+        read = firstLine(in, "the terminal", err, password);
     }
     err << '\n';
-    return password;
+    return read;
 }

@@ -15,13 +15,16 @@ std::string quoted(const fs::path& path) {
 
 }  // namespace
 
-std::optional<std::string> folderProblem(const fs::path& folder) {
+std::optional<FolderProblem> folderProblem(const fs::path& folder) {
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
     // Only "no such file" means missing; a folder the system cannot reach says why.
-    if (status.type() == fs::file_type::not_found) return "folder " + quoted(folder) + " does not exist";
-    if (error) return "cannot reach folder " + quoted(folder) + ": " + platform::reasonOfErrno(error.value());
-    if (!fs::is_directory(status)) return quoted(folder) + " is not a folder";
+    if (status.type() == fs::file_type::not_found)
+        return FolderProblem{"folder " + quoted(folder) + " does not exist"};
+    if (error)
+        return FolderProblem{
+            "cannot reach folder " + quoted(folder) + ": " + platform::reasonOfErrno(error.value()), true};
+    if (!fs::is_directory(status)) return FolderProblem{quoted(folder) + " is not a folder"};
     return std::nullopt;
 }
 

@@ -6,7 +6,6 @@
 #include "cli/CliPrompt.h"
 #include "cli/CliSupport.h"
 #include "cli/Commands.h"
-#include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
 #include "core/PresetRules.h"
 #include "core/storage/PreferencesFile.h"
@@ -61,7 +60,7 @@ int runPresetsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err)
         }
     }
     if (!args.error().empty()) return usageError(err, args.error(), "presets");
-    if (auto problem = folderProblem(folder)) return usageError(err, *problem, "presets");
+    if (const auto refused = refuseFolder(folder, err, "presets")) return *refused;
 
     CliPrompt prompt(err, false);
     const auto preferences = loadFolderPreferences(folder, prompt);

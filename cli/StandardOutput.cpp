@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/Commands.h"
+#include "core/platform/LockedMemory.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -46,6 +47,8 @@ StandardOutput::StandardOutput() {
 
 StandardOutput::~StandardOutput() {
     drain();
+    // The buffer held what was printed: stored passwords among it.
+    wipeBytes(buffer_.data(), buffer_.size());
 }
 
 bool StandardOutput::writeAll(const char* data, std::size_t size) {

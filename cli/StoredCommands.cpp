@@ -15,6 +15,7 @@
 #include "cli/PathChecks.h"
 #include "cli/TextOutput.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/LockedMemory.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
@@ -42,7 +43,8 @@ constexpr const char* kStoredHelp =
     "                    in the folder's current format\n"
     "  --older-layout    FILE is in the older layout without header\n"
     "  --folder DIR      the installation folder (default: current folder)\n"
-    "  --password-stdin  read the password from the first line of standard input\n"
+    "  --password-stdin  read the password from the first line of standard input, at most\n"
+    "                    4096 bytes\n"
     "  -h, --help        show this help\n";
 
 enum class Action { List, Export, Import };
@@ -59,21 +61,23 @@ struct StoredOptions {
     bool passwordFromStdin = false;
 };
 
+// Each field's printed form is a copy of the record: wiped once it is written.
 void printList(const StoredPasswordList& records, bool json, std::ostream& out) {
     if (json) {
         out << '[';
         for (std::size_t i = 0; i < records.size(); ++i) {
             out << (i ? ", " : "") << "{\"number\":" << i + 1
-                << ",\"name\":" << jsonString(records[i].nameLogin)
-                << ",\"password\":" << jsonString(records[i].password)
-                << ",\"url\":" << jsonString(records[i].url) << '}';
+                << ",\"name\":" << WipedString(jsonString(records[i].nameLogin)).text
+                << ",\"password\":" << WipedString(jsonString(records[i].password)).text
+                << ",\"url\":" << WipedString(jsonString(records[i].url)).text << '}';
         }
         out << "]\n";
         return;
     }
     for (std::size_t i = 0; i < records.size(); ++i)
-        out << i + 1 << '\t' << escapedField(records[i].nameLogin) << '\t'
-            << escapedField(records[i].password) << '\t' << escapedField(records[i].url) << '\n';
+        out << i + 1 << '\t' << WipedString(escapedField(records[i].nameLogin)).text << '\t'
+            << WipedString(escapedField(records[i].password)).text << '\t'
+            << WipedString(escapedField(records[i].url)).text << '\n';
 }
 
 std::string_view withoutOuterSpaces(std::string_view text) {
@@ -170,9 +174,30 @@ int noPasswordGiven(const StoredOptions& options, std::ostream& err) {
     return kExitUsage;
 }
 
+// The password of an encrypted list, once it was asked; wiped when the command ends.
+struct AskedPassword {
+    WipedString line;
+    bool known = false;
+};
+
+// Asks for the password; the exit code when none came.
+std::optional<int> askPassword(const StoredOptions& options, AskedPassword& password, std::istream& in,
+                               std::ostream& err) {
+    switch (readPassword(in, options.passwordFromStdin, err, password.line)) {
+        case PasswordInput::Given:
+            password.known = true;
+            return std::nullopt;
+        case PasswordInput::NotGiven:
+            return noPasswordGiven(options, err);
+        case PasswordInput::Failed:
+            break;
+    }
+    return kExitWarning;
+}
+
 // The password an encrypted list needs, asked before the folder is locked; nothing is checked or
 // reported here, since the files are read again, checked and reported under the lock.
-std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::optional<std::string>& password,
+std::optional<int> askPasswordIfNeeded(const StoredOptions& options, AskedPassword& password,
                                        std::istream& in, std::ostream& err) {
     std::ostream quiet(nullptr);
     CliPrompt silent(quiet, false);
@@ -181,33 +206,35 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, std::option
     StoredPasswordsStore store(peek->settings, peek->files);
     store.start(silent);
     if (!store.isLocked()) return std::nullopt;
-    password = readPassword(in, options.passwordFromStdin, err);
-    if (!password) return noPasswordGiven(options, err);
-    return std::nullopt;
+    return askPassword(options, password, in, err);
 }
 
 // Reads the folder's settings.dat into `folder` (the settings and files `store` works on) and its
 // stored passwords into `store`, an encrypted list opened with `password` (asked for when it is
 // still unknown). The exit code when that fails.
 std::optional<int> openFolder(const StoredOptions& options, FolderSettings& folder,
-                              StoredPasswordsStore& store, std::optional<std::string>& password,
-                              std::istream& in, std::ostream& err, CliPrompt& prompt) {
+                              StoredPasswordsStore& store, AskedPassword& password, std::istream& in,
+                              std::ostream& err, CliPrompt& prompt) {
     auto loaded = loadFolderSettings(options.folder, prompt);
     if (!loaded) return kExitWarning;
     folder = std::move(*loaded);
     store.start(prompt);
     if (store.isLocked()) {
-        if (!password) password = readPassword(in, options.passwordFromStdin, err);
-        if (!password) return noPasswordGiven(options, err);
-        if (!checkStoredPasswordsPassword(folder.settings, folder.files, store.keys(), *password)) {
+        if (!password.known) {
+            if (const auto code = askPassword(options, password, in, err)) return *code;
+        }
+        if (!checkStoredPasswordsPassword(folder.settings, folder.files, store.keys(), password.line.text)) {
             err << "tokenwerk: Wrong password.\n";
             return kExitWarning;
         }
         store.unlockLoaded(prompt);
     }
     if (folder.files.formsFileUnread) {
-        err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
-            << " was not read (no settings.dat beside it, or it is damaged)\n";
+        // A damaged or unreadable forms.dat has been reported with its reason; only the missing
+        // settings.dat, which the readers pass over in silence, is said here.
+        if (folder.files.settingsFileMissing || !prompt.troubled())
+            err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
+                << " was not read (no settings.dat beside it, or it is damaged)\n";
         return kExitWarning;
     }
     if (prompt.troubled()) return kExitWarning;
@@ -247,7 +274,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     const auto options = parseStoredOptions(args, out, helpShown);
     if (helpShown) return kExitOk;
     if (!options) return usageError(err, args.error(), "stored");
-    if (auto problem = folderProblem(options->folder)) return usageError(err, *problem, "stored");
+    if (const auto refused = refuseFolder(options->folder, err, "stored")) return *refused;
     if (options->action == Action::Import) {
         const std::string_view file = withoutOuterSpaces(options->file);
         if (auto problem = file.empty() ? std::nullopt
@@ -260,7 +287,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     CliPrompt prompt(err, false);
     FolderSettings folder;
     StoredPasswordsStore store(folder.settings, folder.files);
-    std::optional<std::string> password;
+    AskedPassword password;
     if (options->action != Action::Import) {
         if (const auto code = settleInterruptedApply(options->folder, prompt, err)) return *code;
         if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;

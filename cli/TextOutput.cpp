@@ -80,9 +80,12 @@ std::string windows1252ToUtf8(std::string_view text) {
 std::string escapedField(std::string_view field) {
     static const char* hex = "0123456789abcdef";
     std::string out;
+    // A byte becomes at most four ("\xHH"): room at once, so a stored password leaves no shorter
+    // copy behind as the text grows.
+    out.reserve(4 * field.size());
     std::size_t plainStart = 0;
     const auto flushPlain = [&](std::size_t end) {
-        out += windows1252ToUtf8(field.substr(plainStart, end - plainStart));
+        appendWindows1252AsUtf8(out, field.data() + plainStart, field.data() + end);
     };
     for (std::size_t i = 0; i < field.size(); ++i) {
         const auto byte = static_cast<unsigned char>(field[i]);
@@ -154,8 +157,11 @@ JobOutput jobLinesOutput(std::ostream& out) {
 }
 
 std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : windows1252ToUtf8(text)) {
+    std::string out;
+    // A byte becomes at most six ("\u00XX"): room at once, as for escapedField.
+    out.reserve(6 * text.size() + 2);
+    out += '"';
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -166,10 +172,11 @@ std::string jsonString(std::string_view text) {
             out += hex[byte >> 4];
             out += hex[byte & 0xF];
         } else {
-            out += c;
+            appendWindows1252AsUtf8(out, &c, &c + 1);
         }
     }
-    return out + "\"";
+    out += '"';
+    return out;
 }
 
 JobOutput jobJsonOutput(std::ostream& out) {

@@ -14,3 +14,17 @@ struct StoredPassword {
 
 // The stored passwords in list order; its size is the record count.
 using StoredPasswordList = std::vector<StoredPassword>;
+
+// Wipes every field of every record (what a move left in a record's own small buffer too) and
+// empties `list`: a decrypted list is wiped before its memory is given back.
+void wipeRecords(StoredPasswordList& list);
+
+// A list that is wiped when it goes: records decoded only to be checked or moved elsewhere.
+struct WipedRecords {
+    StoredPasswordList records;
+
+    WipedRecords() = default;
+    WipedRecords(const WipedRecords&) = delete;
+    WipedRecords& operator=(const WipedRecords&) = delete;
+    ~WipedRecords() { wipeRecords(records); }
+};

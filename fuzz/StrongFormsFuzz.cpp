@@ -1,5 +1,5 @@
 // The strong forms.dat reader: any bytes are opened or refused, never read past their end, and
-// never make it derive a key for parameters no setup writes.
+// never make it derive a key for parameters no setup writes (more than four times any setup's work).
 #include <cstddef>
 #include <cstdint>
 
@@ -13,5 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Only the key's own files open, and only a file with acceptable parameters gets that far.
     if (opened == StrongOpen::Opened && !readStrongParameters(bytes)) __builtin_trap();
     if (opened != StrongOpen::Opened && !records.empty()) __builtin_trap();
+    // Parameters a reader refuses cost no derivation.
+    if (!readStrongParameters(bytes)) {
+        const std::uint64_t before = argon2idDerivationsStarted();
+        std::shared_ptr<const StrongKey> derived;
+        if (unlockStrongForms(bytes, "fuzz", derived, records) == StrongOpen::Opened || derived ||
+            argon2idDerivationsStarted() != before)
+            __builtin_trap();
+    }
     return 0;
 }

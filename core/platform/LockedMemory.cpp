@@ -22,6 +22,13 @@ void wipeBytes(void* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
 }
 
+void wipeString(std::string& text) {
+    // Growing to the capacity writes no new buffer, and makes every byte of the one there ours.
+    text.resize(text.capacity());
+    wipeBytes(text.data(), text.size());
+    text.clear();
+}
+
 namespace {
 
 std::size_t roundedToPages(std::size_t size) {

@@ -3,18 +3,17 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
+#include "core/platform/FileSystem.h"
 #include "core/platform/SystemRandom.h"
+#include "core/platform/SystemRandomFailure.h"
 
 void fillSystemRandom(std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t got = getrandom(data, size, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            std::perror("getrandom");
-            std::abort();
+            endOnSystemRandomFailure("getrandom: " + platform::reasonOfErrno(errno));
         }
         data += got;
         size -= static_cast<std::size_t>(got);

@@ -4,16 +4,19 @@
 #include <bcrypt.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "core/platform/SystemRandom.h"
+#include "core/platform/SystemRandomFailure.h"
 
 void fillSystemRandom(std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ULONG chunk = size > 0x40000000u ? 0x40000000u : static_cast<ULONG>(size);
-        if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, data, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
-            std::fputs("BCryptGenRandom failed\n", stderr);
-            std::abort();
+        const NTSTATUS status = BCryptGenRandom(nullptr, data, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+        if (!BCRYPT_SUCCESS(status)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(status));
+            endOnSystemRandomFailure(std::string("BCryptGenRandom: status ") + code);
         }
         data += chunk;
         size -= chunk;

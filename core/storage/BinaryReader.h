@@ -70,7 +70,9 @@ class BinaryWriter {
         bytes_.append(text);
     }
     void raw(std::string_view bytes) { bytes_.append(bytes); }
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    // Room for `size` bytes at once: a text of secrets grown piece by piece would leave shorter
+    // copies of itself in the memory it gave back.
+    void reserve(std::size_t size) { bytes_.reserve(size); }
     const std::string& bytes() const { return bytes_; }
     std::string take() { return std::move(bytes_); }
 

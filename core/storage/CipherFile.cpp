@@ -66,8 +66,9 @@ Block xorBlocks(Block a, const Block& b) {
 }  // namespace
 
 CipherFile::~CipherFile() {
-    wipeBytes(keyHex.data(), keyHex.size());
-    wipeBytes(ivHex.data(), ivHex.size());
+    wipeString(keyHex);
+    wipeString(ivHex);
+    wipeString(plainText);
 }
 
 std::optional<std::string> CipherFile::encrypt(UserPrompt& prompt) const {
@@ -101,7 +102,7 @@ bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& pr
 
 bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt,
                                  std::size_t maxBytes) {
-    plainText.clear();
+    wipeString(plainText);
     decryptedWhole = true;
     FileResult read;
     const std::optional<std::string> cipherText = readWholeFile(path, read, maxBytes);
@@ -113,7 +114,7 @@ bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& 
 }
 
 bool CipherFile::decryptBytes(std::string_view cipherText, UserPrompt& prompt) {
-    plainText.clear();
+    wipeString(plainText);
     const std::optional<CipherSetup> setup = setUp(*this, prompt);
     if (!setup) return false;
 
@@ -129,7 +130,9 @@ bool CipherFile::decryptBytes(std::string_view cipherText, UserPrompt& prompt) {
         // Each block is zero-terminated text of at most 32 characters.
         const auto end = std::find(plain.begin(), plain.end(), std::uint8_t{0});
         if (end != plain.end()) decryptedWhole = false;
-        plainText.append(plain.begin(), end);
+        // As bytes: a range of another type would be copied into a temporary text first.
+        plainText.append(reinterpret_cast<const char*>(plain.data()),
+                         static_cast<std::size_t>(end - plain.begin()));
     }
     return true;
 }

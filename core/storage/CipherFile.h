@@ -19,7 +19,7 @@ class CipherFile {
     std::int32_t blockBits = 256;
     std::int32_t keyBits = 256;
     // The first keyBits/4 and blockBits/4 hex digits are used; more are ignored. Both are wiped when
-    // the object goes.
+    // the object goes, and so is the plain text.
     std::string keyHex;
     std::string ivHex;
     std::string plainText;

@@ -17,8 +17,9 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
+            // The folder's name ends no sentence: "." or "dir/." would end it in "..".
             failure_ = "Another Quillbrook Tokenwerk or tokenwerk command is changing the files in " +
-                       folder.string() + ". Try again when it has finished.";
+                       pathForMessages(folder) + "; try again when it has finished.";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

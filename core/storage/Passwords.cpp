@@ -14,8 +14,10 @@ bool sameDigest(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
+// The password's digest stands for the password: every text built from it is wiped.
 std::string derive(std::string_view passwordDigest, std::string_view salt, std::int32_t seed) {
-    return sha256Hex(mixAndShuffle(passwordDigest, sha256Hex(salt), seed));
+    WipedString mixed(mixAndShuffle(passwordDigest, sha256Hex(salt), seed));
+    return sha256Hex(mixed.text);
 }
 
 // The key and vector from the stored salts and seeds; the texts they were built in are wiped.
@@ -23,7 +25,7 @@ void deriveKeys(const SavedSettings& settings, StoredPasswordsKeys& keys, std::s
     std::string key = derive(digest, settings.keySalt, settings.keySeed);
     std::string iv = derive(digest, settings.ivSalt, settings.ivSeed);
     keys.setCompatible(key, iv);
-    for (std::string* text : {&digest, &key, &iv}) wipeBytes(text->data(), text->size());
+    for (std::string* text : {&digest, &key, &iv}) wipeString(*text);
 }
 
 }  // namespace
@@ -50,6 +52,7 @@ std::string mixAndShuffle(std::string_view first, std::string_view second, std::
     RandomSource source;
     source.seed(seed);
     std::string mixed;
+    mixed.reserve(first.size() + second.size());
     for (std::size_t i = 0; i < std::max(first.size(), second.size()); ++i) {
         if (i < first.size()) mixed += first[i];
         if (i < second.size()) mixed += second[i];
@@ -61,6 +64,7 @@ std::string mixAndShuffle(std::string_view first, std::string_view second, std::
         result += mixed[i];
         mixed.erase(i, 1);
     }
+    wipeString(mixed);
     return result;
 }
 
@@ -69,12 +73,12 @@ void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std
     settings.verifierSalt = makeSalt(source);
     settings.keySalt = makeSalt(source);
     settings.ivSalt = makeSalt(source);
-    const std::string digest = sha256Hex(password);
+    WipedString digest(sha256Hex(password));
     settings.verifierSeed = static_cast<std::int32_t>(source.scaled(32768));
-    settings.encryptionVerifier = derive(digest, settings.verifierSalt, settings.verifierSeed);
+    settings.encryptionVerifier = derive(digest.text, settings.verifierSalt, settings.verifierSeed);
     settings.keySeed = static_cast<std::int32_t>(source.scaled(32768));
     settings.ivSeed = static_cast<std::int32_t>(source.scaled(32768));
-    deriveKeys(settings, keys, digest);
+    deriveKeys(settings, keys, digest.text);
     keys.strongKey.reset();
     keys.storageMode = kEncryptedStorage;
 }
@@ -93,7 +97,8 @@ bool checkStoredPasswordsPassword(const SavedSettings& settings, const DataFiles
                                   StoredPasswordsKeys& keys, std::string_view password) {
     if (usesStrongKey(settings)) return checkStrongPassword(files, keys, password);
     if (settings.encryptionVerifier.empty()) return false;
-    const std::string verifier = derive(sha256Hex(password), settings.verifierSalt, settings.verifierSeed);
+    const WipedString digest(sha256Hex(password));
+    const std::string verifier = derive(digest.text, settings.verifierSalt, settings.verifierSeed);
     if (!sameDigest(verifier, settings.encryptionVerifier)) return false;
     deriveStoredPasswordsKeys(settings, keys, password);
     return true;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "core/platform/LockedMemory.h"
 #include "core/platform/Memory.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
@@ -61,19 +62,33 @@ void appendField(std::string& text, const std::string& field) {
 // Reads one field starting at `pos`; on success `pos` is just past its closing comma. With
 // `quoting`, a field written between quote bytes is unquoted; the writer quotes only fields that
 // hold a comma or the quote byte, so anything else that looks quoted is plain text.
+// Appends `c` to a field being decoded; when the field must move to a larger buffer, the one it
+// leaves is wiped first.
+void appendToSecret(std::string& text, char c) {
+    if (text.size() == text.capacity()) {
+        std::string larger;
+        larger.reserve(2 * text.capacity() + 1);
+        larger.assign(text);
+        wipeString(text);
+        text = std::move(larger);
+    }
+    text.push_back(c);
+}
+
 bool readField(std::string_view text, std::size_t& pos, std::string& field, bool quoting) {
     if (quoting && pos < text.size() && text[pos] == kQuote) {
-        std::string quoted;
+        WipedString quoted;
         for (std::size_t i = pos + 1; i < text.size(); ++i) {
             if (text[i] != kQuote) {
-                quoted += text[i];
+                appendToSecret(quoted.text, text[i]);
             } else if (i + 1 < text.size() && text[i + 1] == kQuote) {
-                quoted += kQuote;
+                appendToSecret(quoted.text, kQuote);
                 ++i;
             } else {
                 if (i + 1 < text.size() && text[i + 1] == ',' &&
-                    quoted.find_first_of(std::string_view(",\x01", 2)) != std::string::npos) {
-                    field = std::move(quoted);
+                    quoted.text.find_first_of(std::string_view(",\x01", 2)) != std::string::npos) {
+                    wipeString(field);
+                    field = std::move(quoted.text);
                     pos = i + 2;
                     return true;
                 }
@@ -93,7 +108,10 @@ enum class TextParse { Complete, FieldsMissing, ExtraText };
 // Reads `count` records from `pos`.
 TextParse readRecords(std::string_view text, std::size_t pos, std::int64_t count, bool quoting,
                       std::vector<StoredPassword>& records) {
-    records.clear();
+    wipeRecords(records);
+    // Whole at once: a list grown record by record leaves moved records behind in the memory it
+    // gives back. The caller bounded the count by the text's size.
+    records.reserve(static_cast<std::size_t>(count));
     bool complete = true;
     for (std::int64_t i = 0; i < count; ++i) {
         StoredPassword record;
@@ -291,6 +309,9 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
         record.url = r.string();
     }
     if (!r.ok()) {
+        for (std::size_t i = kept; i < list.size(); ++i)
+            for (std::string* field : {&list[i].nameLogin, &list[i].password, &list[i].url})
+                wipeString(*field);
         list.resize(kept);
         reportError(prompt, damagedText(path, import != nullptr, "its records are cut short"));
         return Take::damaged;
@@ -355,7 +376,7 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
     const std::int32_t count = r.int32();
     if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord)
         return false;
-    records.clear();
+    wipeRecords(records);
     records.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count && r.ok(); ++i) {
         StoredPassword record;
@@ -370,6 +391,7 @@ bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& rec
 
 std::string encodeStoredPasswordsText(const StoredPasswordList& list) {
     std::string text;
+    // At once, so the text of the records leaves no shorter copy behind as it grows.
     text.reserve(static_cast<std::size_t>(encryptedStoredPasswordsSize(list)));
     text += std::to_string(list.size());
     text += ',';
@@ -391,16 +413,18 @@ bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword
     // The text as this writer quotes it; failing that, the text exactly as described (a field may
     // begin with the quote byte there). Every writer ends each field with a comma and pads only
     // the last block, so a text whose records end early has lost blocks: it is damaged.
-    std::vector<StoredPassword> quoted;
-    const TextParse withQuoting = readRecords(text, firstComma + 1, *count, true, quoted);
+    WipedRecords quoted;
+    const TextParse withQuoting = readRecords(text, firstComma + 1, *count, true, quoted.records);
     if (withQuoting == TextParse::Complete) {
-        records = std::move(quoted);
+        wipeRecords(records);
+        records = std::move(quoted.records);
         return true;
     }
-    std::vector<StoredPassword> plain;
-    const TextParse asWritten = readRecords(text, firstComma + 1, *count, false, plain);
+    WipedRecords plain;
+    const TextParse asWritten = readRecords(text, firstComma + 1, *count, false, plain.records);
     if (asWritten == TextParse::Complete) {
-        records = std::move(plain);
+        wipeRecords(records);
+        records = std::move(plain.records);
         return true;
     }
     return false;
@@ -412,7 +436,8 @@ namespace {
 // became of it), any file for an import.
 bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, DataFiles* startup,
                    UserPrompt& prompt, const ImportOptions* import = nullptr) {
-    std::string bytes;
+    WipedString read;  // the records in the clear
+    std::string& bytes = read.text;
     switch (readStoredPasswordsFile(path, prompt, bytes)) {
         case FileRead::absent:
             return false;
@@ -462,7 +487,8 @@ bool importPlainStoredPasswords(StoredPasswordList& list, const std::filesystem:
 
 bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesystem::path& path,
                                    UserPrompt& prompt, const ImportOptions& options) {
-    std::string bytes;
+    WipedString read;  // the records in the clear
+    std::string& bytes = read.text;
     if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
@@ -514,7 +540,8 @@ bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings&
         files.formsFileUnread = files.dataFileUnreadable = true;
         return false;
     }
-    std::vector<StoredPassword> records;
+    WipedRecords decoded;
+    std::vector<StoredPassword>& records = decoded.records;
     // A cut file, another key's or random bytes: never taken for an empty list.
     if (!decrypted || !cipher.decryptedWhole || !decodeStoredPasswordsText(cipher.plainText, records)) {
         if (decrypted) reportError(prompt, kCorruptedFormsMessage);
@@ -596,9 +623,9 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
         check.keyHex = keys.compatibleKey();
         check.ivHex = keys.compatibleIv();
         SilentPrompt silent;
-        std::vector<StoredPassword> records;
+        WipedRecords read;
         return check.decryptBytes(written, silent) && check.decryptedWhole &&
-               decodeStoredPasswordsText(check.plainText, records) && records == list;
+               decodeStoredPasswordsText(check.plainText, read.records) && read.records == list;
     };
     return FormsFileImage{std::move(*bytes), std::move(readBack)};
 }

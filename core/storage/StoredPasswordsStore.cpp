@@ -71,6 +71,10 @@ void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
     lockState_ = kUnlocked;
 }
 
+StoredPasswordsStore::~StoredPasswordsStore() {
+    clearList();
+}
+
 void StoredPasswordsStore::clearList() {
-    records_.clear();
+    wipeRecords(records_);
 }

@@ -28,6 +28,10 @@ inline constexpr const char* kLockEmptyListMessage = "'Stored Passwords' list is
 class StoredPasswordsStore {
   public:
     StoredPasswordsStore(SavedSettings& settings, DataFiles& files) : settings_(settings), files_(files) {}
+    // The list is wiped when it goes, as at a lock.
+    ~StoredPasswordsStore();
+    StoredPasswordsStore(const StoredPasswordsStore&) = delete;
+    StoredPasswordsStore& operator=(const StoredPasswordsStore&) = delete;
 
     StoredPasswordList& records() { return records_; }
     const StoredPasswordList& records() const { return records_; }

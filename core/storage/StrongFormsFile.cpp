@@ -20,27 +20,25 @@ std::uint32_t uint32At(std::string_view bytes, std::size_t offset) {
     return value;
 }
 
-// A text that held records: wiped before its memory is given back.
-struct WipedText {
-    std::string text;
-    ~WipedText() { wipeBytes(text.data(), text.size()); }
-};
-
 }  // namespace
 
 bool hasStrongFormsHeader(std::string_view bytes) {
     return bytes.substr(0, kStrongFormsHeader.size()) == kStrongFormsHeader;
 }
 
+std::optional<Argon2Parameters> namedStrongParameters(std::string_view bytes) {
+    if (!hasStrongFormsHeader(bytes) || bytes.size() < kSealedOffset + platform::kGcmTagBytes ||
+        uint32At(bytes, kParametersOffset + 12) != kStrongSaltBytes)
+        return std::nullopt;
+    return Argon2Parameters{uint32At(bytes, kParametersOffset), uint32At(bytes, kParametersOffset + 4),
+                            uint32At(bytes, kParametersOffset + 8)};
+}
+
 std::optional<StrongFileParameters> readStrongParameters(std::string_view bytes) {
-    if (!hasStrongFormsHeader(bytes) || bytes.size() < kSealedOffset + platform::kGcmTagBytes)
-        return std::nullopt;
+    const std::optional<Argon2Parameters> named = namedStrongParameters(bytes);
+    if (!named || !acceptableArgon2Parameters(*named)) return std::nullopt;
     StrongFileParameters file;
-    file.argon2 = {uint32At(bytes, kParametersOffset), uint32At(bytes, kParametersOffset + 4),
-                   uint32At(bytes, kParametersOffset + 8)};
-    if (uint32At(bytes, kParametersOffset + 12) != kStrongSaltBytes ||
-        !acceptableArgon2Parameters(file.argon2))
-        return std::nullopt;
+    file.argon2 = *named;
     std::memcpy(file.salt.data(), bytes.data() + kSaltOffset, kStrongSaltBytes);
     return file;
 }
@@ -58,13 +56,14 @@ std::optional<std::string> sealStrongForms(const std::vector<StoredPassword>& re
     std::string file = head.take();
 
     BinaryWriter body;
+    body.reserve(static_cast<std::size_t>(plainStoredPasswordsSize(records) - kFormsHeader.size()));
     body.int32(static_cast<std::int32_t>(records.size()));
     for (const StoredPassword& record : records) {
         body.string(record.nameLogin);
         body.string(record.password);
         body.string(record.url);
     }
-    const WipedText plain{body.take()};
+    const WipedString plain{body.take()};
     const std::optional<std::string> sealed = platform::sealAes256Gcm(key.bytes(), nonce, file, plain.text);
     if (!sealed) return std::nullopt;
     return file + *sealed;
@@ -78,12 +77,15 @@ StrongOpen openStrongForms(std::string_view bytes, const StrongKey& key,
     std::optional<std::string> opened = platform::openAes256Gcm(
         key.bytes(), nonce, bytes.substr(0, kSealedOffset), bytes.substr(kSealedOffset));
     if (!opened) return StrongOpen::WrongPassword;
-    const WipedText plain{std::move(*opened)};
+    const WipedString plain{std::move(*opened)};
+    wipeString(*opened);
     // The tag vouches for the text: records that do not fill it exactly were not written by us.
-    std::vector<StoredPassword> decoded;
+    WipedRecords decoded;
     std::size_t extraBytes = 0;
-    if (!decodePlainRecords(plain.text, decoded, &extraBytes) || extraBytes != 0) return StrongOpen::Damaged;
-    records = std::move(decoded);
+    if (!decodePlainRecords(plain.text, decoded.records, &extraBytes) || extraBytes != 0)
+        return StrongOpen::Damaged;
+    wipeRecords(records);
+    records = std::move(decoded.records);
     return StrongOpen::Opened;
 }
 

@@ -29,6 +29,9 @@ struct StrongFileParameters {
     std::array<std::uint8_t, kStrongSaltBytes> salt{};
 };
 std::optional<StrongFileParameters> readStrongParameters(std::string_view bytes);
+// The Argon2id parameters a strong file's header names, acceptable or not; nothing when the header
+// itself is damaged (another text, cut short, a salt of another length).
+std::optional<Argon2Parameters> namedStrongParameters(std::string_view bytes);
 
 // The file for `records` under `key`, sealed with a fresh random nonce; nothing when the cipher fails.
 std::optional<std::string> sealStrongForms(const std::vector<StoredPassword>& records, const StrongKey& key);

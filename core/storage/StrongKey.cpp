@@ -34,7 +34,14 @@ Argon2Parameters measuredSetup() {
 bool acceptableArgon2Parameters(const Argon2Parameters& p) {
     return p.memoryKiB >= kArgon2Floor.memoryKiB && p.memoryKiB <= kArgon2MostMemoryKiB &&
            p.passes >= kArgon2Floor.passes && p.passes <= kArgon2MostPasses && p.lanes >= 1 &&
-           p.lanes <= kArgon2MostLanes;
+           p.lanes <= kArgon2MostLanes && std::uint64_t{p.memoryKiB} * p.passes <= kArgon2MostWorkKiBPasses;
+}
+
+std::string argon2ParametersText(const Argon2Parameters& p) {
+    const std::string memory = p.memoryKiB % 1024 == 0 ? std::to_string(p.memoryKiB / 1024) + " MiB"
+                                                       : std::to_string(p.memoryKiB) + " KiB";
+    return memory + " of memory, " + std::to_string(p.passes) + (p.passes == 1 ? " pass, " : " passes, ") +
+           std::to_string(p.lanes) + (p.lanes == 1 ? " lane" : " lanes");
 }
 
 bool argon2id(std::string_view password, std::span<const std::uint8_t> salt,
@@ -62,18 +69,18 @@ std::shared_ptr<const StrongKey> StrongKey::establish(std::string_view password)
 }
 
 std::uint32_t setupLanes(unsigned cores) {
-    return std::clamp(cores, 1u, 4u);
+    return std::clamp(cores, 1u, kArgon2MostSetupLanes);
 }
 
 std::uint32_t setupMemoryKiB(std::uint64_t installedBytes) {
-    return installedBytes >= (std::uint64_t{4} << 30) ? 2 * kArgon2Floor.memoryKiB : kArgon2Floor.memoryKiB;
+    return installedBytes >= (std::uint64_t{4} << 30) ? kArgon2MostSetupMemoryKiB : kArgon2Floor.memoryKiB;
 }
 
 std::uint32_t calibratedPasses(std::uint32_t passes, double seconds, double target) {
     if (!(seconds > 0)) return kArgon2Floor.passes;
     const double wanted = std::round(passes * target / seconds);
-    return static_cast<std::uint32_t>(
-        std::clamp(wanted, static_cast<double>(kArgon2Floor.passes), static_cast<double>(kArgon2MostPasses)));
+    return static_cast<std::uint32_t>(std::clamp(wanted, static_cast<double>(kArgon2Floor.passes),
+                                                 static_cast<double>(kArgon2MostSetupPasses)));
 }
 
 Argon2Parameters setupArgon2Parameters() {

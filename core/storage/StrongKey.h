@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/platform/LockedMemory.h"
@@ -24,14 +25,25 @@ struct Argon2Parameters {
 
 // RFC 9106's second recommended setting, below which no setup of ours goes.
 inline constexpr Argon2Parameters kArgon2Floor{64u << 10, 3, 1};
-// The most a reader accepts from a file: no setup of ours writes more, and a file asking more
-// (gigabytes of memory, minutes of work) is damaged or hostile.
-inline constexpr std::uint32_t kArgon2MostMemoryKiB = 1u << 20;
-inline constexpr std::uint32_t kArgon2MostPasses = 100;
-inline constexpr std::uint32_t kArgon2MostLanes = 16;
+// The most a setup of ours writes: setupMemoryKiB's larger figure, calibratedPasses's ceiling and
+// setupLanes's.
+inline constexpr std::uint32_t kArgon2MostSetupMemoryKiB = 128u << 10;
+inline constexpr std::uint32_t kArgon2MostSetupPasses = 16;
+inline constexpr std::uint32_t kArgon2MostSetupLanes = 4;
+// A reader accepts up to four times that, in each figure and in the work of one derivation (memory
+// times passes): room for a setup of a later version, while a file asking for more (gigabytes,
+// a minute per attempt) is damaged or hostile and is refused before anything is derived.
+inline constexpr std::uint32_t kArgon2ReaderMargin = 4;
+inline constexpr std::uint32_t kArgon2MostMemoryKiB = kArgon2ReaderMargin * kArgon2MostSetupMemoryKiB;
+inline constexpr std::uint32_t kArgon2MostPasses = kArgon2ReaderMargin * kArgon2MostSetupPasses;
+inline constexpr std::uint32_t kArgon2MostLanes = kArgon2ReaderMargin * kArgon2MostSetupLanes;
+inline constexpr std::uint64_t kArgon2MostWorkKiBPasses =
+    std::uint64_t{kArgon2ReaderMargin} * kArgon2MostSetupMemoryKiB * kArgon2MostSetupPasses;
 
 // True for parameters some setup of ours can have written: from the floor up to the limits above.
 bool acceptableArgon2Parameters(const Argon2Parameters& parameters);
+// The figures of `parameters` as a message names them: "1024 MiB of memory, 100 passes, 1 lane".
+std::string argon2ParametersText(const Argon2Parameters& parameters);
 
 // A derived key with the salt and parameters it came from, so a save needs no new derivation. It
 // lives in memory the system is asked not to page out, and is wiped when it goes.
@@ -74,7 +86,7 @@ Argon2Parameters setupArgon2Parameters();
 std::uint32_t setupLanes(unsigned cores);
 std::uint32_t setupMemoryKiB(std::uint64_t installedBytes);
 // Passes for about `target` seconds, given that `passes` took `seconds`: never below the floor,
-// never above what a reader accepts.
+// never above kArgon2MostSetupPasses.
 std::uint32_t calibratedPasses(std::uint32_t passes, double seconds, double target = 0.5);
 
 // Test seam: fixed setup parameters instead of the measured ones (nothing restores the measurement).

@@ -1,7 +1,19 @@
 #include "core/storage/StrongStoredPasswords.h"
 
+#include "core/ProductName.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/FormsFile.h"
 #include "core/storage/StrongFormsFile.h"
+
+namespace {
+
+std::string excessiveParametersText(const std::filesystem::path& path, const Argon2Parameters& named) {
+    return pathForMessages(path) + " was not opened: it asks for " + argon2ParametersText(named) +
+           " to derive its key, more than any setup of " + std::string(kProductName) +
+           " writes, so it is damaged or was not made by this program.";
+}
+
+}  // namespace
 
 bool usesStrongKey(const SavedSettings& s) {
     return s.encryptStoredPasswords && s.verifierSalt.empty() && s.keySalt.empty() && s.ivSalt.empty() &&
@@ -31,9 +43,9 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
         return keys.strongKey != nullptr;
     }
     if (!readStrongParameters(*bytes)) return true;  // the load reports the damage
-    std::vector<StoredPassword> records;
+    WipedRecords tried;                              // opened only to try the password
     std::shared_ptr<const StrongKey> key;
-    const StrongOpen opened = unlockStrongForms(*bytes, password, key, records);
+    const StrongOpen opened = unlockStrongForms(*bytes, password, key, tried.records);
     if (opened == StrongOpen::WrongPassword) return false;
     keys.strongKey = std::move(key);
     return true;
@@ -41,9 +53,13 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
 
 bool loadStrongStoredPasswords(StoredPasswordList& list, DataFiles& files, const StoredPasswordsKeys& keys,
                                std::string_view bytes, UserPrompt& prompt) {
-    std::vector<StoredPassword> records;
+    WipedRecords read;
+    std::vector<StoredPassword>& records = read.records;
     if (!keys.strongKey || openStrongForms(bytes, *keys.strongKey, records) != StrongOpen::Opened) {
-        prompt.report(Severity::error, kCorruptedFormsMessage);
+        const std::optional<Argon2Parameters> named = namedStrongParameters(bytes);
+        prompt.report(Severity::error, named && !acceptableArgon2Parameters(*named)
+                                           ? excessiveParametersText(encryptedFormsPath(files), *named)
+                                           : std::string(kCorruptedFormsMessage));
         // Without a key that opens it nothing could be saved in its place: the list stays locked.
         files.formsFileUnread = files.dataFileUnreadable = true;
         return false;
@@ -62,9 +78,10 @@ std::optional<StrongImage> strongFormsImage(const StoredPasswordList& list, cons
         return std::nullopt;
     }
     ReadBackCheck readBack = [&list, &keys](std::string_view written) {
-        std::vector<StoredPassword> records;
-        return keys.strongKey && openStrongForms(written, *keys.strongKey, records) == StrongOpen::Opened &&
-               records == list;
+        WipedRecords read;
+        return keys.strongKey &&
+               openStrongForms(written, *keys.strongKey, read.records) == StrongOpen::Opened &&
+               read.records == list;
     };
     return StrongImage{std::move(*bytes), std::move(readBack)};
 }

@@ -83,6 +83,15 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// A failure is said once, with its own reason: no sentence of it ends in a doubled full stop, and
+// the line for a forms.dat without settings.dat appears only where that is the cause.
+void expectOneClearReason(const std::string& err, const std::string& label) {
+    for (const std::string& line : outputLines(err)) {
+        EXPECT_FALSE(line.ends_with("..") || contains(line, ".. ")) << label << "\n" << line;
+        EXPECT_FALSE(contains(line, "no settings.dat beside it")) << label << "\n" << line;
+    }
+}
+
 }  // namespace
 
 TEST(CliDataFiles, AFileTheSystemRefusesStopsEveryCommandAndChangesNothing) {
@@ -108,6 +117,7 @@ TEST(CliDataFiles, AFileTheSystemRefusesStopsEveryCommandAndChangesNothing) {
                 << label << "\n"
                 << result.err;
             EXPECT_TRUE(result.out.empty()) << label;
+            expectOneClearReason(result.err, label);
         }
         platform::setReadErrorForTesting({});
         EXPECT_EQ(install.folder.read("settings.dat"), install.settingsBytes) << c.file;
@@ -155,6 +165,7 @@ TEST(CliDataFiles, ANameThatIsNoRegularFileStopsEveryCommandWithoutWaiting) {
             EXPECT_TRUE(contains(result.err, install.path(c.file) + " could not be read: " + c.reason))
                 << label << "\n"
                 << result.err;
+            expectOneClearReason(result.err, label);
         }
         const std::string other = std::string(c.file) == "forms.dat" ? "settings.dat" : "forms.dat";
         EXPECT_EQ(install.folder.read(other),

@@ -15,8 +15,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
+#include "cli/PasswordInput.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Passwords.h"
@@ -41,15 +43,17 @@ std::string shellQuoted(const std::string& text) {
 
 // Runs the built tool in `folder` with `input` on standard input and `environment` (NAME=VALUE
 // words) added to its environment.
+// With `inputPath`, standard input is that file, folder or device instead.
 ToolResult runTool(const std::vector<std::string>& args, const fs::path& folder,
-                   const std::string& input = "", const std::string& environment = "") {
+                   const std::string& input = "", const std::string& environment = "",
+                   const fs::path& inputPath = {}) {
     const TempFolder io;
     io.write("in", input);
     std::string command =
         "cd " + shellQuoted(folder.string()) + " && " + environment + " " + shellQuoted(TOKENWERK_CLI_PATH);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " <" + shellQuoted((io / "in").string()) + " >" + shellQuoted((io / "out").string()) + " 2>" +
-               shellQuoted((io / "err").string());
+    command += " <" + shellQuoted((inputPath.empty() ? io / "in" : inputPath).string()) + " >" +
+               shellQuoted((io / "out").string()) + " 2>" + shellQuoted((io / "err").string());
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, io.read("out"), io.read("err")};
 }
@@ -107,6 +111,36 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
         EXPECT_EQ(r.code, 1) << c.file;
         EXPECT_TRUE(contains(r.err, c.message)) << c.file << ": " << r.err;
         EXPECT_EQ(install.folder.read("forms.dat"), before) << c.file;
+    }
+}
+
+// The password line is read up to 4096 bytes: an endless line (a device, a file without a line
+// break) is refused without reading on, and an input that cannot be read fails with its reason.
+TEST(CliFolders, ThePasswordLineIsBoundedAndItsInputErrorsAreFailures) {
+    const std::string longest(kLongestPasswordLine, 'p');
+    TwoRecordInstallation install(longest);
+    install.folder.write("one-too-many", longest + "p");
+    install.folder.write("longest", longest + "\n");
+    const std::string tooLong = "tokenwerk: the password line of standard input is longer than 4096 bytes\n";
+    struct Case {
+        const char* what;
+        fs::path input;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"an endless line", "/dev/zero", 1, tooLong},
+        {"one byte too many", install.folder / "one-too-many", 1, tooLong},
+        {"a folder", install.folder.path(), 1,
+         "tokenwerk: cannot read the password from standard input: is a directory\n"},
+        {"the longest line", install.folder / "longest", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolResult r = runTool({"stored", "list", "--password-stdin", "--folder", "."},
+                                     install.folder.path(), "", "", c.input);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.out, c.code == 0 ? "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n" : "") << c.what;
     }
 }
 
@@ -262,13 +296,41 @@ TEST(CliFolders, CtrlCAtThePasswordPromptRestoresEcho) {
     close(child);
 }
 
+// A folder the system cannot reach fails the run with the system's reason (exit 1); only a folder
+// that is missing or is no folder is a wrong argument (exit 2).
 TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
     const TempFolder scratch;
+    fs::create_directory(scratch / "dir");
     fs::create_directory_symlink("loop", scratch / "loop");
-    const ToolResult r = runTool({"stored", "list", "--folder", "loop"}, scratch.path());
-    EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(contains(r.err, "cannot reach folder 'loop': too many levels of symbolic links")) << r.err;
-    EXPECT_FALSE(contains(r.err, "does not exist")) << r.err;
+    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                shellQuoted(TOKENWERK_FAULTS_PATH) +
+                                " TOKENWERK_FAIL_STAT=dir TOKENWERK_FAIL_STAT_FROM=1 ";
+    struct Case {
+        const char* folder;
+        std::string environment;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"loop", "", "too many levels of symbolic links"},
+        {"dir", preload, "input/output error"},
+        {"dir", preload + "TOKENWERK_FAIL_STAT_ERRNO=EACCES", "permission denied"},
+    };
+    for (const Case& c : cases) {
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"passwords"},
+                                                        {"strength"},
+                                                        {"numbers", "--digits", "3"},
+                                                        {"presets"},
+                                                        {"stored", "list"}}) {
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--folder", c.folder});
+            const ToolResult r = runTool(args, scratch.path(), "", c.environment);
+            EXPECT_EQ(r.code, 1) << command[0] << " " << c.reason << ": " << r.err;
+            EXPECT_EQ(r.err,
+                      "tokenwerk: cannot reach folder '" + std::string(c.folder) + "': " + c.reason + "\n")
+                << command[0];
+            EXPECT_TRUE(r.out.empty()) << command[0];
+        }
+    }
 }
 
 // File system calls that fail under the tool (a failing disk, a stale network folder) are
@@ -299,6 +361,37 @@ TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
               "1\talice\tpw1\tu1\n2\tbob\tpw2\tu2\n3\tcarol\tpw3\tu3\n");
 }
 
+// A folder named "." ends no sentence of a message in a doubled full stop.
+TEST(CliFolders, TheFoldersNameNeverDoublesAFullStop) {
+    TwoRecordInstallation install;
+    ASSERT_TRUE(
+        exportStoredPasswordsTo(install.records, install.files, install.dir() + "/two.dat", install.prompt));
+    const FolderLock program(install.folder.path(), std::chrono::milliseconds(0));  // the program runs
+    ASSERT_TRUE(program.held());
+    const ToolResult r = runTool({"stored", "import", "two.dat", "--folder", "."}, install.folder.path());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(contains(r.err, "is changing the files in .; try again")) << r.err;
+    EXPECT_FALSE(contains(r.err, "..")) << r.err;
+}
+
+// A generator the system cannot give is said and ends the tool with status 1, not an abort (which
+// would dump core); nothing was printed before it from anything else.
+TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
+    TwoRecordInstallation install;
+    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_GETRANDOM=1";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"passwords", "--count", "3"}, {"numbers", "--digits", "5"}}) {
+        const ToolResult r = runTool(command, install.folder.path(), "", failing);
+        EXPECT_EQ(r.code, 1) << command[0] << ": " << r.err;
+        EXPECT_EQ(r.err,
+                  "tokenwerk: The system's secure random generator failed (getrandom: input/output error); "
+                  "nothing is made without it, so the process stops.\n")
+            << command[0];
+        EXPECT_TRUE(r.out.empty()) << command[0];
+    }
+}
+
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     TwoRecordInstallation install;
     fs::remove(install.folder / "forms.dat");
@@ -314,6 +407,68 @@ TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     }
     EXPECT_FALSE(fs::exists(install.folder / "forms.dat"));
     EXPECT_FALSE(fs::exists(install.folder / "tokenwerk.lock"));
+}
+
+// While the tool waits for the password nothing of it can reach a core file: the system owns its
+// /proc entries (it is not dumpable) and its core size limit is 0. Run as root, the tool is started
+// as another user, since root's own processes are owned by root either way.
+TEST(CliFolders, TheToolMakesNoCoreDumpOnceItMayHoldASecret) {
+    TwoRecordInstallation install("pw");
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::permissions(install.folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
+        fs::permissions(install.folder / "settings.dat", fs::perms::owner_read | fs::perms::owner_write |
+                                                             fs::perms::group_read | fs::perms::others_read);
+    }
+    int terminal = -1, child = -1;
+    ASSERT_EQ(openpty(&terminal, &child, nullptr, nullptr, nullptr), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(terminal);
+        login_tty(child);
+        if (root && setuid(65534) != 0) _exit(126);
+        execl(TOKENWERK_CLI_PATH, "tokenwerk", "stored", "list", "--folder", install.dir().c_str(), nullptr);
+        _exit(127);
+    }
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!contains(shown, "Password:") && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            char buffer[256];
+            const ssize_t n = read(terminal, buffer, sizeof buffer);
+            if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ASSERT_TRUE(contains(shown, "Password:")) << shown;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string line, uidLine, coreLine;
+    for (std::ifstream status(proc + "/status"); std::getline(status, line);)
+        if (line.rfind("Uid:", 0) == 0) uidLine = line;
+    std::istringstream uid(uidLine.substr(4));
+    unsigned toolUser = 0;
+    uid >> toolUser;
+    ASSERT_NE(toolUser, 0u) << uidLine;  // else its entries would belong to root in any case
+    struct stat entry {};
+    ASSERT_EQ(stat((proc + "/status").c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_uid, 0u) << "the tool's /proc entries belong to the system: it is not dumpable";
+    std::ifstream limits(proc + "/limits");
+    while (std::getline(limits, line))
+        if (line.rfind("Max core file size", 0) == 0) coreLine = line;
+    std::istringstream fields(coreLine.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft, "0") << coreLine;
+    EXPECT_EQ(hard, "0") << coreLine;
+
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(terminal);
+    close(child);
 }
 
 // An import waiting at the password prompt holds no lock: the program and other writers go on.

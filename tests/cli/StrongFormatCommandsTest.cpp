@@ -60,18 +60,42 @@ TEST_F(CliStrongFormat, ExportIsPlainAndImportKeepsTheStrongFormat) {
               "1\talice\ts3cret,pw\thttps://example.org/\n2\talice\ts3cret,pw\thttps://example.org/\n");
 }
 
+// Parameters beyond what any setup writes are refused before a derivation, by name; the file is
+// kept, never read as an empty list.
 TEST_F(CliStrongFormat, HostileParametersAreRefusedAndTheFileKept) {
-    std::string bytes = folder.read("forms.dat");
-    bytes[kStrongFormsHeader.size() + 3] = '\x40';  // 1 TiB of memory
-    folder.write("forms.dat", bytes);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"stored", "list", "--folder", dir(), "--password-stdin"},
-             {"stored", "import", dir() + "/forms.dat", "--folder", dir(), "--password-stdin"}}) {
-        const CliResult r = runCli(args, "correct horse\n");
-        EXPECT_EQ(r.code, 1) << args[1];
-        EXPECT_TRUE(r.out.empty());
-        EXPECT_NE(r.err.find("Password file has been corrupted."), std::string::npos) << r.err;
-        EXPECT_EQ(folder.read("forms.dat"), bytes);
+    struct Case {
+        const char* what;
+        std::uint32_t memoryKiB, passes, lanes;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"1 TiB", 1u << 30, 3, 1, "1048576 MiB of memory, 3 passes, 1 lane"},
+        {"1 GiB x 100", 1u << 20, 100, 1, "1024 MiB of memory, 100 passes, 1 lane"},
+        {"256 MiB x 40", 256u << 10, 40, 2, "256 MiB of memory, 40 passes, 2 lanes"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = folder.read("forms.dat");
+        const std::uint32_t fields[] = {c.memoryKiB, c.passes, c.lanes};
+        for (std::size_t field = 0; field < 3; ++field)
+            for (int b = 0; b < 4; ++b)
+                bytes[kStrongFormsHeader.size() + 4 * field + b] =
+                    static_cast<char>(fields[field] >> (8 * b));
+        folder.write("forms.dat", bytes);
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"stored", "list", "--folder", dir(), "--password-stdin"},
+                 {"stored", "import", dir() + "/forms.dat", "--folder", dir(), "--password-stdin"}}) {
+            const std::uint64_t derivations = argon2idDerivationsStarted();
+            const CliResult r = runCli(args, "correct horse\n");
+            EXPECT_EQ(argon2idDerivationsStarted(), derivations) << c.what;
+            EXPECT_EQ(r.code, 1) << c.what << " " << args[1];
+            EXPECT_TRUE(r.out.empty());
+            EXPECT_NE(r.err.find(path("forms.dat") + " was not opened: it asks for " + c.named +
+                                 " to derive its key, more than any setup of Quillbrook Tokenwerk writes"),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find("no settings.dat beside it"), std::string::npos) << r.err;
+            EXPECT_EQ(folder.read("forms.dat"), bytes);
+        }
     }
 }
 

@@ -53,7 +53,9 @@ TEST_F(StrongAccessPassword, MalformedOrHostileRecordsMatchNothingBeforeAnyDeriv
         "argon2i$m=65536,t=3,p=1" + tail,
         "argon2id$m=4294967295,t=3,p=1" + tail,
         "argon2id$m=2097152,t=3,p=1" + tail,
-        "argon2id$m=65536,t=101,p=1" + tail,
+        "argon2id$m=65536,t=65,p=1" + tail,
+        "argon2id$m=1048576,t=100,p=1" + tail,  // a minute and more per attempt
+        "argon2id$m=262144,t=33,p=4" + tail,    // more than four times a setup's work
         "argon2id$m=65536,t=3,p=17" + tail,
         "argon2id$m=65536,t=3,p=0" + tail,
         "argon2id$m=1024,t=1,p=1" + tail,

@@ -101,25 +101,29 @@ TEST_F(StrongFormsFileTest, EveryTruncationIsRefused) {
 TEST_F(StrongFormsFileTest, HostileParametersAreRefusedBeforeAnyDerivation) {
     struct Case {
         const char* what;
-        std::size_t field;  // 0 memory, 1 passes, 2 lanes, 3 salt length
-        std::uint32_t value;
+        std::uint32_t memoryKiB, passes, lanes, saltBytes;
     };
     const Case cases[] = {
-        {"memory over 1 GiB", 0, (1u << 20) + 1},
-        {"4 TiB of memory", 0, 0xFFFFFFFFu},
-        {"below the floor's memory", 0, 8},
-        {"more than 100 passes", 1, 101},
-        {"four billion passes", 1, 0xFFFFFFFFu},
-        {"below the floor's passes", 1, 1},
-        {"no lane", 2, 0},
-        {"17 lanes", 2, 17},
-        {"a salt of 15 bytes", 3, 15},
-        {"a salt of 17 bytes", 3, 17},
+        {"1 GiB of memory and 100 passes", 1u << 20, 100, 1, 16},
+        {"512 MiB of memory and 64 passes", 512u << 10, 64, 4, 16},
+        {"memory over 512 MiB", (512u << 10) + 1, 3, 1, 16},
+        {"4 TiB of memory", 0xFFFFFFFFu, 3, 1, 16},
+        {"below the floor's memory", 8, 3, 1, 16},
+        {"more than 64 passes", 64u << 10, 65, 1, 16},
+        {"four billion passes", 64u << 10, 0xFFFFFFFFu, 1, 16},
+        {"below the floor's passes", 64u << 10, 1, 1, 16},
+        {"no lane", 64u << 10, 3, 0, 16},
+        {"17 lanes", 64u << 10, 3, 17, 16},
+        {"a salt of 15 bytes", 64u << 10, 3, 1, 15},
+        {"a salt of 17 bytes", 64u << 10, 3, 1, 17},
     };
     for (const Case& c : cases) {
         std::string hostile = small_;
-        for (int b = 0; b < 4; ++b)
-            hostile[kStrongFormsHeader.size() + 4 * c.field + b] = static_cast<char>(c.value >> (8 * b));
+        const std::uint32_t fields[] = {c.memoryKiB, c.passes, c.lanes, c.saltBytes};
+        for (std::size_t field = 0; field < 4; ++field)
+            for (int b = 0; b < 4; ++b)
+                hostile[kStrongFormsHeader.size() + 4 * field + b] =
+                    static_cast<char>(fields[field] >> (8 * b));
         EXPECT_FALSE(readStrongParameters(hostile)) << c.what;
         const std::uint64_t before = argon2idDerivationsStarted();
         std::shared_ptr<const StrongKey> key;

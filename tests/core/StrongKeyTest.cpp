@@ -67,14 +67,20 @@ TEST(StrongKeyTest, ReaderAcceptsExactlyWhatASetupCanWrite) {
         bool accepted;
     };
     const Case cases[] = {
-        {{64u << 10, 3, 1}, true},         // the floor
-        {{1u << 20, 100, 16}, true},       // every limit at once
-        {{(64u << 10) - 1, 3, 1}, false},  // below the floor's memory
-        {{64u << 10, 2, 1}, false},        // below the floor's passes
-        {{(1u << 20) + 1, 3, 4}, false},   // over 1 GiB
-        {{128u << 10, 101, 4}, false},     // more than 100 passes
-        {{128u << 10, 3, 0}, false},       // no lane
-        {{128u << 10, 3, 17}, false},      // more than 16 lanes
+        {{64u << 10, 3, 1}, true},          // the floor
+        {{128u << 10, 16, 4}, true},        // the most a setup writes
+        {{512u << 10, 16, 16}, true},       // four times its memory and lanes
+        {{128u << 10, 64, 4}, true},        // four times its passes
+        {{256u << 10, 32, 4}, true},        // four times its work, shared
+        {{(64u << 10) - 1, 3, 1}, false},   // below the floor's memory
+        {{64u << 10, 2, 1}, false},         // below the floor's passes
+        {{(512u << 10) + 1, 3, 4}, false},  // over 512 MiB
+        {{128u << 10, 65, 4}, false},       // more than 64 passes
+        {{256u << 10, 33, 4}, false},       // more than four times the work
+        {{512u << 10, 17, 1}, false},       // the same with the most memory
+        {{1u << 20, 100, 1}, false},        // 1 GiB and 100 passes: a minute and more
+        {{128u << 10, 3, 0}, false},        // no lane
+        {{128u << 10, 3, 17}, false},       // more than 16 lanes
         {{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, false},
     };
     for (const Case& c : cases)
@@ -92,11 +98,12 @@ TEST(StrongKeyTest, SetupNeverGoesBelowTheFloor) {
     EXPECT_EQ(setupMemoryKiB((4ull << 30) - 1), 64u << 10);
     EXPECT_EQ(setupMemoryKiB(4ull << 30), 128u << 10);
     EXPECT_EQ(setupMemoryKiB(0), 64u << 10);
-    // Passes scale to about half a second, between the floor and what a reader accepts.
+    // Passes scale to about half a second, between the floor and the setup's ceiling.
     EXPECT_EQ(calibratedPasses(3, 0.1), 15u);
     EXPECT_EQ(calibratedPasses(3, 0.5), 3u);
     EXPECT_EQ(calibratedPasses(3, 2.0), 3u);  // a slow machine still gets the floor
-    EXPECT_EQ(calibratedPasses(3, 0.0001), 100u);
+    EXPECT_EQ(calibratedPasses(3, 0.09), 16u);
+    EXPECT_EQ(calibratedPasses(3, 0.0001), 16u);
     EXPECT_EQ(calibratedPasses(3, 0.0), 3u);
 }
 

@@ -74,23 +74,46 @@ TEST_F(StrongStoredPasswords, ListOpensWithItsPasswordOnlyAndSavesWithoutANewDer
     EXPECT_EQ(nameLogins(store.records()), (std::vector<std::string>{"alice", "bob", "carol"}));
 }
 
+// A damaged header says so; parameters beyond any setup's are named. Either way nothing is derived
+// and the list stays locked, so nothing replaces the file.
 TEST_F(StrongStoredPasswords, DamagedHeaderIsReportedAndKeepsTheListLocked) {
+    struct Case {
+        std::size_t offset;  // after the header text: 0 memory, 4 passes, 8 lanes, 12 salt length
+        char value;
+        std::string message;
+    };
     saveStrongList();
-    std::string bytes = formsBytes();
-    bytes[kStrongFormsHeader.size() + 4] = 0x7f;  // 2 billion passes
-    writeForms(bytes);
-    NextStart next = restart();
-    StoredPasswordsStore store(next.saved, next.files);
-    store.start(prompt);
-    const std::uint64_t derivations = argon2idDerivationsStarted();
-    ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horse"));
-    EXPECT_EQ(argon2idDerivationsStarted(), derivations);
-    store.unlockLoaded(prompt);
-    EXPECT_TRUE(store.isLocked());
-    ASSERT_EQ(prompt.boxes.size(), 1u);
-    EXPECT_EQ(prompt.boxes[0].text, "Password file has been corrupted.");
-    // Nothing replaced the damaged file.
-    EXPECT_EQ(formsBytes(), bytes);
+    const std::string forms = path("forms.dat");
+    const Case cases[] = {
+        {4, 0x7f,
+         forms + " was not opened: it asks for 64 MiB of memory, 127 passes, 1 lane to derive its key, "
+                 "more than any setup of Quillbrook Tokenwerk writes, so it is damaged or was not made "
+                 "by this program."},
+        {2, 0x10,
+         forms + " was not opened: it asks for 1024 MiB of memory, 3 passes, 1 lane to derive its key, "
+                 "more than any setup of Quillbrook Tokenwerk writes, so it is damaged or was not made "
+                 "by this program."},
+        {12, 0x11, "Password file has been corrupted."},
+    };
+    const std::string saved = formsBytes();
+    for (const Case& c : cases) {
+        std::string bytes = saved;
+        bytes[kStrongFormsHeader.size() + c.offset] = c.value;
+        writeForms(bytes);
+        prompt.boxes.clear();
+        NextStart next = restart();
+        StoredPasswordsStore store(next.saved, next.files);
+        store.start(prompt);
+        const std::uint64_t derivations = argon2idDerivationsStarted();
+        ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, store.keys(), "correct horse"));
+        EXPECT_EQ(argon2idDerivationsStarted(), derivations);
+        store.unlockLoaded(prompt);
+        EXPECT_TRUE(store.isLocked());
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_EQ(prompt.boxes[0].text, c.message);
+        // Nothing replaced the damaged file.
+        EXPECT_EQ(formsBytes(), bytes);
+    }
 }
 
 TEST_F(StrongStoredPasswords, ChangedByteAfterTheHeaderFailsLikeAWrongPassword) {

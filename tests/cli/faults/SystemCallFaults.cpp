@@ -2,9 +2,13 @@
 // file system would, so tests can show that the tool reports them instead of crashing:
 //   TOKENWERK_FAIL_READDIR_AFTER=N  every readdir after the first N entries other than "." and ".."
 //                                   fails with EIO;
-//   TOKENWERK_FAIL_STAT=PATH        stat of exactly PATH fails with EIO from its second call on.
+//   TOKENWERK_FAIL_STAT=PATH        stat of exactly PATH fails with EIO from its second call on;
+//     TOKENWERK_FAIL_STAT_FROM=N    from its Nth call on instead;
+//     TOKENWERK_FAIL_STAT_ERRNO=E   with EACCES instead, when E is "EACCES";
+//   TOKENWERK_FAIL_GETRANDOM=1      every getrandom fails with EIO, as a broken generator would.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -33,7 +37,13 @@ Entry* failingReaddir(Entry* (*real)(DIR*), DIR* dir) {
 bool statFails(const char* path) {
     static int calls = 0;
     const char* failing = std::getenv("TOKENWERK_FAIL_STAT");
-    return failing && std::strcmp(path, failing) == 0 && ++calls >= 2;
+    const char* from = std::getenv("TOKENWERK_FAIL_STAT_FROM");
+    return failing && std::strcmp(path, failing) == 0 && ++calls >= (from ? std::atoi(from) : 2);
+}
+
+int statError() {
+    const char* error = std::getenv("TOKENWERK_FAIL_STAT_ERRNO");
+    return error && std::strcmp(error, "EACCES") == 0 ? EACCES : EIO;
 }
 
 }  // namespace
@@ -53,7 +63,7 @@ dirent64* readdir64(DIR* dir) {
 int stat(const char* path, struct stat* info) {
     static auto real = reinterpret_cast<int (*)(const char*, struct stat*)>(dlsym(RTLD_NEXT, "stat"));
     if (statFails(path)) {
-        errno = EIO;
+        errno = statError();
         return -1;
     }
     return real(path, info);
@@ -62,9 +72,18 @@ int stat(const char* path, struct stat* info) {
 int stat64(const char* path, struct stat64* info) {
     static auto real = reinterpret_cast<int (*)(const char*, struct stat64*)>(dlsym(RTLD_NEXT, "stat64"));
     if (statFails(path)) {
-        errno = EIO;
+        errno = statError();
         return -1;
     }
     return real(path, info);
+}
+
+ssize_t getrandom(void* buffer, size_t size, unsigned flags) {
+    static auto real = reinterpret_cast<ssize_t (*)(void*, size_t, unsigned)>(dlsym(RTLD_NEXT, "getrandom"));
+    if (std::getenv("TOKENWERK_FAIL_GETRANDOM")) {
+        errno = EIO;
+        return -1;
+    }
+    return real(buffer, size, flags);
 }
 }
