@@ -107,13 +107,19 @@ std::filesystem::path folderOf(const PairFile& file) {
 
 // Renames the staging file over the file in one step, with the replaced file's permissions, and
 // makes the rename durable before anything else happens.
-bool replaceWithStaging(const PairFile& file, FileResult& result) {
+// A folder the disk would not flush is reported, but the file has taken its place all the same: the
+// step goes on, never undone as if it had not happened.
+bool replaceWithStaging(const PairFile& file, FileResult& result, UserPrompt& prompt) {
     platform::SystemError failure;
-    if (replacementRefused() && replacementRefused()(file.destination))
+    if (replacementRefused() && replacementRefused()(file.destination)) {
         failure = {FileCause::accessDenied, "access is denied"};
-    else if (platform::replaceFile(file.staging, file.destination, failure) &&
-             platform::syncFolder(folderOf(file), failure))
+    } else if (platform::replaceFile(file.staging, file.destination, failure)) {
+        if (!platform::syncFolder(folderOf(file), failure))
+            reportError(prompt, std::string(file.name) +
+                                    " was replaced, but its folder could not be flushed to the disk: " +
+                                    failure.reason + ".");
         return true;
+    }
     result = {false, failure.cause, failure.reason};
     return false;
 }
@@ -131,7 +137,8 @@ bool mayBeReplaced(const PairFile& file, FileResult& result) {
     return false;
 }
 
-constexpr const char* kNotApplied = " The settings were not applied: settings.dat and forms.dat are unchanged.";
+constexpr const char* kNotApplied =
+    " The settings were not applied: settings.dat and forms.dat are unchanged.";
 
 ApplyWrite notWritten(UserPrompt& prompt, const char* name, const FileResult& result,
                       const char* what = "written") {
@@ -149,13 +156,15 @@ std::string keyMaterialOf(const SavedSettings& s) {
 // While the list is locked forms.dat is not rewritten, so it keeps the key it has: new key material
 // or a new key in settings.dat would go with a list that nothing opens. Only settings.dat's other
 // values can change then.
-bool keepsTheLockedListsKey(const SavedSettings& settings, const DataFiles& files, const StoredPasswordsKeys& keys) {
+bool keepsTheLockedListsKey(const SavedSettings& settings, const DataFiles& files,
+                            const StoredPasswordsKeys& keys) {
     FileResult result;
     const auto bytes = readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20);
     SavedSettings onDisk;
     if (!bytes) return result.absent && !settings.encryptStoredPasswords;
-    return parseSettings(*bytes, onDisk) == SettingsParse::Ok && keyMaterialOf(onDisk) == keyMaterialOf(settings) &&
-           !keys.strongKey && keys.compatibleKey().empty();
+    return parseSettings(*bytes, onDisk) == SettingsParse::Ok &&
+           keyMaterialOf(onDisk) == keyMaterialOf(settings) && !keys.strongKey &&
+           keys.compatibleKey().empty();
 }
 
 constexpr const char* kLockedKeyChangeMessage =
@@ -236,7 +245,7 @@ bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
 // After the switch: a file that cannot take its place waits beside it (reported).
 bool replaceAfterSwitch(const PairFile& file, UserPrompt& prompt) {
     FileResult result;
-    if (replaceWithStaging(file, result)) return true;
+    if (replaceWithStaging(file, result, prompt)) return true;
     reportError(prompt, failureOf(file.name, "replaced", result) + " The settings were applied; the new " +
                             file.name + " waits beside it in " + file.staging.filename().string() +
                             ", which takes its place at the next save or start.");
@@ -287,7 +296,7 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
     }
 
     // The switch: from here on the new settings.dat is in place and the files are the new ones.
-    if (!replaceWithStaging(pair.settings, result)) {
+    if (!replaceWithStaging(pair.settings, result, prompt)) {
         removeStagingFiles(pair, prompt);
         return notWritten(prompt, kSettingsName, result);
     }
@@ -330,11 +339,10 @@ bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& pro
     if (*settingsStaged && !switchBegun)
         return removeStagingFiles(*settingsFile, formsFile, preferencesFile, prompt);
     // settings.dat is already the new one: the files staged with it take their places beside it.
-    const std::pair<bool, const PairFile*> followers[] = {{switchBegun, &*settingsFile},
-                                                          {*formsStaged, &*formsFile},
-                                                          {*preferencesStaged, &*preferencesFile}};
+    const std::pair<bool, const PairFile*> followers[] = {
+        {switchBegun, &*settingsFile}, {*formsStaged, &*formsFile}, {*preferencesStaged, &*preferencesFile}};
     for (const auto& [staged, file] : followers) {
-        if (!staged || replaceWithStaging(*file, result)) continue;
+        if (!staged || replaceWithStaging(*file, result, prompt)) continue;
         reportError(prompt, failureOf(file->name, "replaced", result) +
                                 " An interrupted Apply could not be finished.");
         return false;

@@ -9,6 +9,7 @@
 
 #include "core/platform/FileRead.h"
 #include "core/platform/FileSystem.h"
+#include "core/platform/LockedMemory.h"
 #include "core/platform/SystemRandom.h"
 
 namespace {
@@ -333,8 +334,11 @@ FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_
         file.discard(temporary);
         return notWritten(path, platform::SystemError{faults.cause, faults.reason});
     }
-    std::string back;
-    back.reserve(bytes.size() + 1);  // one allocation, not a growing copy
+    // The copy read back holds what the file does (a list in the clear, for a plain one): wiped when
+    // it goes, and taken in one allocation, so no shorter copy of it is left behind either.
+    WipedString readCopy;
+    std::string& back = readCopy.text;
+    back.reserve(bytes.size() + 1);
     if (!file.writeAll(bytes, error) || !file.flushToDisk(error)) {
         file.discard(temporary);
         return notWritten(path, error);
@@ -363,7 +367,7 @@ FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_
     }
     if (!platform::syncFolder(folderOf(*destination), error))
         return failed(error.cause, pathForMessages(path) +
-                                       " was replaced, but its folder could not be written to the disk: " +
+                                       " was written, but its folder could not be flushed to the disk: " +
                                        error.reason + ".");
     return {true, FileCause::none, {}};
 }

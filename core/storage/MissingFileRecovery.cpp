@@ -182,13 +182,12 @@ bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& pr
                               pathForMessages(replacement->filename()) + ": " + error.reason + ".");
             return false;
         }
-        if (!platform::syncFolder(folder, error)) {
-            prompt.report(Severity::error, pathForMessages(file) +
-                                               " was put back, but its folder could not be "
-                                               "written to the disk: " +
-                                               error.reason + ".");
-            return false;
-        }
+        // Back in its place all the same: said, and the start goes on.
+        if (!platform::syncFolder(folder, error))
+            prompt.report(
+                Severity::error,
+                pathForMessages(file) +
+                    " was put back, but its folder could not be flushed to the disk: " + error.reason + ".");
     }
     // Every file is whole now: what stood in for one is of no use, and an old list left in the
     // clear under the system's name must not stay.

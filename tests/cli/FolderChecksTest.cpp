@@ -392,6 +392,22 @@ TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
     }
 }
 
+// A rename is on the disk only once its folder is: a folder the disk would not sync is a failure that
+// says so, not a file reported written.
+TEST(CliFolders, AFolderThatCannotBeSyncedAfterTheRenameIsAFailure) {
+    TwoRecordInstallation install;
+    const TempFolder work;
+    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
+                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_FOLDER_FSYNC=1";
+    const ToolResult r =
+        runTool({"stored", "export", "out.dat", "--folder", install.dir()}, work.path(), "", failing);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(contains(r.err,
+                         "out.dat was written, but its folder could not be flushed to the disk: "
+                         "input/output error."))
+        << r.err;
+}
+
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     TwoRecordInstallation install;
     fs::remove(install.folder / "forms.dat");

@@ -5,7 +5,8 @@
 //   TOKENWERK_FAIL_STAT=PATH        stat of exactly PATH fails with EIO from its second call on;
 //     TOKENWERK_FAIL_STAT_FROM=N    from its Nth call on instead;
 //     TOKENWERK_FAIL_STAT_ERRNO=E   with EACCES instead, when E is "EACCES";
-//   TOKENWERK_FAIL_GETRANDOM=1      every getrandom fails with EIO, as a broken generator would.
+//   TOKENWERK_FAIL_GETRANDOM=1      every getrandom fails with EIO, as a broken generator would;
+//   TOKENWERK_FAIL_FOLDER_FSYNC=1   every fsync of a folder fails with EIO, as a failing disk's would.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/random.h>
@@ -85,5 +86,15 @@ ssize_t getrandom(void* buffer, size_t size, unsigned flags) {
         return -1;
     }
     return real(buffer, size, flags);
+}
+
+int fsync(int fd) {
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    struct stat info {};
+    if (std::getenv("TOKENWERK_FAIL_FOLDER_FSYNC") && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return real(fd);
 }
 }
