@@ -41,6 +41,14 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+#if defined(TOKENWERK_FAULTS_PATH)
+// The environment that preloads the failing system calls, with `faults` (NAME=VALUE ...) choosing them.
+std::string withFaults(const std::string& faults) {
+    return "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + shellQuoted(TOKENWERK_FAULTS_PATH) + " " +
+           faults;
+}
+#endif
+
 // Runs the built tool in `folder` with `input` on standard input and `environment` (NAME=VALUE
 // words) added to its environment.
 // With `inputPath`, standard input is that file, folder or device instead.
@@ -302,9 +310,7 @@ TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
     const TempFolder scratch;
     fs::create_directory(scratch / "dir");
     fs::create_directory_symlink("loop", scratch / "loop");
-    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) +
-                                " TOKENWERK_FAIL_STAT=dir TOKENWERK_FAIL_STAT_FROM=1 ";
+    const std::string preload = withFaults("TOKENWERK_FAIL_STAT=dir TOKENWERK_FAIL_STAT_FROM=1 ");
     struct Case {
         const char* folder;
         std::string environment;
@@ -342,8 +348,7 @@ TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
     source.insert(source.end(), {{"carol", "pw3", "u3"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/more.dat", install.prompt));
     const std::string before = install.folder.read("forms.dat");
-    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) + " ";
+    const std::string preload = withFaults("");
 
     // The folder cannot be checked a second time: nothing changes, the reason is given.
     const ToolResult unreachable = runTool({"stored", "import", "more.dat", "--folder", "."},
@@ -378,8 +383,7 @@ TEST(CliFolders, TheFoldersNameNeverDoublesAFullStop) {
 // would dump core); nothing was printed before it from anything else.
 TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
     TwoRecordInstallation install;
-    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_GETRANDOM=1";
+    const std::string failing = withFaults("TOKENWERK_FAIL_GETRANDOM=1");
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"passwords", "--count", "3"}, {"numbers", "--digits", "5"}}) {
         const ToolResult r = runTool(command, install.folder.path(), "", failing);
@@ -397,8 +401,7 @@ TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
 TEST(CliFolders, AFolderThatCannotBeSyncedAfterTheRenameIsAFailure) {
     TwoRecordInstallation install;
     const TempFolder work;
-    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_FOLDER_FSYNC=1";
+    const std::string failing = withFaults("TOKENWERK_FAIL_FOLDER_FSYNC=1");
     const ToolResult r =
         runTool({"stored", "export", "out.dat", "--folder", install.dir()}, work.path(), "", failing);
     EXPECT_EQ(r.code, 1) << r.err;
