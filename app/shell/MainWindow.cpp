@@ -162,6 +162,10 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE && unappliedChangesCheck()) ShowWindow(hwnd(), SW_HIDE);
+            if (onShowingSystemCommand(wParam)) return 0;
+            break;
+        case WM_WINDOWPOSCHANGING:
+            holdBackUnaskedShow(*reinterpret_cast<WINDOWPOS*>(lParam));
             break;
         case WM_COMMAND:
             if (onCommand(LOWORD(wParam))) return 0;
