@@ -1,5 +1,7 @@
 #include "app/settings/PasswordPrompt.h"
 
+#include <new>
+
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "core/storage/StrongAccessPassword.h"
@@ -33,10 +35,18 @@ void PasswordPrompt::onOk() {
         report(hwnd(), Severity::error, L"Please enter password.");
         return;
     }
-    check_ = std::make_unique<PasswordCheck>(purpose_ == kStoredPasswordsPassword
-                                                 ? PasswordCheck::Purpose::StoredPasswordsPassword
-                                                 : PasswordCheck::Purpose::AccessPassword,
-                                             settings_, files_, keys_, preferences_, password);
+    try {
+        check_ = std::make_unique<PasswordCheck>(purpose_ == kStoredPasswordsPassword
+                                                     ? PasswordCheck::Purpose::StoredPasswordsPassword
+                                                     : PasswordCheck::Purpose::AccessPassword,
+                                                 settings_, files_, keys_, preferences_, password);
+    } catch (const std::bad_alloc&) {
+        // Nothing thrown leaves the window procedure: without the memory for its copies there is no
+        // check, and the dialog asks again.
+        wipeText(password);
+        report(hwnd(), Severity::error, kCheckFailedMessage);
+        return;
+    }
     wipeText(password);
     showChecking(true);
     check_->start(hwnd());
