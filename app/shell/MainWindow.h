@@ -99,8 +99,9 @@ class MainWindow : public Window, private SettingsPageHost {
     bool accessGranted();
     // A system command that would put the hidden window on screen; true when it was taken here.
     bool onShowingSystemCommand(WPARAM command);
-    // Every show of the window passes here: one no way in asked for is held back and asks first.
-    void holdBackUnaskedShow(WINDOWPOS& position);
+    // Every show of the window passes here: true when no way in asked for it, so it is held back
+    // (the request then asks first).
+    bool holdBackUnaskedShow();
 
     // Every page is told the same events.
     void refreshPages();

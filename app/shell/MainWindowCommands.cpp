@@ -227,15 +227,13 @@ bool MainWindow::onShowingSystemCommand(WPARAM command) {
 }
 
 // ShowWindow from anywhere (ShowWindowAsync, SetWindowPos, another program) reaches this window
-// as a position change that shows it: unless the access password let the user in, the window stays
-// hidden and the request asks, once the caller is done.
-void MainWindow::holdBackUnaskedShow(WINDOWPOS& position) {
-    if (!(position.flags & SWP_SHOWWINDOW) || showingLetIn_ || !settings_.protectWithPassword ||
-        IsWindowVisible(hwnd()))
-        return;
-    position.flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
+// as a position change that shows it, SetWindowLong as a style change: unless the access password
+// let the user in, the window stays hidden and the request asks, once the caller is done.
+bool MainWindow::holdBackUnaskedShow() {
+    if (showingLetIn_ || !settings_.protectWithPassword || IsWindowVisible(hwnd())) return false;
     if (!exiting_ && !PasswordPrompt::passwordDialogOpen())
         PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(IDM_OPEN_MAIN_WINDOW, 0), 0);
+    return true;
 }
 
 // Every page may hold the exit back (a generation job asks whether to stop it).

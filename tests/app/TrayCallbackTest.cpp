@@ -111,6 +111,8 @@ TEST(TrayCommands, EveryWayToTheHiddenProtectedWindowAsksTheAccessPasswordFirst)
          [](HWND w) {
              SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
          }},
+        {"the visible style set from outside",
+         [](HWND w) { SetWindowLongW(w, GWL_STYLE, GetWindowLongW(w, GWL_STYLE) | WS_VISIBLE); }},
         {"a second copy of the program",
          [](HWND w) { PostMessageW(w, MainWindow::showRequestMessage(), 0, 0); }},
         {"the tray's double click",
