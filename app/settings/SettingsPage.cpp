@@ -14,7 +14,23 @@ namespace {
 // Shown beside "Apply" once both files took the new values, until the next change.
 constexpr const wchar_t* kAppliedNote = L"Settings applied.";
 
+// The page's password boxes hold typed secrets: wiped before their values are replaced or dropped.
+void wipePasswords(SettingsPageValues& values) {
+    for (std::string* text : {&values.protectPassword, &values.protectConfirmation, &values.encryptPassword,
+                              &values.encryptConfirmation})
+        wipeText(*text);
+}
+
+struct WipedAtScopeEnd {
+    SettingsPageValues& values;
+    ~WipedAtScopeEnd() { wipePasswords(values); }
+};
+
 }  // namespace
+
+SettingsPage::~SettingsPage() {
+    wipePasswords(values_);
+}
 
 BOOL SettingsPage::onInitDialog() {
     exchange_.check(IDC_SETTINGS_START_WITH_WINDOWS, values_.startWithWindows);
@@ -31,6 +47,7 @@ BOOL SettingsPage::onInitDialog() {
 }
 
 void SettingsPage::resetToStored() {
+    wipePasswords(values_);
     values_ = storedPageValues(settings_);
     showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
@@ -188,6 +205,7 @@ void SettingsPage::applySettings() {
         preferences_ = preferencesBefore;
     };
     SettingsPageValues applied = values_;
+    const WipedAtScopeEnd appliedWiped{applied};
     SecureRandom source;
     bool derived = false;
     {
@@ -208,6 +226,7 @@ void SettingsPage::applySettings() {
         putBack();
         return;
     }
+    wipePasswords(values_);
     values_ = applied;
     if (preferences_.clipboardClearSeconds == 0) forgetClipboardCleanup();
     host_.preferencesApplied(historyTurnedOff);

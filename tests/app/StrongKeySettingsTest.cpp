@@ -92,8 +92,7 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     // A wrong password is refused and the dialog asks again; the right one opens the list.
     bool lockedAfterWrongPassword = false;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
-        SetDlgItemTextW(dialog, IDC_ENTER_PASSWORD_EDIT, L"wrong horse");
-        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        submitPassword(dialog, IDC_ENTER_PASSWORD_EDIT, L"wrong horse");
         lockedAfterWrongPassword = program.window->store().isLocked();
         answerDialog(dialog, IDC_ENTER_PASSWORD_EDIT, L"correct horse", IDOK);
     });
@@ -141,8 +140,7 @@ constexpr int kProtectConfirm = IDC_SETTINGS_PROTECT_CONFIRM;
 bool opensFromTheTray(ProgramWindow& program, const std::wstring& password) {
     ShowWindow(program.hwnd(), SW_HIDE);
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
-        SetDlgItemTextW(dialog, IDC_ENTER_PASSWORD_EDIT, password.c_str());
-        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        submitPassword(dialog, IDC_ENTER_PASSWORD_EDIT, password.c_str());
         if (PasswordPrompt::passwordDialogOpen()) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     program.command(IDM_OPEN_MAIN_WINDOW);
