@@ -411,6 +411,18 @@ TEST(CliFolders, AFolderThatCannotBeSyncedAfterTheRenameIsAFailure) {
         << r.err;
 }
 
+// The write path locks each temporary it creates, so that no clean-up takes it meanwhile; one it
+// could not lock is removed again at once, never left behind empty.
+TEST(CliFolders, ATemporaryThatCannotBeLockedIsNotLeftBehind) {
+    TwoRecordInstallation install;
+    const TempFolder work;
+    const ToolResult r = runTool({"stored", "export", "out.dat", "--folder", install.dir()}, work.path(), "",
+                                 withFaults("TOKENWERK_FAIL_FLOCK=1"));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "out.dat could not be written: ")) << r.err;
+    EXPECT_TRUE(fs::is_empty(work.path())) << "nothing left in the folder";
+}
+
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {
     TwoRecordInstallation install;
     fs::remove(install.folder / "forms.dat");
