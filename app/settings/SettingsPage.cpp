@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "app/framework/BusyCursor.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
+#include "app/framework/WorkWhilePainting.h"
 #include "app/generators/Clipboard.h"
 #include "app/settings/StartWithWindows.h"
 #include "core/storage/Preferences.h"
@@ -183,6 +183,14 @@ void SettingsPage::setUnappliedChanges(bool changed) {
 }
 
 void SettingsPage::applySettings() {
+    // While a key is derived the window answers other threads' messages: none of them starts a
+    // second Apply.
+    if (applying_) return;
+    applying_ = true;
+    const struct Ended {
+        bool& applying;
+        ~Ended() { applying = false; }
+    } ended{applying_};
     readControls();
     if (const char* refusal = applyRefusal(values_)) {
         report(boxOwner(), Severity::warning, widen(refusal));
@@ -206,18 +214,23 @@ void SettingsPage::applySettings() {
     };
     SettingsPageValues applied = values_;
     const WipedAtScopeEnd appliedWiped{applied};
-    SecureRandom source;
+    // A new strong key and access record take about half a second each to derive: off the window's
+    // thread, on copies that take the fields' places once they are done.
+    SavedSettings derivedSettings = settings_;
+    StoredPasswordsKeys derivedKeys = store_.keys();
+    Preferences derivedPreferences = preferences_;
     bool derived = false;
-    {
-        // A new strong key and access record are derived here, in about half a second each.
-        BusyCursor busy;
-        derived = applyPageValues(settings_, store_.keys(), preferences_, applied, source);
-    }
-    if (!derived) {
-        putBack();
+    const bool ran = runWhilePainting([&] {
+        SecureRandom source;
+        derived = applyPageValues(derivedSettings, derivedKeys, derivedPreferences, applied, source);
+    });
+    if (!ran || !derived) {
         report(boxOwner(), Severity::error, widen(kKeyNotDerivedMessage));
         return;
     }
+    settings_ = std::move(derivedSettings);
+    store_.keys() = derivedKeys;
+    preferences_ = std::move(derivedPreferences);
     storeHotKeys();
     const bool historyTurnedOff = takeClipboardAndHistory();
     WindowPrompt prompt(boxOwner());

@@ -88,5 +88,6 @@ class SettingsPage : public Page {
     SettingsPageHost& host_;
     SettingsPageValues values_;
     bool unappliedChanges_ = false;
+    bool applying_ = false;
     bool strongKeyOffered_ = false;
 };
