@@ -16,6 +16,8 @@ struct IntRange {
 inline constexpr IntRange kPasswordLengthRange{1, 1024};
 // Passwords or numbers one job produces.
 inline constexpr IntRange kGenerationCountRange{1, 99999};
+// Words of a passphrase.
+inline constexpr IntRange kPassphraseWordsRange{1, 64};
 inline constexpr IntRange kNumberDigitsRange{1, 1024};
 inline constexpr IntRange kLowerLimitRange{0, 2147483645};
 inline constexpr IntRange kUpperLimitRange{1, 2147483646};

@@ -357,23 +357,7 @@ class StrengthModel {
     // with chance at least 1 - q^(attempts + 1), from the distribution without A, whose entropy is
     // at least both H - h(q) - q log2 |A| and minEntropy + log2(1 - q).
     double runShare(double single) {
-        const double minEntropy = minEntropyBound();
-        const auto count = static_cast<double>(options_.passwordCount);
-        double sum = 0;
-        for (std::int32_t i = 1; i <= options_.passwordCount; ++i) {
-            if (i == 1) {
-                sum += single;
-                continue;
-            }
-            const double before = i - 1.0;
-            const double q = std::exp2(std::log2(before) - minEntropy);
-            if (q >= 1) continue;
-            const double h = q < 0.5 ? -xLog2X(q) - xLog2X(1 - q) : 1.0;
-            const double bySpread = single - h - q * std::log2(before);
-            const double byPeak = minEntropy + std::log1p(-q) * kLog2E;
-            sum += (1 - std::pow(q, kPasswordRebuildAttempts + 1)) * std::max({bySpread, byPeak, 0.0});
-        }
-        return sum / count;
+        return runShareOfPassword(single, minEntropyBound(), options_.passwordCount);
     }
 
     const PasswordJobOptions& options_;
@@ -384,6 +368,25 @@ class StrengthModel {
 };
 
 }  // namespace
+
+double runShareOfPassword(double single, double minEntropy, std::int32_t count) {
+    const auto total = static_cast<double>(count);
+    double sum = 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (i == 1) {
+            sum += single;
+            continue;
+        }
+        const double before = i - 1.0;
+        const double q = std::exp2(std::log2(before) - minEntropy);
+        if (q >= 1) continue;
+        const double h = q < 0.5 ? -xLog2X(q) - xLog2X(1 - q) : 1.0;
+        const double bySpread = single - h - q * std::log2(before);
+        const double byPeak = minEntropy + std::log1p(-q) * kLog2E;
+        sum += (1 - std::pow(q, kPasswordRebuildAttempts + 1)) * std::max({bySpread, byPeak, 0.0});
+    }
+    return sum / total;
+}
 
 RuleStrength ruleStrength(const PasswordJobOptions& options) {
     return StrengthModel(options).compute();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/engine/PasswordJob.h"
@@ -24,6 +25,11 @@ struct RuleStrength {
 
 // Closed forms and sums over counts: about a millisecond at the largest length with every set ticked.
 RuleStrength ruleStrength(const PasswordJobOptions& options);
+
+// Each value's share of a run of `count` values that excludes duplicates, a lower bound, from the
+// entropy `single` of one value and a lower bound `minEntropy` on its min-entropy; redraws as the
+// jobs make them (kPasswordRebuildAttempts).
+double runShareOfPassword(double single, double minEntropy, std::int32_t count);
 
 // "weak" below 64 bits, "fair" below 80, "strong" below 128, "very strong" from 128.
 const char* strengthWord(double bits);
