@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/engine/CharacterSet.h"
+#include "core/engine/PassphraseJob.h"
+#include "core/engine/WordList.h"
 
 // The built-in preset: the rules settings.dat holds. It is never stored among the named presets
 // and cannot be deleted.
@@ -25,9 +27,13 @@ struct PresetSet {
     bool operator==(const PresetSet&) const = default;
 };
 
-// A named bundle of the password generator's rules.
+// A named bundle of the password generator's rules: of passwords drawn from characters, or of
+// passphrases drawn from words (the word rules, the list, the count and the duplicate option).
 struct GeneratorPreset {
     std::string name;
+    bool passphrases = false;
+    PassphraseRules passphraseRules;
+    WordListChoice wordList;
     std::vector<PresetSet> sets;
     std::int32_t passwordLength = 12;
     std::int32_t passwordCount = 1;

@@ -16,6 +16,17 @@ struct WordList {
     std::vector<std::string> words;
 };
 
+// Which list passphrases draw from, as preferences.ini remembers it: a user's file by its path
+// (UTF-8) with a digest of its bytes, so a file changed since it was chosen is noticed; an empty
+// path is the built-in list.
+struct WordListChoice {
+    std::string path;
+    std::string digest;  // 16 hex digits: the first 8 bytes of the file's SHA-256
+
+    bool builtIn() const { return path.empty(); }
+    bool operator==(const WordListChoice&) const = default;
+};
+
 // The EFF large word list (7,776 words), read once.
 std::shared_ptr<const WordList> builtInWordList();
 

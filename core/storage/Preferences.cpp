@@ -6,7 +6,12 @@
 namespace {
 
 // Keys the file gives a meaning of its own; setValue leaves them to their typed fields.
-constexpr std::string_view kOwnKeys[] = {"version", "clipboard-clear-seconds", "history", "active-preset"};
+constexpr std::string_view kOwnKeys[] = {"version",         "clipboard-clear-seconds",
+                                         "history",         "active-preset",
+                                         "generate",        "words",
+                                         "separator",       "capitalize",
+                                         "add-digit",       "word-list",
+                                         "word-list-digest"};
 
 bool isValueKey(std::string_view key) {
     if (key.empty() || key.size() > 64) return false;

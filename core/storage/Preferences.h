@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/engine/GeneratorPreset.h"
+#include "core/engine/PassphraseJob.h"
+#include "core/engine/WordList.h"
 
 // The clipboard clean-up delays the Settings page offers, in seconds; 0 is Off.
 inline constexpr std::array<std::int32_t, 6> kClipboardClearChoices = {0, 10, 20, 30, 60, 120};
@@ -23,6 +25,11 @@ struct Preferences {
     // The named presets in the order they were saved; the built-in "Default" is not among them.
     std::vector<GeneratorPreset> presets;
     std::string activePreset{kDefaultPresetName};
+    // The generator page's own rules beside those of settings.dat: whether it makes passphrases,
+    // and their rules and list.
+    bool passphrases = false;
+    PassphraseRules passphraseRules;
+    WordListChoice wordList;
     std::int32_t clipboardClearSeconds = kDefaultClipboardClearSeconds;
     bool keepHistory = true;
 

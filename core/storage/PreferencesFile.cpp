@@ -113,6 +113,58 @@ std::string atLine(std::size_t number, std::string_view what) {
     return "line " + std::to_string(number) + ": " + std::string(what);
 }
 
+// The word rules, as the top level keeps the page's own and a preset its own.
+struct WordRuleFields {
+    bool& passphrases;
+    PassphraseRules& rules;
+    WordListChoice& list;
+};
+
+// Reads one of the word rules' keys; nullopt when `key` is none of them, else the problem or "".
+std::optional<std::string> wordRuleValue(std::string_view key, std::string_view value,
+                                         WordRuleFields fields) {
+    if (key == "generate") {
+        if (value != "words" && value != "characters")
+            return std::string("\"generate\" is not words or characters");
+        fields.passphrases = value == "words";
+    } else if (key == "words" || key == "capitalize" || key == "add-digit") {
+        const auto number = integerValue(value);
+        if (!number) return "\"" + std::string(key) + "\" is not a number";
+        if (key == "words") fields.rules.wordCount = clampTo(kPassphraseWordsRange, *number);
+        if (key == "capitalize") fields.rules.capitalize = *number != 0;
+        if (key == "add-digit") fields.rules.addDigit = *number != 0;
+    } else if (key == "separator") {
+        auto separator = unescapeText(value);
+        if (!separator || separator->size() > 1)
+            return std::string("the separator is not one character or none");
+        fields.rules.separator = std::move(*separator);
+    } else if (key == "word-list") {
+        auto path = unescapeText(value);
+        if (!path) return std::string("the word list's path is not well written");
+        fields.list.path = std::move(*path);
+    } else if (key == "word-list-digest") {
+        if (!value.empty() && !isHexDigest(value))
+            return std::string("the word list's digest is not 16 hex digits");
+        fields.list.digest = std::string(value);
+    } else {
+        return std::nullopt;
+    }
+    return std::string();
+}
+
+std::string wordRuleLines(bool passphrases, const PassphraseRules& rules, const WordListChoice& list) {
+    std::string text = std::string("generate = ") + (passphrases ? "words" : "characters") + "\r\n";
+    text += "words = " + std::to_string(rules.wordCount) + "\r\n";
+    text += "separator = " + escapeText(rules.separator) + "\r\n";
+    text += std::string("capitalize = ") + (rules.capitalize ? "1" : "0") + "\r\n";
+    text += std::string("add-digit = ") + (rules.addDigit ? "1" : "0") + "\r\n";
+    if (!list.builtIn()) {
+        text += "word-list = " + escapeText(list.path) + "\r\n";
+        text += "word-list-digest = " + list.digest + "\r\n";
+    }
+    return text;
+}
+
 class Reader {
   public:
     PreferencesReading read(std::string_view text, Preferences& out);
@@ -235,6 +287,8 @@ std::optional<std::string> Reader::topLevel(std::string_view key, std::string_vi
             read_.clipboardClearSeconds = nearestClipboardClearChoice(*number);
         return std::nullopt;
     }
+    if (auto problem = wordRuleValue(key, value, {read_.passphrases, read_.passphraseRules, read_.wordList}))
+        return problem->empty() ? std::nullopt : problem;
     if (key == "active-preset") {
         auto name = unescapeText(value);
         if (!name) return std::string("the active preset's name is not well written");
@@ -275,6 +329,9 @@ std::optional<std::string> Reader::presetValue(std::string_view key, std::string
         preset.sets.push_back({std::move(*name), std::string(digest), clampTo(kSetMinCountRange, *minimum)});
         return std::nullopt;
     }
+    if (auto problem =
+            wordRuleValue(key, value, {preset.passphrases, preset.passphraseRules, preset.wordList}))
+        return problem->empty() ? std::nullopt : problem;
     const auto number = integerValue(value);
     if (key == "length" || key == "count" || key == "exclude-duplicate-passwords" ||
         key == "exclude-duplicate-characters") {
@@ -319,11 +376,13 @@ std::string serializePreferences(const Preferences& preferences) {
     text += "clipboard-clear-seconds = " + std::to_string(preferences.clipboardClearSeconds) + "\r\n";
     text += std::string("history = ") + (preferences.keepHistory ? "1" : "0") + "\r\n";
     text += "active-preset = " + escapeText(preferences.activePreset) + "\r\n";
+    text += wordRuleLines(preferences.passphrases, preferences.passphraseRules, preferences.wordList);
     for (const auto& [key, value] : preferences.otherValues) text += key + " = " + value + "\r\n";
     for (const GeneratorPreset& preset : preferences.presets) {
         text += "\r\n";
         text += std::string(kPresetSection) + "\r\n";
         text += "name = " + escapeText(preset.name) + "\r\n";
+        text += wordRuleLines(preset.passphrases, preset.passphraseRules, preset.wordList);
         text += "length = " + std::to_string(preset.passwordLength) + "\r\n";
         text += "count = " + std::to_string(preset.passwordCount) + "\r\n";
         text += std::string("exclude-duplicate-passwords = ") +
