@@ -1,12 +1,17 @@
 #include "app/generators/PasswordGeneratorPage.h"
 
+#include "app/engine/PassphraseWorker.h"
 #include "app/engine/PasswordWorker.h"
+#include "app/framework/FileDialogs.h"
+#include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "app/generators/PresetActions.h"
 #include "app/generators/PresetNameDialog.h"
 #include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
+#include "core/engine/PassphraseStrength.h"
 #include "core/engine/RuleStrength.h"
+#include "core/storage/WordListFile.h"
 
 namespace {
 
@@ -15,7 +20,20 @@ const std::vector<GeneratorBox> kBoxes = {
      kGenerationCountRange.high},
     {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN, &SavedSettings::passwordLength, kPasswordLengthRange.low,
      kPasswordLengthRange.high},
+    // The page keeps it, and the preferences the rule.
+    {IDC_PASSGEN_WORDS, IDC_PASSGEN_WORDS_SPIN, nullptr, kPassphraseWordsRange.low,
+     kPassphraseWordsRange.high},
 };
+
+// Shown for passwords of characters, and in their place for passphrases of words.
+constexpr int kCharacterRules[] = {IDC_PASSGEN_LENGTH_LABEL, IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_SPIN,
+                                   IDC_PASSGEN_EXCLUDE_CHARACTERS};
+constexpr int kWordRules[] = {IDC_PASSGEN_WORDS_LABEL,       IDC_PASSGEN_WORDS,
+                              IDC_PASSGEN_WORDS_SPIN,        IDC_PASSGEN_SEPARATOR_LABEL,
+                              IDC_PASSGEN_SEPARATOR,         IDC_PASSGEN_CAPITALIZE,
+                              IDC_PASSGEN_ADD_DIGIT,         IDC_PASSGEN_WORD_LIST_LABEL,
+                              IDC_PASSGEN_WORD_LIST,         IDC_PASSGEN_WORD_LIST_CHOOSE,
+                              IDC_PASSGEN_WORD_LIST_BUILT_IN};
 
 }  // namespace
 
@@ -38,13 +56,18 @@ PasswordGeneratorPage::PasswordGeneratorPage(SavedSettings& settings, const Data
                   },
               .generationControls = {IDC_PASSGEN_GENERATE, IDC_PASSGEN_GENERATE_AND_COPY, IDC_PASSGEN_COPY,
                                      IDC_PASSGEN_COUNT, IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL,
-                                     IDC_PASSGEN_EXCLUDE_PASSWORDS, IDC_PASSGEN_EXCLUDE_CHARACTERS},
+                                     IDC_PASSGEN_EXCLUDE_PASSWORDS, IDC_PASSGEN_EXCLUDE_CHARACTERS,
+                                     IDC_PASSGEN_KIND_CHARACTERS, IDC_PASSGEN_KIND_WORDS, IDC_PASSGEN_WORDS,
+                                     IDC_PASSGEN_SEPARATOR, IDC_PASSGEN_CAPITALIZE, IDC_PASSGEN_ADD_DIGIT,
+                                     IDC_PASSGEN_WORD_LIST_CHOOSE, IDC_PASSGEN_WORD_LIST_BUILT_IN},
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
           }),
       files_(files),
       preferences_(preferences),
-      host_(host) {}
+      host_(host) {
+    setBoxValue(IDC_PASSGEN_WORDS, kPassphraseWordsRange.clamp(preferences.passphraseRules.wordCount));
+}
 
 BOOL PasswordGeneratorPage::onInitDialog() {
     GeneratorPage::onInitDialog();
@@ -53,14 +76,21 @@ BOOL PasswordGeneratorPage::onInitDialog() {
          {IDC_PASSGEN_PRESET_LABEL, IDC_PASSGEN_PRESET, IDC_PASSGEN_PRESET_SAVE, IDC_PASSGEN_PRESET_DELETE})
         anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
     anchors_.anchor(hwnd(), item(IDC_PASSGEN_STRENGTH), Anchors::Rule::followBottom);
+    for (int id : {IDC_PASSGEN_KIND_CHARACTERS, IDC_PASSGEN_KIND_WORDS, IDC_PASSGEN_WORD_LIST_LABEL,
+                   IDC_PASSGEN_WORD_LIST, IDC_PASSGEN_WORD_LIST_CHOOSE, IDC_PASSGEN_WORD_LIST_BUILT_IN})
+        anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
+    SendDlgItemMessageW(hwnd(), IDC_PASSGEN_SEPARATOR, EM_LIMITTEXT, 1, 0);
+    showWordRules();
     showPresets();
     showStrength();
     return TRUE;
 }
 
 void PasswordGeneratorPage::refresh() {
+    setBoxValue(IDC_PASSGEN_WORDS, kPassphraseWordsRange.clamp(preferences_.passphraseRules.wordCount));
     GeneratorPage::refresh();
     if (!exists()) return;
+    showWordRules();
     showPresets();
     showStrength();
 }
@@ -104,6 +134,26 @@ bool PasswordGeneratorPage::onButtonClicked(int id) {
         case IDC_PASSGEN_PRESET_DELETE:
             deleteChosenPreset();
             return true;
+        case IDC_PASSGEN_KIND_CHARACTERS:
+        case IDC_PASSGEN_KIND_WORDS:
+            chooseKind(isChecked(IDC_PASSGEN_KIND_WORDS));
+            return true;
+        case IDC_PASSGEN_CAPITALIZE:
+            preferences_.passphraseRules.capitalize = isChecked(IDC_PASSGEN_CAPITALIZE);
+            showStrength();
+            return true;
+        case IDC_PASSGEN_ADD_DIGIT:
+            preferences_.passphraseRules.addDigit = isChecked(IDC_PASSGEN_ADD_DIGIT);
+            showStrength();
+            return true;
+        case IDC_PASSGEN_WORD_LIST_CHOOSE:
+            chooseWordListFile();
+            return true;
+        case IDC_PASSGEN_WORD_LIST_BUILT_IN:
+            preferences_.wordList = {};
+            showWordRules();
+            showStrength();
+            return true;
         default:
             return GeneratorPage::onButtonClicked(id);
     }
@@ -112,6 +162,13 @@ bool PasswordGeneratorPage::onButtonClicked(int id) {
 bool PasswordGeneratorPage::onCommand(int id, int code, HWND control) {
     if (id == IDC_PASSGEN_PRESET) {
         if (code == CBN_SELCHANGE) choosePresetShown();
+        return true;
+    }
+    if (id == IDC_PASSGEN_SEPARATOR) {
+        if (code == EN_CHANGE && !showingWordRules_) {
+            preferences_.passphraseRules.separator = narrow(itemText(IDC_PASSGEN_SEPARATOR)).substr(0, 1);
+            showStrength();
+        }
         return true;
     }
     return GeneratorPage::onCommand(id, code, control);
@@ -135,7 +192,8 @@ void PasswordGeneratorPage::saveAsPreset() {
     const GeneratorPreset* active = preferences_.activeNamedPreset();
     PresetNameDialog dialog(active ? active->name : std::string());
     if (dialog.showModal(owner) != IDOK) return;
-    if (savePresetAs(owner, settings_, boxValue(IDC_PASSGEN_COUNT), preferences_, dialog.name()))
+    if (savePresetAs(owner, settings_, boxValue(IDC_PASSGEN_COUNT), preferences_, dialog.name(),
+                     {preferences_.passphrases, preferences_.passphraseRules, preferences_.wordList}))
         host_.presetsChanged(owner);
 }
 
@@ -154,6 +212,7 @@ bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
 }
 
 std::unique_ptr<GenerationWorker> PasswordGeneratorPage::makeJob() const {
+    if (preferences_.passphrases) return std::make_unique<PassphraseWorker>(passphraseOptions(true));
     return std::make_unique<PasswordWorker>(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
 }
 
@@ -166,9 +225,78 @@ INT_PTR PasswordGeneratorPage::onMessage(UINT message, WPARAM wParam, LPARAM lPa
     return GeneratorPage::onMessage(message, wParam, lParam);
 }
 
+void PasswordGeneratorPage::showKind() {
+    const bool passphrases = preferences_.passphrases;
+    for (int id : kCharacterRules) showItem(id, !passphrases);
+    for (int id : kWordRules) showItem(id, passphrases);
+}
+
+void PasswordGeneratorPage::showWordRules() {
+    const PassphraseRules& rules = preferences_.passphraseRules;
+    showingWordRules_ = true;
+    CheckRadioButton(hwnd(), IDC_PASSGEN_KIND_CHARACTERS, IDC_PASSGEN_KIND_WORDS,
+                     preferences_.passphrases ? IDC_PASSGEN_KIND_WORDS : IDC_PASSGEN_KIND_CHARACTERS);
+    if (narrow(itemText(IDC_PASSGEN_SEPARATOR)) != rules.separator)
+        setItemText(IDC_PASSGEN_SEPARATOR, widen(rules.separator));
+    setChecked(IDC_PASSGEN_CAPITALIZE, rules.capitalize);
+    setChecked(IDC_PASSGEN_ADD_DIGIT, rules.addDigit);
+    const WordListChoice& list = preferences_.wordList;
+    setItemText(IDC_PASSGEN_WORD_LIST,
+                list.builtIn() ? L"EFF large word list (built in)" : wordListPath(list.path).wstring());
+    enableItem(IDC_PASSGEN_WORD_LIST_BUILT_IN, !list.builtIn() && !jobRunning());
+    showingWordRules_ = false;
+    showKind();
+}
+
+void PasswordGeneratorPage::chooseKind(bool passphrases) {
+    if (preferences_.passphrases == passphrases) return;
+    preferences_.passphrases = passphrases;
+    showKind();
+    showStrength();
+}
+
+void PasswordGeneratorPage::chooseWordListFile() {
+    const HWND owner = GetAncestor(hwnd(), GA_ROOT);
+    FileDialogRequest request;
+    request.choices = {{L"Word lists (*.txt)", L"*.txt"}, {L"All files (*.*)", L"*.*"}};
+    const std::optional<ChosenFile> chosen = askFileName(owner, request);
+    if (!chosen) return;
+    WindowPrompt prompt(owner);
+    WordListChoice choice;
+    std::shared_ptr<const WordList> words;
+    if (!::chooseWordListFile(std::filesystem::path(chosen->path), choice, words, prompt)) return;
+    preferences_.wordList = choice;
+    words_ = std::move(words);
+    wordsChoice_ = choice;
+    showWordRules();
+    showStrength();
+}
+
+std::shared_ptr<const WordList> PasswordGeneratorPage::words(bool fresh) const {
+    if (fresh || !words_ || wordsChoice_ != preferences_.wordList) {
+        WindowPrompt prompt(GetAncestor(hwnd(), GA_ROOT));
+        words_ = loadChosenWordList(preferences_.wordList, prompt);
+        wordsChoice_ = preferences_.wordList;
+    }
+    return words_;
+}
+
+PassphraseJobOptions PasswordGeneratorPage::passphraseOptions(bool freshWords) const {
+    PassphraseJobOptions options;
+    options.rules = preferences_.passphraseRules;
+    options.rules.wordCount = boxValue(IDC_PASSGEN_WORDS);
+    options.count = boxValue(IDC_PASSGEN_COUNT);
+    options.excludeDuplicatePasswords = settings_.excludeDuplicatePasswords;
+    options.words = words(freshWords);
+    return options;
+}
+
 void PasswordGeneratorPage::showStrength() {
     if (!exists()) return;
-    const RuleStrength strength = ruleStrength(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
+    preferences_.passphraseRules.wordCount = boxValue(IDC_PASSGEN_WORDS);
+    const RuleStrength strength =
+        preferences_.passphrases ? passphraseStrength(passphraseOptions(false))
+                                 : ruleStrength(passwordJobOptions(settings_, boxValue(IDC_PASSGEN_COUNT)));
     std::string text = "Strength: no password can be made under these rules";
     if (strength.generates()) {
         text = "Strength: " + strengthFigure(strength.bits, strength.exact);

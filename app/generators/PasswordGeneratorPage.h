@@ -5,6 +5,7 @@
 #include "app/generators/GeneratorPage.h"
 #include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
+#include "core/engine/PassphraseJob.h"
 #include "core/storage/DataFiles.h"
 #include "core/storage/Preferences.h"
 
@@ -23,7 +24,8 @@ class PasswordGeneratorPageHost {
     ~PasswordGeneratorPageHost() = default;
 };
 
-// The password generator page: length, count and the two duplicate options, which take effect
+// The password generator page: passwords of characters or passphrases of words; length (or the
+// word rules), count and the two duplicate options, which take effect
 // the moment they change (the count in the page, the others in the settings); Generate, Generate
 // and Copy, Copy and Clear; under the result box, the strength of the rules, following every
 // change; and below the group box the presets: choosing one loads its rules, "Save as..." keeps
@@ -62,6 +64,15 @@ class PasswordGeneratorPage : public GeneratorPage {
 
   private:
     void showPresets();
+    // Shows the word rules or the length box and "Exclude duplicate characters", as the kind asks.
+    void showKind();
+    void showWordRules();
+    void chooseKind(bool passphrases);
+    void chooseWordListFile();
+    // The words of the chosen list, read again when `fresh` (a job reads the file when it starts);
+    // a list that cannot be used is reported and the built-in one stands in.
+    std::shared_ptr<const WordList> words(bool fresh) const;
+    PassphraseJobOptions passphraseOptions(bool freshWords) const;
     void choosePresetShown();
     void saveAsPreset();
     void deleteChosenPreset();
@@ -71,4 +82,8 @@ class PasswordGeneratorPage : public GeneratorPage {
     PasswordGeneratorPageHost& host_;
     GeneratorPageLook look_;
     bool hotKeyJob_ = false;
+    // The words last read, and the choice they were read for.
+    mutable std::shared_ptr<const WordList> words_;
+    mutable WordListChoice wordsChoice_;
+    bool showingWordRules_ = false;  // while the controls are written: their notifications are ours
 };

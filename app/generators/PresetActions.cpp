@@ -33,7 +33,11 @@ bool choosePreset(HWND owner, SavedSettings& settings, const std::filesystem::pa
         preset = *saved;
     }
     if (!preset) return false;
-    const PresetMismatch mismatch = applyPreset(*preset, settings, passwordCount);
+    PassphraseChoice words{preferences.passphrases, preferences.passphraseRules, preferences.wordList};
+    const PresetMismatch mismatch = applyPreset(*preset, settings, passwordCount, &words);
+    preferences.passphrases = words.passphrases;
+    preferences.passphraseRules = words.rules;
+    preferences.wordList = words.list;
     preferences.activePreset = preset->name;
     if (!mismatch.empty())
         report(owner, Severity::warning, widen(presetMismatchText(preset->name, mismatch)));
@@ -41,8 +45,8 @@ bool choosePreset(HWND owner, SavedSettings& settings, const std::filesystem::pa
 }
 
 bool savePresetAs(HWND owner, const SavedSettings& settings, std::int32_t passwordCount,
-                  Preferences& preferences, const std::string& name) {
-    GeneratorPreset preset = capturePreset(settings, passwordCount, name);
+                  Preferences& preferences, const std::string& name, const PassphraseChoice& words) {
+    GeneratorPreset preset = capturePreset(settings, passwordCount, name, words);
     const auto existing = std::ranges::find_if(
         preferences.presets, [&](const GeneratorPreset& saved) { return samePresetName(saved.name, name); });
     if (existing != preferences.presets.end()) {

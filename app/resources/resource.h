@@ -36,6 +36,21 @@
 #define IDC_PASSGEN_PRESET 3002         // drop-down list: "Default" and the saved presets
 #define IDC_PASSGEN_PRESET_SAVE 3003    // "Save as..."
 #define IDC_PASSGEN_PRESET_DELETE 3004  // "Delete", disabled while "Default" is chosen
+// Passwords of characters or passphrases of words: the choice below the presets; the word rules
+// take the place of the length box (and of "Exclude duplicate characters") while words are chosen.
+#define IDC_PASSGEN_KIND_CHARACTERS 3040     // radio "Characters"
+#define IDC_PASSGEN_KIND_WORDS 3041          // radio "Words"
+#define IDC_PASSGEN_WORDS_LABEL 3042         // "Number of words"
+#define IDC_PASSGEN_WORDS 3043               // number of words, digits only
+#define IDC_PASSGEN_WORDS_SPIN 3044          // up-down of 3043
+#define IDC_PASSGEN_SEPARATOR_LABEL 3045     // "Separator"
+#define IDC_PASSGEN_SEPARATOR 3046           // one character or none
+#define IDC_PASSGEN_CAPITALIZE 3047          // "Capitalize words"
+#define IDC_PASSGEN_ADD_DIGIT 3048           // "Add a digit"
+#define IDC_PASSGEN_WORD_LIST_LABEL 3049     // "Word list"
+#define IDC_PASSGEN_WORD_LIST 3050           // the list's name: the built-in one or the file's path
+#define IDC_PASSGEN_WORD_LIST_CHOOSE 3051    // "Choose file..."
+#define IDC_PASSGEN_WORD_LIST_BUILT_IN 3052  // "Built-in"
 
 // ---- Dialog 3010: the name of a new preset ------------------------------------------
 #define IDD_PRESET_NAME 3010

@@ -226,6 +226,7 @@ struct NumberBoxCase {
 const NumberBoxCase kNumberBoxes[] = {
     {kPagePasswordGenerator, IDC_PASSGEN_COUNT, kGenerationCountRange},
     {kPagePasswordGenerator, IDC_PASSGEN_LENGTH, kPasswordLengthRange},
+    {kPagePasswordGenerator, IDC_PASSGEN_WORDS, kPassphraseWordsRange},
     {kPageNumberGenerator, IDC_NUMGEN_COUNT, kGenerationCountRange},
     {kPageNumberGenerator, IDC_NUMGEN_DIGITS, kNumberDigitsRange},
     {kPageNumberGenerator, IDC_NUMGEN_LOWER, kLowerLimitRange},
@@ -251,7 +252,11 @@ int widestValueWidth(HWND box, IntRange range) {
     return widest;
 }
 
-// The width of the box's formatting rectangle that no sibling (its up-down) covers.
+bool shownOnPage(HWND control) {
+    return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+// The width of the box's formatting rectangle that no sibling shown with it (its up-down) covers.
 int visibleTextWidth(HWND box) {
     RECT format{};
     SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
@@ -261,7 +266,9 @@ int visibleTextWidth(HWND box) {
          sibling = GetWindow(sibling, GW_HWNDNEXT)) {
         RECT other{}, both{};
         GetWindowRect(sibling, &other);
-        if (sibling == box || isGroupBox(sibling) || !IntersectRect(&both, &boxRect, &other)) continue;
+        if (sibling == box || isGroupBox(sibling) || shownOnPage(sibling) != shownOnPage(box) ||
+            !IntersectRect(&both, &boxRect, &other))
+            continue;
         POINT left{other.left, other.top};
         ScreenToClient(box, &left);
         format.right = std::min(format.right, left.x);
@@ -278,19 +285,26 @@ TEST(PageLook, EveryNumberBoxShowsItsWidestValueAndNothingOnItsLineOverlaps) {
         const HWND box = GetDlgItem(window.page(c.pageId)->hwnd(), c.box);
         EXPECT_GE(visibleTextWidth(box), widestValueWidth(box, c.range)) << "box " << c.box;
     }
-    for (int pageId : {kPagePasswordGenerator, kPageNumberGenerator}) {
+    // Controls shown together never overlap; those shown in each other's place (the word rules and
+    // the length box, the number page's two modes) are checked in each choice.
+    const auto checkOverlaps = [&](int pageId) {
         const HWND page = window.page(pageId)->hwnd();
         std::vector<HWND> controls = childrenOf(page);
         controls.erase(std::remove_if(controls.begin(), controls.end(), isGroupBox), controls.end());
         for (std::size_t i = 0; i < controls.size(); ++i)
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                if (shownOnPage(controls[i]) != shownOnPage(controls[j])) continue;
                 const RECT a = rectInPage(page, controls[i]), b = rectInPage(page, controls[j]);
                 RECT both{};
                 EXPECT_FALSE(IntersectRect(&both, &a, &b))
                     << "page " << pageId << ": " << GetDlgCtrlID(controls[i]) << " at " << where(a) << " and "
                     << GetDlgCtrlID(controls[j]) << " at " << where(b);
             }
-    }
+    };
+    for (int pageId : {kPagePasswordGenerator, kPageNumberGenerator}) checkOverlaps(pageId);
+    clickButton(window.page(kPagePasswordGenerator)->hwnd(), IDC_PASSGEN_KIND_WORDS);
+    program.chooseNumberLengthMode();
+    for (int pageId : {kPagePasswordGenerator, kPageNumberGenerator}) checkOverlaps(pageId);
 }
 
 // A box far too narrow for its range, its up-down, a label after them and a box and label further
