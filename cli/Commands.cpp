@@ -15,7 +15,8 @@ constexpr const char* kToolHelp =
     "\n"
     "Commands:\n"
     "  passwords   generate passwords from the selected character sets\n"
-    "  strength    print the strength in bits of the password rules\n"
+    "  passphrases generate passphrases of words drawn from a word list\n"
+    "  strength    print the strength in bits of the password or passphrase rules\n"
     "  numbers     generate random numbers in a range or of a given length\n"
     "  presets     list the password generator's presets\n"
     "  stored      list, export or import the stored passwords of a folder\n"
@@ -39,6 +40,9 @@ int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::os
         return kExitOk;
     }
     if (command == "passwords") return runPasswordsCommand(std::move(rest), out, err);
+    if (command == "passphrases") return runPassphrasesCommand(std::move(rest), out, err);
+    if (command == "strength" && asksForWordStrength(std::vector<std::string>(args.begin() + 1, args.end())))
+        return runPassphraseStrengthCommand(std::move(rest), out, err);
     if (command == "strength") return runStrengthCommand(std::move(rest), out, err);
     if (command == "numbers") return runNumbersCommand(std::move(rest), out, err);
     if (command == "presets") return runPresetsCommand(std::move(rest), out, err);

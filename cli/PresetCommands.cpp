@@ -40,6 +40,10 @@ bool applyFolderPreset(const std::filesystem::path& folder, const std::string& n
         problem = "no preset named '" + name + "' (see 'tokenwerk presets')";
         return false;
     }
+    if (preset->passphrases) {
+        problem = "the preset '" + name + "' makes passphrases (see 'tokenwerk passphrases')";
+        return false;
+    }
     if (const PresetMismatch mismatch = applyPreset(*preset, settings, passwordCount); !mismatch.empty())
         prompt.report(Severity::warning, presetMismatchText(preset->name, mismatch));
     return true;

@@ -78,6 +78,17 @@ bool isRefusedByte(unsigned char byte) {
 
 }  // namespace
 
+std::optional<std::string> windows1252FromUtf8(std::string_view text) {
+    std::optional<std::string> converted = fromUtf8(text);
+    if (!converted) return std::nullopt;
+    // A byte the code page leaves undefined came from a character it lacks.
+    for (char c : *converted)
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0 &&
+            kHighControls[static_cast<unsigned char>(c) - 0x80] == 0)
+            return std::nullopt;
+    return converted;
+}
+
 std::shared_ptr<const WordList> builtInWordList() {
     static const std::shared_ptr<const WordList> list = [] {
         auto words = std::make_shared<WordList>();

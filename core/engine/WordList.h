@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ struct WordListChoice {
 
 // The EFF large word list (7,776 words), read once.
 std::shared_ptr<const WordList> builtInWordList();
+
+// UTF-8 text as Windows-1252; nullopt when it is not UTF-8 or holds a character the code page lacks.
+std::optional<std::string> windows1252FromUtf8(std::string_view text);
 
 // The largest word list file read: many times the EFF list, and a bound on what reading costs.
 inline constexpr std::size_t kWordListFileLimit = std::size_t{8} << 20;
