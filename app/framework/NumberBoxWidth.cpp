@@ -33,6 +33,12 @@ bool isLabel(HWND control) {
     return lstrcmpiW(className, L"Static") == 0;
 }
 
+// Controls shown in each other's place (one hidden while the other shows) never share a line.
+bool shownAlike(HWND a, HWND b) {
+    const auto shown = [](HWND control) { return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0; };
+    return shown(a) == shown(b);
+}
+
 void moveBy(HWND page, HWND control, int dx) {
     const RECT rect = rectInParent(page, control);
     MoveWindow(control, rect.left + dx, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
@@ -85,7 +91,8 @@ void widenNumberBox(HWND page, HWND box, std::int32_t low, std::int32_t high) {
     std::vector<Moved> line;
     for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const RECT rect = rectInParent(page, child);
-        if (child != box && rect.left > before.left && rect.top < before.bottom && rect.bottom > before.top)
+        if (child != box && shownAlike(child, box) && rect.left > before.left && rect.top < before.bottom &&
+            rect.bottom > before.top)
             line.push_back({child, rect, 0});
     }
     std::sort(line.begin(), line.end(),
@@ -114,7 +121,8 @@ void widenNumberBox(HWND page, HWND box, std::int32_t low, std::int32_t high) {
             const RECT rect = rectInParent(page, child);
             const bool onLine =
                 std::any_of(line.begin(), line.end(), [child](const Moved& m) { return m.control == child; });
-            if (onLine || child == box || !isLabel(child) || std::abs(rect.left - moved.rect.left) > 2)
+            if (onLine || child == box || !shownAlike(child, box) || !isLabel(child) ||
+                std::abs(rect.left - moved.rect.left) > 2)
                 continue;
             if (rect.bottom <= moved.rect.top - height || rect.top >= moved.rect.bottom + height) continue;
             labels.push_back({child, rect, moved.dx});

@@ -14,6 +14,7 @@
 std::wstring widestNumberText(HDC dc, std::int32_t low, std::int32_t high);
 
 // Widens `box` of `page` until the widest value of low..high fits its formatting rectangle, and
-// moves what stands to its right on the same line (its up-down first) just as far as needed so
-// that nothing overlaps; a label standing over a moved control moves with it.
+// moves what stands to its right on the same line and is shown as the box is (its up-down first)
+// just as far as needed so that nothing overlaps; a label standing over a moved control moves
+// with it.
 void widenNumberBox(HWND page, HWND box, std::int32_t low, std::int32_t high);

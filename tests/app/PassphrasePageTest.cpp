@@ -63,6 +63,19 @@ void setWordCount(HWND page, int words) {
     SetDlgItemInt(page, IDC_PASSGEN_WORDS, static_cast<UINT>(words), FALSE);
 }
 
+RECT rectOf(HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    return rect;
+}
+
+// The page's group box "Password Generator".
+HWND groupBoxOf(HWND page) {
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) return child;
+    return nullptr;
+}
+
 std::wstring strengthText(HWND page) {
     return windowText(GetDlgItem(page, IDC_PASSGEN_STRENGTH));
 }
@@ -83,6 +96,11 @@ TEST(PassphrasePage, WordsTakeThePlaceOfTheLengthAndGenerateFromThePage) {
         EXPECT_TRUE(shown(page, id)) << id;
     for (int id : {IDC_PASSGEN_LENGTH, IDC_PASSGEN_LENGTH_LABEL, IDC_PASSGEN_EXCLUDE_CHARACTERS})
         EXPECT_FALSE(shown(page, id)) << id;
+    // Widening the number boxes moved only what is shown with each: the rules stay in the group box.
+    const RECT group = rectOf(groupBoxOf(page));
+    for (int id :
+         {IDC_PASSGEN_WORDS_SPIN, IDC_PASSGEN_SEPARATOR, IDC_PASSGEN_CAPITALIZE, IDC_PASSGEN_ADD_DIGIT})
+        EXPECT_LE(rectOf(GetDlgItem(page, id)).right, group.right) << id;
     EXPECT_EQ(GetDlgItemInt(page, IDC_PASSGEN_WORDS, nullptr, FALSE), 6u);
     EXPECT_EQ(windowText(GetDlgItem(page, IDC_PASSGEN_SEPARATOR)), L"-");
     EXPECT_EQ(strengthText(page), L"Strength: 77 bits (fair)");
