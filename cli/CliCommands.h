@@ -18,6 +18,13 @@ struct CommandName {
     std::string usage;
 };
 
+// What the parse needs of the arguments as typed: the values typed joined to their option
+// (--name=VALUE), and the arguments after "--". Only there may a value or a file name begin with '-'.
+struct TypedArguments {
+    std::vector<std::string> joinedValues;
+    std::vector<std::string> afterOptions;
+};
+
 // The options that change the password rules for one run, as the command line gave them.
 struct PasswordRuleOptions {
     std::optional<std::string> preset;
@@ -71,12 +78,11 @@ struct StoredOptions {
 
 // Each command adds itself to the tool's parser, which fills its options; the run gets them once
 // the whole line was parsed and returns the exit code.
-void addPasswordsCommand(CLI::App& tool, PasswordsOptions& options);
-void addStrengthCommand(CLI::App& tool, StrengthOptions& options);
-void addNumbersCommand(CLI::App& tool, NumbersOptions& options);
-void addPresetsCommand(CLI::App& tool, PresetsOptions& options);
-// `afterOptions` are the arguments after "--": only there may a file name begin with '-'.
-void addStoredCommand(CLI::App& tool, StoredOptions& options, const std::vector<std::string>& afterOptions);
+void addPasswordsCommand(CLI::App& tool, PasswordsOptions& options, const TypedArguments& typed);
+void addStrengthCommand(CLI::App& tool, StrengthOptions& options, const TypedArguments& typed);
+void addNumbersCommand(CLI::App& tool, NumbersOptions& options, const TypedArguments& typed);
+void addPresetsCommand(CLI::App& tool, PresetsOptions& options, const TypedArguments& typed);
+void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArguments& typed);
 
 int runPasswordsCommand(const PasswordsOptions& options, std::ostream& out, std::ostream& err);
 int runStrengthCommand(const StrengthOptions& options, std::ostream& out, std::ostream& err);

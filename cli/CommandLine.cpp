@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "cli/ToolVersion.h"
@@ -76,30 +77,46 @@ std::string longNameOf(const std::string& names) {
 
 }  // namespace
 
+void refuseOptionAsValue(const std::string& option, const std::string& value, const TypedArguments& typed) {
+    const bool looksLikeOption = value.size() > 1 && value.front() == '-' && !parseInteger(value);
+    if (looksLikeOption && std::ranges::find(typed.joinedValues, value) == typed.joinedValues.end())
+        throw CLI::ValidationError(option, "needs a value, not the option '" + value + "' (write " + option +
+                                               "=" + value + " for a value that begins with '-')");
+}
+
 CLI::Option* addIntegerOption(CLI::App& command, const std::string& names,
                               std::optional<std::int32_t>& target, IntRange range,
-                              const std::string& description) {
+                              const std::string& description, const TypedArguments& typed) {
     const std::string name = longNameOf(names);
     return command
         .add_option_function<std::string>(
             names,
-            [&target, name, range](const std::string& text) { target = integerWithin(name, text, range); },
+            [&target, &typed, name, range](const std::string& text) {
+                refuseOptionAsValue(name, text, typed);
+                target = integerWithin(name, text, range);
+            },
             description)
         ->type_name("N");
 }
 
-CLI::Option* addTextOption(CLI::App& command, const std::string& names, std::optional<std::string>& target,
-                           const std::string& valueName, const std::string& description) {
+CLI::Option* addTextOption(CLI::App& command, const std::string& names,
+                           std::function<void(const std::string&)> take, const std::string& valueName,
+                           const std::string& description, const TypedArguments& typed) {
+    const std::string name = longNameOf(names);
     return command
         .add_option_function<std::string>(
-            names, [&target](const std::string& text) { target = text; }, description)
+            names,
+            [take = std::move(take), &typed, name](const std::string& text) {
+                refuseOptionAsValue(name, text, typed);
+                take(text);
+            },
+            description)
         ->type_name(valueName);
 }
 
-CLI::Option* addFolderOption(CLI::App& command, std::filesystem::path& folder, const std::string& holding) {
-    return command
-        .add_option_function<std::string>(
-            "--folder", [&folder](const std::string& text) { folder = text; },
-            "folder holding " + holding + "\n(default: the current folder)")
-        ->type_name("DIR");
+CLI::Option* addFolderOption(CLI::App& command, std::filesystem::path& folder, const std::string& holding,
+                             const TypedArguments& typed) {
+    return addTextOption(
+        command, "--folder", [&folder](const std::string& text) { folder = text; }, "DIR",
+        "folder holding " + holding + "\n(default: the current folder)", typed);
 }

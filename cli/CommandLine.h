@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "cli/CliCommands.h"
 #include "core/engine/GeneratorLimits.h"
 
 // The tool's commands are parsed by CLI11. Each command's help starts with its usage lines, which a
@@ -47,14 +49,21 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 // `text` as a whole number within `range`; throws CLI::ValidationError naming `option` otherwise.
 std::int32_t integerWithin(const std::string& option, const std::string& text, IntRange range);
 
+// CLI11 takes the argument after an option for its value whatever it is: a value that looks like an
+// option ("--folder --help") is refused unless it was typed joined to its option (--folder=-x).
+// Throws CLI::ValidationError naming `option`.
+void refuseOptionAsValue(const std::string& option, const std::string& value, const TypedArguments& typed);
+
 // An option with one whole number within `range`, N in the help.
 CLI::Option* addIntegerOption(CLI::App& command, const std::string& names,
                               std::optional<std::int32_t>& target, IntRange range,
-                              const std::string& description);
+                              const std::string& description, const TypedArguments& typed);
 
-// An option with one text value, shown as `valueName` in the help.
-CLI::Option* addTextOption(CLI::App& command, const std::string& names, std::optional<std::string>& target,
-                           const std::string& valueName, const std::string& description);
+// An option with one text value, shown as `valueName` in the help; each one given is handed to `take`.
+CLI::Option* addTextOption(CLI::App& command, const std::string& names,
+                           std::function<void(const std::string&)> take, const std::string& valueName,
+                           const std::string& description, const TypedArguments& typed);
 
 // --folder DIR, the installation folder a command reads (the current folder when not given).
-CLI::Option* addFolderOption(CLI::App& command, std::filesystem::path& folder, const std::string& holding);
+CLI::Option* addFolderOption(CLI::App& command, std::filesystem::path& folder, const std::string& holding,
+                             const TypedArguments& typed);

@@ -41,20 +41,21 @@ constexpr const char* kNumbersAbout =
     "Settings come from DIR/settings.dat when it exists, else the defaults; nothing is written.";
 
 // The options passwords and strength share: what changes the rules of one run.
-void addPasswordRuleOptions(CLI::App& command, PasswordRuleOptions& rules, const std::string& countMeaning) {
-    addTextOption(command, "--preset", rules.preset, "NAME",
-                  "the rules of preset NAME of DIR/preferences.ini; the options\nbelow change them");
+void addPasswordRuleOptions(CLI::App& command, PasswordRuleOptions& rules, const std::string& countMeaning,
+                            const TypedArguments& typed) {
+    addTextOption(
+        command, "--preset", [&rules](const std::string& name) { rules.preset = name; }, "NAME",
+        "the rules of preset NAME of DIR/preferences.ini; the options\nbelow change them", typed);
     addIntegerOption(command, "-n,--count", rules.count, kGenerationCountRange,
-                     countMeaning + ", 1..99999 (default 1)");
+                     countMeaning + ", 1..99999 (default 1)", typed);
     addIntegerOption(command, "-l,--length", rules.length, kPasswordLengthRange,
-                     "characters per password, 1..1024");
-    command
-        .add_option_function<std::string>(
-            "--use-set", [&rules](const std::string& set) { rules.useSets.push_back(set); },
-            "use only the named character sets (repeat it for more), MIN\n(0..10) replacing the set's "
-            "minimum; "
-            "the built-in sets\nalso answer to upper, lower, digits and special")
-        ->type_name("NAME[:MIN]")
+                     "characters per password, 1..1024", typed);
+    addTextOption(
+        command, "--use-set", [&rules](const std::string& set) { rules.useSets.push_back(set); },
+        "NAME[:MIN]",
+        "use only the named character sets (repeat it for more), MIN\n(0..10) replacing the set's minimum; "
+        "the built-in sets\nalso answer to upper, lower, digits and special",
+        typed)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->trigger_on_parse();
     command.add_flag("--exclude-duplicate-passwords", rules.noDuplicatePasswords,
@@ -63,11 +64,13 @@ void addPasswordRuleOptions(CLI::App& command, PasswordRuleOptions& rules, const
                      "no character equal to a neighbour already placed");
 }
 
-void addInsecureSeedOption(CLI::App& command, std::optional<std::int32_t>& seed, const std::string& what) {
+void addInsecureSeedOption(CLI::App& command, std::optional<std::int32_t>& seed, const std::string& what,
+                           const TypedArguments& typed) {
     addIntegerOption(command, "--insecure-seed", seed, IntRange{0, 2147483647},
                      "FOR TESTING ONLY: draw from the predictable generator seeded\nwith N (0..2147483647); "
                      "never use it for real " +
-                         what);
+                         what,
+                     typed);
 }
 
 void applyRuleOptions(const PasswordRuleOptions& rules, SavedSettings& settings,
@@ -127,18 +130,18 @@ int finishJob(const CliPrompt& prompt, std::ostream& out) {
 
 }  // namespace
 
-void addPasswordsCommand(CLI::App& tool, PasswordsOptions& options) {
+void addPasswordsCommand(CLI::App& tool, PasswordsOptions& options, const TypedArguments& typed) {
     CLI::App* command = addCommand(tool, "passwords", "generate passwords from the selected character sets",
                                    "Usage: tokenwerk passwords [OPTION]...\n", kPasswordsAbout);
-    addFolderOption(*command, options.folder, "settings.dat");
-    addPasswordRuleOptions(*command, options.rules, "number of passwords");
+    addFolderOption(*command, options.folder, "settings.dat", typed);
+    addPasswordRuleOptions(*command, options.rules, "number of passwords", typed);
     command->add_flag(
         "--json", options.json,
         "print {bits, exact, strength, passwords}: the rules' strength\n(see 'tokenwerk strength') "
         "and the passwords as an array");
     command->add_flag("--yes", options.answerYes,
                       "answer Yes when duplicates cannot be avoided (default No)");
-    addInsecureSeedOption(*command, options.insecureSeed, "passwords");
+    addInsecureSeedOption(*command, options.insecureSeed, "passwords", typed);
     options.command = {"passwords", usageOf(*command)};
 }
 
@@ -173,11 +176,11 @@ int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::o
     return finishJob(prompt, out);
 }
 
-void addStrengthCommand(CLI::App& tool, StrengthOptions& options) {
+void addStrengthCommand(CLI::App& tool, StrengthOptions& options, const TypedArguments& typed) {
     CLI::App* command = addCommand(tool, "strength", "print the strength in bits of the password rules",
                                    "Usage: tokenwerk strength [OPTION]...\n", kStrengthAbout);
-    addFolderOption(*command, options.folder, "settings.dat");
-    addPasswordRuleOptions(*command, options.rules, "number of passwords in a run");
+    addFolderOption(*command, options.folder, "settings.dat", typed);
+    addPasswordRuleOptions(*command, options.rules, "number of passwords in a run", typed);
     options.command = {"strength", usageOf(*command)};
 }
 
@@ -205,29 +208,30 @@ int runStrengthCommand(const StrengthOptions& given, std::ostream& out, std::ost
     return prompt.troubled() ? kExitWarning : kExitOk;
 }
 
-void addNumbersCommand(CLI::App& tool, NumbersOptions& options) {
+void addNumbersCommand(CLI::App& tool, NumbersOptions& options, const TypedArguments& typed) {
     CLI::App* command =
         addCommand(tool, "numbers", "generate random numbers in a range or of a given length",
                    "Usage: tokenwerk numbers (--range LOW HIGH | --digits N) [OPTION]...\n", kNumbersAbout);
-    addFolderOption(*command, options.folder, "settings.dat");
+    addFolderOption(*command, options.folder, "settings.dat", typed);
     command->add_option("--range", options.range, "numbers from LOW (0..2147483645) to HIGH (1..2147483646)")
         ->type_name("LOW HIGH")
         ->expected(2)
         ->allow_extra_args(false);
     addIntegerOption(*command, "--digits", options.digits, kNumberDigitsRange,
-                     "numbers of exactly N digits (1..1024), no leading zero");
+                     "numbers of exactly N digits (1..1024), no leading zero", typed);
     addIntegerOption(*command, "-n,--count", options.count, kGenerationCountRange,
-                     "number of numbers, 1..99999 (default 1)");
+                     "number of numbers, 1..99999 (default 1)", typed);
     command->add_flag("--exclude-duplicate-numbers", options.noDuplicateNumbers,
                       "never the same number twice");
     command->add_flag("--exclude-duplicate-digits", options.noDuplicateDigits,
                       "no digit equal to the digit before it (with --digits)");
     command->add_flag("--yes", options.answerYes,
                       "answer Yes when duplicates cannot be avoided (default No)");
-    addInsecureSeedOption(*command, options.insecureSeed, "numbers");
+    addInsecureSeedOption(*command, options.insecureSeed, "numbers", typed);
     // The range is checked as one: its two ends, then their order.
-    command->callback([&options] {
+    command->callback([&options, &typed] {
         if (!options.range.empty()) {
+            for (const std::string& end : options.range) refuseOptionAsValue("--range", end, typed);
             if (options.range.size() != 2) throw CLI::ValidationError("--range", "give LOW and HIGH");
             options.low = integerWithin("--range", options.range[0], kLowerLimitRange);
             options.high = integerWithin("--range", options.range[1], kUpperLimitRange);

@@ -45,10 +45,10 @@ bool applyFolderPreset(const std::filesystem::path& folder, const std::string& t
     return true;
 }
 
-void addPresetsCommand(CLI::App& tool, PresetsOptions& options) {
+void addPresetsCommand(CLI::App& tool, PresetsOptions& options, const TypedArguments& typed) {
     CLI::App* command = addCommand(tool, "presets", "list the password generator's presets",
                                    "Usage: tokenwerk presets [OPTION]...\n", kPresetsAbout);
-    addFolderOption(*command, options.folder, "preferences.ini");
+    addFolderOption(*command, options.folder, "preferences.ini", typed);
     options.command = {"presets", usageOf(*command)};
 }
 

@@ -242,7 +242,7 @@ bool mayReplaceExportFile(const StoredOptions& options, const DataFiles& files, 
 
 }  // namespace
 
-void addStoredCommand(CLI::App& tool, StoredOptions& options, const std::vector<std::string>& afterOptions) {
+void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArguments& typed) {
     CLI::App* stored = addCommand(tool, "stored", "list, export or import the stored passwords of a folder",
                                   "Usage: tokenwerk stored list [OPTION]...\n"
                                   "       tokenwerk stored export FILE [OPTION]...\n"
@@ -259,7 +259,7 @@ void addStoredCommand(CLI::App& tool, StoredOptions& options, const std::vector<
             options.action = action;
             options.command = commandName;
         });
-        addFolderOption(*command, options.folder, "settings.dat and forms.dat");
+        addFolderOption(*command, options.folder, "settings.dat and forms.dat", typed);
         command->add_flag("--password-stdin", options.passwordFromStdin,
                           "read the password from the first line of standard input, at\nmost 4096 bytes");
         return command;
@@ -277,9 +277,9 @@ void addStoredCommand(CLI::App& tool, StoredOptions& options, const std::vector<
             ->type_name("")
             ->required();
         // A name like "-" or "-1" that no option takes would land here: only after "--" is it a file.
-        command->callback([&options, &afterOptions] {
+        command->callback([&options, &typed] {
             if (!options.file.empty() && options.file.front() == '-' &&
-                std::ranges::find(afterOptions, options.file) == afterOptions.end())
+                std::ranges::find(typed.afterOptions, options.file) == typed.afterOptions.end())
                 throw CLI::ValidationError("FILE", "'" + options.file +
                                                        "' is taken for an option; put -- before a file name "
                                                        "that begins with '-'");

@@ -45,11 +45,11 @@ ToolCommandLine::ToolCommandLine() : tool_(std::make_unique<CLI::App>(kToolAbout
     describeCommand(*tool_, "Usage: tokenwerk COMMAND [OPTION]...\n", "");
     tool_->footer(kExitStatus);
     tool_->require_subcommand(0, 1);
-    addPasswordsCommand(*tool_, passwords_);
-    addStrengthCommand(*tool_, strength_);
-    addNumbersCommand(*tool_, numbers_);
-    addPresetsCommand(*tool_, presets_);
-    addStoredCommand(*tool_, stored_, afterOptions_);
+    addPasswordsCommand(*tool_, passwords_, typed_);
+    addStrengthCommand(*tool_, strength_, typed_);
+    addNumbersCommand(*tool_, numbers_, typed_);
+    addPresetsCommand(*tool_, presets_, typed_);
+    addStoredCommand(*tool_, stored_, typed_);
     CLI::App* help = addCommand(*tool_, "help", "show the help of the tool or of a command",
                                 "Usage: tokenwerk help [COMMAND [ACTION]]\n", "");
     help->add_option("COMMAND", helpTopic_, "the command (and the action of 'stored')")
@@ -69,8 +69,11 @@ std::optional<int> ToolCommandLine::parse(const std::vector<std::string>& args, 
     if (args.front() == "stored" && args.size() > 1 && !args[1].starts_with('-') &&
         !commandNamed(*commandNamed(*tool_, "stored"), args[1]))
         return usageError(err, "unknown action '" + args[1] + "'", stored_.command);
-    if (const auto end = std::ranges::find(args, "--"); end != args.end())
-        afterOptions_.assign(end + 1, args.end());
+    const auto end = std::ranges::find(args, "--");
+    if (end != args.end()) typed_.afterOptions.assign(end + 1, args.end());
+    for (auto arg = args.begin(); arg != end; ++arg)
+        if (const auto equals = arg->find('='); arg->starts_with("--") && equals != std::string::npos)
+            typed_.joinedValues.push_back(arg->substr(equals + 1));
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         tool_->parse(reversed);

@@ -33,7 +33,7 @@ class ToolCommandLine {
                                    std::ostream& err);
 
     std::unique_ptr<CLI::App> tool_;
-    std::vector<std::string> afterOptions_;
+    TypedArguments typed_;
     std::vector<std::string> helpTopic_;
     PasswordsOptions passwords_;
     StrengthOptions strength_;
