@@ -3,7 +3,13 @@
 
 #if !defined(_WIN32)
 
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+#include <utmp.h>
+
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "core/engine/GeneratorPreset.h"
@@ -282,6 +288,66 @@ TEST(CliCommandLine, ExportAsksBeforeReplacingAFileAndYesAnswers) {
     EXPECT_EQ(fresh.code, 0) << fresh.err;
     EXPECT_EQ(fresh.err, "");
     EXPECT_EQ(work.read("new.dat"), exported);
+}
+
+namespace {
+
+// Runs `stored export FILE` in `work` on a terminal, answers the question with `answer` and returns
+// the exit status with what the terminal showed.
+std::pair<int, std::string> exportOnATerminal(const std::string& folder, const fs::path& work,
+                                              const std::string& answer) {
+    int terminal = -1, child = -1;
+    if (openpty(&terminal, &child, nullptr, nullptr, nullptr) != 0) return {-1, "no terminal"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(terminal);
+        login_tty(child);
+        if (chdir(work.c_str()) != 0) _exit(126);
+        execl(TOKENWERK_CLI_PATH, "tokenwerk", "stored", "export", "backup.dat", "--folder", folder.c_str(),
+              nullptr);
+        _exit(127);
+    }
+    close(child);
+    std::string shown;
+    const auto readSome = [&] {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 50) <= 0) return false;
+        char buffer[256];
+        const ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n > 0) shown.append(buffer, static_cast<std::size_t>(n));
+        return n > 0;
+    };
+    // A guard against a tool that never asks, not a measure of its speed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!contains(shown, "[y/N] ") && std::chrono::steady_clock::now() < deadline) readSome();
+    if (contains(shown, "[y/N] ")) (void)!write(terminal, answer.data(), answer.size());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (readSome()) {
+    }
+    close(terminal);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown};
+}
+
+}  // namespace
+
+TEST(CliCommandLine, ExportAsksOnTheTerminalBeforeReplacingAFile) {
+    const TwoRecordFolder installation;
+    const TempFolder work;
+    struct Case {
+        std::string answer;
+        int code;
+        bool replaced;
+    };
+    for (const Case& c : {Case{"y\n", 0, true}, Case{"n\n", 1, false}, Case{"\n", 1, false}}) {
+        work.write("backup.dat", "old");
+        const auto [code, shown] = exportOnATerminal(installation.dir(), work.path(), c.answer);
+        EXPECT_TRUE(contains(shown, "backup.dat already exists. Replace it? [y/N] ")) << shown;
+        EXPECT_EQ(code, c.code) << shown;
+        EXPECT_EQ(work.read("backup.dat"),
+                  c.replaced ? encodePlainStoredPasswords(installation.records) : "old")
+            << "answered " << c.answer;
+    }
 }
 
 TEST(CliCommandLine, NamesTypedInUtf8FindPresetsAndSetsOfTheFolder) {
