@@ -402,6 +402,12 @@ TEST(CliStored, AnImportFileWithAnImpossibleRecordCountIsNamed) {
         EXPECT_EQ(r.err.find(kCorruptedFormsMessage), std::string::npos) << r.err;
         EXPECT_EQ(install.folder.read("forms.dat"), forms) << file;
     }
+    // One record the file cannot hold is one record.
+    install.folder.write("one.dat", std::string(kFormsHeader) + le32(1));
+    const CliResult one = runCli({"stored", "import", install.path("one.dat"), "--folder", install.dir()});
+    EXPECT_EQ(one.code, 1);
+    EXPECT_NE(one.err.find("it claims 1 record, more than the rest of the file can hold"), std::string::npos)
+        << one.err;
 }
 
 namespace {
