@@ -81,7 +81,6 @@ void applyRuleOptions(const PasswordRuleOptions& rules, SavedSettings& settings,
     if (rules.noDuplicateCharacters) settings.excludeDuplicateCharacters = true;
 }
 
-// The rules of the preset named with --preset, if any; the exit code when it cannot be used.
 // The rules of the preset named with --preset, then the other options; the exit code when they
 // cannot be used.
 std::optional<int> applyRules(const PasswordRuleOptions& rules, const std::filesystem::path& folder,

@@ -292,11 +292,10 @@ void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArgumen
     }
 }
 
-int runStoredCommand(const StoredOptions& given, std::istream& in, std::ostream& out, std::ostream& err) {
-    const StoredOptions* options = &given;
-    if (const auto refused = refuseFolder(options->folder, err, options->command)) return *refused;
-    if (options->action == StoredAction::Import) {
-        const std::string_view file = withoutOuterSpaces(options->file);
+int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (const auto refused = refuseFolder(options.folder, err, options.command)) return *refused;
+    if (options.action == StoredAction::Import) {
+        const std::string_view file = withoutOuterSpaces(options.file);
         if (auto problem = file.empty() ? std::nullopt
                                         : importFileProblem(std::string(file), storedPasswordsFileLimit())) {
             err << "tokenwerk: " << *problem << '\n';
@@ -308,43 +307,43 @@ int runStoredCommand(const StoredOptions& given, std::istream& in, std::ostream&
     FolderSettings folder;
     StoredPasswordsStore store(folder.settings, folder.files);
     AskedPassword password;
-    if (options->action != StoredAction::Import) {
-        if (const auto code = settleInterruptedApply(options->folder, prompt, err)) return *code;
-        if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
+    if (options.action != StoredAction::Import) {
+        if (const auto code = settleInterruptedApply(options.folder, prompt, err)) return *code;
+        if (const auto code = openFolder(options, folder, store, password, in, err, prompt)) return *code;
     }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
     // taken only once the password is known, so an import waiting at the prompt holds up no other
     // writer; the files are read under the lock, as that writer may have changed them meanwhile.
     FolderLock folderLock;
-    if (options->action == StoredAction::Import) {
-        if (const auto code = askPasswordIfNeeded(*options, password, in, err)) return *code;
+    if (options.action == StoredAction::Import) {
+        if (const auto code = askPasswordIfNeeded(options, password, in, err)) return *code;
         std::error_code error;
-        if (!std::filesystem::is_directory(options->folder, error)) {
-            err << "tokenwerk: cannot reach folder '" << pathForMessages(options->folder)
+        if (!std::filesystem::is_directory(options.folder, error)) {
+            err << "tokenwerk: cannot reach folder '" << pathForMessages(options.folder)
                 << "': " << (error ? platform::reasonOfErrno(error.value()) : "it is not a folder") << '\n';
             return kExitWarning;
         }
-        folderLock = FolderLock(options->folder, kFolderLockPatience);
+        folderLock = FolderLock(options.folder, kFolderLockPatience);
         if (!folderLock.held()) {
             err << "tokenwerk: " << folderLock.failure() << '\n';
             return kExitWarning;
         }
-        if (!finishInterruptedApply(options->folder, prompt)) return kExitWarning;
-        if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
+        if (!finishInterruptedApply(options.folder, prompt)) return kExitWarning;
+        if (const auto code = openFolder(options, folder, store, password, in, err, prompt)) return *code;
     }
 
-    switch (options->action) {
+    switch (options.action) {
         case StoredAction::List:
-            printList(store.records(), options->json, out);
+            printList(store.records(), options.json, out);
             return kExitOk;
         case StoredAction::Export:
-            if (!mayReplaceExportFile(*options, folder.files, in, err)) return kExitWarning;
-            return exportStoredPasswordsTo(store.records(), folder.files, options->file, prompt)
+            if (!mayReplaceExportFile(options, folder.files, in, err)) return kExitWarning;
+            return exportStoredPasswordsTo(store.records(), folder.files, options.file, prompt)
                        ? kExitOk
                        : kExitWarning;
         case StoredAction::Import:
-            return importAndSave(*options, folder, store, prompt, err);
+            return importAndSave(options, folder, store, prompt, err);
     }
     return kExitOk;
 }
