@@ -22,6 +22,7 @@
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
+#include "core/storage/MissingFileRecovery.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsFile.h"
@@ -85,23 +86,13 @@ bool saveImportedList(FolderSettings& folder, const StoredPasswordsStore& store,
                : savePlainStoredPasswords(store.records(), folder.files, folder.files.formsFilePath, prompt);
 }
 
-// True when an Apply left a staging file in the folder, or the folder cannot tell.
-bool applyStaged(const std::filesystem::path& folder) {
-    for (const char* name : {"settings.dat", "forms.dat", kPreferencesFileName}) {
-        std::error_code error;
-        if (std::filesystem::symlink_status(applyStagingPath(folder / name), error).type() !=
-            std::filesystem::file_type::not_found)
-            return true;
-    }
-    return false;
-}
-
-// Finishes or rolls back an Apply a killed process left in the folder, as its next writer does,
-// so that a list or an export reads the files' finished state; the folder's lock is held only for
-// that. The exit code when it cannot be done.
+// Finishes or rolls back an Apply a killed process left in the folder, or puts back a data file a
+// stopped replacement left missing, as its next writer does, so that a list or an export reads the
+// files' finished state; the folder's lock is held only for that. The exit code when it cannot be
+// done.
 std::optional<int> settleInterruptedApply(const std::filesystem::path& folder, CliPrompt& prompt,
                                           std::ostream& err) {
-    if (!applyStaged(folder)) return std::nullopt;
+    if (!hasUnsettledReplacement(folder)) return std::nullopt;
     const FolderLock folderLock(folder, kFolderLockPatience);
     if (!folderLock.held()) {
         err << "tokenwerk: " << folderLock.failure() << '\n';

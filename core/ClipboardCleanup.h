@@ -6,7 +6,8 @@
 // When to empty the clipboard after the program put one secret on it: once the delay has passed,
 // and at exit, but only while the clipboard still holds the program's copy. The clipboard's
 // sequence number tells: every later copy, the user's or another program's, changes it, and
-// such a copy is never emptied. Times are milliseconds of a steady clock.
+// such a copy is never emptied. Times are milliseconds of a steady clock. The caller asks with the
+// clipboard already open, so that no other copy can come between the comparison and the empty.
 class ClipboardCleanup {
   public:
     // A single secret was put on the clipboard, which then had `sequence`; with a delay of 0 (Off)

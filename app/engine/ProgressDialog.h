@@ -32,6 +32,9 @@ class ProgressDialog : public Dialog {
     BOOL onInitDialog() override;
     bool onButtonClicked(int id) override;
     void onCancel() override { confirmCancel(); }
+    // Enter: the window has no OK; only the job's end or a confirmed stop closes it, which gives
+    // every page its controls back.
+    void onOk() override {}
     INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:

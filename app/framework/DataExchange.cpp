@@ -62,10 +62,23 @@ void DataExchange::check(int id, std::int32_t& member) {
          [id, &member](HWND dialog) { member = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }});
 }
 
+// A text box may hold a password: each copy made on the way is wiped, and the member takes the new
+// text in place of the old one, which is wiped first.
 void DataExchange::text(int id, std::string& member) {
-    bindings_.push_back(
-        {id, [id, &member](HWND dialog) { SetDlgItemTextW(dialog, id, widen(member).c_str()); },
-         [id, &member](HWND dialog) { member = narrow(windowText(GetDlgItem(dialog, id))); }});
+    bindings_.push_back({id,
+                         [id, &member](HWND dialog) {
+                             std::wstring shown = widen(member);
+                             SetDlgItemTextW(dialog, id, shown.c_str());
+                             wipeText(shown);
+                         },
+                         [id, &member](HWND dialog) {
+                             std::wstring typed = windowText(GetDlgItem(dialog, id));
+                             std::string text = narrow(typed);
+                             wipeText(typed);
+                             wipeText(member);
+                             member.assign(text);
+                             wipeText(text);
+                         }});
 }
 
 void DataExchange::toControls(HWND dialog) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "core/platform/LockedMemory.h"
+
 std::wstring widen(std::string_view ansi) {
     if (ansi.empty()) return {};
     const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
@@ -18,4 +20,14 @@ std::string narrow(std::wstring_view wide) {
     WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), length, nullptr,
                         nullptr);
     return ansi;
+}
+
+void wipeText(std::string& text) {
+    wipeBytes(text.data(), text.capacity());
+    text.clear();
+}
+
+void wipeText(std::wstring& text) {
+    wipeBytes(text.data(), text.capacity() * sizeof(wchar_t));
+    text.clear();
 }

@@ -7,3 +7,8 @@
 // These two are the only conversions, made at the window boundary.
 std::wstring widen(std::string_view ansi);
 std::string narrow(std::wstring_view wide);
+
+// Overwrites every character a string holds (its whole capacity) and empties it: a typed password
+// is wiped before its memory is freed or reused.
+void wipeText(std::string& text);
+void wipeText(std::wstring& text);

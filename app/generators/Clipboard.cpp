@@ -37,15 +37,29 @@ std::uint64_t now() {
     return GetTickCount64() * 1000 / millisecondsPerSecond();
 }
 
-void emptyClipboard() {
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    CloseClipboard();
-}
+// How long a due clean-up waits for a clipboard that another program holds open, in milliseconds.
+constexpr UINT kRetryPeriod = 100;
 
 void stopTimer() {
     if (cleanupTimer() != 0) KillTimer(nullptr, cleanupTimer());
     cleanupTimer() = 0;
+}
+
+void CALLBACK cleanupDue(HWND, UINT, UINT_PTR, DWORD);
+
+void startTimerFor(UINT period) {
+    stopTimer();
+    cleanupTimer() = SetTimer(nullptr, 0, period, &cleanupDue);
+}
+
+// The clipboard is opened before its sequence number is compared: once open, no one else can put
+// a copy there between the comparison and the empty. False when another program holds it open.
+template <typename Decision>
+bool emptyIfStillOurs(Decision stillOurs) {
+    if (!OpenClipboard(nullptr)) return false;
+    if (stillOurs(GetClipboardSequenceNumber())) EmptyClipboard();
+    CloseClipboard();
+    return true;
 }
 
 void CALLBACK cleanupDue(HWND, UINT, UINT_PTR, DWORD) {
@@ -55,8 +69,12 @@ void CALLBACK cleanupDue(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     if (now() < *due) return;  // a timer may fire early; it fires again
+    // A clipboard held open by someone else is tried again shortly; the secret stays pending.
+    if (!emptyIfStillOurs([](std::uint32_t sequence) { return cleanup().emptyNow(now(), sequence); })) {
+        startTimerFor(kRetryPeriod);
+        return;
+    }
     stopTimer();
-    if (cleanup().emptyNow(now(), GetClipboardSequenceNumber())) emptyClipboard();
 }
 
 // A thread timer, so that no window has to be around for it: the message loop runs it.
@@ -65,8 +83,7 @@ void startTimer() {
     const auto due = cleanup().dueAt();
     if (!due) return;
     const std::uint64_t wait = *due > now() ? *due - now() : 0;
-    const UINT period = static_cast<UINT>(wait * millisecondsPerSecond() / 1000) + 1;
-    cleanupTimer() = SetTimer(nullptr, 0, period, &cleanupDue);
+    startTimerFor(static_cast<UINT>(wait * millisecondsPerSecond() / 1000) + 1);
 }
 
 bool isOneLine(std::string_view text) {
@@ -112,9 +129,9 @@ void markAsPrivate() {
     }
 }
 
-}  // namespace
+enum class Content { Text, OneSecret };
 
-void copyTextToClipboard(HWND owner, std::string_view text) {
+void copyToClipboard(HWND owner, std::string_view text, Content content) {
     if (!OpenClipboard(owner)) {
         MessageBoxW(owner, L"The clipboard is temporarily unavailable", kProductNameW, MB_OK);
         return;
@@ -136,12 +153,22 @@ void copyTextToClipboard(HWND owner, std::string_view text) {
     CloseClipboard();
     // The sequence number after the copy is closed names the program's copy: any later change
     // of the clipboard, by anyone, gives it another.
-    if (copied && isOneLine(text)) {
+    if (copied && (content == Content::OneSecret || isOneLine(text))) {
         cleanup().secretCopied(GetClipboardSequenceNumber(), now(), delayInSeconds());
     } else {
         cleanup().otherCopied();
     }
     startTimer();
+}
+
+}  // namespace
+
+void copyTextToClipboard(HWND owner, std::string_view text) {
+    copyToClipboard(owner, text, Content::Text);
+}
+
+void copySecretToClipboard(HWND owner, std::string_view secret) {
+    copyToClipboard(owner, secret, Content::OneSecret);
 }
 
 void useClipboardPreferences(const Preferences* preferences) {
@@ -150,7 +177,8 @@ void useClipboardPreferences(const Preferences* preferences) {
 
 void emptyClipboardAtExit() {
     stopTimer();
-    if (cleanup().emptyAtExit(GetClipboardSequenceNumber())) emptyClipboard();
+    if (cleanup().pending())
+        emptyIfStillOurs([](std::uint32_t sequence) { return cleanup().emptyAtExit(sequence); });
 }
 
 void forgetClipboardCleanup() {

@@ -10,10 +10,13 @@
 // clipboard and clipboard monitors leave it alone: what goes there is usually a secret. Failures
 // are reported in the system's standard message box, owned by `owner`.
 //
-// One line (a password, a login: one secret) is emptied from the clipboard again once the
-// clean-up delay of the preferences has passed, and at exit, as long as the clipboard still holds
-// it; text of many lines is left to the user.
+// One line (a password: one secret) is emptied from the clipboard again once the clean-up delay
+// of the preferences has passed, and at exit, as long as the clipboard still holds it; text of
+// many lines (a generator's list) is left to the user.
 void copyTextToClipboard(HWND owner, std::string_view text);
+// The same for one secret whatever it holds (a stored password or login may span lines): it is
+// always emptied after the delay.
+void copySecretToClipboard(HWND owner, std::string_view secret);
 
 // The preferences whose clean-up delay a copied secret waits for, read at each copy, so that a
 // delay applied later counts from the next copy on; the program's own, from its start to its end.

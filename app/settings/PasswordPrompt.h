@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "app/framework/Dialog.h"
 #include "app/resources/resource.h"
+#include "app/settings/PasswordCheck.h"
 #include "core/ProductName.h"
 #include "core/SavedSettings.h"
 #include "core/storage/DataFiles.h"
@@ -11,7 +14,9 @@
 // "Enter password": checks the access password or the stored-passwords password (which also
 // derives the key and vector), as its creator says, and names on its top line which one it asks
 // for. The purpose is the dialog's own, given when it is created. At most one is open at a time: a
-// second request ends as cancelled at once.
+// second request ends as cancelled at once. The check runs off the window's thread (a strong key's
+// derivation takes hundreds of milliseconds): meanwhile the dialog keeps answering, its box and
+// OK are off and it shows the busy cursor; Cancel then closes it as cancelled once the check ends.
 class PasswordPrompt : public Dialog {
   public:
     static constexpr int kTemplate = IDD_ENTER_PASSWORD;
@@ -24,6 +29,9 @@ class PasswordPrompt : public Dialog {
     // The dialog's top line for each purpose: both passwords are asked in the same frame.
     static constexpr const wchar_t* kAccessPasswordLabel = L"Access password of " TOKENWERK_PRODUCT_NAME;
     static constexpr const wchar_t* kStoredPasswordsLabel = L"Password of the encrypted Stored Passwords";
+    // When the check itself could not be made (the memory its derivation needs was refused).
+    static constexpr const wchar_t* kCheckFailedMessage =
+        L"The password could not be checked: not enough memory. Please try again.";
 
     // The stored-passwords password, once accepted, leaves its key in `keys`; a strong list is tried
     // in `files`' folder; `preferences` holds the access password's record while the list has the
@@ -41,14 +49,18 @@ class PasswordPrompt : public Dialog {
     Purpose purpose() const { return purpose_; }
     static bool passwordDialogOpen() { return dialogOpen_; }
 
+    // True from OK until the check's outcome has been taken.
+    bool checking() const { return check_ != nullptr; }
+
   protected:
     BOOL onInitDialog() override;
     void onOk() override;
     void onCancel() override;
+    INT_PTR onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    enum class Outcome { Accepted, Wrong, Unusable };
-    Outcome check(const std::string& password);
+    void checkFinished();
+    void showChecking(bool checking);
     void release();
 
     const SavedSettings& settings_;
@@ -57,5 +69,7 @@ class PasswordPrompt : public Dialog {
     const Preferences& preferences_;
     const Purpose purpose_;
     bool ownsOpenFlag_ = false;
+    std::unique_ptr<PasswordCheck> check_;
+    bool cancelledWhileChecking_ = false;
     static bool dialogOpen_;
 };

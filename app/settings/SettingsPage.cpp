@@ -2,9 +2,9 @@
 
 #include <commctrl.h>
 
-#include "app/framework/BusyCursor.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
+#include "app/framework/WorkWhilePainting.h"
 #include "app/generators/Clipboard.h"
 #include "app/settings/StartWithWindows.h"
 #include "core/storage/Preferences.h"
@@ -14,7 +14,23 @@ namespace {
 // Shown beside "Apply" once both files took the new values, until the next change.
 constexpr const wchar_t* kAppliedNote = L"Settings applied.";
 
+// The page's password boxes hold typed secrets: wiped before their values are replaced or dropped.
+void wipePasswords(SettingsPageValues& values) {
+    for (std::string* text : {&values.protectPassword, &values.protectConfirmation, &values.encryptPassword,
+                              &values.encryptConfirmation})
+        wipeText(*text);
+}
+
+struct WipedAtScopeEnd {
+    SettingsPageValues& values;
+    ~WipedAtScopeEnd() { wipePasswords(values); }
+};
+
 }  // namespace
+
+SettingsPage::~SettingsPage() {
+    wipePasswords(values_);
+}
 
 BOOL SettingsPage::onInitDialog() {
     exchange_.check(IDC_SETTINGS_START_WITH_WINDOWS, values_.startWithWindows);
@@ -31,6 +47,7 @@ BOOL SettingsPage::onInitDialog() {
 }
 
 void SettingsPage::resetToStored() {
+    wipePasswords(values_);
     values_ = storedPageValues(settings_);
     showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
     writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
@@ -166,6 +183,14 @@ void SettingsPage::setUnappliedChanges(bool changed) {
 }
 
 void SettingsPage::applySettings() {
+    // While a key is derived the window answers other threads' messages: none of them starts a
+    // second Apply.
+    if (applying_) return;
+    applying_ = true;
+    const struct Ended {
+        bool& applying;
+        ~Ended() { applying = false; }
+    } ended{applying_};
     readControls();
     if (const char* refusal = applyRefusal(values_)) {
         report(boxOwner(), Severity::warning, widen(refusal));
@@ -188,18 +213,24 @@ void SettingsPage::applySettings() {
         preferences_ = preferencesBefore;
     };
     SettingsPageValues applied = values_;
-    SecureRandom source;
+    const WipedAtScopeEnd appliedWiped{applied};
+    // A new strong key and access record take about half a second each to derive: off the window's
+    // thread, on copies that take the fields' places once they are done.
+    SavedSettings derivedSettings = settings_;
+    StoredPasswordsKeys derivedKeys = store_.keys();
+    Preferences derivedPreferences = preferences_;
     bool derived = false;
-    {
-        // A new strong key and access record are derived here, in about half a second each.
-        BusyCursor busy;
-        derived = applyPageValues(settings_, store_.keys(), preferences_, applied, source);
-    }
-    if (!derived) {
-        putBack();
+    const bool ran = runWhilePainting([&] {
+        SecureRandom source;
+        derived = applyPageValues(derivedSettings, derivedKeys, derivedPreferences, applied, source);
+    });
+    if (!ran || !derived) {
         report(boxOwner(), Severity::error, widen(kKeyNotDerivedMessage));
         return;
     }
+    settings_ = std::move(derivedSettings);
+    store_.keys() = derivedKeys;
+    preferences_ = std::move(derivedPreferences);
     storeHotKeys();
     const bool historyTurnedOff = takeClipboardAndHistory();
     WindowPrompt prompt(boxOwner());
@@ -208,6 +239,7 @@ void SettingsPage::applySettings() {
         putBack();
         return;
     }
+    wipePasswords(values_);
     values_ = applied;
     if (preferences_.clipboardClearSeconds == 0) forgetClipboardCleanup();
     host_.preferencesApplied(historyTurnedOff);

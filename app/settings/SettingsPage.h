@@ -42,6 +42,8 @@ class SettingsPage : public Page {
           preferences_(preferences),
           store_(store),
           host_(host) {}
+    // The passwords typed on the page are wiped with it.
+    ~SettingsPage() override;
 
     bool hasUnappliedChanges() const override { return unappliedChanges_; }
     // "Reset": the stored values back in the controls, nothing left to apply.
@@ -86,5 +88,6 @@ class SettingsPage : public Page {
     SettingsPageHost& host_;
     SettingsPageValues values_;
     bool unappliedChanges_ = false;
+    bool applying_ = false;
     bool strongKeyOffered_ = false;
 };

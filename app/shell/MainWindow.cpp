@@ -164,7 +164,21 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE && unappliedChangesCheck()) ShowWindow(hwnd(), SW_HIDE);
+            if (onShowingSystemCommand(wParam)) return 0;
             break;
+        case WM_WINDOWPOSCHANGING: {
+            auto& position = *reinterpret_cast<WINDOWPOS*>(lParam);
+            if ((position.flags & SWP_SHOWWINDOW) && holdBackUnaskedShow()) position.flags &= ~SWP_SHOWWINDOW;
+            break;
+        }
+        case WM_STYLECHANGING: {
+            // The visible style set from outside (SetWindowLong) is a show as well.
+            auto& style = *reinterpret_cast<STYLESTRUCT*>(lParam);
+            if (wParam == static_cast<WPARAM>(GWL_STYLE) && (style.styleNew & WS_VISIBLE) &&
+                !(style.styleOld & WS_VISIBLE) && holdBackUnaskedShow())
+                style.styleNew &= ~static_cast<DWORD>(WS_VISIBLE);
+            break;
+        }
         case WM_COMMAND:
             if (onCommand(LOWORD(wParam))) return 0;
             break;

@@ -94,6 +94,14 @@ class MainWindow : public Window, private SettingsPageHost {
     void releaseHotKeyAndHook();
     void askAccessPasswordThenRedrawToolbar();
     void showAtStart();
+    // True when nothing stands between the user and the window's content: protection is off, the
+    // window is on screen (the user was let in), or the access password was just given.
+    bool accessGranted();
+    // A system command that would put the hidden window on screen; true when it was taken here.
+    bool onShowingSystemCommand(WPARAM command);
+    // Every show of the window passes here: true when no way in asked for it, so it is held back
+    // (the request then asks first).
+    bool holdBackUnaskedShow();
 
     // Every page is told the same events.
     void refreshPages();
@@ -144,6 +152,8 @@ class MainWindow : public Window, private SettingsPageHost {
     UINT dpi_ = 96;
     int requestedPage_ = 0;
     bool exiting_ = false;
+    // While the way in that asked the access password shows the window.
+    bool showingLetIn_ = false;
     // Until initialize() has shown the first page and laid the window out.
     bool starting_ = true;
 };

@@ -66,6 +66,8 @@ bool MainWindow::onTrayAdditionCommand(int command) {
         return true;
     }
     if (command >= IDM_RECENT_FIRST && command <= IDM_RECENT_LAST) {
+        // An earlier password is the window's content as much as the list is.
+        if (!accessGranted()) return true;
         presetsAndHistory_.copyRecentPassword(hwnd(), static_cast<std::size_t>(command - IDM_RECENT_FIRST));
         return true;
     }
@@ -121,6 +123,9 @@ void MainWindow::lockOrUnlock() {
     WindowPrompt prompt(hwnd());
     if (!store_.isLocked()) {
         const StoredPasswordsStore::LockOutcome outcome = store_.lock(prompt);
+        // Lock puts the earlier passwords away whatever becomes of the list: without encryption or
+        // records there is nothing else to lock, and they are still the user's secrets.
+        presetsAndHistory_.clearHistory();
         if (outcome == StoredPasswordsStore::LockOutcome::EncryptionOff ||
             outcome == StoredPasswordsStore::LockOutcome::ListEmpty) {
             redrawToolbar();
@@ -128,7 +133,6 @@ void MainWindow::lockOrUnlock() {
         }
         toolbar_.press(IDM_TOOLBAR_LOCK);
         if (outcome == StoredPasswordsStore::LockOutcome::Locked) {
-            presetsAndHistory_.clearHistory();
             toolbar_.showLockText(true);
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();
@@ -182,20 +186,22 @@ void MainWindow::save() {
 
 // Command 307, for the hook library: a hidden, protected window asks the access password first.
 void MainWindow::askAccessPasswordThenRedrawToolbar() {
-    if (settings_.protectWithPassword && !IsWindowVisible(hwnd())) {
-        PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_,
-                              PasswordPrompt::kAccessPassword);
-        if (dialog.showModal(hwnd()) != IDOK) return;
-    }
-    redrawToolbar();
+    if (accessGranted()) redrawToolbar();
+}
+
+bool MainWindow::accessGranted() {
+    if (!settings_.protectWithPassword || IsWindowVisible(hwnd())) return true;
+    // One prompt at a time: a way in that comes while one is open is the same request.
+    if (PasswordPrompt::passwordDialogOpen()) return false;
+    PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_, PasswordPrompt::kAccessPassword);
+    return dialog.showModal(hwnd()) == IDOK;
 }
 
 void MainWindow::openMainWindow() {
     const bool hidden = !IsWindowVisible(hwnd());
     if (settings_.protectWithPassword && hidden) {
-        PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_,
-                              PasswordPrompt::kAccessPassword);
-        if (dialog.showModal(hwnd()) != IDOK) {
+        if (PasswordPrompt::passwordDialogOpen()) return;
+        if (!accessGranted()) {
             settings_.windowShowCommand = 0;
             return;
         }
@@ -204,8 +210,30 @@ void MainWindow::openMainWindow() {
     const int show = (IsIconic(hwnd()) || hidden) && !settings_.protectWithPassword
                          ? SW_SHOWNORMAL
                          : settings_.windowShowCommand;
+    showingLetIn_ = true;
     ShowWindow(hwnd(), show);
+    showingLetIn_ = false;
     SetForegroundWindow(hwnd());
+}
+
+// Restore, maximise and minimise would each put the hidden window on screen (a minimised window is
+// one click from restored): while protected they take the way in that asks.
+bool MainWindow::onShowingSystemCommand(WPARAM command) {
+    const WPARAM kind = command & 0xFFF0;
+    if (kind != SC_RESTORE && kind != SC_MAXIMIZE && kind != SC_MINIMIZE) return false;
+    if (!settings_.protectWithPassword || IsWindowVisible(hwnd())) return false;
+    if (!exiting_) openMainWindow();
+    return true;
+}
+
+// ShowWindow from anywhere (ShowWindowAsync, SetWindowPos, another program) reaches this window
+// as a position change that shows it, SetWindowLong as a style change: unless the access password
+// let the user in, the window stays hidden and the request asks, once the caller is done.
+bool MainWindow::holdBackUnaskedShow() {
+    if (showingLetIn_ || !settings_.protectWithPassword || IsWindowVisible(hwnd())) return false;
+    if (!exiting_ && !PasswordPrompt::passwordDialogOpen())
+        PostMessageW(hwnd(), WM_COMMAND, MAKEWPARAM(IDM_OPEN_MAIN_WINDOW, 0), 0);
+    return true;
 }
 
 // Every page may hold the exit back (a generation job asks whether to stop it).

@@ -59,7 +59,7 @@ std::optional<std::string> PresetsAndHistory::trayPreset(std::size_t position) c
 
 void PresetsAndHistory::copyRecentPassword(HWND owner, std::size_t position) const {
     if (position >= history_.size()) return;
-    copyTextToClipboard(owner, history_.password(position));
+    copySecretToClipboard(owner, history_.password(position));
 }
 
 void PresetsAndHistory::presetChosen() {

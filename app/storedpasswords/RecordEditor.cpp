@@ -46,6 +46,10 @@ bool RecordEditor::onButtonClicked(int id) {
     }
 }
 
+RecordEditor::~RecordEditor() {
+    wipeText(record_.password);
+}
+
 void RecordEditor::onOk() {
     readControls();
     StoredPassword stripped{stripWhiteSpace(record_.nameLogin), stripWhiteSpace(record_.password),
@@ -54,6 +58,8 @@ void RecordEditor::onOk() {
         ::report(hwnd(), Severity::warning, widen(kEnterPasswordMessage));
         return;
     }
+    // The typed password's copy goes before the stripped one takes its place.
+    wipeText(record_.password);
     record_ = std::move(stripped);
     writeControls();
     readControls();
@@ -67,6 +73,7 @@ void RecordEditor::quickGenerate() {
     WindowPrompt prompt(hwnd());
     std::string password;
     if (!::quickGenerate(settings_.characterSets, settings_.passwordLength, source, prompt, password)) return;
+    wipeText(record_.password);
     record_.password = std::move(password);
     writeControls();
 }

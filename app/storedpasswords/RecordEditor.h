@@ -21,6 +21,8 @@ class RecordEditor : public Dialog {
     // `number` is the record's place in the list (1-based), or the place a new record will get;
     // the read-only "Number" box shows it.
     RecordEditor(const SavedSettings& settings, StoredPassword record, std::size_t number);
+    // The password typed or shown here is wiped with the editor.
+    ~RecordEditor() override;
 
     // After OK: the record as the user left it, without white space around its texts.
     const StoredPassword& record() const { return record_; }

@@ -295,7 +295,7 @@ void StoredPasswordsPage::copyFirstSelected(bool password) {
     const auto index = static_cast<std::size_t>(selectedRows_.front());
     if (index >= store_.records().size()) return;
     const StoredPassword& record = store_.records()[index];
-    copyTextToClipboard(hwnd(), password ? record.password : record.nameLogin);
+    copySecretToClipboard(hwnd(), password ? record.password : record.nameLogin);
 }
 
 void StoredPasswordsPage::openFirstSelectedUrl() {

@@ -181,8 +181,8 @@ bool takeAccessListOf(const std::filesystem::path& to, HANDLE file, SystemError&
         return false;
     }
     SecurityOf old;
-    DWORD code = GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                       &old.dacl, nullptr, &old.descriptor);
+    DWORD code = GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                       nullptr, &old.dacl, nullptr, &old.descriptor);
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     if (code == ERROR_SUCCESS && !GetSecurityDescriptorControl(old.descriptor, &control, &revision))
@@ -190,8 +190,9 @@ bool takeAccessListOf(const std::filesystem::path& to, HANDLE file, SystemError&
     if (code == ERROR_SUCCESS) {
         // A protected list stays protected; an inheriting one takes the folder's inherited entries.
         const SECURITY_INFORMATION what =
-            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+            DACL_SECURITY_INFORMATION |
+            ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                           : UNPROTECTED_DACL_SECURITY_INFORMATION);
         code = SetSecurityInfo(file, SE_FILE_OBJECT, what, nullptr, nullptr, old.dacl, nullptr);
     }
     if (code != ERROR_SUCCESS) {
@@ -199,7 +200,8 @@ bool takeAccessListOf(const std::filesystem::path& to, HANDLE file, SystemError&
         error = {reason.cause, "its access list could not be kept: " + reason.reason};
         return false;
     }
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     FILE_BASIC_INFO basic{};
     if ((attributes & kKept) && GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
         basic.FileAttributes = (basic.FileAttributes & ~FILE_ATTRIBUTE_NORMAL) | (attributes & kKept);
@@ -241,8 +243,8 @@ bool ExclusiveFile::moveOver(const std::filesystem::path&, const std::filesystem
 
 bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to, SystemError& error) {
     if (refuseUnreplaceable(to, error)) return false;
-    const HANDLE file = CreateFileW(from.c_str(), GENERIC_READ | DELETE | WRITE_DAC, 0, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(from.c_str(), GENERIC_READ | DELETE | WRITE_DAC, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = errorOf(GetLastError());
         return false;
@@ -262,8 +264,9 @@ bool canReplace(const std::filesystem::path& to, SystemError& error) {
     }
     // A rename over the file needs to delete it: refused while another program holds it without
     // letting it be deleted, or when the user may not.
-    const HANDLE file = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = errorOf(GetLastError());
         return false;

@@ -149,6 +149,18 @@ bool isReplacedFileName(const std::filesystem::path& name) {
     return end == L".tmp";
 }
 
+bool hasUnsettledReplacement(const std::filesystem::path& folder) {
+    for (const DataFileName& data : kDataFiles) {
+        std::error_code error;
+        const fs::file_type staged = fs::symlink_status(applyStagingPath(folder / data.name), error).type();
+        if (staged != fs::file_type::not_found) return true;
+        if (isMissing(folder / data.name) && replacementOf(folder, data)) return true;
+    }
+    return !filesIn(folder, [](const fs::path& path) {
+                return isReplacedFileName(path.filename()) && kindOf(firstBytesOf(path)).has_value();
+            }).empty();
+}
+
 void noticeReplacementBeside(const std::filesystem::path& file, FileResult& result) {
     const bool dataFile = std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
                                       [&](const DataFileName& data) { return file.filename() == data.name; });

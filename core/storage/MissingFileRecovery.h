@@ -19,6 +19,11 @@
 // finishInterruptedApply's. False, after reporting, when a file could not be put back.
 bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt);
 
+// True when the folder holds something finishInterruptedApply settles: an Apply's staging file, a
+// missing data file with a replacement beside it, an old file the system moved aside; or when that
+// cannot be told. A reader that takes no lock asks first, and settles the folder under its lock.
+bool hasUnsettledReplacement(const std::filesystem::path& folder);
+
 // For a data file whose read found nothing under its name: when a replacement of it waits beside it
 // (its Apply staging file or a write path temporary), the read becomes a failure that says so, since
 // the file is not absent, only not yet back in its place. Other results are left as they are.

@@ -32,8 +32,7 @@ void answer(HWND dialog, Answer how) {
             PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case Answer::WrongThenRight:
-            SetDlgItemTextW(dialog, kPasswordEdit, L"window");
-            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            submitPassword(dialog, kPasswordEdit, L"window");
             answerDialog(dialog, kPasswordEdit, L"door", IDOK);
             break;
         case Answer::Right:
@@ -173,8 +172,7 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
 
         const std::uint64_t derivations = argon2idDerivationsStarted();
         WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
-            SetDlgItemTextW(d, kPasswordEdit, L"door");
-            SendMessageW(d, WM_COMMAND, IDOK, 0);
+            submitPassword(d, kPasswordEdit, L"door");
             if (PasswordPrompt::passwordDialogOpen()) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
         });
         MainWindow& window = program.start();
@@ -215,8 +213,7 @@ TEST(AccessAtStart, ABadLineOfPreferencesLeavesTheAccessRecord) {
         program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
         program.folder.write("preferences.ini", c.text);
         WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
-            SetDlgItemTextW(d, kPasswordEdit, L"door");
-            SendMessageW(d, WM_COMMAND, IDOK, 0);
+            submitPassword(d, kPasswordEdit, L"door");
             if (PasswordPrompt::passwordDialogOpen()) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
         });
         MainWindow& window = program.start();
@@ -237,6 +234,41 @@ TEST(AccessAtStart, ABadLineOfPreferencesLeavesTheAccessRecord) {
         EXPECT_EQ(PreferencesFile(program.folder.path()).load(next, quiet), PreferencesFile::Outcome::Read);
         ASSERT_NE(next.value(kAccessPasswordKey), nullptr);
         EXPECT_EQ(*next.value(kAccessPasswordKey), record);
+    }
+    setSetupArgon2ParametersForTesting(std::nullopt);
+}
+
+// The strong record's derivation (64 MiB, 3 passes) runs off the window's thread: OK returns at
+// once with the dialog still open and answering, its box and OK off, and the dialog ends when the check does;
+// Cancel meanwhile ends it as cancelled, whatever the check finds.
+TEST(PasswordDialog, TheCheckRunsOffTheWindowsThreadAndTheDialogAnswersMeanwhile) {
+    setSetupArgon2ParametersForTesting(kArgon2Floor);
+    const std::string record = *strongAccessPasswordRecord("door");
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled during the check" : "left to finish");
+        ProgramWindow program;
+        program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
+        Preferences preferences;
+        ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, record));
+        RecordingPrompt quiet;
+        ASSERT_TRUE(PreferencesFile(program.folder.path()).save(preferences, quiet));
+        bool openAfterOk = false, boxOffAfterOk = false, okOffAfterOk = false;
+        WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
+            SetDlgItemTextW(d, kPasswordEdit, L"door");
+            SendMessageW(d, WM_COMMAND, IDOK, 0);
+            openAfterOk = IsWindowVisible(d) && PasswordPrompt::passwordDialogOpen();
+            boxOffAfterOk = !IsWindowEnabled(GetDlgItem(d, kPasswordEdit));
+            okOffAfterOk = !IsWindowEnabled(GetDlgItem(d, IDOK));
+            if (cancelled) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        MainWindow& window = program.start();
+        EXPECT_EQ(dialog.timesSeen, 1);
+        EXPECT_TRUE(openAfterOk) << "OK waited for the derivation on the window's thread";
+        EXPECT_TRUE(boxOffAfterOk);
+        EXPECT_TRUE(okOffAfterOk);
+        EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, !cancelled);
+        EXPECT_TRUE(program.boxes.texts().empty());
+        EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
     }
     setSetupArgon2ParametersForTesting(std::nullopt);
 }

@@ -156,6 +156,33 @@ TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
     }
 }
 
+// Enter as the message loop hands it to the dialog manager: with the focus off the Cancel button it
+// asks for the default command, OK, which the progress window does not have.
+TEST(GeneratorPages, EnterNeverClosesTheProgressWindowBeforeTheJobEnds) {
+    for (bool passwords : {true, false}) {
+        SCOPED_TRACE(passwords ? "password job" : "number job");
+        Pages program;
+        program.setPasswordCount(3000);
+        program.setNumberCount(3000);
+        click(passwords ? program.passwords : program.numbers,
+              passwords ? IDC_PASSGEN_GENERATE : IDC_NUMGEN_GENERATE);
+        const HWND progress = passwords ? program.window->pages().passwordPage().progressWindow()
+                                        : program.window->pages().numberPage().progressWindow();
+        ASSERT_NE(progress, nullptr);
+        for (const HWND focus : {progress, GetDlgItem(progress, IDC_PROGRESS_BAR)}) {
+            MSG enter{focus, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+            EXPECT_TRUE(IsDialogMessageW(progress, &enter));
+            EXPECT_TRUE(IsWindow(progress)) << "Enter closed the progress window";
+        }
+        waitForJob(program);
+        EXPECT_TRUE(program.boxes.texts().empty()) << "Enter asked nothing";
+        for (int id : kPasswordControls) EXPECT_TRUE(enabled(program.passwords, id)) << id;
+        for (int id : kNumberControls) EXPECT_TRUE(enabled(program.numbers, id)) << id;
+        const std::string& result = passwords ? program.passwordResult() : program.numberResult();
+        EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 3000) << "the whole job's output";
+    }
+}
+
 TEST(GeneratorPages, AJobsNoticesAndQuestionsAreShownOnTheInterfaceThreadWithoutOwner) {
     struct Case {
         const char* label;

@@ -42,8 +42,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         purposeWhileOpen = openPasswordPrompt(dialog).purpose();
         purposeShown = windowText(GetDlgItem(dialog, PasswordPrompt::kPurposeLabelId));
-        SetDlgItemTextW(dialog, kPasswordEdit, L"guess");
-        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        submitPassword(dialog, kPasswordEdit, L"guess");
         afterWrongAnswer = windowText(GetDlgItem(dialog, kPasswordEdit));
         answerDialog(dialog, kPasswordEdit, L"open sesame", IDOK);
     });

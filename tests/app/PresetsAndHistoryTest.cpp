@@ -2,6 +2,8 @@
 // history of recent passwords.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/framework/Text.h"
 #include "app/generators/Clipboard.h"
 #include "core/engine/CharacterSet.h"
@@ -210,6 +212,50 @@ TEST(ClipboardCleanup, ASecretIsEmptiedAfterTheDelayAndALaterCopyIsLeftAlone) {
     EXPECT_EQ(std::count(many.begin(), many.end(), '\n'), 3) << many;
 }
 
+// Another program holds the clipboard open when the clean-up falls due: the clean-up waits until
+// it can open the clipboard itself, and empties it then, while the copy is still the program's.
+TEST(ClipboardCleanup, ASecretIsEmptiedOnceAnotherProgramLetsTheClipboardGo) {
+    FastClipboardCleanup fast;
+    ProgramWindow program;
+    program.start();
+    appPreferences().clipboardClearSeconds = 10;
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "the other program copied" : "the other program only looked");
+        pressHotKey(program);
+        ASSERT_NE(clipboardText(), "<none>");
+        const HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        const HANDLE letGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::thread other([&] {
+            // Its own window, as another program holds the clipboard.
+            const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                               GetModuleHandleW(nullptr), nullptr);
+            if (OpenClipboard(owner)) {
+                SetEvent(opened);
+                WaitForSingleObject(letGo, INFINITE);
+                if (changed) {
+                    EmptyClipboard();
+                    const char text[] = "copied meanwhile";
+                    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+                    std::memcpy(GlobalLock(memory), text, sizeof text);
+                    GlobalUnlock(memory);
+                    SetClipboardData(CF_TEXT, memory);
+                }
+                CloseClipboard();
+            }
+            SetEvent(opened);
+            DestroyWindow(owner);
+        });
+        WaitForSingleObject(opened, INFINITE);
+        pumpMessages(400);  // the delay passes while the clipboard is held
+        SetEvent(letGo);
+        other.join();
+        pumpMessages(300);
+        EXPECT_EQ(clipboardText(), changed ? "copied meanwhile" : "<none>");
+        CloseHandle(opened);
+        CloseHandle(letGo);
+    }
+}
+
 TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
     FastClipboardCleanup fast;
     {
@@ -285,4 +331,56 @@ TEST(RecentPasswords, TurningTheOptionOffOnTheSettingsPageWipesTheList) {
     EXPECT_NE(program.folder.read("preferences.ini").find("history = 0"), std::string::npos);
     pressHotKey(program);
     EXPECT_TRUE(window.history().empty()) << "nothing is kept while it is off";
+}
+
+// With protection on and the window hidden, an earlier password is copied only after the access
+// password; cancelled or wrong, the clipboard keeps what it had.
+TEST(RecentPasswords, AHiddenProtectedWindowCopiesOneOnlyAfterTheAccessPassword) {
+    ProgramWindow program;
+    MainWindow& window = program.start();
+    pressHotKey(program);
+    const std::string made = clipboardText();
+    ASSERT_EQ(window.history().size(), 1u);
+    program.settings().protectWithPassword = true;
+    setAccessPassword(program.settings(), "door");
+    ShowWindow(window.hwnd(), SW_HIDE);
+    struct Case {
+        const char* name;
+        const wchar_t* typed;  // null: Cancel
+        bool copied;
+    };
+    for (const Case c : {Case{"cancelled", nullptr, false}, Case{"a wrong password", L"window", false},
+                         Case{"the right password", L"door", true}}) {
+        SCOPED_TRACE(c.name);
+        copyAsAnotherProgram("someone else's");
+        WhenDialogOpens answer(L"Enter password", [&](HWND d) {
+            if (!c.typed) {
+                PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            answerDialog(d, kPasswordEdit, c.typed, IDOK);
+            // A wrong password leaves the dialog open: it is then cancelled.
+            if (!c.copied) PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        program.command(IDM_RECENT_FIRST);
+        EXPECT_EQ(answer.timesSeen, 1);
+        EXPECT_EQ(clipboardText(), c.copied ? made.substr(0, made.size() - 2) : "someone else's");
+        EXPECT_FALSE(IsWindowVisible(window.hwnd())) << "copying shows nothing";
+    }
+}
+
+// Lock wipes the recent passwords also when there is no encrypted list to lock.
+TEST(RecentPasswords, LockWipesThemAlsoWithoutEncryptionOrRecords) {
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "an empty encrypted list" : "encryption off");
+        ProgramWindow program;
+        MainWindow& window = program.start();
+        program.settings().encryptStoredPasswords = encrypted;
+        pressHotKey(program);
+        ASSERT_EQ(window.history().size(), 1u);
+        program.command(IDM_TOOLBAR_LOCK);
+        EXPECT_FALSE(window.store().isLocked()) << "nothing to lock";
+        EXPECT_TRUE(window.history().empty());
+        EXPECT_TRUE(window.trayAdditions().recentPasswords.empty());
+    }
 }

@@ -2,6 +2,7 @@
 // records without the buttons.
 #include <gtest/gtest.h>
 
+#include "app/generators/Clipboard.h"
 #include "app/storedpasswords/StoredPasswordsPage.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
 #include "tests/support/StoredPasswordFields.h"
@@ -66,6 +67,28 @@ TEST(StoredPasswordsKeys, CopyCommandsPutTheFirstSelectedRecordOnTheClipboard) {
         c.act(program);
         EXPECT_EQ(clipboardText(), c.expected) << c.how;
     }
+}
+
+// A copied field is one secret whatever it holds: one with a line break is emptied after the
+// clean-up delay like any other.
+TEST(StoredPasswordsKeys, ACopiedFieldWithALineBreakIsEmptiedAfterTheDelay) {
+    setClipboardSecondForTesting(20);
+    StoredPage program(1);
+    appPreferences().clipboardClearSeconds = 10;
+    StoredPassword& record = program.storedRecords()[0];
+    record.password = "first\r\nsecond";
+    record.nameLogin = "alice\nbob";
+    program.window->pages().storedPasswordsPage().refresh();
+    for (const int command : {StoredPasswordsPage::kCopyPassword, StoredPasswordsPage::kCopyNameLogin}) {
+        SCOPED_TRACE(command == StoredPasswordsPage::kCopyPassword ? "password" : "name/login");
+        selectRows(program.page, {0});
+        program.menuCommand(command);
+        EXPECT_EQ(clipboardText(),
+                  command == StoredPasswordsPage::kCopyPassword ? record.password : record.nameLogin);
+        pumpMessages(400);
+        EXPECT_EQ(clipboardText(), "<none>") << "emptied once the delay passed";
+    }
+    setClipboardSecondForTesting(0);
 }
 
 TEST(StoredPasswordsKeys, EnterAndDoubleClickModifyTheFirstSelectedRecord) {

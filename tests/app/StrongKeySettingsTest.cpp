@@ -2,6 +2,9 @@
 // compatible key one untick away, and the move between them an Apply of both files.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/framework/Text.h"
 #include "app/settings/PasswordPrompt.h"
 #include "app/shell/Application.h"
@@ -92,8 +95,7 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
     // A wrong password is refused and the dialog asks again; the right one opens the list.
     bool lockedAfterWrongPassword = false;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
-        SetDlgItemTextW(dialog, IDC_ENTER_PASSWORD_EDIT, L"wrong horse");
-        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        submitPassword(dialog, IDC_ENTER_PASSWORD_EDIT, L"wrong horse");
         lockedAfterWrongPassword = program.window->store().isLocked();
         answerDialog(dialog, IDC_ENTER_PASSWORD_EDIT, L"correct horse", IDOK);
     });
@@ -141,8 +143,7 @@ constexpr int kProtectConfirm = IDC_SETTINGS_PROTECT_CONFIRM;
 bool opensFromTheTray(ProgramWindow& program, const std::wstring& password) {
     ShowWindow(program.hwnd(), SW_HIDE);
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
-        SetDlgItemTextW(dialog, IDC_ENTER_PASSWORD_EDIT, password.c_str());
-        SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+        submitPassword(dialog, IDC_ENTER_PASSWORD_EDIT, password.c_str());
         if (PasswordPrompt::passwordDialogOpen()) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     program.command(IDM_OPEN_MAIN_WINDOW);
@@ -230,4 +231,39 @@ TEST_F(StrongKeySettingsTest, AnApplyWhoseRecordCannotBeWrittenChangesNothing) {
     EXPECT_FALSE(opensFromTheTray(program, L"new door"));
     EXPECT_TRUE(opensFromTheTray(program, L"door"));
     std::filesystem::remove(obstacle);
+}
+
+// The new key is derived off the window's thread: while Apply waits for it, the window answers what
+// other threads send it (as the system's check for a hung window does), and a second Apply sent
+// meanwhile starts nothing.
+TEST_F(StrongKeySettingsTest, TheWindowAnswersWhileTheNewKeyIsDerived) {
+    preparePlainList();
+    program.start();
+    page.click(kEncrypt);
+    page.typeTwice(kEncryptPassword, kEncryptConfirm, L"correct horse");
+    std::atomic<bool> applying{false}, stop{false};
+    std::atomic<int> answeredDuringApply{0};
+    const HWND pageWindow = page.page();
+    std::thread other([&] {
+        while (!stop) {
+            DWORD_PTR unused = 0;
+            const bool during = applying;
+            if (SendMessageTimeoutW(pageWindow, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &unused) && during &&
+                applying)
+                ++answeredDuringApply;
+            // An Apply clicked again while the first one waits for its key.
+            if (during && applying)
+                SendMessageTimeoutW(pageWindow, WM_COMMAND, kApply, 0, SMTO_NORMAL, 10000, &unused);
+        }
+    });
+    applying = true;
+    page.click(kApply);
+    applying = false;
+    stop = true;
+    other.join();
+    EXPECT_GT(answeredDuringApply.load(), 0) << "the window's thread waited inside the derivation";
+    EXPECT_TRUE(program.boxes.boxes.empty());
+    EXPECT_TRUE(strongOnDisk());
+    EXPECT_EQ(encryptedListOnDisk("correct horse"), kNames);
+    EXPECT_FALSE(page.hasUnappliedChanges());
 }

@@ -93,3 +93,53 @@ TEST(TrayCommands, ShowCheckedAsksTheAccessPasswordOnlyForAHiddenProtectedWindow
         EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, !c.hidden) << "307 never shows or hides the window";
     }
 }
+
+// Every request that would put the hidden, protected window on screen asks the access password
+// first: cancelled, the window stays hidden; answered, it shows.
+TEST(TrayCommands, EveryWayToTheHiddenProtectedWindowAsksTheAccessPasswordFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> request;
+    };
+    const Case cases[] = {
+        {"restore", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_RESTORE, 0); }},
+        {"maximise", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+        {"minimise", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_MINIMIZE, 0); }},
+        {"ShowWindowAsync", [](HWND w) { ShowWindowAsync(w, SW_SHOWNORMAL); }},
+        {"ShowWindow", [](HWND w) { ShowWindow(w, SW_SHOW); }},
+        {"SetWindowPos",
+         [](HWND w) {
+             SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+         }},
+        {"the visible style set from outside",
+         [](HWND w) { SetWindowLongW(w, GWL_STYLE, GetWindowLongW(w, GWL_STYLE) | WS_VISIBLE); }},
+        {"a second copy of the program",
+         [](HWND w) { PostMessageW(w, MainWindow::showRequestMessage(), 0, 0); }},
+        {"the tray's double click",
+         [](HWND w) { PostMessageW(w, WM_TRAY_CALLBACK, kIconId, WM_LBUTTONDBLCLK); }},
+        {"the tray's Open", [](HWND w) { PostMessageW(w, WM_COMMAND, IDM_OPEN_MAIN_WINDOW, 0); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool right : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (right ? ", the right password" : ", cancelled"));
+            ProgramWindow program;
+            MainWindow& window = program.start();
+            program.settings().protectWithPassword = true;
+            setAccessPassword(program.settings(), "door");
+            ShowWindow(window.hwnd(), SW_HIDE);
+            bool shownWhileAsked = false;
+            WhenDialogOpens answer(L"Enter password", [&](HWND d) {
+                shownWhileAsked = IsWindowVisible(window.hwnd()) != 0;
+                if (right)
+                    answerDialog(d, kPasswordEdit, L"door", IDOK);
+                else
+                    PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+            });
+            c.request(window.hwnd());
+            pumpMessages(150);
+            EXPECT_EQ(answer.timesSeen, 1);
+            EXPECT_FALSE(shownWhileAsked) << "nothing of the window shows before the password";
+            EXPECT_EQ(IsWindowVisible(window.hwnd()) != 0, right);
+        }
+    }
+}

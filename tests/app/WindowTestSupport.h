@@ -127,6 +127,18 @@ inline void answerDialog(HWND dialog, int editId, const std::wstring& text, int 
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
 }
 
+// Types a password into an "Enter password" dialog, presses OK and waits until the check, which
+// runs off the window's thread, has ended: the dialog then asks again (a wrong password) or has
+// closed.
+inline void submitPassword(HWND dialog, int editId, const wchar_t* text) {
+    SetDlgItemTextW(dialog, editId, text);
+    SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+    const DWORD end = GetTickCount() + 60000;
+    while (IsWindowVisible(dialog) && !IsWindowEnabled(GetDlgItem(dialog, IDOK)) &&
+           static_cast<LONG>(GetTickCount() - end) < 0)
+        pumpMessages(5);
+}
+
 // The text of any window, also one of another process (WM_GETTEXT is carried across).
 inline std::wstring windowText(HWND window) {
     wchar_t text[1024] = {};

@@ -31,6 +31,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(TOKENWERK_FAULTS_PATH)
+// The environment that preloads the failing system calls, with `faults` (NAME=VALUE ...) choosing them.
+std::string withFaults(const std::string& faults) {
+    return "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + shellQuoted(TOKENWERK_FAULTS_PATH) + " " +
+           faults;
+}
+#endif
+
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -275,9 +283,7 @@ TEST(CliFolders, AFolderTheSystemCannotReachSaysWhy) {
     const TempFolder scratch;
     fs::create_directory(scratch / "dir");
     fs::create_directory_symlink("loop", scratch / "loop");
-    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) +
-                                " TOKENWERK_FAIL_STAT=dir TOKENWERK_FAIL_STAT_FROM=1 ";
+    const std::string preload = withFaults("TOKENWERK_FAIL_STAT=dir TOKENWERK_FAIL_STAT_FROM=1 ");
     struct Case {
         const char* folder;
         std::string environment;
@@ -315,8 +321,7 @@ TEST(CliFolders, FailingFileSystemCallsAreReportedNotFatal) {
     source.insert(source.end(), {{"carol", "pw3", "u3"}});
     ASSERT_TRUE(exportStoredPasswordsTo(source, elsewhere, install.dir() + "/more.dat", install.prompt));
     const std::string before = install.folder.read("forms.dat");
-    const std::string preload = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) + " ";
+    const std::string preload = withFaults("");
 
     // The folder cannot be checked a second time: nothing changes, the reason is given.
     const ToolResult unreachable = runTool({"stored", "import", "more.dat", "--folder", "."},
@@ -351,8 +356,7 @@ TEST(CliFolders, TheFoldersNameNeverDoublesAFullStop) {
 // would dump core); nothing was printed before it from anything else.
 TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
     TwoRecordInstallation install;
-    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_GETRANDOM=1";
+    const std::string failing = withFaults("TOKENWERK_FAIL_GETRANDOM=1");
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"passwords", "--count", "3"}, {"numbers", "--digits", "5"}}) {
         const ToolResult r = runTool(command, install.folder.path(), "", failing);
@@ -370,8 +374,7 @@ TEST(CliFolders, AFailingSystemGeneratorEndsTheToolWithAReason) {
 TEST(CliFolders, AFolderThatCannotBeSyncedAfterTheRenameIsAFailure) {
     TwoRecordInstallation install;
     const TempFolder work;
-    const std::string failing = std::string("ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=") +
-                                shellQuoted(TOKENWERK_FAULTS_PATH) + " TOKENWERK_FAIL_FOLDER_FSYNC=1";
+    const std::string failing = withFaults("TOKENWERK_FAIL_FOLDER_FSYNC=1");
     const ToolResult r =
         runTool({"stored", "export", "out.dat", "--folder", install.dir()}, work.path(), "", failing);
     EXPECT_EQ(r.code, 1) << r.err;
@@ -379,6 +382,18 @@ TEST(CliFolders, AFolderThatCannotBeSyncedAfterTheRenameIsAFailure) {
                          "out.dat was written, but its folder could not be flushed to the disk: "
                          "input/output error."))
         << r.err;
+}
+
+// The write path locks each temporary it creates, so that no clean-up takes it meanwhile; one it
+// could not lock is removed again at once, never left behind empty.
+TEST(CliFolders, ATemporaryThatCannotBeLockedIsNotLeftBehind) {
+    TwoRecordInstallation install;
+    const TempFolder work;
+    const ToolResult r = runTool({"stored", "export", "out.dat", "--folder", install.dir()}, work.path(), "",
+                                 withFaults("TOKENWERK_FAIL_FLOCK=1"));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_TRUE(contains(r.err, "out.dat could not be written: ")) << r.err;
+    EXPECT_TRUE(fs::is_empty(work.path())) << "nothing left in the folder";
 }
 
 TEST(CliFolders, ExportThroughALinkNeverWritesTheFoldersOwnFiles) {

@@ -430,6 +430,38 @@ void stopApplyBetweenItsFiles(TwoRecordInstallation& install) {
 
 // A list and an export read a folder that an Apply left half done as its next writer would: the
 // Apply finished (its staging files took their places) or, when it never began, rolled back.
+// settings.dat missing with its whole new file beside it, as a replacement stopped between moving
+// the old file away and the new one in leaves it: a generating command refuses the defaults, and a
+// stored command puts the file back before it reads.
+TEST(CliStored, AMissingDataFileWithItsReplacementBesideItIsPutBackFirst) {
+    const std::string expected = "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n";
+    for (const char* command : {"list", "export"}) {
+        SCOPED_TRACE(command);
+        TwoRecordInstallation install("old words");
+        const std::string settings = install.folder.read("settings.dat");
+        std::filesystem::rename(install.folder / "settings.dat",
+                                install.folder / "settings.dat.tokenwerk-0123456789abcdef.tmp");
+        const CliResult refused = runCli({"passwords", "--folder", install.dir()});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_NE(refused.err.find("settings.dat is missing, but a replacement of it is beside it"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_TRUE(refused.out.empty());
+
+        std::vector<std::string> args = {"stored", command};
+        if (std::string(command) == "export") args.push_back(install.path("out.dat"));
+        args.insert(args.end(), {"--folder", install.dir(), "--password-stdin"});
+        const CliResult r = runCli(args, "old words\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        if (std::string(command) == "list")
+            EXPECT_EQ(r.out, expected);
+        else
+            EXPECT_EQ(install.folder.read("out.dat"), encodePlainStoredPasswords(install.records));
+        EXPECT_EQ(install.folder.read("settings.dat"), settings);
+        EXPECT_TRUE(install.folder.filesStartingWith("settings.dat.tokenwerk-").empty());
+    }
+}
+
 TEST(CliStored, ListAndExportFinishOrRollBackAnInterruptedApply) {
     const std::string expected = "1\talice\ts3cret,pw\thttps://example.org/\n2\tcaf\xC3\xA9\t\"q\"\t\n";
     for (const char* command : {"list", "export"}) {

@@ -454,20 +454,27 @@ TEST_F(ApplyWithAccessRecord, AProcessStoppedAfterTheSwitchIsFinishedAtTheNextSt
 }
 #endif
 
+// The new files as staging files beside the old ones, as a kill before the switch leaves them: rolled
+// back. With settings.dat missing beside its staging file (stopped inside its own replacement, the
+// old file moved away under the system's temporary name; or a first Apply stopped before it) the new
+// files are whole, and the switch is finished, never rolled back to a folder without settings.dat.
 TEST_F(ApplyWithAccessRecord, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNextStart) {
-    for (const AccessMove& move : kAccessMoves) {
-        AccessInstallation installation(move);
-        std::map<std::string, std::string> old;
-        for (const char* name : {"settings.dat", "forms.dat", "preferences.ini"})
-            old[name] = fileBytes(installation.folder / name);
-        ASSERT_EQ(installation.apply(), ApplyWrite::Written);
-        // The new files as staging files beside the old ones, as a kill before the switch leaves them.
-        for (const auto& [name, bytes] : old) {
-            const std::filesystem::path file = installation.folder / name;
-            std::filesystem::rename(file, applyStagingPath(file));
-            putFile(file, bytes);
+    for (const bool settingsMissing : {false, true}) {
+        for (const AccessMove& move : kAccessMoves) {
+            SCOPED_TRACE(std::string(move.name) + (settingsMissing ? ", settings.dat missing" : ""));
+            AccessInstallation installation(move);
+            std::map<std::string, std::string> old;
+            for (const char* name : {"settings.dat", "forms.dat", "preferences.ini"})
+                old[name] = fileBytes(installation.folder / name);
+            ASSERT_EQ(installation.apply(), ApplyWrite::Written);
+            for (const auto& [name, bytes] : old) {
+                const std::filesystem::path file = installation.folder / name;
+                std::filesystem::rename(file, applyStagingPath(file));
+                if (!settingsMissing || name != "settings.dat") putFile(file, bytes);
+            }
+            if (settingsMissing) putFile(installation.folder / "rf1A2B.tmp", old["settings.dat"]);
+            EXPECT_EQ(installation.reopened(), settingsMissing ? kNewState : kOldState);
         }
-        EXPECT_EQ(installation.reopened(), kOldState) << move.name;
     }
 }
 
@@ -624,27 +631,6 @@ TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
             EXPECT_EQ(fileBytes(installation.folder / "forms.dat"), oldForms);
             EXPECT_TRUE(leftoversIn(installation.folder.path()).empty());
         }
-    }
-}
-
-// settings.dat missing beside its staging file: stopped inside its own replacement (the old file
-// moved away, the new one not yet in) or a first Apply stopped before it. The new files are whole, so
-// the switch is finished, never rolled back to a folder without settings.dat.
-TEST_F(ApplyWithAccessRecord, AMissingSettingsDatBesideItsStagingFileFinishesTheSwitch) {
-    for (const AccessMove& move : kAccessMoves) {
-        AccessInstallation installation(move);
-        std::map<std::string, std::string> old;
-        for (const char* name : {"settings.dat", "forms.dat", "preferences.ini"})
-            old[name] = fileBytes(installation.folder / name);
-        ASSERT_EQ(installation.apply(), ApplyWrite::Written);
-        for (const auto& [name, bytes] : old) {
-            const std::filesystem::path file = installation.folder / name;
-            std::filesystem::rename(file, applyStagingPath(file));
-            if (name != "settings.dat") putFile(file, bytes);
-        }
-        // What the system's two-step replace left: the old settings.dat under its temporary name.
-        putFile(installation.folder / "rf1A2B.tmp", old["settings.dat"]);
-        EXPECT_EQ(installation.reopened(), kNewState) << move.name;
     }
 }
 

@@ -6,7 +6,8 @@
 //     TOKENWERK_FAIL_STAT_FROM=N    from its Nth call on instead;
 //     TOKENWERK_FAIL_STAT_ERRNO=E   with EACCES instead, when E is "EACCES";
 //   TOKENWERK_FAIL_GETRANDOM=1      every getrandom fails with EIO, as a broken generator would;
-//   TOKENWERK_FAIL_FOLDER_FSYNC=1   every fsync of a folder fails with EIO, as a failing disk's would.
+//   TOKENWERK_FAIL_FOLDER_FSYNC=1   every fsync of a folder fails with EIO, as a failing disk's would;
+//   TOKENWERK_FAIL_FLOCK=1          every flock fails with ENOLCK, as on a file system without locks.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <sys/random.h>
@@ -96,5 +97,14 @@ int fsync(int fd) {
         return -1;
     }
     return real(fd);
+}
+
+int flock(int fd, int operation) {
+    static auto real = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+    if (std::getenv("TOKENWERK_FAIL_FLOCK")) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return real(fd, operation);
 }
 }
