@@ -9,9 +9,11 @@
 
 #include "cli/CliPrompt.h"
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/PresetCommands.h"
 #include "cli/TextOutput.h"
+#include "cli/TypedNames.h"
 #include "core/JobOptions.h"
 #include "core/engine/GeneratorLimits.h"
 #include "core/engine/NumberJob.h"
@@ -21,119 +23,80 @@
 
 namespace {
 
-constexpr const char* kPasswordsHelp =
-    "Usage: tokenwerk passwords [OPTION]...\n"
+constexpr const char* kPasswordsAbout =
     "Print passwords, one per line, drawn from the operating system's secure random generator.\n"
     "Settings and character sets come from DIR/settings.dat when it exists, else the defaults;\n"
-    "options change them for this run only and nothing is written.\n"
-    "\n"
-    "  --folder DIR                   folder holding settings.dat (default: current folder)\n"
-    "  --preset NAME                  the rules of preset NAME of DIR/preferences.ini; the options\n"
-    "                                 below change them\n"
-    "  --count N                      number of passwords, 1..99999 (default 1)\n"
-    "  --length N                     characters per password, 1..1024\n"
-    "  --exclude-duplicate-passwords  never print the same password twice\n"
-    "  --exclude-duplicate-characters no character equal to a neighbour already placed\n"
-    "  --json                         print {bits, exact, strength, passwords}: the rules' strength\n"
-    "                                 (see 'tokenwerk strength') and the passwords as an array\n"
-    "  --yes                          answer Yes when duplicates cannot be avoided (default No)\n"
-    "  --insecure-seed S              FOR TESTING ONLY: draw from the predictable generator seeded\n"
-    "                                 with S (0..2147483647); never use it for real passwords\n"
-    "  -h, --help                     show this help\n";
+    "options change them for this run only and nothing is written.";
 
-constexpr const char* kStrengthHelp =
-    "Usage: tokenwerk strength [OPTION]...\n"
+constexpr const char* kStrengthAbout =
     "Print the strength of the password rules: the entropy in bits of one password the generator\n"
     "makes under them, counted from the rules, never from a password's look. Where it cannot be\n"
     "computed exactly it is a proven lower bound, shown as \"at least\". Below 64 bits is weak,\n"
     "below 80 fair, below 128 strong, from 128 very strong. With --exclude-duplicate-passwords and\n"
     "a count above 1, a second line gives each password's share of the whole run.\n"
     "Settings and character sets come from DIR/settings.dat when it exists, else the defaults.\n"
-    "\n"
-    "  --folder DIR                   folder holding settings.dat (default: current folder)\n"
-    "  --preset NAME                  the rules of preset NAME of DIR/preferences.ini; the options\n"
-    "                                 below change them\n"
-    "  --count N                      number of passwords in a run, 1..99999 (default 1)\n"
-    "  --length N                     characters per password, 1..1024\n"
-    "  --exclude-duplicate-passwords  a run never holds the same password twice\n"
-    "  --exclude-duplicate-characters no character equal to a neighbour already placed\n"
-    "  -h, --help                     show this help\n";
+    "With a word option or a word preset it is the strength of the passphrase rules instead:\n"
+    "k log2 N for k words of a list of N, and what the digit adds.";
 
-constexpr const char* kNumbersHelp =
-    "Usage: tokenwerk numbers (--range LOW HIGH | --digits N) [OPTION]...\n"
+constexpr const char* kNumbersAbout =
     "Print random numbers, one per line, drawn from the operating system's secure random generator.\n"
-    "Settings come from DIR/settings.dat when it exists, else the defaults; nothing is written.\n"
-    "\n"
-    "  --folder DIR                  folder holding settings.dat (default: current folder)\n"
-    "  --range LOW HIGH              numbers from LOW (0..2147483645) to HIGH (1..2147483646)\n"
-    "  --digits N                    numbers of exactly N digits (1..1024), no leading zero\n"
-    "  --count N                     number of numbers, 1..99999 (default 1)\n"
-    "  --exclude-duplicate-numbers   never print the same number twice\n"
-    "  --exclude-duplicate-digits    no digit equal to the digit before it (with --digits)\n"
-    "  --yes                         answer Yes when duplicates cannot be avoided (default No)\n"
-    "  --insecure-seed S             FOR TESTING ONLY: draw from the predictable generator seeded\n"
-    "                                with S (0..2147483647); never use it for real numbers\n"
-    "  -h, --help                    show this help\n";
+    "Settings come from DIR/settings.dat when it exists, else the defaults; nothing is written.";
 
-struct CommonOptions {
-    std::filesystem::path folder = ".";
-    bool answerYes = false;
-    std::optional<std::int32_t> insecureSeed;
-};
-
-// Options every generating command accepts; true when `option` was one of them.
-bool takeCommonOption(const std::string& option, ArgumentCursor& args, CommonOptions& common) {
-    if (option == "--folder") {
-        if (auto dir = args.value(option)) common.folder = *dir;
-    } else if (option == "--yes") {
-        common.answerYes = true;
-    } else if (option == "--insecure-seed") {
-        if (auto seed = args.integer(option, 0, 2147483647))
-            common.insecureSeed = static_cast<std::int32_t>(*seed);
-    } else {
-        return false;
-    }
-    return true;
+// The options passwords and strength share: what changes the rules of one run.
+void addPasswordRuleOptions(CLI::App& command, PasswordRuleOptions& rules, const std::string& countMeaning,
+                            const TypedArguments& typed) {
+    addTextOption(
+        command, "--preset", [&rules](const std::string& name) { rules.preset = name; }, "NAME",
+        "the rules of preset NAME of DIR/preferences.ini; the options\nbelow change them", typed);
+    addIntegerOption(command, "-n,--count", rules.count, kGenerationCountRange,
+                     countMeaning + ", 1..99999 (default 1)", typed);
+    addIntegerOption(command, "-l,--length", rules.length, kPasswordLengthRange,
+                     "characters per password, 1..1024", typed);
+    addTextOption(
+        command, "--use-set", [&rules](const std::string& set) { rules.useSets.push_back(set); },
+        "NAME[:MIN]",
+        "use only the named character sets (repeat it for more), MIN\n(0..10) replacing the set's minimum; "
+        "the built-in sets\nalso answer to upper, lower, digits and special",
+        typed)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->trigger_on_parse();
+    command.add_flag("--exclude-duplicate-passwords", rules.noDuplicatePasswords,
+                     "never the same password twice in a run");
+    command.add_flag("--exclude-duplicate-characters", rules.noDuplicateCharacters,
+                     "no character equal to a neighbour already placed");
 }
 
-// The options that change the password rules for one run.
-struct PasswordRuleOptions {
-    std::optional<std::int32_t> count, length;
-    bool noDuplicatePasswords = false, noDuplicateCharacters = false;
+void addInsecureSeedOption(CLI::App& command, std::optional<std::int32_t>& seed, const std::string& what,
+                           const TypedArguments& typed) {
+    addIntegerOption(command, "--insecure-seed", seed, IntRange{0, 2147483647},
+                     "FOR TESTING ONLY: draw from the predictable generator seeded\nwith N (0..2147483647); "
+                     "never use it for real " +
+                         what,
+                     typed);
+}
 
-    // True when `option` was one of them.
-    bool take(const std::string& option, ArgumentCursor& args) {
-        if (option == "--count") {
-            if (auto n = args.integer(option, kGenerationCountRange)) count = static_cast<std::int32_t>(*n);
-        } else if (option == "--length") {
-            if (auto n = args.integer(option, kPasswordLengthRange)) length = static_cast<std::int32_t>(*n);
-        } else if (option == "--exclude-duplicate-passwords") {
-            noDuplicatePasswords = true;
-        } else if (option == "--exclude-duplicate-characters") {
-            noDuplicateCharacters = true;
-        } else {
-            return false;
-        }
-        return true;
+void applyRuleOptions(const PasswordRuleOptions& rules, SavedSettings& settings,
+                      std::int32_t& passwordCount) {
+    if (rules.count) passwordCount = *rules.count;
+    if (rules.length) settings.passwordLength = *rules.length;
+    if (rules.noDuplicatePasswords) settings.excludeDuplicatePasswords = true;
+    if (rules.noDuplicateCharacters) settings.excludeDuplicateCharacters = true;
+}
+
+// The rules of the preset named with --preset, then the other options; the exit code when they
+// cannot be used.
+std::optional<int> applyRules(const PasswordRuleOptions& rules, const std::filesystem::path& folder,
+                              SavedSettings& settings, std::int32_t& passwordCount, CliPrompt& prompt,
+                              std::ostream& err, const CommandName& command) {
+    if (rules.preset) {
+        std::string problem;
+        if (!applyFolderPreset(folder, *rules.preset, settings, passwordCount, prompt, problem))
+            return problem.empty() ? kExitWarning : usageError(err, problem, command);
     }
-
-    void applyTo(SavedSettings& settings, std::int32_t& passwordCount) const {
-        if (count) passwordCount = *count;
-        if (length) settings.passwordLength = *length;
-        if (noDuplicatePasswords) settings.excludeDuplicatePasswords = true;
-        if (noDuplicateCharacters) settings.excludeDuplicateCharacters = true;
-    }
-};
-
-// The rules of the preset named with --preset, if any; the exit code when it cannot be used.
-std::optional<int> applyPresetOption(const std::optional<std::string>& preset,
-                                     const std::filesystem::path& folder, SavedSettings& settings,
-                                     std::int32_t& passwordCount, CliPrompt& prompt, std::ostream& err,
-                                     const char* command) {
-    if (!preset) return std::nullopt;
-    std::string problem;
-    if (applyFolderPreset(folder, *preset, settings, passwordCount, prompt, problem)) return std::nullopt;
-    return problem.empty() ? kExitWarning : usageError(err, problem, command);
+    if (const auto problem = useOnlyNamedSets(rules.useSets, settings))
+        return usageError(err, *problem, command);
+    applyRuleOptions(rules, settings, passwordCount);
+    return std::nullopt;
 }
 
 // Bits rounded down to hundredths, so a lower bound is never printed above itself (a sum of
@@ -153,10 +116,10 @@ std::string strengthLine(double bits, bool exact) {
            strengthWord(hundredthsBelow(bits)) + ")";
 }
 
-std::unique_ptr<IndexSource> makeSource(const CommonOptions& common) {
-    if (!common.insecureSeed) return std::make_unique<SecureRandom>();
+std::unique_ptr<IndexSource> makeSource(const std::optional<std::int32_t>& insecureSeed) {
+    if (!insecureSeed) return std::make_unique<SecureRandom>();
     auto exact = std::make_unique<RandomSource>();
-    exact->seed(*common.insecureSeed);
+    exact->seed(*insecureSeed);
     return exact;
 }
 
@@ -168,41 +131,35 @@ int finishJob(const CliPrompt& prompt, std::ostream& out) {
 
 }  // namespace
 
-int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
-    CommonOptions common;
-    PasswordRuleOptions rules;
-    bool json = false;
-    std::optional<std::string> preset;
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kPasswordsHelp;
-            return kExitOk;
-        }
-        if (takeCommonOption(option, args, common) || rules.take(option, args)) continue;
-        if (option == "--json") {
-            json = true;
-        } else if (option == "--preset") {
-            preset = args.value(option);
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (!args.error().empty()) return usageError(err, args.error(), "passwords");
-    if (const auto refused = refuseFolder(common.folder, err, "passwords")) return *refused;
+void addPasswordsCommand(CLI::App& tool, PasswordsOptions& options, const TypedArguments& typed) {
+    CLI::App* command = addCommand(tool, "passwords", "generate passwords from the selected character sets",
+                                   "Usage: tokenwerk passwords [OPTION]...\n", kPasswordsAbout);
+    addFolderOption(*command, options.folder, "settings.dat", typed);
+    addPasswordRuleOptions(*command, options.rules, "number of passwords", typed);
+    command->add_flag(
+        "--json", options.json,
+        "print {bits, exact, strength, passwords}: the rules' strength\n(see 'tokenwerk strength') "
+        "and the passwords as an array");
+    command->add_flag("--yes", options.answerYes,
+                      "answer Yes when duplicates cannot be avoided (default No)");
+    addInsecureSeedOption(*command, options.insecureSeed, "passwords", typed);
+    options.command = {"passwords", usageOf(*command)};
+}
 
-    CliPrompt prompt(err, common.answerYes);
-    auto loaded = loadFolderSettings(common.folder, prompt);
+int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::ostream& err) {
+    if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
+
+    CliPrompt prompt(err, given.answerYes);
+    auto loaded = loadFolderSettings(given.folder, prompt);
     if (!loaded) return kExitWarning;
     SavedSettings& settings = loaded->settings;
     std::int32_t count = 1;
-    if (auto failed = applyPresetOption(preset, common.folder, settings, count, prompt, err, "passwords"))
+    if (auto failed = applyRules(given.rules, given.folder, settings, count, prompt, err, given.command))
         return *failed;
-    rules.applyTo(settings, count);
 
     const PasswordJobOptions options = passwordJobOptions(settings, count);
-    auto source = makeSource(common);
-    if (!json) {
+    auto source = makeSource(given.insecureSeed);
+    if (!given.json) {
         runPasswordJob(options, *source, prompt, jobLinesOutput(out));
         return finishJob(prompt, out);
     }
@@ -220,35 +177,27 @@ int runPasswordsCommand(ArgumentCursor args, std::ostream& out, std::ostream& er
     return finishJob(prompt, out);
 }
 
-int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path folder = ".";
-    PasswordRuleOptions rules;
-    std::optional<std::string> preset;
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kStrengthHelp;
-            return kExitOk;
-        }
-        if (rules.take(option, args)) continue;
-        if (option == "--folder") {
-            if (auto dir = args.value(option)) folder = *dir;
-        } else if (option == "--preset") {
-            preset = args.value(option);
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (!args.error().empty()) return usageError(err, args.error(), "strength");
-    if (const auto refused = refuseFolder(folder, err, "strength")) return *refused;
+void addStrengthCommand(CLI::App& tool, StrengthOptions& options, const TypedArguments& typed) {
+    CLI::App* command =
+        addCommand(tool, "strength", "print the strength in bits of the password or passphrase rules",
+                   "Usage: tokenwerk strength [OPTION]...\n", kStrengthAbout);
+    addFolderOption(*command, options.folder, "settings.dat", typed);
+    addPasswordRuleOptions(*command, options.rules, "number of passwords in a run", typed);
+    addWordRuleOptions(*command, options.words, typed);
+    options.command = {"strength", usageOf(*command)};
+}
+
+int runStrengthCommand(const StrengthOptions& given, std::ostream& out, std::ostream& err) {
+    if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
+    if (asksForWordStrength(given)) return runPassphraseStrengthCommand(given, out, err);
 
     CliPrompt prompt(err, false);
-    auto loaded = loadFolderSettings(folder, prompt);
+    auto loaded = loadFolderSettings(given.folder, prompt);
     if (!loaded) return kExitWarning;
     std::int32_t count = 1;
-    if (auto failed = applyPresetOption(preset, folder, loaded->settings, count, prompt, err, "strength"))
+    if (auto failed =
+            applyRules(given.rules, given.folder, loaded->settings, count, prompt, err, given.command))
         return *failed;
-    rules.applyTo(loaded->settings, count);
     const PasswordJobOptions options = passwordJobOptions(loaded->settings, count);
     const RuleStrength strength = ruleStrength(options);
     if (!strength.generates()) {
@@ -259,59 +208,65 @@ int runStrengthCommand(ArgumentCursor args, std::ostream& out, std::ostream& err
     if (strength.perPasswordOfRun)
         out << "per password of a run of " << options.passwordCount
             << " without duplicates: " << strengthLine(strength.runBitsPerPassword, false) << '\n';
-    return kExitOk;
+    // A preset whose sets changed was reported: the figure is for what was left, as passwords says.
+    return prompt.troubled() ? kExitWarning : kExitOk;
 }
 
-int runNumbersCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
-    CommonOptions common;
-    std::optional<std::int32_t> count, digits, low, high;
-    bool noDuplicateNumbers = false, noDuplicateDigits = false;
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kNumbersHelp;
-            return kExitOk;
+void addNumbersCommand(CLI::App& tool, NumbersOptions& options, const TypedArguments& typed) {
+    CLI::App* command =
+        addCommand(tool, "numbers", "generate random numbers in a range or of a given length",
+                   "Usage: tokenwerk numbers (--range LOW HIGH | --digits N) [OPTION]...\n", kNumbersAbout);
+    addFolderOption(*command, options.folder, "settings.dat", typed);
+    command->add_option("--range", options.range, "numbers from LOW (0..2147483645) to HIGH (1..2147483646)")
+        ->type_name("LOW HIGH")
+        ->expected(2)
+        ->allow_extra_args(false);
+    addIntegerOption(*command, "--digits", options.digits, kNumberDigitsRange,
+                     "numbers of exactly N digits (1..1024), no leading zero", typed);
+    addIntegerOption(*command, "-n,--count", options.count, kGenerationCountRange,
+                     "number of numbers, 1..99999 (default 1)", typed);
+    command->add_flag("--exclude-duplicate-numbers", options.noDuplicateNumbers,
+                      "never the same number twice");
+    command->add_flag("--exclude-duplicate-digits", options.noDuplicateDigits,
+                      "no digit equal to the digit before it (with --digits)");
+    command->add_flag("--yes", options.answerYes,
+                      "answer Yes when duplicates cannot be avoided (default No)");
+    addInsecureSeedOption(*command, options.insecureSeed, "numbers", typed);
+    // The range is checked as one: its two ends, then their order.
+    command->callback([&options, &typed] {
+        if (!options.range.empty()) {
+            for (const std::string& end : options.range) refuseOptionAsValue("--range", end, typed);
+            if (options.range.size() != 2) throw CLI::ValidationError("--range", "give LOW and HIGH");
+            options.low = integerWithin("--range", options.range[0], kLowerLimitRange);
+            options.high = integerWithin("--range", options.range[1], kUpperLimitRange);
+            if (*options.low >= *options.high)
+                throw CLI::ValidationError(
+                    "--range", "LOW " + options.range[0] + " is not below HIGH " + options.range[1]);
         }
-        if (takeCommonOption(option, args, common)) continue;
-        if (option == "--count") {
-            if (auto n = args.integer(option, kGenerationCountRange)) count = static_cast<std::int32_t>(*n);
-        } else if (option == "--range") {
-            const auto lowValue = args.integer("--range LOW", kLowerLimitRange);
-            const auto highValue = lowValue ? args.integer("--range HIGH", kUpperLimitRange) : std::nullopt;
-            if (lowValue && highValue) {
-                low = static_cast<std::int32_t>(*lowValue);
-                high = static_cast<std::int32_t>(*highValue);
-            }
-        } else if (option == "--digits") {
-            if (auto n = args.integer(option, kNumberDigitsRange)) digits = static_cast<std::int32_t>(*n);
-        } else if (option == "--exclude-duplicate-numbers") {
-            noDuplicateNumbers = true;
-        } else if (option == "--exclude-duplicate-digits") {
-            noDuplicateDigits = true;
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (args.error().empty() && low.has_value() == digits.has_value())
-        args.fail("give exactly one of --range LOW HIGH and --digits N");
-    if (!args.error().empty()) return usageError(err, args.error(), "numbers");
-    if (const auto refused = refuseFolder(common.folder, err, "numbers")) return *refused;
+        if (options.low.has_value() == options.digits.has_value())
+            throw CLI::ValidationError("give exactly one of --range LOW HIGH and --digits N");
+    });
+    options.command = {"numbers", usageOf(*command)};
+}
 
-    CliPrompt prompt(err, common.answerYes);
-    auto loaded = loadFolderSettings(common.folder, prompt);
+int runNumbersCommand(const NumbersOptions& given, std::ostream& out, std::ostream& err) {
+    if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
+
+    CliPrompt prompt(err, given.answerYes);
+    auto loaded = loadFolderSettings(given.folder, prompt);
     if (!loaded) return kExitWarning;
     SavedSettings& settings = loaded->settings;
-    if (low) {
-        settings.lowerLimit = *low;
-        settings.upperLimit = *high;
+    if (given.low) {
+        settings.lowerLimit = *given.low;
+        settings.upperLimit = *given.high;
     } else {
-        settings.numberDigits = *digits;
+        settings.numberDigits = *given.digits;
     }
-    if (noDuplicateNumbers) settings.excludeDuplicateNumbers = true;
-    if (noDuplicateDigits) settings.excludeDuplicateDigits = true;
+    if (given.noDuplicateNumbers) settings.excludeDuplicateNumbers = true;
+    if (given.noDuplicateDigits) settings.excludeDuplicateDigits = true;
 
-    auto source = makeSource(common);
-    runNumberJob(numberJobOptions(settings, count.value_or(1), low.has_value()), *source, prompt,
+    auto source = makeSource(given.insecureSeed);
+    runNumberJob(numberJobOptions(settings, given.count.value_or(1), given.low.has_value()), *source, prompt,
                  jobLinesOutput(out));
     return finishJob(prompt, out);
 }

@@ -5,20 +5,18 @@
 #include "cli/CliCommands.h"
 #include "cli/CliPrompt.h"
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/TextOutput.h"
+#include "cli/TypedNames.h"
 #include "core/PresetRules.h"
 #include "core/storage/PreferencesFile.h"
 
 namespace {
 
-constexpr const char* kPresetsHelp =
-    "Usage: tokenwerk presets [OPTION]...\n"
+constexpr const char* kPresetsAbout =
     "List the password generator's presets of DIR/preferences.ini, one name per line; the active\n"
-    "one is marked '*'. \"Default\" is the rules settings.dat holds. Nothing is written.\n"
-    "\n"
-    "  --folder DIR   folder holding preferences.ini (default: current folder)\n"
-    "  -h, --help     show this help\n";
+    "one is marked '*'. \"Default\" is the rules settings.dat holds. Nothing is written.";
 
 }  // namespace
 
@@ -29,19 +27,21 @@ std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& fo
     return preferences;
 }
 
-bool applyFolderPreset(const std::filesystem::path& folder, const std::string& name, SavedSettings& settings,
-                       std::int32_t& passwordCount, UserPrompt& prompt, std::string& problem) {
+bool applyFolderPreset(const std::filesystem::path& folder, const std::string& typedName,
+                       SavedSettings& settings, std::int32_t& passwordCount, UserPrompt& prompt,
+                       std::string& problem) {
     problem.clear();
-    if (samePresetName(name, kDefaultPresetName)) return true;
+    const std::optional<std::string> name = typedNameInCodePage(typedName);
+    if (name && samePresetName(*name, kDefaultPresetName)) return true;
     const auto preferences = loadFolderPreferences(folder, prompt);
     if (!preferences) return false;
-    const GeneratorPreset* preset = findPreset(preferences->presets, name);
+    const GeneratorPreset* preset = name ? findPreset(preferences->presets, *name) : nullptr;
     if (!preset) {
-        problem = "no preset named '" + name + "' (see 'tokenwerk presets')";
+        problem = "no preset named '" + typedName + "' (see 'tokenwerk presets')";
         return false;
     }
     if (preset->passphrases) {
-        problem = "the preset '" + name + "' makes passphrases (see 'tokenwerk passphrases')";
+        problem = "the preset '" + typedName + "' makes passphrases (see 'tokenwerk passphrases')";
         return false;
     }
     if (const PresetMismatch mismatch = applyPreset(*preset, settings, passwordCount); !mismatch.empty())
@@ -49,22 +49,16 @@ bool applyFolderPreset(const std::filesystem::path& folder, const std::string& n
     return true;
 }
 
-int runPresetsCommand(ArgumentCursor args, std::ostream& out, std::ostream& err) {
-    std::filesystem::path folder = ".";
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kPresetsHelp;
-            return kExitOk;
-        }
-        if (option == "--folder") {
-            if (auto dir = args.value(option)) folder = *dir;
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (!args.error().empty()) return usageError(err, args.error(), "presets");
-    if (const auto refused = refuseFolder(folder, err, "presets")) return *refused;
+void addPresetsCommand(CLI::App& tool, PresetsOptions& options, const TypedArguments& typed) {
+    CLI::App* command = addCommand(tool, "presets", "list the password generator's presets",
+                                   "Usage: tokenwerk presets [OPTION]...\n", kPresetsAbout);
+    addFolderOption(*command, options.folder, "preferences.ini", typed);
+    options.command = {"presets", usageOf(*command)};
+}
+
+int runPresetsCommand(const PresetsOptions& options, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path& folder = options.folder;
+    if (const auto refused = refuseFolder(folder, err, options.command)) return *refused;
 
     CliPrompt prompt(err, false);
     const auto preferences = loadFolderPreferences(folder, prompt);

@@ -5,11 +5,13 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/CliPrompt.h"
 #include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/PasswordInput.h"
 #include "cli/PathChecks.h"
@@ -29,38 +31,24 @@
 
 namespace {
 
-constexpr const char* kStoredHelp =
-    "Usage: tokenwerk stored list [--json] [OPTION]...\n"
-    "       tokenwerk stored export FILE [OPTION]...\n"
-    "       tokenwerk stored import FILE [--older-layout] [OPTION]...\n"
+constexpr const char* kStoredAbout =
     "List, export or import the stored passwords kept in DIR/forms.dat (with DIR/settings.dat).\n"
-    "When the list is encrypted, its password is asked on the terminal without echo.\n"
-    "\n"
-    "  list              print number, name or login, password and address, tab-separated;\n"
-    "                    control characters and backslashes are written as \\t, \\n, \\r, \\\\, \\xHH\n"
-    "  --json            list as a JSON array of {number, name, password, url}\n"
-    "  export FILE       write every record to FILE in the plain layout (never encrypted)\n"
-    "  import FILE       append the records of FILE (plain layout with header) and save forms.dat\n"
-    "                    in the folder's current format\n"
-    "  --older-layout    FILE is in the older layout without header\n"
-    "  --folder DIR      the installation folder (default: current folder)\n"
-    "  --password-stdin  read the password from the first line of standard input, at most\n"
-    "                    4096 bytes\n"
-    "  -h, --help        show this help\n";
+    "When the list is encrypted, its password is asked on the terminal without echo.";
 
-enum class Action { List, Export, Import };
+constexpr const char* kListAbout =
+    "Print every stored password: number, name or login, password and address, tab-separated;\n"
+    "control characters and backslashes are written as \\t, \\n, \\r, \\\\, \\xHH.";
+
+constexpr const char* kExportAbout =
+    "Write every record to FILE in the plain layout (never encrypted). A FILE that exists is\n"
+    "replaced only when the answer is Yes: asked on the terminal, No without one, Yes with --yes.";
+
+constexpr const char* kImportAbout =
+    "Append the records of FILE (plain layout with header) and save forms.dat in the folder's\n"
+    "current format.";
 
 // How long an import waits for another writer of the folder to finish.
 constexpr std::chrono::milliseconds kFolderLockPatience{5000};
-
-struct StoredOptions {
-    Action action = Action::List;
-    std::string file;
-    std::filesystem::path folder = ".";
-    bool json = false;
-    bool olderLayout = false;
-    bool passwordFromStdin = false;
-};
 
 // Each field's printed form is a copy of the record: wiped once it is written.
 void printList(const StoredPasswordList& records, bool json, std::ostream& out) {
@@ -96,48 +84,6 @@ bool saveImportedList(FolderSettings& folder, const StoredPasswordsStore& store,
                ? saveEncryptedStoredPasswords(store.records(), folder.settings, folder.files, store.keys(),
                                               prompt)
                : savePlainStoredPasswords(store.records(), folder.files, folder.files.formsFilePath, prompt);
-}
-
-std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostream& out, bool& helpShown) {
-    StoredOptions options;
-    if (args.done()) {
-        args.fail("give an action: list, export FILE or import FILE");
-        return std::nullopt;
-    }
-    const std::string action = args.take();
-    if (action == "-h" || action == "--help") {
-        out << kStoredHelp;
-        helpShown = true;
-        return std::nullopt;
-    }
-    if (action == "list") {
-        options.action = Action::List;
-    } else if (action == "export" || action == "import") {
-        options.action = action == "export" ? Action::Export : Action::Import;
-        if (auto file = args.value(action)) options.file = *file;
-    } else {
-        args.fail("unknown action '" + action + "'");
-    }
-    while (!args.done() && args.error().empty()) {
-        const std::string option = args.take();
-        if (option == "-h" || option == "--help") {
-            out << kStoredHelp;
-            helpShown = true;
-            return std::nullopt;
-        } else if (option == "--folder") {
-            if (auto dir = args.value(option)) options.folder = *dir;
-        } else if (option == "--password-stdin") {
-            options.passwordFromStdin = true;
-        } else if (option == "--json" && options.action == Action::List) {
-            options.json = true;
-        } else if (option == "--older-layout" && options.action == Action::Import) {
-            options.olderLayout = true;
-        } else {
-            args.fail("unknown option '" + option + "'");
-        }
-    }
-    if (!args.error().empty()) return std::nullopt;
-    return options;
 }
 
 // Finishes or rolls back an Apply a killed process left in the folder, or puts back a data file a
@@ -244,8 +190,8 @@ int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPa
         if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, file, layout, prompt,
                                        &extra))
             return kExitWarning;
-        err << "tokenwerk: read " << store.records().size() - before << " records from " << file;
-        if (extra) err << "; the " << extra << " bytes after the last record were ignored";
+        err << "tokenwerk: read " << countOf(store.records().size() - before, "record") << " from " << file;
+        if (extra) err << "; the " << countOf(extra, "byte") << " after the last record were ignored";
         err << '\n';
         if (!saveImportedList(folder, store, prompt)) return kExitWarning;
     } catch (const std::bad_alloc&) {
@@ -254,20 +200,93 @@ int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPa
         err << "tokenwerk: " << notEnoughMemoryToImportText(file) << '\n';
         return kExitWarning;
     }
-    err << "tokenwerk: imported; the list holds " << store.records().size() << " records\n";
+    err << "tokenwerk: imported; the list holds " << countOf(store.records().size(), "record") << '\n';
     return kExitOk;
+}
+
+// Asks before an export replaces a file that exists, as the program's save dialog does: on the
+// terminal, or answered with --yes; without a terminal to ask the answer is No.
+// A reserved name is left to the export, which refuses it.
+bool mayReplaceExportFile(const StoredOptions& options, const DataFiles& files, std::istream& in,
+                          std::ostream& err) {
+    const std::filesystem::path file{std::string(withoutOuterSpaces(options.file))};
+    std::error_code error;
+    if (file.empty() || isRefusedExportPath(files, file) ||
+        std::filesystem::status(file, error).type() == std::filesystem::file_type::not_found)
+        return true;
+    const std::string question = "tokenwerk: " + pathForMessages(file) + " already exists. Replace it?";
+    if (options.answerYes) {
+        err << question << " Yes (--yes)\n";
+        return true;
+    }
+    if (options.passwordFromStdin || !canAskOnTerminal()) {
+        err << question << " No (no terminal to ask; --yes replaces it)\n";
+        return false;
+    }
+    err << question << " [y/N] " << std::flush;
+    std::string answer;
+    std::getline(in, answer);
+    if (!answer.empty() && (answer.front() == 'y' || answer.front() == 'Y')) return true;
+    err << "tokenwerk: " << pathForMessages(file) << " was not replaced\n";
+    return false;
 }
 
 }  // namespace
 
-int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, std::ostream& err) {
-    bool helpShown = false;
-    const auto options = parseStoredOptions(args, out, helpShown);
-    if (helpShown) return kExitOk;
-    if (!options) return usageError(err, args.error(), "stored");
-    if (const auto refused = refuseFolder(options->folder, err, "stored")) return *refused;
-    if (options->action == Action::Import) {
-        const std::string_view file = withoutOuterSpaces(options->file);
+void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArguments& typed) {
+    CLI::App* stored = addCommand(tool, "stored", "list, export or import the stored passwords of a folder",
+                                  "Usage: tokenwerk stored list [OPTION]...\n"
+                                  "       tokenwerk stored export FILE [OPTION]...\n"
+                                  "       tokenwerk stored import FILE [OPTION]...\n",
+                                  kStoredAbout);
+    stored->require_subcommand(1, 1);
+    options.command = {"stored", usageOf(*stored)};
+    const auto addAction = [&](const char* name, StoredAction action, const char* summary,
+                               const std::string& usage, const char* about) {
+        CLI::App* command = addCommand(*stored, name, summary, usage, about);
+        command->group("Actions");
+        const CommandName commandName{std::string("stored ") + name, usage};
+        command->parse_complete_callback([&options, action, commandName] {
+            options.action = action;
+            options.command = commandName;
+        });
+        addFolderOption(*command, options.folder, "settings.dat and forms.dat", typed);
+        command->add_flag("--password-stdin", options.passwordFromStdin,
+                          "read the password from the first line of standard input, at\nmost 4096 bytes");
+        return command;
+    };
+    CLI::App* list = addAction("list", StoredAction::List, "print the stored passwords",
+                               "Usage: tokenwerk stored list [OPTION]...\n", kListAbout);
+    list->add_flag("--json", options.json, "print a JSON array of {number, name, password, url}");
+    for (const auto& [name, action, summary, about] :
+         {std::tuple{"export", StoredAction::Export, "write the stored passwords to FILE", kExportAbout},
+          std::tuple{"import", StoredAction::Import, "append the stored passwords of FILE", kImportAbout}}) {
+        CLI::App* command =
+            addAction(name, action, summary,
+                      std::string("Usage: tokenwerk stored ") + name + " FILE [OPTION]...\n", about);
+        command->add_option("FILE", options.file, "the file; after --, a name that begins with '-'")
+            ->type_name("")
+            ->required();
+        // A name like "-" or "-1" that no option takes would land here: only after "--" is it a file.
+        command->callback([&options, &typed] {
+            if (!options.file.empty() && options.file.front() == '-' &&
+                std::ranges::find(typed.afterOptions, options.file) == typed.afterOptions.end())
+                throw CLI::ValidationError("FILE", "'" + options.file +
+                                                       "' is taken for an option; put -- before a file name "
+                                                       "that begins with '-'");
+        });
+        if (action == StoredAction::Export)
+            command->add_flag("--yes", options.answerYes, "replace FILE when it exists without asking");
+        else
+            command->add_flag("--older-layout", options.olderLayout,
+                              "FILE is in the older layout without header");
+    }
+}
+
+int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (const auto refused = refuseFolder(options.folder, err, options.command)) return *refused;
+    if (options.action == StoredAction::Import) {
+        const std::string_view file = withoutOuterSpaces(options.file);
         if (auto problem = file.empty() ? std::nullopt
                                         : importFileProblem(std::string(file), storedPasswordsFileLimit())) {
             err << "tokenwerk: " << *problem << '\n';
@@ -279,42 +298,43 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
     FolderSettings folder;
     StoredPasswordsStore store(folder.settings, folder.files);
     AskedPassword password;
-    if (options->action != Action::Import) {
-        if (const auto code = settleInterruptedApply(options->folder, prompt, err)) return *code;
-        if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
+    if (options.action != StoredAction::Import) {
+        if (const auto code = settleInterruptedApply(options.folder, prompt, err)) return *code;
+        if (const auto code = openFolder(options, folder, store, password, in, err, prompt)) return *code;
     }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
     // taken only once the password is known, so an import waiting at the prompt holds up no other
     // writer; the files are read under the lock, as that writer may have changed them meanwhile.
     FolderLock folderLock;
-    if (options->action == Action::Import) {
-        if (const auto code = askPasswordIfNeeded(*options, password, in, err)) return *code;
+    if (options.action == StoredAction::Import) {
+        if (const auto code = askPasswordIfNeeded(options, password, in, err)) return *code;
         std::error_code error;
-        if (!std::filesystem::is_directory(options->folder, error)) {
-            err << "tokenwerk: cannot reach folder '" << pathForMessages(options->folder)
+        if (!std::filesystem::is_directory(options.folder, error)) {
+            err << "tokenwerk: cannot reach folder '" << pathForMessages(options.folder)
                 << "': " << (error ? platform::reasonOfErrno(error.value()) : "it is not a folder") << '\n';
             return kExitWarning;
         }
-        folderLock = FolderLock(options->folder, kFolderLockPatience);
+        folderLock = FolderLock(options.folder, kFolderLockPatience);
         if (!folderLock.held()) {
             err << "tokenwerk: " << folderLock.failure() << '\n';
             return kExitWarning;
         }
-        if (!finishInterruptedApply(options->folder, prompt)) return kExitWarning;
-        if (const auto code = openFolder(*options, folder, store, password, in, err, prompt)) return *code;
+        if (!finishInterruptedApply(options.folder, prompt)) return kExitWarning;
+        if (const auto code = openFolder(options, folder, store, password, in, err, prompt)) return *code;
     }
 
-    switch (options->action) {
-        case Action::List:
-            printList(store.records(), options->json, out);
+    switch (options.action) {
+        case StoredAction::List:
+            printList(store.records(), options.json, out);
             return kExitOk;
-        case Action::Export:
-            return exportStoredPasswordsTo(store.records(), folder.files, options->file, prompt)
+        case StoredAction::Export:
+            if (!mayReplaceExportFile(options, folder.files, in, err)) return kExitWarning;
+            return exportStoredPasswordsTo(store.records(), folder.files, options.file, prompt)
                        ? kExitOk
                        : kExitWarning;
-        case Action::Import:
-            return importAndSave(*options, folder, store, prompt, err);
+        case StoredAction::Import:
+            return importAndSave(options, folder, store, prompt, err);
     }
     return kExitOk;
 }

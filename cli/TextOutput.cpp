@@ -77,6 +77,51 @@ std::string windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at `at` (moved past it), or nullopt when there is none.
+std::optional<std::uint32_t> decodeUtf8(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                             : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    std::uint32_t codePoint = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return std::nullopt;
+        codePoint = (codePoint << 6) | (byte(at + i) & 0x3F);
+    }
+    if (length == 3 && codePoint < 0x800) return std::nullopt;
+    at += length;
+    return codePoint;
+}
+
+std::optional<char> windows1252Byte(std::uint32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<char>(codePoint);
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        const std::uint32_t mapped = kHighControls[i] != 0 ? kHighControls[i] : 0x80 + i;
+        if (mapped == codePoint) return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToWindows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto codePoint = decodeUtf8(text, at);
+        if (!codePoint) return std::nullopt;
+        const auto converted = windows1252Byte(*codePoint);
+        if (!converted) return std::nullopt;
+        out.push_back(*converted);
+    }
+    return out;
+}
+
 std::string escapedField(std::string_view field) {
     static const char* hex = "0123456789abcdef";
     std::string out;

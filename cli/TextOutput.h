@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,6 +9,9 @@
 
 // The data files hold Windows-1252 text; the terminal wants UTF-8.
 std::string windows1252ToUtf8(std::string_view text);
+// The reverse: UTF-8 text as Windows-1252 bytes; nullopt when it is not UTF-8 or holds a character
+// the code page lacks.
+std::optional<std::string> utf8ToWindows1252(std::string_view text);
 
 // A job's text (every value followed by CR LF) as terminal lines: values end in "\n", bytes
 // above 0x7F are converted from Windows-1252 to UTF-8.

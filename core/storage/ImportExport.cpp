@@ -155,6 +155,17 @@ bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path)
     return isTemporaryName(path.filename()) || isTemporaryName(reachedPath(path).filename());
 }
 
+bool isRefusedExportPath(const DataFiles& files, const std::filesystem::path& path) {
+    // The rule looks after the first character, as for the save dialog's absolute paths: so it is
+    // given the absolute path, else a bare "forms.dat" would pass it. It holds for the file a link
+    // leads to as well: a link of another name must not replace another folder's forms.dat.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::optional<std::filesystem::path> final = platform::finalPath(path);
+    return isReservedPath(error ? path : absolute) || isReservedPath(reachedPath(path)) ||
+           (final && isReservedPath(*final)) || isFolderDataFile(files, path);
+}
+
 bool exportStoredPasswordsTo(const StoredPasswordList& list, DataFiles& files, std::string_view rawPath,
                              UserPrompt& prompt) {
     return exportStoredPasswordsToFile(list, files, toPath(trimSpaces(rawPath)), prompt);
@@ -167,14 +178,7 @@ bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& file
         prompt.report(Severity::warning, kEmptyExportPathMessage);
         return false;
     }
-    // The rule looks after the first character, as for the save dialog's absolute paths: so it is
-    // given the absolute path, else a bare "forms.dat" would pass it. It holds for the file a link
-    // leads to as well: a link of another name must not replace another folder's forms.dat.
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    const std::optional<std::filesystem::path> final = platform::finalPath(path);
-    if (isReservedPath(error ? path : absolute) || isReservedPath(reachedPath(path)) ||
-        (final && isReservedPath(*final)) || isFolderDataFile(files, path)) {
+    if (isRefusedExportPath(files, path)) {
         prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }

@@ -62,6 +62,9 @@ bool isReservedExportPath(std::string_view path);
 // forms.dat or the folder's lock file, whether or not it exists, or a temporary of the write path.
 bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path);
 
+// True when an export to `path` (spaces already removed) is refused as reserved, as below.
+bool isRefusedExportPath(const DataFiles& files, const std::filesystem::path& path);
+
 // Writes the whole `list`, never encrypted, to `path` (spaces at both ends removed). Refuses, as
 // reserved, a path whose absolute form, or the file its links lead to (on Windows the system's final
 // path of an existing file), names a data file of any folder, and any spelling of the folder's own.

@@ -273,7 +273,8 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
                                 !r.ok()     ? std::string("it ends before its record count")
                                 : count < 0 ? "its record count is negative (" + std::to_string(count) + ")"
                                             : "it claims " + std::to_string(count) +
-                                                  " records, more than the rest of the file can hold"));
+                                                  (count == 1 ? " record" : " records") +
+                                                  ", more than the rest of the file can hold"));
         return Take::damaged;
     }
     const auto records = static_cast<std::size_t>(count);

@@ -54,6 +54,8 @@ TEST(Cli, BadArgumentsExitWithTwoAndOneLine) {
         {"passwords", "--insecure-seed", "-1"},
         {"numbers", "--count", "3"},
         {"numbers", "--range", "0", "2147483647"},
+        {"numbers", "--range", "7", "7"},
+        {"numbers", "--range", "7", "5"},
         {"numbers", "--range", "-1", "5"},
         {"numbers", "--range", "1", "5", "--digits", "3"},
         {"numbers", "--digits", "0"},
@@ -68,11 +70,6 @@ TEST(Cli, BadArgumentsExitWithTwoAndOneLine) {
 }
 
 TEST(Cli, WarningsGoToStderrWithExitOne) {
-    const CliResult wrongRange = runCli({"numbers", "--range", "7", "7"});
-    EXPECT_EQ(wrongRange.code, 1);
-    EXPECT_TRUE(wrongRange.out.empty());
-    EXPECT_NE(wrongRange.err.find("Wrong number range"), std::string::npos);
-
     const CliResult tooShort = runCli({"passwords", "--length", "5"});
     EXPECT_EQ(tooShort.code, 1);
     EXPECT_TRUE(tooShort.out.empty());

@@ -25,21 +25,11 @@
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/Installation.h"
+#include "tests/support/ToolRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ToolResult {
-    int code;
-    std::string out, err;
-};
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 #if defined(TOKENWERK_FAULTS_PATH)
 // The environment that preloads the failing system calls, with `faults` (NAME=VALUE ...) choosing them.
@@ -48,23 +38,6 @@ std::string withFaults(const std::string& faults) {
            faults;
 }
 #endif
-
-// Runs the built tool in `folder` with `input` on standard input and `environment` (NAME=VALUE
-// words) added to its environment.
-// With `inputPath`, standard input is that file, folder or device instead.
-ToolResult runTool(const std::vector<std::string>& args, const fs::path& folder,
-                   const std::string& input = "", const std::string& environment = "",
-                   const fs::path& inputPath = {}) {
-    const TempFolder io;
-    io.write("in", input);
-    std::string command =
-        "cd " + shellQuoted(folder.string()) + " && " + environment + " " + shellQuoted(TOKENWERK_CLI_PATH);
-    for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " <" + shellQuoted((inputPath.empty() ? io / "in" : inputPath).string()) + " >" +
-               shellQuoted((io / "out").string()) + " 2>" + shellQuoted((io / "err").string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, io.read("out"), io.read("err")};
-}
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

@@ -184,14 +184,14 @@ TEST(CliStored, AnImportSaysHowManyRecordsItReadAndWhatItIgnored) {
     const CliResult tail =
         runCli({"stored", "import", install.dir() + "/tail.dat", "--folder", install.dir()});
     EXPECT_EQ(tail.code, 0) << tail.err;
-    EXPECT_NE(tail.err.find("read 1 records from " + install.dir() +
+    EXPECT_NE(tail.err.find("read 1 record from " + install.dir() +
                             "/tail.dat; the 3 bytes after the last record were ignored\n"),
               std::string::npos)
         << tail.err;
     const CliResult exact =
         runCli({"stored", "import", install.dir() + "/exact.dat", "--folder", install.dir()});
     EXPECT_EQ(exact.code, 0) << exact.err;
-    EXPECT_NE(exact.err.find("read 1 records from " + install.dir() + "/exact.dat\n"), std::string::npos)
+    EXPECT_NE(exact.err.find("read 1 record from " + install.dir() + "/exact.dat\n"), std::string::npos)
         << exact.err;
     EXPECT_EQ(exact.err.find("ignored"), std::string::npos) << exact.err;
 }
@@ -294,7 +294,7 @@ TEST(CliProcess, TheProgramReportsThroughItsExitStatus) {
     // The built program itself, as a script would call it.
     const std::string tool = TOKENWERK_CLI_PATH;
     EXPECT_EQ(std::system((tool + " passwords --count 2 >/dev/null").c_str()), 0);
-    EXPECT_EQ(WEXITSTATUS(std::system((tool + " numbers --range 7 7 >/dev/null 2>&1").c_str())), 1);
+    EXPECT_EQ(WEXITSTATUS(std::system((tool + " passwords --length 5 >/dev/null 2>&1").c_str())), 1);
     EXPECT_EQ(WEXITSTATUS(std::system((tool + " passwords --length 0 >/dev/null 2>&1").c_str())), 2);
 }
 #endif
@@ -402,6 +402,12 @@ TEST(CliStored, AnImportFileWithAnImpossibleRecordCountIsNamed) {
         EXPECT_EQ(r.err.find(kCorruptedFormsMessage), std::string::npos) << r.err;
         EXPECT_EQ(install.folder.read("forms.dat"), forms) << file;
     }
+    // One record the file cannot hold is one record.
+    install.folder.write("one.dat", std::string(kFormsHeader) + le32(1));
+    const CliResult one = runCli({"stored", "import", install.path("one.dat"), "--folder", install.dir()});
+    EXPECT_EQ(one.code, 1);
+    EXPECT_NE(one.err.find("it claims 1 record, more than the rest of the file can hold"), std::string::npos)
+        << one.err;
 }
 
 namespace {
