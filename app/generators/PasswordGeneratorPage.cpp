@@ -70,6 +70,8 @@ PasswordGeneratorPage::PasswordGeneratorPage(SavedSettings& settings, const Data
 }
 
 BOOL PasswordGeneratorPage::onInitDialog() {
+    // preferences.ini is read after the page was made, before its window is.
+    setBoxValue(IDC_PASSGEN_WORDS, kPassphraseWordsRange.clamp(preferences_.passphraseRules.wordCount));
     GeneratorPage::onInitDialog();
     look_.apply(hwnd(), kBoxes, IDC_PASSGEN_RESULT, anchors_);
     for (int id :

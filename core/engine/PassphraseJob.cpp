@@ -7,6 +7,7 @@
 #include "core/engine/PasswordJob.h"
 #include "core/engine/ProducedSet.h"
 #include "core/engine/SetEditing.h"
+#include "core/platform/LockedMemory.h"
 
 namespace {
 
@@ -24,6 +25,14 @@ class PassphraseBuilder {
         for (const std::string& word : options.words->words)
             shown_.push_back(options.rules.capitalize ? capitalized(word) : word);
     }
+
+    // The last passphrase and the draws that made it leave no copy behind in freed memory.
+    ~PassphraseBuilder() {
+        wipeBytes(passphrase_.data(), passphrase_.capacity());
+        wipeBytes(drawn_.data(), drawn_.capacity() * sizeof(std::int64_t));
+    }
+    PassphraseBuilder(const PassphraseBuilder&) = delete;
+    PassphraseBuilder& operator=(const PassphraseBuilder&) = delete;
 
     void run() {
         const std::int32_t total = std::max(options_.count, 0);

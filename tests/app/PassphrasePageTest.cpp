@@ -4,6 +4,7 @@
 
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "app/framework/FileDialogs.h"
 #include "core/engine/WordList.h"
@@ -42,16 +43,23 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// The passphrase's words, split at `separator`, each one of `list`.
-bool wordsFrom(const std::string& passphrase, char separator, std::size_t words,
-               const std::set<std::string>& list) {
+// True when `text` is `words` words of `list` joined by `separator`; a word may hold the separator
+// itself (four EFF words hold "-"), so every way of cutting the text is tried.
+bool wordsFrom(std::string_view text, char separator, std::size_t words, const std::set<std::string>& list) {
+    if (words == 1) return list.count(std::string(text)) > 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + 1))
+        if (list.count(std::string(text.substr(0, at))) &&
+            wordsFrom(text.substr(at + 1), separator, words - 1, list))
+            return true;
+    return false;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
-    std::istringstream in(passphrase);
+    std::istringstream in(text);
     for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    if (parts.size() != words) return false;
-    for (const std::string& part : parts)
-        if (!list.count(part)) return false;
-    return true;
+    return parts;
 }
 
 std::set<std::string> effWords() {
@@ -213,5 +221,23 @@ TEST(PassphrasePage, AWordPresetIsChosenFromTheTrayAndUsedByTheHotKey) {
     if (copied.size() >= 2 && copied.substr(copied.size() - 2) == "\r\n") copied.resize(copied.size() - 2);
     EXPECT_TRUE(wordsFrom(copied, '_', 5, effWords())) << copied;
     EXPECT_FALSE(IsWindowVisible(window.hwnd()));
+    EXPECT_TRUE(program.boxes.boxes.empty());
+}
+
+TEST(PassphrasePage, TheWordRulesOfPreferencesAreShownAtTheStart) {
+    ProgramWindow program;
+    program.folder.write("preferences.ini",
+                         "version = 1\ngenerate = words\nwords = 9\nseparator = %20\ncapitalize = 1\n");
+    MainWindow& window = program.start();
+    const HWND page = window.pages().passwordPage().hwnd();
+    EXPECT_TRUE(IsDlgButtonChecked(page, IDC_PASSGEN_KIND_WORDS));
+    EXPECT_TRUE(shown(page, IDC_PASSGEN_WORDS));
+    EXPECT_EQ(GetDlgItemInt(page, IDC_PASSGEN_WORDS, nullptr, FALSE), 9u);
+    EXPECT_EQ(windowText(GetDlgItem(page, IDC_PASSGEN_SEPARATOR)), L" ");
+    EXPECT_TRUE(IsDlgButtonChecked(page, IDC_PASSGEN_CAPITALIZE));
+    clickButton(page, IDC_PASSGEN_GENERATE);
+    waitForJob(program);
+    const std::string line = linesOf(program.passwordResult()).at(0);
+    EXPECT_EQ(split(line, ' ').size(), 9u) << line;
     EXPECT_TRUE(program.boxes.boxes.empty());
 }

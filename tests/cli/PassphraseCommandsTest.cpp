@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "cli/Commands.h"
 #include "core/engine/WordList.h"
@@ -15,16 +16,21 @@
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-    return parts;
-}
-
 std::set<std::string> effWords() {
     const auto list = builtInWordList();
     return {list->words.begin(), list->words.end()};
+}
+
+// True when `text` is `words` words of `list` joined by `separator`; a word may hold the separator
+// itself (four EFF words hold "-"), so every way of cutting the text is tried.
+bool joinedFrom(std::string_view text, char separator, std::size_t words, const std::set<std::string>& list) {
+    if (words == 1) return list.count(std::string(text)) > 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, at + 1))
+        if (list.count(std::string(text.substr(0, at))) &&
+            joinedFrom(text.substr(at + 1), separator, words - 1, list))
+            return true;
+    return false;
 }
 
 // Every line is `words` words of `list` joined by `separator`.
@@ -32,11 +38,7 @@ void expectPassphrases(const std::string& out, std::size_t count, char separator
                        const std::set<std::string>& list) {
     const std::vector<std::string> lines = outputLines(out);
     ASSERT_EQ(lines.size(), count) << out;
-    for (const std::string& line : lines) {
-        const std::vector<std::string> parts = split(line, separator);
-        EXPECT_EQ(parts.size(), words) << line;
-        for (const std::string& part : parts) EXPECT_TRUE(list.count(part)) << part << " in " << line;
-    }
+    for (const std::string& line : lines) EXPECT_TRUE(joinedFrom(line, separator, words, list)) << line;
 }
 
 // A folder whose preferences.ini holds `preferences`.
