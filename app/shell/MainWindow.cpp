@@ -186,6 +186,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             if (header->hwndFrom == toolbar_.hwnd() && header->code == NM_CUSTOMDRAW)
                 return toolbar_.onCustomDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
+            if (toolbar_.onTipRequest(*header)) return 0;
             break;
         }
         case WM_TRAY_CALLBACK:

@@ -72,6 +72,19 @@ void NavigationPanel::select(int pageId) {
     TreeView_SelectItem(tree_, found->second);
 }
 
+bool NavigationPanel::selectNeighbour(int step) {
+    const HTREEITEM current = TreeView_GetSelection(tree_);
+    std::vector<HTREEITEM> items;
+    for (HTREEITEM item = TreeView_GetRoot(tree_); item; item = TreeView_GetNextSibling(tree_, item))
+        items.push_back(item);
+    const auto found = std::find(items.begin(), items.end(), current);
+    if (items.size() < 2 || found == items.end()) return false;
+    const auto count = static_cast<std::ptrdiff_t>(items.size());
+    const std::ptrdiff_t next = ((found - items.begin()) + step % count + count) % count;
+    TreeView_SelectItem(tree_, items[static_cast<std::size_t>(next)]);
+    return TreeView_GetSelection(tree_) != current;
+}
+
 int NavigationPanel::selectedPage() const {
     TVITEMW item{};
     item.mask = TVIF_PARAM;
