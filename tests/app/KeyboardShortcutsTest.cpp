@@ -111,8 +111,9 @@ TEST(KeyboardShortcuts, CtrlSSavesF1OpensHelpAndCtrlLUnlocks) {
     TypedKeys keys(window);
     SetFocus(window.navigationPanel().tree());
 
-    EXPECT_TRUE(keys.type("ctrl+s", [&] { return window.toolbar().isPressed(IDM_TOOLBAR_SAVE); }))
-        << "Ctrl+S saves";
+    EXPECT_TRUE(keys.type("ctrl+s", [&] {
+        return program.boxes.texts() == std::vector<std::wstring>{L"All settings have been saved."};
+    })) << "Ctrl+S saves";
     EXPECT_TRUE(keys.type("F1", [&] {
         return window.toolbar().isPressed(IDM_TOOLBAR_HELP) &&
                window.navigationPanel().navigationMode() == NavigationPanel::kModeHelp;
