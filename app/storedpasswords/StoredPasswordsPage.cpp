@@ -113,6 +113,9 @@ void StoredPasswordsPage::resizeControls(int cx, int cy) {
     for (const Placement& placement : placements)
         if (HWND control = item(placement.id))
             MoveWindow(control, placement.x, placement.y, placement.width, placement.height, TRUE);
+    // Controls moved one by one inside the frame were left unpainted after a maximise: the page and
+    // its controls are drawn anew, as Anchors does for the other pages.
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void StoredPasswordsPage::fillDisplayInfo(LVITEMW& cell) {
