@@ -20,8 +20,10 @@ RECT centredOnOwner(HWND window, SIZE size) {
     const RECT& work = monitor.rcWork;
     RECT area = work;
     if (ownerShown) GetWindowRect(owner, &area);
-    const LONG left = keptInside(area.left + (area.right - area.left - size.cx) / 2, size.cx, work.left, work.right);
-    const LONG top = keptInside(area.top + (area.bottom - area.top - size.cy) / 2, size.cy, work.top, work.bottom);
+    const LONG left =
+        keptInside(area.left + (area.right - area.left - size.cx) / 2, size.cx, work.left, work.right);
+    const LONG top =
+        keptInside(area.top + (area.bottom - area.top - size.cy) / 2, size.cy, work.top, work.bottom);
     return {left, top, left + size.cx, top + size.cy};
 }
 

@@ -87,6 +87,7 @@ class MainWindow : public Window, private SettingsPageHost {
     void splitterMoved(int distance);
     void repaintPanes();
     int splitterWidth() const;
+    int narrowestPanel() const;
     void dpiChanged(UINT dpi, const RECT& suggested);
 
     // Keyboard.

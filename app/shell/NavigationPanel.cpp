@@ -85,6 +85,40 @@ bool NavigationPanel::selectNeighbour(int step) {
     return TreeView_GetSelection(tree_) != current;
 }
 
+int NavigationPanel::widestItem() const {
+    const HTREEITEM root = TreeView_GetRoot(tree_);
+    RECT first{};
+    if (!root || !TreeView_GetItemRect(tree_, root, &first, TRUE)) return 0;
+    wchar_t rootText[128] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = root;
+    item.pszText = rootText;
+    item.cchTextMax = 128;
+    TreeView_GetItem(tree_, &item);
+
+    const HDC dc = GetDC(tree_);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tree_, WM_GETFONT, 0, 0)));
+    const auto widthOf = [dc](const wchar_t* text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+        return static_cast<int>(size.cx);
+    };
+    int widest = 0;
+    for (const PageDescriptor& page : pages_)
+        for (const wchar_t* title : {page.title, page.startTitle})
+            if (title) widest = std::max(widest, widthOf(title));
+    // What an item adds around its text: its rectangle is wider than the root's text by as much.
+    const int padding = (first.right - first.left) - widthOf(rootText);
+    SelectObject(dc, old);
+    ReleaseDC(tree_, dc);
+    RECT window{}, client{};
+    GetWindowRect(tree_, &window);
+    GetClientRect(tree_, &client);
+    const int frame = (window.right - window.left) - client.right;
+    return first.left + widest + padding + frame;
+}
+
 int NavigationPanel::selectedPage() const {
     TVITEMW item{};
     item.mask = TVIF_PARAM;

@@ -29,6 +29,8 @@ class NavigationPanel : public Window {
     int navigationMode() const { return navigationMode_; }
     HWND tree() const { return tree_; }
     int selectedPage() const;
+    // The panel's width that shows the longest name of every tree whole, in pixels at its scale.
+    int widestItem() const;
 
   protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -85,7 +85,7 @@ TEST(KeyboardShortcuts, CtrlTabAndCtrlShiftTabGoToTheNextAndThePreviousPageRound
         int page;
     };
     const Step steps[] = {
-        {"ctrl+Tab", pages[1]}, {"ctrl+Tab", pages[2]}, {"ctrl+shift+Tab", pages[1]},
+        {"ctrl+Tab", pages[1]},       {"ctrl+Tab", pages[2]},           {"ctrl+shift+Tab", pages[1]},
         {"ctrl+shift+Tab", pages[0]}, {"ctrl+shift+Tab", pages.back()}, {"ctrl+Tab", pages[0]},
     };
     for (const Step& step : steps)
@@ -138,8 +138,8 @@ TEST(KeyboardShortcuts, TheToolbarsTipsNameTheKeys) {
         const wchar_t* tip;
     };
     const Case cases[] = {
-        {IDM_TOOLBAR_TOOLS, L"Tools"},         {IDM_TOOLBAR_HELP, L"Help (F1)"},
-        {IDM_TOOLBAR_LOCK, L"Lock (Ctrl+L)"},  {IDM_TOOLBAR_SAVE, L"Save (Ctrl+S)"},
+        {IDM_TOOLBAR_TOOLS, L"Tools"},        {IDM_TOOLBAR_HELP, L"Help (F1)"},
+        {IDM_TOOLBAR_LOCK, L"Lock (Ctrl+L)"}, {IDM_TOOLBAR_SAVE, L"Save (Ctrl+S)"},
         {IDM_TOOLBAR_EXIT, L"Exit"},
     };
     for (const Case& c : cases) {
@@ -166,11 +166,13 @@ TEST(KeyboardShortcuts, AfterGenerateTheFocusIsOnTheGenerateButtonAgain) {
     SendMessageW(page, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(generate), TRUE);
     ASSERT_EQ(GetFocus(), generate);
 
-    ASSERT_TRUE(keys.type("space", [&] { return !program.jobRunning() && !program.passwordResult().empty(); }));
+    ASSERT_TRUE(
+        keys.type("space", [&] { return !program.jobRunning() && !program.passwordResult().empty(); }));
     EXPECT_EQ(GetFocus(), generate);
     const std::string first = program.passwordResult();
     EXPECT_TRUE(keys.type("space", [&] {
-        return !program.jobRunning() && !program.passwordResult().empty() && program.passwordResult() != first;
+        return !program.jobRunning() && !program.passwordResult().empty() &&
+               program.passwordResult() != first;
     })) << "the second Space made new passwords";
     EXPECT_EQ(GetFocus(), generate);
 }

@@ -137,7 +137,8 @@ TEST(ListColumns, EveryHeadingAndCellFitsItsColumnAtTheScaleTheProgramRunsAt) {
             ASSERT_TRUE(list) << c.name;
             for (int width : columnWidths(list)) std::printf(" %d", width);
             std::printf(" (%s);", c.name);
-            for (const std::string& cut : cutOff(list, dpi)) ADD_FAILURE() << c.name << " at " << dpi << ": " << cut;
+            for (const std::string& cut : cutOff(list, dpi))
+                ADD_FAILURE() << c.name << " at " << dpi << ": " << cut;
         });
     }
     std::printf("\n");
@@ -162,7 +163,8 @@ TEST(ListColumns, AMoveToAMonitorOfAnotherScaleRescalesEveryColumn) {
             const std::vector<int> after = columnWidths(list);
             ASSERT_EQ(after.size(), before[i].size()) << c.name;
             for (std::size_t column = 0; column < after.size(); ++column)
-                EXPECT_EQ(after[column], rescaled(before[i][column], from, to)) << c.name << ", column " << column;
+                EXPECT_EQ(after[column], rescaled(before[i][column], from, to))
+                    << c.name << ", column " << column;
         });
         ++i;
     }

@@ -60,21 +60,37 @@ struct Case {
 void clickOn(ProgramWindow& program, int pageId, int button) {
     ASSERT_EQ(program.switchTo(pageId), 0);
     const HWND page = program.window->page(pageId)->hwnd();
-    SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, button)));
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, button)));
 }
 
 const Case kCases[] = {
-    {"record editor", false, {L"Add/Modify Password"},
-     [](ProgramWindow& p) { clickOn(p, kPageStoredPasswords, IDC_STORED_ADD); }, {}},
-    {"set editor and character editor", false, {L"Add/Modify Characters Set", L"Add/Modify Characters"},
-     [](ProgramWindow& p) { clickOn(p, kPageRules, IDC_RULES_ADD); }, {IDC_SET_ADD}},
-    {"preset name", false, {L"Save Preset"},
-     [](ProgramWindow& p) { clickOn(p, kPagePasswordGenerator, IDC_PASSGEN_PRESET_SAVE); }, {}},
+    {"record editor",
+     false,
+     {L"Add/Modify Password"},
+     [](ProgramWindow& p) { clickOn(p, kPageStoredPasswords, IDC_STORED_ADD); },
+     {}},
+    {"set editor and character editor",
+     false,
+     {L"Add/Modify Characters Set", L"Add/Modify Characters"},
+     [](ProgramWindow& p) { clickOn(p, kPageRules, IDC_RULES_ADD); },
+     {IDC_SET_ADD}},
+    {"preset name",
+     false,
+     {L"Save Preset"},
+     [](ProgramWindow& p) { clickOn(p, kPagePasswordGenerator, IDC_PASSGEN_PRESET_SAVE); },
+     {}},
     {"password prompt", true, {L"Enter password"}, [](ProgramWindow& p) { p.command(IDM_TOOLBAR_LOCK); }, {}},
-    {"message box", false, {L"Placed notice"},
-     [](ProgramWindow& p) { MessageBoxDialog(L"Placed notice", L"", L"Text", 0).showModal(p.hwnd()); }, {}},
-    {"question box", false, {L"Placed question"},
-     [](ProgramWindow& p) { QuestionBox(L"Placed question", L"", L"Text?", 0).showModal(p.hwnd()); }, {}},
+    {"message box",
+     false,
+     {L"Placed notice"},
+     [](ProgramWindow& p) { MessageBoxDialog(L"Placed notice", L"", L"Text", 0).showModal(p.hwnd()); },
+     {}},
+    {"question box",
+     false,
+     {L"Placed question"},
+     [](ProgramWindow& p) { QuestionBox(L"Placed question", L"", L"Text?", 0).showModal(p.hwnd()); },
+     {}},
 };
 
 // Opens the case's dialogs with the main window at `place` and notes where each one opened.
@@ -87,7 +103,8 @@ std::vector<Seen> openAll(const Case& c, const RECT& place) {
             list.push_back({"alice", "pw1", "http://a/"});
         });
     program.start();
-    MoveWindow(program.hwnd(), place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    MoveWindow(program.hwnd(), place.left, place.top, place.right - place.left, place.bottom - place.top,
+               TRUE);
     pumpMessages(20);
     std::vector<Seen> seen;
     DialogScript script;
@@ -116,9 +133,9 @@ TEST(Placement, EveryDialogOpensCentredOnItsOwner) {
         EXPECT_TRUE(seen.front().ownedByMain) << c.name << " is owned by the main window";
         for (const Seen& s : seen)
             EXPECT_LE(centreDistance(s.dialog, s.owner), 1)
-                << c.name << ": \"" << std::string(s.caption.begin(), s.caption.end())
-                << "\" opens at " << s.dialog.left << "," << s.dialog.top << ", its owner is at "
-                << s.owner.left << "," << s.owner.top;
+                << c.name << ": \"" << std::string(s.caption.begin(), s.caption.end()) << "\" opens at "
+                << s.dialog.left << "," << s.dialog.top << ", its owner is at " << s.owner.left << ","
+                << s.owner.top;
     }
 }
 

@@ -116,7 +116,8 @@ TEST(Repaint, EveryPageShowsEveryControlAfterMaximiseRestoreAndAScaleChange) {
             change.apply(window.hwnd());
             letPaint(window.hwnd());
             const std::vector<int> blank = blankControls(window.page(pageId)->hwnd());
-            EXPECT_TRUE(blank.empty()) << change.name << ", page " << pageId << " left blank:" << listed(blank);
+            EXPECT_TRUE(blank.empty())
+                << change.name << ", page " << pageId << " left blank:" << listed(blank);
         }
     }
 }

@@ -25,8 +25,8 @@ class TypedKeys {
         std::filesystem::remove(marker);
         const std::string unixMarker = unixPath(marker);
         if (unixMarker.empty()) return false;
-        std::wstring command = L"Z:\\bin\\sh -c \"xdotool key --clearmodifiers " + widened(keys) + L"; : > '" +
-                               widened(unixMarker) + L"'\"";
+        std::wstring command = L"Z:\\bin\\sh -c \"xdotool key --clearmodifiers " + widened(keys) +
+                               L"; : > '" + widened(unixMarker) + L"'\"";
         STARTUPINFOW startup{sizeof startup};
         PROCESS_INFORMATION process{};
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -55,8 +55,8 @@ class TypedKeys {
     static std::wstring widened(const std::string& text) { return {text.begin(), text.end()}; }
     static std::string unixPath(const std::filesystem::path& path) {
         using UnixName = char*(CDECL*)(const wchar_t*);
-        const auto unixName = reinterpret_cast<UnixName>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+        const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
         if (!unixName) return {};
         char* name = unixName(path.c_str());
         if (!name) return {};
