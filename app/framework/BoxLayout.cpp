@@ -2,26 +2,8 @@
 
 #include <richedit.h>
 
+#include "app/framework/Placement.h"
 #include "app/framework/RichEdit.h"
-
-namespace {
-
-void centreOnOwner(HWND box) {
-    RECT boxRect{}, areaRect{};
-    GetWindowRect(box, &boxRect);
-    const HWND owner = GetWindow(box, GW_OWNER);
-    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-        GetWindowRect(owner, &areaRect);
-    } else {
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &areaRect, 0);
-    }
-    const int width = boxRect.right - boxRect.left, height = boxRect.bottom - boxRect.top;
-    const int x = areaRect.left + (areaRect.right - areaRect.left - width) / 2;
-    const int y = areaRect.top + (areaRect.bottom - areaRect.top - height) / 2;
-    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-}  // namespace
 
 BoxLayout::BoxLayout(int templateId, std::wstring caption, std::wstring frameTitle, std::wstring text,
                      int iconId)

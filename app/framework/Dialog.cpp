@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/framework/Placement.h"
+
 namespace {
 std::vector<HWND>& targets() {
     static std::vector<HWND> list;
@@ -120,6 +122,9 @@ INT_PTR CALLBACK Dialog::procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
     } catch (...) {
         OutputDebugStringA("unknown exception in a dialog procedure");
     }
+    // Every dialog of its own opens on its owner, once it has laid itself out (a template's
+    // DS_CENTER centres it on the screen instead).
+    if (message == WM_INITDIALOG && !(GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD)) centreOnOwner(hwnd);
     if (message == WM_NCDESTROY) {
         removeKeyboardTarget(hwnd);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

@@ -1,5 +1,7 @@
 #include "app/framework/Page.h"
 
+#include "app/framework/ListColumns.h"
+
 namespace {
 
 using DialogDpiChangeBehavior = BOOL(WINAPI*)(HWND, int, int);
@@ -49,6 +51,7 @@ void Page::dpiChanged(UINT dpi) {
 
     templateSize_ = {scale(templateSize_.cx), scale(templateSize_.cy)};
     anchors_.rescale(old, dpi);
+    rescaleListColumns(hwnd(), old, dpi);
     dpi_ = dpi;
     onDpiChanged(old);
     RECT client{};

@@ -76,7 +76,9 @@ void GeneratorPage::loadValues() {
 
 bool GeneratorPage::onButtonClicked(int id) {
     if (id == controls_.generate || id == controls_.generateAndCopy) {
+        startButton_ = id;
         generate(id == controls_.generateAndCopy);
+        if (!jobRunning()) startButton_ = 0;
         return true;
     }
     if (id == controls_.copy) {
@@ -161,6 +163,19 @@ void GeneratorPage::onGenerationFinished(std::string output) {
         UpdateWindow(item(controls_.resultBox));
     }
     if (copyAfterGeneration == 1) copyResult();
+    refocusStartButton();
+}
+
+void GeneratorPage::refocusStartButton() {
+    if (!startButton_) return;
+    const HWND button = item(startButton_);
+    startButton_ = 0;
+    if (!button || !IsWindowVisible(hwnd()) || !IsWindowEnabled(button)) return;
+    // Only where the focus is still the page's, or the main window's own or nobody's (the progress
+    // window had it): a user who went elsewhere stays there.
+    const HWND focus = GetFocus();
+    if (focus && focus != GetAncestor(hwnd(), GA_ROOT) && focus != hwnd() && !IsChild(hwnd(), focus)) return;
+    SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
 }
 
 void GeneratorPage::copyResult() {

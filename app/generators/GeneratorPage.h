@@ -106,6 +106,10 @@ class GeneratorPage : public Page, public GenerationListener {
 
   private:
     void loadValues();
+    // The focus goes back to the button that started the job, which was off while it ran: the
+    // dialog manager had handed the focus on to "Clear", where the next Space would wipe the result.
+    void refocusStartButton();
+    int startButton_ = 0;
     // A box that lost the focus must hold its kept value: a changed value goes through the box's
     // up-down, whose change notification stores it, and then the controls are written.
     void keepBoxValue(std::size_t row);

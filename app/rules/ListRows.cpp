@@ -2,11 +2,13 @@
 
 #include <commctrl.h>
 
+#include "app/framework/ListColumns.h"
+
 void appendListColumn(HWND list, int column, const wchar_t* heading, int width, int alignment) {
     LVCOLUMNW item{};
     item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
     item.fmt = alignment;
-    item.cx = width;
+    item.cx = scaledColumnWidth(list, width);
     item.pszText = const_cast<wchar_t*>(heading);
     item.iSubItem = column;
     SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));

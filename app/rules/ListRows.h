@@ -8,7 +8,7 @@
 
 // Report-view list chores shared by the rules page and the characters set editor.
 
-// Appends a column with its heading, width in pixels and alignment (LVCFMT_CENTER, LVCFMT_LEFT).
+// Appends a column with its heading, width in pixels at 100 % and alignment (LVCFMT_CENTER, LVCFMT_LEFT).
 void appendListColumn(HWND list, int column, const wchar_t* heading, int width, int alignment);
 // Appends a row whose item data is `data` and whose first column shows `text`; returns its index.
 int appendListRow(HWND list, LPARAM data, const std::wstring& text = {});

@@ -89,22 +89,22 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
         return;
     }
     Dialog::addKeyboardTarget(window.hwnd());
-    runMessageLoop();
+    runMessageLoop(window);
     Dialog::removeKeyboardTarget(window.hwnd());
 }
 
-int runMessageLoop() {
+bool takeKeyboardMessage(MainWindow& window, MSG& message) {
+    if (window.takeShortcutKey(message)) return true;
+    const std::vector<HWND> targets = Dialog::keyboardTargets();  // a dialog may close meanwhile
+    for (HWND target : targets)
+        if (IsWindowVisible(target) && IsDialogMessageW(target, &message)) return true;
+    return false;
+}
+
+int runMessageLoop(MainWindow& window) {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        bool handled = false;
-        const std::vector<HWND> targets = Dialog::keyboardTargets();  // a dialog may close meanwhile
-        for (HWND target : targets) {
-            if (IsWindowVisible(target) && IsDialogMessageW(target, &message)) {
-                handled = true;
-                break;
-            }
-        }
-        if (handled) continue;
+        if (takeKeyboardMessage(window, message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

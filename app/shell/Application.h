@@ -27,5 +27,11 @@ class Application {
     std::optional<std::filesystem::path> portableFolder_;
 };
 
-// Runs the message loop until the quit message, with keyboard navigation for the dialogs open.
-int runMessageLoop();
+class MainWindow;
+
+// Runs the message loop until the quit message, with the main window's keys and keyboard
+// navigation for the dialogs open.
+int runMessageLoop(MainWindow& window);
+// What the loop does with a message before dispatching it: the main window's keys, then the open
+// dialogs' navigation. True when the message was taken.
+bool takeKeyboardMessage(MainWindow& window, MSG& message);

@@ -23,6 +23,14 @@ constexpr int kLockButtonIndex = 3;
 constexpr int kCommandButtons[] = {IDM_TOOLBAR_TOOLS, IDM_TOOLBAR_HELP, IDM_TOOLBAR_SAVE, IDM_TOOLBAR_LOCK,
                                    IDM_TOOLBAR_EXIT};
 
+struct ButtonKey {
+    int command;
+    const wchar_t* key;
+};
+// The keys of the main window (MainWindowKeys.cpp) that run a button's command.
+constexpr ButtonKey kButtonKeys[] = {
+    {IDM_TOOLBAR_HELP, L"F1"}, {IDM_TOOLBAR_LOCK, L"Ctrl+L"}, {IDM_TOOLBAR_SAVE, L"Ctrl+S"}};
+
 TBBUTTON button(int image, int command, BYTE state, INT_PTR text) {
     TBBUTTON b{};
     b.iBitmap = image;
@@ -58,9 +66,9 @@ ImageListHandle toolbarPictures(UINT dpi) {
 void MainToolbar::create(HWND parent, UINT dpi) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     images_ = toolbarPictures(dpi);
-    toolbar_ =
-        CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT, 0, 0, 0, 0, parent,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), instance, nullptr);
+    toolbar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, 0, 0, 0, 0, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)), instance, nullptr);
     SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(toolbar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images_.get()));
     SendMessageW(toolbar_, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(kTexts));
@@ -114,6 +122,26 @@ std::wstring MainToolbar::buttonText(int index) const {
     SendMessageW(toolbar_, TB_GETSTRINGW, MAKEWPARAM(std::size(text), current.iString),
                  reinterpret_cast<LPARAM>(text));
     return text;
+}
+
+std::wstring MainToolbar::tip(int command) const {
+    const auto index = static_cast<int>(SendMessageW(toolbar_, TB_COMMANDTOINDEX, command, 0));
+    if (index < 0) return L"";
+    std::wstring text = buttonText(index);
+    for (const ButtonKey& key : kButtonKeys)
+        if (key.command == command) text += std::wstring(L" (") + key.key + L")";
+    return text;
+}
+
+bool MainToolbar::onTipRequest(NMHDR& header) const {
+    if (header.code != TTN_GETDISPINFOW) return false;
+    const HWND tips = reinterpret_cast<HWND>(SendMessageW(toolbar_, TB_GETTOOLTIPS, 0, 0));
+    if (!tips || header.hwndFrom != tips) return false;
+    auto& request = reinterpret_cast<NMTTDISPINFOW&>(header);
+    tipText_ = tip(static_cast<int>(header.idFrom));
+    request.lpszText = tipText_.data();
+    request.hinst = nullptr;
+    return true;
 }
 
 LRESULT MainToolbar::onCustomDraw(NMTBCUSTOMDRAW& draw) const {

@@ -26,6 +26,10 @@ class MainToolbar {
     // "Unlock" while the stored passwords are locked, "Lock" otherwise.
     void showLockText(bool locked);
     std::wstring buttonText(int index) const;
+    // A button's tip: its text and its key, if it has one ("Save (Ctrl+S)").
+    std::wstring tip(int command) const;
+    // The tip control asks the toolbar's parent for a button's tip; true when `header` was that.
+    bool onTipRequest(NMHDR& header) const;
 
     // The etched line under the buttons, drawn when the toolbar starts painting.
     LRESULT onCustomDraw(NMTBCUSTOMDRAW& draw) const;
@@ -33,4 +37,5 @@ class MainToolbar {
   private:
     HWND toolbar_ = nullptr;
     ImageListHandle images_;
+    mutable std::wstring tipText_;  // what the tip control was last handed, alive while it shows it
 };

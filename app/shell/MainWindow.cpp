@@ -1,5 +1,7 @@
 #include "app/shell/MainWindow.h"
 
+#include <algorithm>
+
 #include "app/framework/Dpi.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/generators/Clipboard.h"
@@ -54,12 +56,11 @@ int MainWindow::initialize() {
     if (!presetsAndHistory_.load(files_.installFolder, prompt)) return 0;
 
     dpi_ = dpiOfWindow(hwnd());
-    // The first start's window and navigation panel sizes are pixels at 100 %; a saved size is the
-    // user's own and stays.
+    // The first start's window size is pixels at 100 %; a saved size is the user's own and stays.
+    // The navigation panel's width is kept at 100 % (recordPlacement) and shown at this scale.
     if (files_.settingsFileMissing) {
         settings_.windowWidth = scaledToDpi(settings_.windowWidth, dpi_);
         settings_.windowHeight = scaledToDpi(settings_.windowHeight, dpi_);
-        settings_.leftPanelWidth = scaledToDpi(settings_.leftPanelWidth, dpi_);
     }
     toolbar_.create(hwnd(), dpi_);
     pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
@@ -78,9 +79,9 @@ int MainWindow::initialize() {
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
     navigation_.initialize(hwnd(), pages_.descriptors());
-    splitter_.create(WS_CHILD | WS_VISIBLE,
-                     RECT{settings_.leftPanelWidth, 0, settings_.leftPanelWidth + splitterWidth(), 10},
-                     hwnd(), kSplitterBarId);
+    const int panelWidth = std::max(scaledToDpi(settings_.leftPanelWidth, dpi_), narrowestPanel());
+    splitter_.create(WS_CHILD | WS_VISIBLE, RECT{panelWidth, 0, panelWidth + splitterWidth(), 10}, hwnd(),
+                     kSplitterBarId);
     splitter_.setOrientation(SplitterBar::kVertical);
     showPage(kFirstPage);
     SetFocus(navigation_.hwnd());
@@ -186,6 +187,7 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* header = reinterpret_cast<NMHDR*>(lParam);
             if (header->hwndFrom == toolbar_.hwnd() && header->code == NM_CUSTOMDRAW)
                 return toolbar_.onCustomDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
+            if (toolbar_.onTipRequest(*header)) return 0;
             break;
         }
         case WM_TRAY_CALLBACK:
@@ -305,7 +307,13 @@ void MainWindow::updateSplitterRange() {
     RECT client{};
     GetClientRect(hwnd(), &client);
     const int maximum = client.right - pageMinWidth_ - splitterWidth();
-    splitter_.setRange(scaledToDpi(kSplitterRangeMin, dpi_), maximum < 5 ? 5 : maximum);
+    splitter_.setRange(std::max(scaledToDpi(kSplitterRangeMin, dpi_), narrowestPanel()),
+                       maximum < 5 ? 5 : maximum);
+}
+
+// The navigation panel never cuts off an item of its trees.
+int MainWindow::narrowestPanel() const {
+    return navigation_.widestItem();
 }
 
 // Room for the page the window shows beside the navigation panel and the splitter bar, below the
@@ -371,7 +379,7 @@ void MainWindow::dpiChanged(UINT dpi, const RECT& suggested) {
         RECT bar{};
         GetWindowRect(splitter_.hwnd(), &bar);
         MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
-        const int left = rescaled(bar.left, old, dpi_);
+        const int left = std::max(rescaled(bar.left, old, dpi_), narrowestPanel());
         MoveWindow(splitter_.hwnd(), left, bar.top, splitterWidth(), bar.bottom - bar.top, FALSE);
     }
     for (const auto& [id, page] : pages_.byId()) page->dpiChanged(dpi_);

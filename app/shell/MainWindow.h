@@ -64,6 +64,9 @@ class MainWindow : public Window, private SettingsPageHost {
     TrayMenu& trayMenu() { return trayMenu_; }
     TrayIcon& trayIcon() { return trayIcon_; }
     const HookLibrary& hookLibrary() const { return hookLibrary_; }
+    // The window's own keys (MainWindowKeys.cpp), offered by the message loop before anything else
+    // sees them: true when the key was taken.
+    bool takeShortcutKey(const MSG& message);
     // The last passwords the hot key made, in locked memory; never written anywhere.
     const PasswordHistory& history() const { return presetsAndHistory_.history(); }
     // What the tray menu adds below "Generate and Copy", as it stands now.
@@ -84,7 +87,14 @@ class MainWindow : public Window, private SettingsPageHost {
     void splitterMoved(int distance);
     void repaintPanes();
     int splitterWidth() const;
+    int narrowestPanel() const;
     void dpiChanged(UINT dpi, const RECT& suggested);
+
+    // Keyboard.
+    bool focusIsInPage() const;
+    void switchFocusBetweenPanes();
+    void focusPage(bool last);
+    void goToNeighbourPage(int step);
 
     // Notification area, hot key and hook library.
     void finishStart();
@@ -151,6 +161,8 @@ class MainWindow : public Window, private SettingsPageHost {
     int currentPage_ = 0;
     UINT dpi_ = 96;
     int requestedPage_ = 0;
+    // Where F6 found the focus on the page, so that F6 brings it back there.
+    HWND lastPageFocus_ = nullptr;
     bool exiting_ = false;
     // While the way in that asked the access password shows the window.
     bool showingLetIn_ = false;

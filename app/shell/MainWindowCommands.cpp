@@ -1,6 +1,7 @@
 // The main window's commands: toolbar, tray menu and the exit sequence.
 #include <algorithm>
 
+#include "app/framework/Dpi.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/generators/Clipboard.h"
 #include "app/settings/PasswordPrompt.h"
@@ -288,7 +289,8 @@ void MainWindow::recordPlacement() {
     RECT bar{};
     GetWindowRect(splitter_.hwnd(), &bar);
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
-    settings_.leftPanelWidth = bar.left;
+    // At 100 %, so that the next start on a monitor of another scale shows the same share.
+    settings_.leftPanelWidth = rescaled(bar.left, dpi_, kDefaultDpi);
 }
 
 void MainWindow::removeTray() {

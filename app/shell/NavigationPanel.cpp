@@ -72,6 +72,53 @@ void NavigationPanel::select(int pageId) {
     TreeView_SelectItem(tree_, found->second);
 }
 
+bool NavigationPanel::selectNeighbour(int step) {
+    const HTREEITEM current = TreeView_GetSelection(tree_);
+    std::vector<HTREEITEM> items;
+    for (HTREEITEM item = TreeView_GetRoot(tree_); item; item = TreeView_GetNextSibling(tree_, item))
+        items.push_back(item);
+    const auto found = std::find(items.begin(), items.end(), current);
+    if (items.size() < 2 || found == items.end()) return false;
+    const auto count = static_cast<std::ptrdiff_t>(items.size());
+    const std::ptrdiff_t next = ((found - items.begin()) + step % count + count) % count;
+    TreeView_SelectItem(tree_, items[static_cast<std::size_t>(next)]);
+    return TreeView_GetSelection(tree_) != current;
+}
+
+int NavigationPanel::widestItem() const {
+    const HTREEITEM root = TreeView_GetRoot(tree_);
+    RECT first{};
+    if (!root || !TreeView_GetItemRect(tree_, root, &first, TRUE)) return 0;
+    wchar_t rootText[128] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = root;
+    item.pszText = rootText;
+    item.cchTextMax = 128;
+    TreeView_GetItem(tree_, &item);
+
+    const HDC dc = GetDC(tree_);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(tree_, WM_GETFONT, 0, 0)));
+    const auto widthOf = [dc](const wchar_t* text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+        return static_cast<int>(size.cx);
+    };
+    int widest = 0;
+    for (const PageDescriptor& page : pages_)
+        for (const wchar_t* title : {page.title, page.startTitle})
+            if (title) widest = std::max(widest, widthOf(title));
+    // What an item adds around its text: its rectangle is wider than the root's text by as much.
+    const int padding = (first.right - first.left) - widthOf(rootText);
+    SelectObject(dc, old);
+    ReleaseDC(tree_, dc);
+    RECT window{}, client{};
+    GetWindowRect(tree_, &window);
+    GetClientRect(tree_, &client);
+    const int frame = (window.right - window.left) - client.right;
+    return first.left + widest + padding + frame;
+}
+
 int NavigationPanel::selectedPage() const {
     TVITEMW item{};
     item.mask = TVIF_PARAM;

@@ -22,10 +22,15 @@ class NavigationPanel : public Window {
     void rebuild(int mode);
     // Selects the item of `pageId`, which switches the page.
     void select(int pageId);
+    // Selects the item `step` places after (before, when negative) the selected one, round at the
+    // ends; false when the selection stayed (one item, or the switch was refused).
+    bool selectNeighbour(int step);
 
     int navigationMode() const { return navigationMode_; }
     HWND tree() const { return tree_; }
     int selectedPage() const;
+    // The panel's width that shows the longest name of every tree whole, in pixels at its scale.
+    int widestItem() const;
 
   protected:
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

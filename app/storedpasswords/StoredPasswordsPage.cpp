@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/framework/Handles.h"
+#include "app/framework/ListColumns.h"
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Shell.h"
 #include "app/framework/Text.h"
@@ -54,7 +55,7 @@ BOOL StoredPasswordsPage::onInitDialog() {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         column.fmt = LVCFMT_CENTER;
-        column.cx = kColumns[i].width;
+        column.cx = scaledColumnWidth(list_.hwnd(), kColumns[i].width);
         column.pszText = const_cast<wchar_t*>(kColumns[i].heading);
         SendMessageW(list_.hwnd(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
         list_.addColumnTip(i, kColumns[i].heading);
@@ -113,6 +114,9 @@ void StoredPasswordsPage::resizeControls(int cx, int cy) {
     for (const Placement& placement : placements)
         if (HWND control = item(placement.id))
             MoveWindow(control, placement.x, placement.y, placement.width, placement.height, TRUE);
+    // Controls moved one by one inside the frame were left unpainted after a maximise: the page and
+    // its controls are drawn anew, as Anchors does for the other pages.
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void StoredPasswordsPage::fillDisplayInfo(LVITEMW& cell) {

@@ -66,7 +66,8 @@ DWORD runAtScale(DWORD dpi, const std::wstring& filter) {
 constexpr const wchar_t* kChecksAtEachScale =
     L"PageSize.*:ScaledPages.AtOneAndAHalf*:PageLook.EveryVisibleControlLiesInsideTheClientArea*:"
     L"PageLook.EveryNumberBoxShowsItsWidestValue*:MainWindow."
-    L"TheNavigationTreeShowsEveryItemWholeAtTheDefaultWidth";
+    L"TheNavigationTreeShowsEveryItemWholeAtTheDefaultWidth:ListColumns.EveryHeadingAndCellFits*:"
+    L"SplitterAtScale.ASavedPosition*";
 
 }  // namespace
 
