@@ -31,17 +31,21 @@ namespace {
 constexpr const char* kStoredHelp =
     "Usage: tokenwerk stored list [--json] [OPTION]...\n"
     "       tokenwerk stored export FILE [OPTION]...\n"
-    "       tokenwerk stored import FILE [--older-layout] [OPTION]...\n"
+    "       tokenwerk stored import FILE [--older-layout] [--yes] [OPTION]...\n"
     "List, export or import the stored passwords kept in DIR/forms.dat (with DIR/settings.dat).\n"
     "When the list is encrypted, its password is asked on the terminal without echo.\n"
     "\n"
     "  list              print number, name or login, password and address, tab-separated;\n"
     "                    control characters and backslashes are written as \\t, \\n, \\r, \\\\, \\xHH\n"
     "  --json            list as a JSON array of {number, name, password, url}\n"
-    "  export FILE       write every record to FILE in the plain layout (never encrypted)\n"
+    "  export FILE       write every record to FILE in the plain layout (never encrypted);\n"
+    "                    FILE.csv in the Chrome/Edge CSV layout\n"
     "  import FILE       append the records of FILE (plain layout with header) and save forms.dat\n"
     "                    in the folder's current format\n"
     "  --older-layout    FILE is in the older layout without header\n"
+    "                    (FILE.csv: the CSV of Chrome, Edge, Firefox, Bitwarden, KeePassXC or 1Password)\n"
+    "  --yes             import FILE.csv without the rows it cannot take (no password, characters\n"
+    "                    outside the code page); without it such a file is refused\n"
     "  --folder DIR      the installation folder (default: current folder)\n"
     "  --password-stdin  read the password from the first line of standard input, at most\n"
     "                    4096 bytes\n"
@@ -59,6 +63,7 @@ struct StoredOptions {
     bool json = false;
     bool olderLayout = false;
     bool passwordFromStdin = false;
+    bool answerYes = false;
 };
 
 // Each field's printed form is a copy of the record: wiped once it is written.
@@ -131,6 +136,8 @@ std::optional<StoredOptions> parseStoredOptions(ArgumentCursor& args, std::ostre
             options.json = true;
         } else if (option == "--older-layout" && options.action == Action::Import) {
             options.olderLayout = true;
+        } else if (option == "--yes" && options.action == Action::Import) {
+            options.answerYes = true;
         } else {
             args.fail("unknown option '" + option + "'");
         }
@@ -248,6 +255,16 @@ int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPa
     const ImportLayout layout = options.olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
     const std::string file(withoutOuterSpaces(options.file));
     try {
+        if (isCsvPath(file)) {
+            CsvImportSummary summary;
+            if (!importCsvStoredPasswordsFromFile(store.records(), store.keys().storageMode, file, prompt,
+                                                  summary))
+                return kExitWarning;
+            err << "tokenwerk: read " << file << ": " << csvImportSummaryText(summary) << '\n';
+            if (!saveImportedList(folder, store, prompt)) return kExitWarning;
+            err << "tokenwerk: imported; the list holds " << store.records().size() << " records\n";
+            return kExitOk;
+        }
         const std::size_t before = store.records().size();
         std::size_t extra = 0;
         if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, file, layout, prompt,
@@ -284,7 +301,7 @@ int runStoredCommand(ArgumentCursor args, std::istream& in, std::ostream& out, s
         }
     }
 
-    CliPrompt prompt(err, false);
+    CliPrompt prompt(err, options->answerYes);
     FolderSettings folder;
     StoredPasswordsStore store(folder.settings, folder.files);
     AskedPassword password;

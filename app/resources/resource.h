@@ -144,6 +144,10 @@
 #define IDC_STORED_ADD 1099     // "Add" (default)
 #define IDC_STORED_MODIFY 1100  // "Modify"
 #define IDC_STORED_DELETE 1101  // "Delete"
+// Above the described controls: the filter box, its label and the count of the rows it shows.
+#define IDC_STORED_FIND_LABEL 1601  // "Find"
+#define IDC_STORED_FIND 1602        // the filter box, with a cue banner
+#define IDC_STORED_FIND_COUNT 1603  // "12 of 480"
 
 // ---- Dialog 142: "Add/Modify Password" ---------------------------------------------
 #define IDD_RECORD_EDITOR 142
