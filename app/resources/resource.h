@@ -100,9 +100,10 @@
 
 // ---- Dialog 70: Import/Export page ------------------------------------------------
 #define IDD_IMPORT_EXPORT 70
-#define IDC_IMPEXP_IMPORT 8        // "Import"
-#define IDC_IMPEXP_EXPORT 9        // "Export"
-#define IDC_IMPEXP_DONE_NOTE 1501  // says what the last finished import or export moved
+#define IDC_IMPEXP_IMPORT 8         // "Import"
+#define IDC_IMPEXP_EXPORT 9         // "Export"
+#define IDC_IMPEXP_DONE_NOTE 1501   // says what the last finished import or export moved
+#define IDC_IMPEXP_CLEAR_NOTE 1502  // the layouts, and that an export holds every password in the clear
 
 // ---- Dialog 108: rules page (group boxes "Password Generator settings", "Characters Sets List")
 #define IDD_RULES 108
