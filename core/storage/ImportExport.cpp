@@ -8,6 +8,7 @@
 
 #include "core/platform/FinalPath.h"
 #include "core/platform/LockedMemory.h"
+#include "core/platform/Memory.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/PreferencesFile.h"
@@ -186,6 +187,15 @@ bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t sto
                                       CsvImportSummary& summary) {
     summary = {};
     return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
+        // The file's bytes, its rows as records and the grown list: a file that could not be held so
+        // is refused before anything is read.
+        std::error_code sizeError;
+        const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+        if (!sizeError && fileSize <= storedPasswordsFileLimit() &&
+            4 * fileSize + list.size() * sizeof(StoredPassword) > platform::availableMemory()) {
+            prompt.report(Severity::error, notEnoughMemoryToImportText(path));
+            return false;
+        }
         FileResult result;
         std::optional<std::string> bytes = readWholeFile(path, result, storedPasswordsFileLimit());
         if (!bytes) {

@@ -4,7 +4,9 @@
 
 #include <fstream>
 
+#include "core/platform/Memory.h"
 #include "core/storage/ImportExport.h"
+#include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/CsvSamples.h"
 #include "tests/support/Installation.h"
 
@@ -192,6 +194,23 @@ TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
     ASSERT_EQ(folder.prompt.boxes.size(), 1u);
     EXPECT_TRUE(folder.prompt.boxes[0].text.ends_with("Nothing was imported."))
         << folder.prompt.boxes[0].text;
+}
+
+TEST(CsvImport, AFileThatWouldNotFitInTheMemoryThereIsIsRefusedBeforeItIsRead) {
+    Installation folder;
+    folder.add({kExisting});
+    std::string text = "name,url,username,password\n";
+    for (int i = 0; i < 1000; ++i) text += "n,http://u/,l" + std::to_string(i) + ",p\n";
+    writeFile(folder.path("large.csv"), text);
+    platform::setAvailableMemoryForTesting(2 * text.size());
+    CsvImportSummary summary;
+    const bool imported = importCsvStoredPasswordsFromFile(folder.records, kPlainStorage,
+                                                           folder.path("large.csv"), folder.prompt, summary);
+    platform::setAvailableMemoryForTesting(0);
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(folder.records, StoredPasswordList{kExisting});
+    ASSERT_EQ(folder.prompt.boxes.size(), 1u);
+    EXPECT_EQ(folder.prompt.boxes[0].text, notEnoughMemoryToImportText(folder.path("large.csv")));
 }
 
 TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
