@@ -92,6 +92,8 @@ void StoredPasswordsView::markReuse() {
 }
 
 void StoredPasswordsView::order() {
+    // A list that changed size without being told (emptied by a lock) is never read past its end.
+    if (reuseGroup_.size() != records_.size()) markReuse();
     ordered_.resize(records_.size());
     std::iota(ordered_.begin(), ordered_.end(), 0u);
     const auto byText = [this](std::string StoredPassword::*field) {
@@ -120,6 +122,7 @@ void StoredPasswordsView::order() {
 
 void StoredPasswordsView::applyFilter() {
     rows_.clear();
+    if (ordered_.size() != records_.size()) order();
     if (needle_.empty() && !reusedOnly_) {
         rows_ = ordered_;
         return;

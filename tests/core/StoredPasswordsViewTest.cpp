@@ -101,3 +101,16 @@ TEST(StoredPasswordsView, ContainsIgnoringCase) {
     for (const Case& c : cases)
         EXPECT_EQ(containsIgnoringCase(c.text, c.needle), c.found) << c.text << c.needle;
 }
+
+TEST(StoredPasswordsView, AListEmptiedWithoutNoticeIsNeverReadPastItsEnd) {
+    StoredPasswordList records = kRecords;
+    StoredPasswordsView view(records);
+    view.recordsChanged();
+    view.sortBy(RecordColumn::Password, false);
+    records.clear();  // as a lock empties the list
+    view.filter("bank");
+    EXPECT_TRUE(view.rows().empty());
+    view.sortBy(RecordColumn::Url, true);
+    EXPECT_TRUE(view.rows().empty());
+    EXPECT_FALSE(view.isReused(0));
+}
