@@ -178,8 +178,8 @@ void StoredPasswordsPage::resizeControls(int cx, int fullHeight) {
     const int cy = fullHeight - top;
     const Placement placements[] = {
         {IDC_STORED_FIND_LABEL, px(10), px(9), px(35), px(16)},
-        {IDC_STORED_FIND, px(50), px(5), px(250), px(22)},
-        {IDC_STORED_FIND_COUNT, px(310), px(9), px(150), px(16)},
+        {IDC_STORED_FIND, px(50), px(5), px(220), px(22)},
+        {IDC_STORED_FIND_COUNT, px(280), px(9), px(130), px(16)},
         {IDC_STORED_LIST, px(10), top + px(20), cx - px(25), cy - px(75)},
         {IDC_STORED_FRAME, px(5), top + px(5), cx - px(15), cy - px(20)},
         {IDC_STORED_ADD, px(10), top + cy - px(45), px(134), px(25)},
