@@ -185,6 +185,17 @@ int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPa
     const ImportLayout layout = options.olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
     const std::string file(withoutOuterSpaces(options.file));
     try {
+        if (isCsvPath(file)) {
+            CsvImportSummary summary;
+            if (!importCsvStoredPasswordsFromFile(store.records(), store.keys().storageMode, file, prompt,
+                                                  summary))
+                return kExitWarning;
+            err << "tokenwerk: read " << file << ": " << csvImportSummaryText(summary) << '\n';
+            if (!saveImportedList(folder, store, prompt)) return kExitWarning;
+            err << "tokenwerk: imported; the list holds " << countOf(store.records().size(), "record")
+                << '\n';
+            return kExitOk;
+        }
         const std::size_t before = store.records().size();
         std::size_t extra = 0;
         if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, file, layout, prompt,
@@ -275,11 +286,15 @@ void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArgumen
                                                        "' is taken for an option; put -- before a file name "
                                                        "that begins with '-'");
         });
-        if (action == StoredAction::Export)
+        if (action == StoredAction::Export) {
             command->add_flag("--yes", options.answerYes, "replace FILE when it exists without asking");
-        else
+        } else {
             command->add_flag("--older-layout", options.olderLayout,
                               "FILE is in the older layout without header");
+            command->add_flag("--yes", options.answerYes,
+                              "import FILE.csv without the rows it cannot take (no password, characters "
+                              "outside the code page); without it such a file is refused");
+        }
     }
 }
 
@@ -294,7 +309,7 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
         }
     }
 
-    CliPrompt prompt(err, false);
+    CliPrompt prompt(err, options.answerYes);
     FolderSettings folder;
     StoredPasswordsStore store(folder.settings, folder.files);
     AskedPassword password;

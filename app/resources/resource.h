@@ -115,9 +115,10 @@
 
 // ---- Dialog 70: Import/Export page ------------------------------------------------
 #define IDD_IMPORT_EXPORT 70
-#define IDC_IMPEXP_IMPORT 8        // "Import"
-#define IDC_IMPEXP_EXPORT 9        // "Export"
-#define IDC_IMPEXP_DONE_NOTE 1501  // says what the last finished import or export moved
+#define IDC_IMPEXP_IMPORT 8         // "Import"
+#define IDC_IMPEXP_EXPORT 9         // "Export"
+#define IDC_IMPEXP_DONE_NOTE 1501   // says what the last finished import or export moved
+#define IDC_IMPEXP_CLEAR_NOTE 1502  // the layouts, and that an export holds every password in the clear
 
 // ---- Dialog 108: rules page (group boxes "Password Generator settings", "Characters Sets List")
 #define IDD_RULES 108
@@ -159,6 +160,10 @@
 #define IDC_STORED_ADD 1099     // "Add" (default)
 #define IDC_STORED_MODIFY 1100  // "Modify"
 #define IDC_STORED_DELETE 1101  // "Delete"
+// Above the described controls: the filter box, its label and the count of the rows it shows.
+#define IDC_STORED_FIND_LABEL 1601  // "Find"
+#define IDC_STORED_FIND 1602        // the filter box, with a cue banner
+#define IDC_STORED_FIND_COUNT 1603  // "12 of 480"
 
 // ---- Dialog 142: "Add/Modify Password" ---------------------------------------------
 #define IDD_RECORD_EDITOR 142

@@ -29,13 +29,17 @@ std::wstring recordCount(int count) {
     return std::to_wstring(count) + (count == 1 ? L" stored password" : L" stored passwords");
 }
 
-// The file's name as the note shows it: the chosen path has spaces at its ends removed, as the
-// readers and the writer remove them.
-std::wstring shownFileName(const std::wstring& chosen) {
+// The chosen path with spaces at its ends removed, as the readers and the writer remove them.
+std::filesystem::path trimmedPath(const std::wstring& chosen) {
     const auto first = chosen.find_first_not_of(L' ');
     const auto last = chosen.find_last_not_of(L' ');
     if (first == std::wstring::npos) return {};
-    return std::filesystem::path(chosen.substr(first, last - first + 1)).filename().wstring();
+    return std::filesystem::path(chosen.substr(first, last - first + 1));
+}
+
+// The file's name as the note shows it.
+std::wstring shownFileName(const std::wstring& chosen) {
+    return trimmedPath(chosen).filename().wstring();
 }
 
 }  // namespace
@@ -66,6 +70,10 @@ void ImportExportPage::importFile() {
     if (refuseWhileLocked(store_.lockState(), prompt)) return;
     const auto chosen = askFileName(hwnd(), fileRequest(false, kImportChoices, nullptr));
     if (!chosen) return;
+    if (chosen->choice == kCsvImportChoice || isCsvPath(trimmedPath(chosen->path))) {
+        importCsvFile(chosen->path);
+        return;
+    }
     const auto countBefore = static_cast<int>(store_.records().size());
     if (!importStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
                                        std::filesystem::path(chosen->path),
@@ -73,6 +81,17 @@ void ImportExportPage::importFile() {
         return;
     showDoneNote(L"Imported " + recordCount(static_cast<int>(store_.records().size()) - countBefore) +
                  L" from " + shownFileName(chosen->path) + L".");
+    SendMessageW(mainWindowOf(hwnd()), WM_COMMAND, MAKEWPARAM(IDM_IMPORT_DONE, 0), 0);
+}
+
+void ImportExportPage::importCsvFile(const std::wstring& chosen) {
+    WindowPrompt prompt(hwnd());
+    CsvImportSummary summary;
+    if (!importCsvStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
+                                          std::filesystem::path(chosen), prompt, summary))
+        return;
+    showDoneNote(L"Imported " + recordCount(static_cast<int>(summary.added)) + L" from " +
+                 shownFileName(chosen) + L": " + widen(csvImportSummaryText(summary)) + L".");
     SendMessageW(mainWindowOf(hwnd()), WM_COMMAND, MAKEWPARAM(IDM_IMPORT_DONE, 0), 0);
 }
 

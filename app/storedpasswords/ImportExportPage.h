@@ -7,9 +7,10 @@
 #include "core/storage/DataFiles.h"
 #include "core/storage/StoredPasswordsStore.h"
 
-// The Import/Export page: appends the records of a chosen file to the store's list, or writes the
-// whole list, never encrypted, to a chosen file (never over one of the data files in `files`). Both
-// refuse while the list is locked.
+// The Import/Export page: appends the records of a chosen file to the store's list (the program's
+// own layouts, or the CSV files of browsers and password managers), or writes the whole list,
+// never encrypted, to a chosen file (never over one of the data files in `files`): a name ending in
+// .csv gets the Chrome/Edge CSV layout. Both refuse while the list is locked.
 class ImportExportPage : public Page {
   public:
     static constexpr int kTemplate = IDD_IMPORT_EXPORT;
@@ -22,6 +23,8 @@ class ImportExportPage : public Page {
 
   private:
     void importFile();
+    // A CSV file of another tool: the note says how many rows were added, skipped and already there.
+    void importCsvFile(const std::wstring& chosen);
     void exportFile();
     // The line under the buttons that says what a finished import or export moved.
     void showDoneNote(const std::wstring& text);

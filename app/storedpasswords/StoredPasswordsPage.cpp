@@ -26,6 +26,21 @@ enum ColumnIndex { kNumberColumn, kNameLoginColumn, kPasswordColumn, kUrlColumn 
 
 // Whatever its length, a password shows as the same mask: the list never shows one in clear.
 constexpr const wchar_t* kPasswordMask = L"\x2022\x2022\x2022\x2022\x2022\x2022\x2022\x2022";
+// Beside the mask of a password another record has too.
+constexpr const wchar_t* kReusedMark = L"  reused";
+
+// The filter row's height at 100 %: the described controls are laid out below it.
+constexpr int kFindRowHeight = 30;
+
+constexpr RecordColumn kSortColumns[] = {RecordColumn::Number, RecordColumn::NameLogin,
+                                         RecordColumn::Password, RecordColumn::Url};
+
+std::wstring textOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
 
 class RedrawOff {
   public:
@@ -44,7 +59,7 @@ class RedrawOff {
 }  // namespace
 
 StoredPasswordsPage::StoredPasswordsPage(const SavedSettings& settings, StoredPasswordsStore& store)
-    : Page(kTemplate, kDescriptor), settings_(settings), store_(store) {}
+    : Page(kTemplate, kDescriptor), settings_(settings), store_(store), view_(store.records()) {}
 
 BOOL StoredPasswordsPage::onInitDialog() {
     list_.attach(item(IDC_STORED_LIST));
@@ -60,6 +75,10 @@ BOOL StoredPasswordsPage::onInitDialog() {
         SendMessageW(list_.hwnd(), LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
         list_.addColumnTip(i, kColumns[i].heading);
     }
+    findBox_.attach(item(IDC_STORED_FIND));
+    const int buttons[] = {IDC_STORED_ADD, IDC_STORED_MODIFY, IDC_STORED_DELETE};
+    for (int i = 0; i < 3; ++i) findShortcuts_[i].attach(item(buttons[i]), item(IDC_STORED_FIND));
+    showSortArrows();
     refillList();
     updateButtons();
     return TRUE;
@@ -72,12 +91,63 @@ void StoredPasswordsPage::refresh() {
     updateButtons();
 }
 
-// The list has owner data: a refill only tells it the count, and it asks for the texts of the
-// rows it shows. Row i is record i.
+// The records changed: the view works out their reuse marks, order and filtered rows anew.
 void StoredPasswordsPage::refillList() {
+    view_.recordsChanged();
+    showRows();
+}
+
+// The list has owner data: it is told only the count, and asks for the texts of the rows it shows
+// (row i is the view's i-th record). The selection goes, as its rows stand for other records now.
+void StoredPasswordsPage::showRows() {
     SendMessageW(list_.hwnd(), LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(store_.records().size()), 0);
+    SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(view_.rows().size()), 0);
     InvalidateRect(list_.hwnd(), nullptr, TRUE);
+    const std::wstring count =
+        std::to_wstring(view_.rows().size()) + L" of " + std::to_wstring(store_.records().size());
+    SetDlgItemTextW(hwnd(), IDC_STORED_FIND_COUNT, count.c_str());
+}
+
+void StoredPasswordsPage::filterChanged() {
+    view_.filter(narrow(textOf(item(IDC_STORED_FIND))));
+    showRows();
+    updateButtons();
+}
+
+// A click on the heading sorts by its column; a second click the other way.
+void StoredPasswordsPage::sortByColumn(int column) {
+    if (column < 0 || column >= static_cast<int>(std::size(kSortColumns))) return;
+    const RecordColumn chosen = kSortColumns[column];
+    const bool descending = view_.sortColumn() == chosen && !view_.sortDescending();
+    view_.sortBy(chosen, descending);
+    showSortArrows();
+    showRows();
+    updateButtons();
+}
+
+void StoredPasswordsPage::showSortArrows() {
+    const HWND header = list_.header();
+    for (int column = 0; column < static_cast<int>(std::size(kSortColumns)); ++column) {
+        HDITEMW heading{};
+        heading.mask = HDI_FORMAT;
+        if (!SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&heading))) continue;
+        heading.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (kSortColumns[column] == view_.sortColumn())
+            heading.fmt |= view_.sortDescending() ? HDF_SORTDOWN : HDF_SORTUP;
+        SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&heading));
+    }
+}
+
+std::optional<std::size_t> StoredPasswordsPage::recordOfRow(std::int32_t row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= view_.rows().size()) return std::nullopt;
+    const std::size_t record = view_.rows()[static_cast<std::size_t>(row)];
+    if (record >= store_.records().size()) return std::nullopt;
+    return record;
+}
+
+std::optional<std::size_t> StoredPasswordsPage::firstSelectedRecord() const {
+    if (selectedRows_.empty()) return std::nullopt;
+    return recordOfRow(selectedRows_.front());
 }
 
 void StoredPasswordsPage::updateButtons() {
@@ -98,18 +168,24 @@ void StoredPasswordsPage::updateButtons() {
     enableItem(IDC_STORED_DELETE, unlocked && selected);
 }
 
-// The rule's lengths are pixels at 100 %, scaled to the page's monitor.
-void StoredPasswordsPage::resizeControls(int cx, int cy) {
+// The rule's lengths are pixels at 100 %, scaled to the page's monitor. The described controls
+// follow their rule in the room below the filter row, as if the page began there.
+void StoredPasswordsPage::resizeControls(int cx, int fullHeight) {
     struct Placement {
         int id, x, y, width, height;
     };
     const auto px = [this](int length) { return scaledToDpi(length, dpi()); };
+    const int top = px(kFindRowHeight);
+    const int cy = fullHeight - top;
     const Placement placements[] = {
-        {IDC_STORED_LIST, px(10), px(20), cx - px(25), cy - px(75)},
-        {IDC_STORED_FRAME, px(5), px(5), cx - px(15), cy - px(20)},
-        {IDC_STORED_ADD, px(10), cy - px(45), px(134), px(25)},
-        {IDC_STORED_MODIFY, (cx - px(5)) / 2 - px(67), cy - px(45), px(134), px(25)},
-        {IDC_STORED_DELETE, cx - px(149), cy - px(45), px(134), px(25)},
+        {IDC_STORED_FIND_LABEL, px(10), px(9), px(35), px(16)},
+        {IDC_STORED_FIND, px(50), px(5), px(220), px(22)},
+        {IDC_STORED_FIND_COUNT, px(280), px(9), px(130), px(16)},
+        {IDC_STORED_LIST, px(10), top + px(20), cx - px(25), cy - px(75)},
+        {IDC_STORED_FRAME, px(5), top + px(5), cx - px(15), cy - px(20)},
+        {IDC_STORED_ADD, px(10), top + cy - px(45), px(134), px(25)},
+        {IDC_STORED_MODIFY, (cx - px(5)) / 2 - px(67), top + cy - px(45), px(134), px(25)},
+        {IDC_STORED_DELETE, cx - px(149), top + cy - px(45), px(134), px(25)},
     };
     for (const Placement& placement : placements)
         if (HWND control = item(placement.id))
@@ -121,19 +197,19 @@ void StoredPasswordsPage::resizeControls(int cx, int cy) {
 
 void StoredPasswordsPage::fillDisplayInfo(LVITEMW& cell) {
     if (!(cell.mask & LVIF_TEXT) || cell.cchTextMax <= 0) return;
-    const auto index = static_cast<std::size_t>(cell.iItem);
     displayText_.clear();
-    if (cell.iItem >= 0 && index < store_.records().size()) {
-        const StoredPassword& record = store_.records()[index];
+    if (const std::optional<std::size_t> index = recordOfRow(cell.iItem)) {
+        const StoredPassword& record = store_.records()[*index];
         switch (cell.iSubItem) {
             case kNumberColumn:
-                displayText_ = std::to_wstring(cell.iItem + 1);
+                displayText_ = std::to_wstring(*index + 1);
                 break;
             case kNameLoginColumn:
                 displayText_ = widen(record.nameLogin);
                 break;
             case kPasswordColumn:
                 displayText_ = kPasswordMask;
+                if (view_.isReused(*index)) displayText_ += kReusedMark;
                 break;
             case kUrlColumn:
                 displayText_ = widen(record.url);
@@ -163,7 +239,11 @@ bool StoredPasswordsPage::onButtonClicked(int id) {
     }
 }
 
-bool StoredPasswordsPage::onCommand(int id, int, HWND) {
+bool StoredPasswordsPage::onCommand(int id, int code, HWND) {
+    if (id == IDC_STORED_FIND) {
+        if (code == EN_CHANGE) filterChanged();
+        return true;
+    }
     if (store_.isLocked()) return id >= kCopyPassword && id <= kDeleteRecords;
     switch (id) {
         case kCopyPassword:
@@ -196,6 +276,9 @@ bool StoredPasswordsPage::onNotify(NMHDR& header, LRESULT& result) {
             // Owner data keeps nothing per row: no LVN_DELETEITEM for each of them.
             result = TRUE;
             return true;
+        case LVN_COLUMNCLICK:
+            sortByColumn(reinterpret_cast<NMLISTVIEW&>(header).iSubItem);
+            return true;
         case LVN_ITEMCHANGED:
         case LVN_ODSTATECHANGED:
             updateButtons();
@@ -213,8 +296,12 @@ bool StoredPasswordsPage::onNotify(NMHDR& header, LRESULT& result) {
 }
 
 bool StoredPasswordsPage::onListKey(WORD key) {
-    if (store_.isLocked()) return false;
     const bool control = GetKeyState(VK_CONTROL) < 0;
+    if (key == 'F' && control) {
+        focusFindBox(item(IDC_STORED_FIND));
+        return true;
+    }
+    if (store_.isLocked()) return false;
     if (key == VK_DELETE) {
         deleteRecords();
     } else if (key == VK_RETURN) {
@@ -251,7 +338,7 @@ void StoredPasswordsPage::showContextMenu(POINT screen) {
         ClientToScreen(list_.hwnd(), &screen);
     }
     UniqueHandle<HMENU, MenuDeleter> menu(CreatePopupMenu());
-    const UINT rowState = selectedRows_.empty() ? MF_GRAYED : MF_ENABLED;
+    const UINT rowState = firstSelectedRecord() ? MF_ENABLED : MF_GRAYED;
     AppendMenuW(menu.get(), MF_STRING | rowState, kCopyPassword, L"Copy Password");
     AppendMenuW(menu.get(), MF_STRING | rowState, kCopyNameLogin, L"Copy Name/Login");
     AppendMenuW(menu.get(), MF_STRING | rowState, kOpenUrl, L"Open Url");
@@ -271,42 +358,46 @@ void StoredPasswordsPage::addRecord() {
 }
 
 void StoredPasswordsPage::modifyRecord() {
-    if (selectedRows_.empty()) return;
-    const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= store_.records().size()) return;
-    RecordEditor editor(settings_, store_.records()[index], index + 1);
-    if (editor.showModal(hwnd()) == IDOK) replaceStoredPassword(store_.records(), index, editor.record());
+    const std::optional<std::size_t> index = firstSelectedRecord();
+    if (!index) return;
+    RecordEditor editor(settings_, store_.records()[*index], *index + 1);
+    if (editor.showModal(hwnd()) == IDOK) replaceStoredPassword(store_.records(), *index, editor.record());
     refillList();
     updateButtons();
 }
 
 void StoredPasswordsPage::deleteRecords() {
-    const auto count = selectedRows_.size();
+    // The records the selected rows stand for, in the list's own order.
+    std::vector<std::int32_t> selectedRecords;
+    selectedRecords.reserve(selectedRows_.size());
+    for (std::int32_t row : selectedRows_)
+        if (const std::optional<std::size_t> record = recordOfRow(row))
+            selectedRecords.push_back(static_cast<std::int32_t>(*record));
+    std::sort(selectedRecords.begin(), selectedRecords.end());
+    const auto count = selectedRecords.size();
     if (count < 1) return;
     const std::wstring question =
         L"Are you sure you want to delete " + std::to_wstring(count) + L" record(s)?";
     if (!confirm(hwnd(), question)) return;
     {
         RedrawOff redrawOff(list_.hwnd());
-        deleteStoredPasswords(store_.records(), selectedRows_);
+        deleteStoredPasswords(store_.records(), selectedRecords);
     }
     refillList();
     updateButtons();
 }
 
 void StoredPasswordsPage::copyFirstSelected(bool password) {
-    if (selectedRows_.empty()) return;
-    const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= store_.records().size()) return;
-    const StoredPassword& record = store_.records()[index];
+    const std::optional<std::size_t> index = firstSelectedRecord();
+    if (!index) return;
+    const StoredPassword& record = store_.records()[*index];
     copySecretToClipboard(hwnd(), password ? record.password : record.nameLogin);
 }
 
 void StoredPasswordsPage::openFirstSelectedUrl() {
-    if (selectedRows_.empty()) return;
-    const auto index = static_cast<std::size_t>(selectedRows_.front());
-    if (index >= store_.records().size()) return;
-    const std::string& url = store_.records()[index].url;
+    const std::optional<std::size_t> index = firstSelectedRecord();
+    if (!index) return;
+    const std::string& url = store_.records()[*index].url;
     if (!isWebAddress(url)) {
         report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;

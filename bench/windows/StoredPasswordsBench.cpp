@@ -1,5 +1,6 @@
 // The stored passwords page with 100,000 records, under Wine: the page's refresh, the deletion of
-// 1,000 selected records, and an import of a 100,000-record file through the Import/Export page.
+// 1,000 selected records, a keystroke in the filter box and a click on a heading (each until the
+// list has painted), and an import of a 100,000-record file through the Import/Export page.
 // Run from build/windows/bench/windows; prints each run and the median.
 #include <windows.h>
 
@@ -114,6 +115,37 @@ int main() {
         }
     }
 
+    // "site42" typed into the filter box one key at a time, then emptied with Esc; each key until the
+    // list has painted its rows.
+    std::vector<double> keystrokeTimes, sortTimes;
+    fill(store.records(), kRecords);
+    page.refresh();
+    const HWND findBox = GetDlgItem(page.hwnd(), IDC_STORED_FIND);
+    for (int run = 0; run < kRuns; ++run) {
+        for (const wchar_t key : std::wstring(L"site42")) {
+            keystrokeTimes.push_back(seconds([&] {
+                SendMessageW(findBox, WM_CHAR, key, 1);
+                UpdateWindow(list);
+            }));
+        }
+        keystrokeTimes.push_back(seconds([&] {
+            SendMessageW(findBox, WM_KEYDOWN, VK_ESCAPE, 1);
+            UpdateWindow(list);
+        }));
+        if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != kRecords) {
+            std::printf("Esc left the filter on\n");
+            return 1;
+        }
+        // A click on the Name/Login heading: sorted one way, then the other.
+        NMLISTVIEW click{};
+        click.hdr = {list, IDC_STORED_LIST, LVN_COLUMNCLICK};
+        click.iSubItem = 1;
+        sortTimes.push_back(seconds([&] {
+            SendMessageW(page.hwnd(), WM_NOTIFY, IDC_STORED_LIST, reinterpret_cast<LPARAM>(&click));
+            UpdateWindow(list);
+        }));
+    }
+
     // The import: a file of 100,000 records appended to an empty list through the page's Import.
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "tokenwerk-import-bench.dat";
     {
@@ -146,6 +178,8 @@ int main() {
     std::printf("%d records\n\n", kRecords);
     report("refresh of the page", refreshTimes);
     report("deletion of 1,000 selected records", deleteTimes);
+    report("a keystroke in the filter box", keystrokeTimes);
+    report("a click on the Name/Login heading", sortTimes);
     report("import of a 100,000-record file", importTimes);
     setMessageBoxResponder(nullptr);
     DestroyWindow(host);

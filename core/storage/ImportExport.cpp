@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/platform/FinalPath.h"
+#include "core/platform/LockedMemory.h"
+#include "core/platform/Memory.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/PreferencesFile.h"
@@ -56,6 +58,35 @@ std::filesystem::path toPath(std::string_view text) {
     return std::filesystem::path(std::string(text));
 }
 
+// The Chrome/Edge CSV layout through the one write path, read back as the import reads it.
+bool saveCsvStoredPasswords(const StoredPasswordList& list, const std::filesystem::path& path,
+                            UserPrompt& prompt) {
+    if (const ZeroByteField zero = findZeroByteField(list); zero.field) {
+        prompt.report(Severity::error,
+                      "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " + zero.field +
+                          ", which a CSV file cannot hold. " + pathForMessages(path) + " was not written.");
+        return false;
+    }
+    try {
+        const WipedString bytes(csvExportBytes(list));
+        if (bytes.text.size() > storedPasswordsFileLimit()) {
+            prompt.report(Severity::error, tooLargeText(bytes.text.size()) + " The file was not written.");
+            return false;
+        }
+        const FileResult result = writeFileAtomically(path, bytes.text, [&list](std::string_view written) {
+            return csvExportReadsBack(list, written);
+        });
+        if (!result.ok) {
+            prompt.report(Severity::error, fileFailureText(result));
+            return false;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        prompt.report(Severity::error, "Not enough memory to export " + pathForMessages(path) + ".");
+        return false;
+    }
+}
+
 }  // namespace
 
 ImportLayout importLayoutForChoice(int choice) {
@@ -88,15 +119,10 @@ void restoreList(StoredPasswordList& list, std::size_t oldSize) {
     }
 }
 
-bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const std::filesystem::path& path,
-                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
-    const std::size_t oldSize = list.size();
-    const ImportOptions options{storageMode, bytesAfterLastRecord};
-    const bool loaded = layout == ImportLayout::Headerless
-                            ? importVersion1StoredPasswords(list, path, prompt, options)
-                            : importPlainStoredPasswords(list, path, prompt, options);
-    if (!loaded) return false;
-    // What the list could not store is refused before anything changes.
+// What the list could not store is refused before anything changes: the records from `oldSize` on
+// go again. True when the list keeps them.
+bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_t storageMode,
+                      const std::filesystem::path& path, UserPrompt& prompt) {
     std::string refusal;
     if (const ZeroByteField zero = findZeroByteField(list, oldSize); zero.field) {
         refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + pathForMessages(path) +
@@ -115,11 +141,20 @@ bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const s
     return true;
 }
 
-}  // namespace
+bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const std::filesystem::path& path,
+                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+    const std::size_t oldSize = list.size();
+    const ImportOptions options{storageMode, bytesAfterLastRecord};
+    const bool loaded = layout == ImportLayout::Headerless
+                            ? importVersion1StoredPasswords(list, path, prompt, options)
+                            : importPlainStoredPasswords(list, path, prompt, options);
+    if (!loaded) return false;
+    return keepOnlyWhatFits(list, oldSize, storageMode, path, prompt);
+}
 
-bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
-                                   const std::filesystem::path& rawPath, ImportLayout layout,
-                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+template <typename Append>
+bool importWithinMemory(StoredPasswordList& list, const std::filesystem::path& rawPath, UserPrompt& prompt,
+                        const Append& append) {
     const std::filesystem::path path = trimmedPath(rawPath);
     if (path.empty()) {
         prompt.report(Severity::warning, kEmptyImportPathMessage);
@@ -127,7 +162,7 @@ bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storag
     }
     const std::size_t oldSize = list.size();
     try {
-        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord);
+        return append(path);
     } catch (const std::bad_alloc&) {
         // The estimate asked for less than the system could give after all (another process took
         // it meanwhile): the list goes back to what it was.
@@ -135,6 +170,45 @@ bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storag
         prompt.report(Severity::error, notEnoughMemoryToImportText(path));
         return false;
     }
+}
+
+}  // namespace
+
+bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+                                   const std::filesystem::path& rawPath, ImportLayout layout,
+                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+    return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
+        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord);
+    });
+}
+
+bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+                                      const std::filesystem::path& rawPath, UserPrompt& prompt,
+                                      CsvImportSummary& summary) {
+    summary = {};
+    return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
+        // The file's bytes, its rows as records and the grown list: a file that could not be held so
+        // is refused before anything is read.
+        std::error_code sizeError;
+        const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+        if (!sizeError && fileSize <= storedPasswordsFileLimit() &&
+            4 * fileSize + list.size() * sizeof(StoredPassword) > platform::availableMemory()) {
+            prompt.report(Severity::error, notEnoughMemoryToImportText(path));
+            return false;
+        }
+        FileResult result;
+        std::optional<std::string> bytes = readWholeFile(path, result, storedPasswordsFileLimit());
+        if (!bytes) {
+            prompt.report(Severity::error, fileFailureText(result));
+            return false;
+        }
+        const WipedString text(std::move(*bytes));
+        const std::size_t oldSize = list.size();
+        if (!appendCsvStoredPasswords(list, text.text, path, prompt, summary)) return false;
+        if (keepOnlyWhatFits(list, oldSize, storageMode, path, prompt)) return true;
+        summary = {};
+        return false;
+    });
 }
 
 bool isReservedExportPath(std::string_view path) {
@@ -182,5 +256,6 @@ bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& file
         prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }
+    if (isCsvPath(path)) return saveCsvStoredPasswords(list, path, prompt);
     return savePlainStoredPasswords(list, files, path, prompt);
 }

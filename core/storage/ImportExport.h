@@ -6,6 +6,7 @@
 
 #include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
+#include "core/storage/CsvFile.h"
 #include "core/storage/DataFiles.h"
 
 inline constexpr const char* kUnlockFirstMessage = "You need to unlock 'Stored Passwords'";
@@ -27,8 +28,13 @@ inline constexpr FileChoice kImportChoices[] = {
     {"Vaultmere Pro v.1.3 and higher (*.dat)", "*.dat"},
     {"Vaultmere Pro v.1.0-1.2 (*.dat)", "*.dat"},
     {"Vaultmere Pro v.1.3 and higher (*.*)", "*.*"},
+    {"CSV of Chrome, Edge, Firefox, Bitwarden, KeePassXC or 1Password (*.csv)", "*.csv"},
 };
-inline constexpr FileChoice kExportChoices[] = {{"Dat (*.dat)", "*.dat"}, {"All Files (*.*)", "*.*"}};
+// The choice that reads CSV files (so does any file named *.csv).
+inline constexpr int kCsvImportChoice = 7;
+// A name ending in .csv is written in the Chrome/Edge CSV layout, any other in the program's own.
+inline constexpr FileChoice kExportChoices[] = {
+    {"Dat (*.dat)", "*.dat"}, {"CSV, Chrome/Edge layout (*.csv)", "*.csv"}, {"All Files (*.*)", "*.*"}};
 inline constexpr const char* kExportDefaultExtension = "dat";
 
 // The import file dialog's choices, by 1-based position: odd layouts of the two products share
@@ -53,6 +59,14 @@ bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storag
                                    const std::filesystem::path& path, ImportLayout layout, UserPrompt& prompt,
                                    std::size_t* bytesAfterLastRecord = nullptr);
 
+// Appends the records of the CSV file at `path` (spaces at both ends removed) as
+// appendCsvStoredPasswords does, with the import's bounds: a file over the size limit, or a list
+// forms.dat could not hold after it, is refused and the list is as it was; so is an import that
+// runs out of memory. `summary` says what became of the rows. True when records were appended.
+bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+                                      const std::filesystem::path& path, UserPrompt& prompt,
+                                      CsvImportSummary& summary);
+
 // True when the path names one of the files an installation folder holds after its first
 // character (case-sensitive, as the files are named): settings.dat, forms.dat, preferences.ini,
 // tokenwerk.lock, or an Apply's staging file (*.tokenwerk-apply).
@@ -65,7 +79,8 @@ bool isFolderDataFile(const DataFiles& files, const std::filesystem::path& path)
 // True when an export to `path` (spaces already removed) is refused as reserved, as below.
 bool isRefusedExportPath(const DataFiles& files, const std::filesystem::path& path);
 
-// Writes the whole `list`, never encrypted, to `path` (spaces at both ends removed). Refuses, as
+// Writes the whole `list`, never encrypted, to `path` (spaces at both ends removed): in the Chrome/Edge
+// CSV layout when the name ends in .csv, else in the program's plain layout. Refuses, as
 // reserved, a path whose absolute form, or the file its links lead to (on Windows the system's final
 // path of an existing file), names a data file of any folder, and any spelling of the folder's own.
 bool exportStoredPasswordsTo(const StoredPasswordList& list, DataFiles& files, std::string_view path,

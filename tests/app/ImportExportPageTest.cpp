@@ -12,6 +12,7 @@
 #include "core/platform/Memory.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
+#include "tests/support/CsvSamples.h"
 #include "tests/support/StoredPasswordFields.h"
 
 namespace {
@@ -110,13 +111,16 @@ TEST(ImportExportPage, TheDialogsOfferTheDescribedChoices) {
         {L"Vaultmere Pro v.1.3 and higher (*.dat)", L"*.dat"},
         {L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"*.dat"},
         {L"Vaultmere Pro v.1.3 and higher (*.*)", L"*.*"},
+        {L"CSV of Chrome, Edge, Firefox, Bitwarden, KeePassXC or 1Password (*.csv)", L"*.csv"},
     };
     EXPECT_EQ(open.choices, importChoices);
     EXPECT_TRUE(save.save);
     EXPECT_EQ(save.defaultExtension, L"dat");
     EXPECT_TRUE(save.askBeforeReplacing) << "an existing file is replaced only when the user says so";
     EXPECT_EQ(save.choices, (std::vector<std::pair<std::wstring, std::wstring>>{
-                                {L"Dat (*.dat)", L"*.dat"}, {L"All Files (*.*)", L"*.*"}}));
+                                {L"Dat (*.dat)", L"*.dat"},
+                                {L"CSV, Chrome/Edge layout (*.csv)", L"*.csv"},
+                                {L"All Files (*.*)", L"*.*"}}));
     EXPECT_TRUE(program.boxes.boxes.empty()) << "Cancel stops quietly";
 }
 
@@ -333,7 +337,8 @@ TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTh
               (std::vector<std::wstring>{
                   L"QuillbrookTokenwerk v.2.0 and higher (*.dat)", L"QuillbrookTokenwerk v.1.0-1.5 (*.dat)",
                   L"QuillbrookTokenwerk v.2.0 and higher (*.*)", L"Vaultmere Pro v.1.3 and higher (*.dat)",
-                  L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"Vaultmere Pro v.1.3 and higher (*.*)"}));
+                  L"Vaultmere Pro v.1.0-1.2 (*.dat)", L"Vaultmere Pro v.1.3 and higher (*.*)",
+                  L"CSV of Chrome, Edge, Firefox, Bitwarden, KeePassXC or 1Password (*.csv)"}));
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{});
     EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"name1", "new1", "new2"}));
 }
@@ -349,13 +354,25 @@ TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     });
     clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_EXPORT);
     ASSERT_EQ(save.timesSeen, 1);
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Dat (*.dat)", L"All Files (*.*)"}));
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Dat (*.dat)", L"CSV, Chrome/Edge layout (*.csv)",
+                                                L"All Files (*.*)"}));
     EXPECT_TRUE(program.boxes.boxes.empty());
     ASSERT_TRUE(std::filesystem::exists(program.folder / "typed.dat"));
     StoredPasswordList readBack;
     RecordingPrompt quiet;
     ASSERT_TRUE(importPlainStoredPasswords(readBack, program.folder / "typed.dat", quiet));
     EXPECT_EQ(nameLogins(readBack), (std::vector<std::string>{"name1", "name2"}));
+
+    // The CSV choice gives a name without an extension the CSV one, and so the CSV layout.
+    WhenDialogOpens saveCsv(L"Save As", [&](HWND dialog) {
+        chooseInFileDialog(dialog, 2, (program.folder / "typed").wstring());
+    });
+    clickButton(program.window->pages().importExportPage().hwnd(), IDC_IMPEXP_EXPORT);
+    ASSERT_EQ(saveCsv.timesSeen, 1);
+    std::ifstream in(program.folder / "typed.csv", std::ios::binary);
+    std::string heading;
+    std::getline(in, heading);
+    EXPECT_EQ(heading, "name,url,username,password,note\r");
 }
 
 namespace {
@@ -456,4 +473,78 @@ TEST(ImportExportPage, AnImportThatWouldNotFitInMemoryIsRefusedWithTheListKept) 
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Error");
     EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"name1", "name2"}));
     EXPECT_EQ(windowText(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE)), L"");
+}
+
+TEST(ImportExportPage, EachToolsCsvImportsThroughThePageAndTheNoteCountsTheRows) {
+    ImportExportProgram program;
+    for (const CsvSample& sample : csvSamples()) {
+        for (const int choice : {7, 1}) {  // the CSV choice, or any choice for a name ending in .csv
+            program.reset(1);
+            const StoredPassword first = program.storedRecords().front();
+            std::ofstream(program.folder / "tool.csv", std::ios::binary | std::ios::trunc) << sample.text;
+            program.importFile(program.path("tool.csv"), choice);
+            EXPECT_TRUE(program.boxes.boxes.empty()) << sample.layout;
+            StoredPasswordList expected{first};
+            expected.insert(expected.end(), sample.expected.begin(), sample.expected.end());
+            EXPECT_EQ(program.storedRecords(), expected) << sample.layout << " " << choice;
+            EXPECT_EQ(windowText(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE)),
+                      L"Imported 3 stored passwords from tool.csv: 3 added, 0 skipped, 0 already there.")
+                << sample.layout;
+            EXPECT_EQ(rowCount(program.window->pages().storedPasswordsPage().hwnd()), 4);
+        }
+    }
+}
+
+TEST(ImportExportPage, CsvRowsItCannotTakeAreSkippedOnlyOnYes) {
+    struct Case {
+        bool yes;
+        std::size_t count;
+        std::wstring note;
+    };
+    const Case cases[] = {
+        {true, 2, L"Imported 1 stored password from rows.csv: 1 added, 1 skipped, 1 already there."},
+        {false, 1, L""},
+    };
+    ImportExportProgram program;
+    for (const Case& c : cases) {
+        program.reset(1);  // name1 / pw1 / http://site1/
+        std::ofstream(program.folder / "rows.csv", std::ios::binary | std::ios::trunc)
+            << "name,url,username,password\nsite1,http://site1/,name1,pw1\nx,http://x/,nobody,\n"
+               "y,http://y/,yes,pw\n";
+        program.boxes.answers = {c.yes};
+        program.importFile(program.path("rows.csv"), 7);
+        ASSERT_EQ(program.boxes.boxes.size(), 1u);
+        EXPECT_TRUE(program.boxes.boxes[0].question);
+        EXPECT_EQ(program.boxes.boxes[0].text,
+                  L"Row 3 of " + program.path("rows.csv") +
+                      L" has no password. Skip these rows and import the others?");
+        EXPECT_EQ(program.storedRecords().size(), c.count);
+        EXPECT_EQ(windowText(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE)), c.note);
+    }
+}
+
+TEST(ImportExportPage, ExportToACsvNameWritesTheChromeLayoutThatImportsBack) {
+    ImportExportProgram program;
+    program.storedRecords() = {{"alice", "pa,ss\"word", "https://www.example.com/login"},
+                               {"jos\xE9", "two\r\nlines", "http://b.example/"}};
+    program.window->pages().storedPasswordsPage().refresh();
+    program.exportFile(program.path("out.csv"));
+    EXPECT_TRUE(program.boxes.boxes.empty());
+    std::ifstream in(program.folder / "out.csv", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    EXPECT_EQ(bytes,
+              "name,url,username,password,note\r\n"
+              "www.example.com,https://www.example.com/login,alice,\"pa,ss\"\"word\",\r\n"
+              "b.example,http://b.example/,jos\xC3\xA9,\"two\r\nlines\",\r\n");
+    EXPECT_EQ(windowText(GetDlgItem(program.page, IDC_IMPEXP_DONE_NOTE)),
+              L"Exported 2 stored passwords to out.csv.");
+
+    const StoredPasswordList exported = program.storedRecords();
+    program.storedRecords().clear();
+    program.importFile(program.path("out.csv"), 1);
+    EXPECT_EQ(program.storedRecords(), exported);
+    EXPECT_NE(
+        windowText(GetDlgItem(program.page, IDC_IMPEXP_CLEAR_NOTE)).find(L"every password in the clear"),
+        std::wstring::npos);
 }

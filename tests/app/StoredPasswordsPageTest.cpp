@@ -193,10 +193,12 @@ TEST(StoredPasswordsPage, ResizingPlacesTheControlsByTheRule) {
         int id;
         RECT expected;  // left, top, right, bottom in the page's client area
     };
+    // The described rule below the 30 pixels of the filter row.
     const Case cases[] = {
-        {IDC_STORED_LIST, {10, 20, 585, 345}},     {IDC_STORED_FRAME, {5, 5, 590, 385}},
-        {IDC_STORED_ADD, {10, 355, 144, 380}},     {IDC_STORED_MODIFY, {230, 355, 364, 380}},
-        {IDC_STORED_DELETE, {451, 355, 585, 380}},
+        {IDC_STORED_FIND_LABEL, {10, 9, 45, 25}},   {IDC_STORED_FIND, {50, 5, 270, 27}},
+        {IDC_STORED_FIND_COUNT, {280, 9, 410, 25}}, {IDC_STORED_LIST, {10, 50, 585, 345}},
+        {IDC_STORED_FRAME, {5, 35, 590, 385}},      {IDC_STORED_ADD, {10, 355, 144, 380}},
+        {IDC_STORED_MODIFY, {230, 355, 364, 380}},  {IDC_STORED_DELETE, {451, 355, 585, 380}},
     };
     for (const Case& c : cases) {
         RECT rect{};

@@ -200,7 +200,7 @@ TEST(CliCommandLine, WrongArgumentsExitTwoWithTheCommandsUsage) {
          "Usage: tokenwerk stored list",
          "--older-layout"},
         {{"stored", "export", "--folder", dir}, "Usage: tokenwerk stored export FILE", "FILE"},
-        {{"stored", "import", "--yes", "x.dat"}, "Usage: tokenwerk stored import FILE", "--yes"},
+        {{"stored", "import", "--json", "x.dat"}, "Usage: tokenwerk stored import FILE", "--json"},
     };
     for (const Case& c : cases) {
         const auto before = filesIn(installation.folder.path());
