@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr const wchar_t* kCueBanner = L"Name/Login or Url; \"reused\" for shared passwords";
+constexpr const wchar_t* kCueBanner = L"Name/Login or Url, or \"reused\"";
 
 }  // namespace
 
