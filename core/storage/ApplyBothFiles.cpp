@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kStagingSuffix = ".tokenwerk-apply";
 constexpr const char* kSettingsName = "settings.dat";
 constexpr const char* kFormsName = "forms.dat";
 
@@ -253,12 +252,6 @@ bool replaceAfterSwitch(const PairFile& file, UserPrompt& prompt) {
 }
 
 }  // namespace
-
-std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
-    std::filesystem::path staging = file;
-    staging += kStagingSuffix;
-    return staging;
-}
 
 ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
                                 const StoredPasswordsKeys& keys, bool withList, UserPrompt& prompt,

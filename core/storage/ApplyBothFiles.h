@@ -7,6 +7,7 @@
 #include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
 #include "core/storage/DataFiles.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
@@ -20,9 +21,6 @@
 // replaced and the folder synced, then forms.dat, then preferences.ini. So the settings staging file
 // marks a switch that has not begun (the old files are whole), and another staging file without it
 // belongs to the new settings.dat already in place. finishInterruptedApply reads exactly that.
-
-// The staging name of a file the apply replaces.
-std::filesystem::path applyStagingPath(const std::filesystem::path& file);
 
 enum class ApplyWrite {
     Written,

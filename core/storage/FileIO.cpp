@@ -440,3 +440,31 @@ FileResult keepAsideBeforeReplacing(const std::filesystem::path& path) {
 void setWriteFaultsForTesting(WriteFaults faults) {
     writeFaults() = std::move(faults);
 }
+
+std::filesystem::path applyStagingPath(const std::filesystem::path& file) {
+    std::filesystem::path staging = file;
+    staging += ".tokenwerk-apply";
+    return staging;
+}
+
+void noticeReplacementBeside(const std::filesystem::path& file, FileResult& result) {
+    const fs::path name = file.filename();
+    if (!result.absent || (name != "settings.dat" && name != "forms.dat" && name != "preferences.ini"))
+        return;
+    std::error_code error;
+    std::optional<fs::path> beside;
+    if (fs::symlink_status(applyStagingPath(file), error).type() != fs::file_type::not_found)
+        beside = applyStagingPath(file).filename();
+    fs::directory_iterator entries(folderOf(file), error);
+    for (; !beside && !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        std::error_code ignored;
+        if (isTemporaryNameOf(entries->path().filename(), name) && entries->is_regular_file(ignored))
+            beside = entries->path().filename();
+    }
+    if (!beside) return;
+    result.absent = false;
+    result.cause = FileCause::notFound;
+    result.message = pathForMessages(file) + " is missing, but a replacement of it is beside it (" +
+                     pathForMessages(*beside) +
+                     "): the program's next start, or a stored passwords command, puts it in its place.";
+}

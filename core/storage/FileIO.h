@@ -39,6 +39,15 @@ inline constexpr const char* kFolderDataFileNames[] = {"settings.dat",
                                                        "forms.dat.tokenwerk-apply",
                                                        "preferences.ini.tokenwerk-apply"};
 
+// The staging name of a data file an Apply replaces (NAME.tokenwerk-apply).
+std::filesystem::path applyStagingPath(const std::filesystem::path& file);
+
+// For a data file of the folder whose read found nothing under its name: when a replacement of it
+// waits beside it (its Apply staging file or a write path temporary), the read becomes a failure
+// that says so, since the file is not absent, only not yet back in its place. Other results, and
+// other files, are left as they are.
+void noticeReplacementBeside(const std::filesystem::path& file, FileResult& result);
+
 // Reads the whole of a regular file. Only "no such file" sets `absent`; any other failure (the
 // system's refusal, a link to nothing, a folder, device or pipe under the name, more than
 // `maxBytes`) carries a message that names the file and the reason. Nothing but a regular file is

@@ -10,7 +10,7 @@
 
 #include "core/SavedSettings.h"
 #include "core/platform/FileSystem.h"
-#include "core/storage/ApplyBothFiles.h"
+#include "core/storage/FileIO.h"
 #include "core/storage/FormsFile.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/PreferencesFile.h"
@@ -159,25 +159,6 @@ bool hasUnsettledReplacement(const std::filesystem::path& folder) {
     return !filesIn(folder, [](const fs::path& path) {
                 return isReplacedFileName(path.filename()) && kindOf(firstBytesOf(path)).has_value();
             }).empty();
-}
-
-void noticeReplacementBeside(const std::filesystem::path& file, FileResult& result) {
-    const bool dataFile = std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
-                                      [&](const DataFileName& data) { return file.filename() == data.name; });
-    if (!result.absent || !dataFile) return;
-    std::optional<fs::path> beside;
-    if (!isMissing(applyStagingPath(file))) beside = applyStagingPath(file);
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    const fs::path name = file.filename();
-    for (const Candidate& temporary :
-         filesIn(folder, [&](const fs::path& path) { return isTemporaryNameOf(path.filename(), name); }))
-        if (!beside) beside = temporary.path;
-    if (!beside) return;
-    result.absent = false;
-    result.cause = FileCause::notFound;
-    result.message = pathForMessages(file) + " is missing, but a replacement of it is beside it (" +
-                     pathForMessages(beside->filename()) +
-                     "): the program's next start, or a stored passwords command, puts it in its place.";
 }
 
 bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt) {

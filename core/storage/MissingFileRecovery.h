@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "core/UserPrompt.h"
-#include "core/storage/FileIO.h"
 
 // A replacement stopped between moving the old file away and moving the new one in (as the system's
 // two-step replace could be, and as a copy of the folder taken at the wrong moment can be) leaves a
@@ -23,11 +22,6 @@ bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& pr
 // missing data file with a replacement beside it, an old file the system moved aside; or when that
 // cannot be told. A reader that takes no lock asks first, and settles the folder under its lock.
 bool hasUnsettledReplacement(const std::filesystem::path& folder);
-
-// For a data file whose read found nothing under its name: when a replacement of it waits beside it
-// (its Apply staging file or a write path temporary), the read becomes a failure that says so, since
-// the file is not absent, only not yet back in its place. Other results are left as they are.
-void noticeReplacementBeside(const std::filesystem::path& file, FileResult& result);
 
 // True when `name` has the form of the system's temporary name for a replaced file ("rf" and up to
 // four hexadecimal digits, ".tmp").

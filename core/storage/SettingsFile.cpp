@@ -7,7 +7,6 @@
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/FileIO.h"
-#include "core/storage/MissingFileRecovery.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
-#include "core/storage/MissingFileRecovery.h"
 #include "core/storage/StrongFormsFile.h"
 #include "core/storage/StrongStoredPasswords.h"
 
