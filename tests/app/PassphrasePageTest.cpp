@@ -2,6 +2,7 @@
 // list, and a word preset through the tray and the hot key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -132,9 +133,18 @@ TEST(PassphrasePage, WordsTakeThePlaceOfTheLengthAndGenerateFromThePage) {
     clickButton(page, IDC_PASSGEN_GENERATE_AND_COPY);
     waitForJob(program);
     const std::string copied = clipboardText();
-    EXPECT_EQ(linesOf(copied).size(), 3u) << copied;
-    EXPECT_NE(copied.find_first_of("0123456789"), std::string::npos) << copied;
-    EXPECT_TRUE(copied[0] >= 'A' && copied[0] <= 'Z') << copied;
+    ASSERT_EQ(linesOf(copied).size(), 3u) << copied;
+    for (const std::string& line : linesOf(copied)) {
+        // One digit, before or after any word (the first one included), and every word capitalised.
+        const auto digits =
+            std::count_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+        EXPECT_EQ(digits, 1) << line;
+        for (const std::string& word : split(line, '.')) {
+            const std::size_t letter = word.find_first_not_of("0123456789");
+            ASSERT_NE(letter, std::string::npos) << line;
+            EXPECT_TRUE(word[letter] >= 'A' && word[letter] <= 'Z') << line;
+        }
+    }
 
     // Back to characters: the password rules as they were.
     clickButton(page, IDC_PASSGEN_KIND_CHARACTERS);
