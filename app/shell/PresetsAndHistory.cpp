@@ -29,8 +29,9 @@ PresetsAndHistory::~PresetsAndHistory() {
     useClipboardPreferences(nullptr);
 }
 
-bool PresetsAndHistory::load(const std::filesystem::path& folder, UserPrompt& prompt) {
-    file_.emplace(folder);
+bool PresetsAndHistory::load(const std::filesystem::path& folder, UserPrompt& prompt,
+                             FileSystemAccess& fileSystem) {
+    file_.emplace(folder, PreferencesFile::Damaged::KeepAside, fileSystem);
     return file_->load(preferences_, prompt) != PreferencesFile::Outcome::Unreadable;
 }
 

@@ -33,7 +33,7 @@ class PresetsAndHistory : public PasswordGeneratorPageHost {
     // Reads preferences.ini in `folder`. A damaged one is kept aside and reported; false when it is
     // there but could not be read (reported): the program must not start, since it would replace
     // the file with the defaults.
-    bool load(const std::filesystem::path& folder, UserPrompt& prompt);
+    bool load(const std::filesystem::path& folder, UserPrompt& prompt, FileSystemAccess& fileSystem);
     // Writes preferences.ini; false (reported) when it was not written. Before a load nothing was
     // read, so nothing is written.
     bool save(UserPrompt& prompt);

@@ -60,7 +60,7 @@ std::filesystem::path toPath(std::string_view text) {
 
 // The Chrome/Edge CSV layout through the one write path, read back as the import reads it.
 bool saveCsvStoredPasswords(const StoredPasswordList& list, const std::filesystem::path& path,
-                            UserPrompt& prompt) {
+                            UserPrompt& prompt, FileSystemAccess& fileSystem) {
     if (const ZeroByteField zero = findZeroByteField(list); zero.field) {
         prompt.report(Severity::error,
                       "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " + zero.field +
@@ -73,9 +73,9 @@ bool saveCsvStoredPasswords(const StoredPasswordList& list, const std::filesyste
             prompt.report(Severity::error, tooLargeText(bytes.text.size()) + " The file was not written.");
             return false;
         }
-        const FileResult result = writeFileAtomically(path, bytes.text, [&list](std::string_view written) {
-            return csvExportReadsBack(list, written);
-        });
+        const FileResult result = writeFileAtomically(
+            path, bytes.text, [&list](std::string_view written) { return csvExportReadsBack(list, written); },
+            fileSystem);
         if (!result.ok) {
             prompt.report(Severity::error, fileFailureText(result));
             return false;
@@ -142,9 +142,10 @@ bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_
 }
 
 bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const std::filesystem::path& path,
-                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
+                     FileSystemAccess& fileSystem) {
     const std::size_t oldSize = list.size();
-    const ImportOptions options{storageMode, bytesAfterLastRecord};
+    const ImportOptions options{storageMode, bytesAfterLastRecord, &fileSystem};
     const bool loaded = layout == ImportLayout::Headerless
                             ? importVersion1StoredPasswords(list, path, prompt, options)
                             : importPlainStoredPasswords(list, path, prompt, options);
@@ -176,15 +177,16 @@ bool importWithinMemory(StoredPasswordList& list, const std::filesystem::path& r
 
 bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                    const std::filesystem::path& rawPath, ImportLayout layout,
-                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
+                                   FileSystemAccess& fileSystem) {
     return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
-        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord);
+        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord, fileSystem);
     });
 }
 
 bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                       const std::filesystem::path& rawPath, UserPrompt& prompt,
-                                      CsvImportSummary& summary) {
+                                      CsvImportSummary& summary, FileSystemAccess& fileSystem) {
     summary = {};
     return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
         // The file's bytes, its rows as records and the grown list: a file that could not be held so
@@ -197,7 +199,8 @@ bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t sto
             return false;
         }
         FileResult result;
-        std::optional<std::string> bytes = readWholeFile(path, result, storedPasswordsFileLimit());
+        std::optional<std::string> bytes =
+            readWholeFile(path, result, storedPasswordsFileLimit(), fileSystem);
         if (!bytes) {
             prompt.report(Severity::error, fileFailureText(result));
             return false;
@@ -256,6 +259,6 @@ bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& file
         prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }
-    if (isCsvPath(path)) return saveCsvStoredPasswords(list, path, prompt);
+    if (isCsvPath(path)) return saveCsvStoredPasswords(list, path, prompt, *files.fileSystem);
     return savePlainStoredPasswords(list, files, path, prompt);
 }

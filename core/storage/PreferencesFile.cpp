@@ -411,8 +411,9 @@ std::optional<std::string> parsePreferences(std::string_view text, Preferences& 
     return readPreferences(text, preferences).problem();
 }
 
-PreferencesFile::PreferencesFile(const std::filesystem::path& folder, Damaged damaged)
-    : path_(folder / kPreferencesFileName), damaged_(damaged) {}
+PreferencesFile::PreferencesFile(const std::filesystem::path& folder, Damaged damaged,
+                                 FileSystemAccess& fileSystem)
+    : path_(folder / kPreferencesFileName), damaged_(damaged), fileSystem_(&fileSystem) {}
 
 PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPrompt& prompt) {
     keepBeforeReplacing_ = false;
@@ -422,7 +423,7 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     PreferencesReading reading;
     // A file larger than the program ever writes is refused before it is read (the reader refuses
     // exactly such a file as an invalid one): it is kept aside unread, and the program starts.
-    const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes);
+    const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes, *fileSystem_);
     if (!bytes) noticeReplacementBeside(path_, result);
     if (!bytes && result.absent) return Outcome::Missing;
     if (bytes) {
@@ -458,7 +459,7 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
         return outcome;
     }
     std::filesystem::path kept;
-    const FileResult keep = keepAsideAs(path_, kept);
+    const FileResult keep = keepAsideAs(path_, kept, *fileSystem_);
     keepBeforeReplacing_ = !keep.ok;
     if (!keep.ok)
         prompt.report(Severity::error,
@@ -479,7 +480,7 @@ bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {
         return false;
     }
     if (keepBeforeReplacing_) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path_); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path_, *fileSystem_); !kept.ok) {
             prompt.report(Severity::error, fileFailureText(kept));
             return false;
         }
@@ -489,7 +490,8 @@ bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {
         Preferences check;
         return !parsePreferences(bytes, check).has_value();
     };
-    const FileResult result = writeFileAtomically(path_, serializePreferences(preferences), readBack);
+    const FileResult result =
+        writeFileAtomically(path_, serializePreferences(preferences), readBack, *fileSystem_);
     if (!result.ok) {
         prompt.report(Severity::error, fileFailureText(result));
         return false;

@@ -31,9 +31,10 @@ enum class FileRead { read, absent, unreadable };
 
 // The file's bytes. Only a missing file is absent, silently; one that is there but cannot be read is
 // reported with its name and the reason, and is never taken for an empty list.
-FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes) {
+FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes,
+                                 FileSystemAccess& fileSystem) {
     FileResult result;
-    auto read = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    auto read = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()), fileSystem);
     if (read) {
         bytes = std::move(*read);
         return FileRead::read;
@@ -163,12 +164,12 @@ bool replaceFormsFile(DataFiles& files, const std::filesystem::path& path, std::
     }
     const bool isFormsFile = path == files.formsFilePath || path == encryptedFormsPath(files);
     if (isFormsFile && (files.formsFileUnread || files.formsFileToKeep)) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path, *files.fileSystem); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
         }
     }
-    const FileResult result = writeFileAtomically(path, bytes, readBack);
+    const FileResult result = writeFileAtomically(path, bytes, readBack, *files.fileSystem);
     if (!result.ok) {
         reportError(prompt, fileFailureText(result));
         return false;
@@ -438,7 +439,8 @@ bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, 
                    UserPrompt& prompt, const ImportOptions* import = nullptr) {
     WipedString read;  // the records in the clear
     std::string& bytes = read.text;
-    switch (readStoredPasswordsFile(path, prompt, bytes)) {
+    FileSystemAccess& fileSystem = startup ? *startup->fileSystem : *import->fileSystem;
+    switch (readStoredPasswordsFile(path, prompt, bytes, fileSystem)) {
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
@@ -489,7 +491,7 @@ bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesyst
                                    UserPrompt& prompt, const ImportOptions& options) {
     WipedString read;  // the records in the clear
     std::string& bytes = read.text;
-    if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
+    if (readStoredPasswordsFile(path, prompt, bytes, *options.fileSystem) != FileRead::read) return false;
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
         return false;
@@ -503,7 +505,7 @@ bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesyst
 bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
                                   const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     std::string bytes;
-    switch (readStoredPasswordsFile(encryptedFormsPath(files), prompt, bytes)) {
+    switch (readStoredPasswordsFile(encryptedFormsPath(files), prompt, bytes, *files.fileSystem)) {
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
@@ -636,12 +638,12 @@ bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSet
     if (!image) return false;
     const std::filesystem::path path = encryptedFormsPath(files);
     if (files.formsFileUnread || files.formsFileToKeep) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path, *files.fileSystem); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
         }
     }
-    const FileResult written = writeFileAtomically(path, image->bytes, image->readBack);
+    const FileResult written = writeFileAtomically(path, image->bytes, image->readBack, *files.fileSystem);
     if (!written.ok) {
         reportError(prompt, fileFailureText(written));
         return false;

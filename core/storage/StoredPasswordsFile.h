@@ -21,6 +21,7 @@
 struct ImportOptions {
     std::int32_t storageMode = kPlainStorage;
     std::size_t* bytesAfterLastRecord = nullptr;
+    FileSystemAccess* fileSystem = &realFileSystem();
 };
 
 // Loads append the file's records to `list`. A file that is damaged (negative or impossible

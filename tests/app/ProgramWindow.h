@@ -41,10 +41,12 @@ inline SIZE frameOf(HWND window) {
 }
 
 // The main window of a fresh installation in a temporary folder, created and initialised as the
-// program does at start-up. Message boxes are taken by `boxes`.
+// program does at start-up, its files reached through `disk` (the real file system, failing where
+// a test says). Message boxes are taken by `boxes`.
 struct ProgramWindow {
     TempFolder folder;
     ScriptedBoxes boxes;
+    FailingFileSystem disk;
     std::unique_ptr<MainWindow> window;
 
     ProgramWindow() {
@@ -52,11 +54,13 @@ struct ProgramWindow {
         appDataFiles() = DataFiles{};
         appPreferences() = Preferences{};
         useInstallFolder(files(), folder.path());
+        files().fileSystem = &disk;
     }
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
         window.reset();
         pumpMessages(10);
+        files().fileSystem = &realFileSystem();
     }
 
     static SavedSettings& settings() { return appSavedSettings(); }
