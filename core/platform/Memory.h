@@ -13,6 +13,8 @@ namespace platform {
 // its control groups leave. A reader asks before it builds something in proportion to a file, so
 // a hostile file is refused, not let run the machine out of memory.
 std::uint64_t availableMemory();
+// The system's own figure of it (MemoryWindows.cpp, MemoryPosix.cpp).
+std::uint64_t systemAvailableMemory();
 
 // What the memory limits of the control groups named in `procSelfCgroup` (the text of
 // /proc/self/cgroup) leave, the cgroup file systems mounted under `cgroupRoot`: the least

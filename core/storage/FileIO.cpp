@@ -11,6 +11,7 @@
 #include "core/platform/FileSystem.h"
 #include "core/platform/LockedMemory.h"
 #include "core/platform/SystemRandom.h"
+#include "core/text/Hex.h"
 
 namespace {
 
@@ -52,12 +53,7 @@ fs::path::string_type temporaryStem(const fs::path& target) {
 fs::path temporaryFor(const fs::path& destination) {
     std::uint8_t random[kTemporaryDigits / 2];
     fillSystemRandom(random, sizeof random);
-    std::string suffix = kTemporaryMarker;
-    for (std::uint8_t byte : random) {
-        suffix += "0123456789abcdef"[byte >> 4];
-        suffix += "0123456789abcdef"[byte & 0xF];
-    }
-    suffix += kTemporaryEnd;
+    const std::string suffix = kTemporaryMarker + hexOf(random) + kTemporaryEnd;
     fs::path name(temporaryStem(destination));
     name += suffix;
     return destination.parent_path() / name;

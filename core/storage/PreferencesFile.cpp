@@ -7,6 +7,7 @@
 
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/FileIO.h"
+#include "core/text/Hex.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ bool plainByte(unsigned char byte) {
 // so the file is UTF-8 whatever the code page, and a name reads back byte for byte. Inner spaces
 // stay as they are; outer ones would be trimmed.
 std::string escapeText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -32,8 +32,7 @@ std::string escapeText(std::string_view text) {
             out.push_back(static_cast<char>(byte));
         } else {
             out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            appendHex(out, byte, HexDigits::upper);
         }
     }
     return out;

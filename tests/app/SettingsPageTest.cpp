@@ -5,7 +5,7 @@
 #include "app/framework/Text.h"
 #include "app/shell/Application.h"
 #include "app/system/InstallationFolder.h"
-#include "core/platform/StartCommand.h"
+#include "core/text/StartCommand.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/Passwords.h"

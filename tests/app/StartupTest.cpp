@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "core/platform/StartCommand.h"
+#include "core/text/StartCommand.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
