@@ -15,7 +15,7 @@
 #include "core/storage/Preferences.h"
 #include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsFile.h"
-#include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordRecords.h"
 #include "core/storage/StrongFormsFile.h"
 
 namespace {
