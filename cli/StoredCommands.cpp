@@ -303,8 +303,9 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
     if (const auto refused = refuseFolder(options.folder, err, options.command)) return *refused;
     if (options.action == StoredAction::Import) {
         const std::string_view file = withoutOuterSpaces(options.file);
-        if (auto problem = file.empty() ? std::nullopt
-                                        : importFileProblem(std::string(file), storedPasswordsFileLimit())) {
+        if (auto problem =
+                file.empty() ? std::nullopt
+                             : importFileProblem(std::string(file), fileSystem.storedPasswordsFileLimit())) {
             err << "tokenwerk: " << *problem << '\n';
             return kExitWarning;
         }

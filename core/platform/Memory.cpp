@@ -74,18 +74,4 @@ std::optional<std::uint64_t> controlGroupMemoryLeft(std::string_view procSelfCgr
     return least;
 }
 
-namespace {
-
-std::uint64_t testAvailable = 0;
-
-}  // namespace
-
-void setAvailableMemoryForTesting(std::uint64_t bytes) {
-    testAvailable = bytes;
-}
-
-std::uint64_t availableMemory() {
-    return testAvailable ? testAvailable : systemAvailableMemory();
-}
-
 }  // namespace platform

@@ -13,8 +13,6 @@ namespace platform {
 // its control groups leave. A reader asks before it builds something in proportion to a file, so
 // a hostile file is refused, not let run the machine out of memory.
 std::uint64_t availableMemory();
-// The system's own figure of it (MemoryWindows.cpp, MemoryPosix.cpp).
-std::uint64_t systemAvailableMemory();
 
 // What the memory limits of the control groups named in `procSelfCgroup` (the text of
 // /proc/self/cgroup) leave, the cgroup file systems mounted under `cgroupRoot`: the least
@@ -25,8 +23,5 @@ std::optional<std::uint64_t> controlGroupMemoryLeft(std::string_view procSelfCgr
 
 // The physical memory the machine has in all (0 when the system does not say).
 std::uint64_t installedMemory();
-
-// Test seam: the memory availableMemory reports (0 restores the system's figure).
-void setAvailableMemoryForTesting(std::uint64_t bytes);
 
 }  // namespace platform

@@ -53,7 +53,7 @@ std::string processControlGroups() {
 
 }  // namespace
 
-std::uint64_t systemAvailableMemory() {
+std::uint64_t availableMemory() {
     std::uint64_t available = physicalMemoryAvailable();
     for (const std::optional<std::uint64_t> left :
          {limitLeft(RLIMIT_AS, "VmSize"), limitLeft(RLIMIT_DATA, "VmData"),

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::uint64_t systemAvailableMemory() {
+std::uint64_t availableMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     if (!GlobalMemoryStatusEx(&status)) return ~std::uint64_t{0};

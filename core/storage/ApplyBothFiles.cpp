@@ -205,8 +205,8 @@ bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
         return false;
     }
     if (files.forms) {
-        const std::optional<FormsFileImage> image =
-            formsFileImage(list, settings, keys, keys.storageMode == kEncryptedStorage, prompt);
+        const std::optional<FormsFileImage> image = formsFileImage(
+            list, settings, keys, keys.storageMode == kEncryptedStorage, prompt, *files.forms->fileSystem);
         if (image)
             result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack,
                                          *files.forms->fileSystem);

@@ -1,5 +1,8 @@
 #include "core/storage/FileSystemAccess.h"
 
+#include "core/platform/Memory.h"
+#include "core/storage/FormsFile.h"
+
 platform::ReadStatus FileSystemAccess::readRegularFile(const std::filesystem::path& path,
                                                        std::size_t maxBytes, std::string& bytes,
                                                        int& systemError) {
@@ -34,6 +37,14 @@ bool FileSystemAccess::canReplace(const std::filesystem::path& to, platform::Sys
 bool FileSystemAccess::replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
                                    platform::SystemError& error) {
     return platform::replaceFile(from, to, error);
+}
+
+std::uint64_t FileSystemAccess::availableMemory() {
+    return platform::availableMemory();
+}
+
+std::uint64_t FileSystemAccess::storedPasswordsFileLimit() {
+    return kStoredPasswordsFileLimit;
 }
 
 FileSystemAccess& realFileSystem() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -38,6 +39,13 @@ class FileSystemAccess {
     // A closed file put in the place of another (platform::replaceFile).
     virtual bool replaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
                              platform::SystemError& error);
+
+    // What the readers may take of the system and write to it, asked of the same file system so that
+    // a twin can lower them: the memory the system can give the process now (platform::
+    // availableMemory), asked before something is built in proportion to a file; and the largest
+    // password file that is read or written (kStoredPasswordsFileLimit).
+    virtual std::uint64_t availableMemory();
+    virtual std::uint64_t storedPasswordsFileLimit();
 };
 
 // The operating system's file system, which the program and the tool use.

@@ -53,7 +53,8 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 // number of the file's bytes after its last record. True on success.
 bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view path,
                                ImportLayout layout, UserPrompt& prompt,
-                               std::size_t* bytesAfterLastRecord = nullptr);
+                               std::size_t* bytesAfterLastRecord = nullptr,
+                               FileSystemAccess& fileSystem = realFileSystem());
 // The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
 bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                    const std::filesystem::path& path, ImportLayout layout, UserPrompt& prompt,

@@ -109,8 +109,8 @@ std::vector<Candidate> filesIn(const fs::path& folder, Take take) {
 
 bool wholeFileOf(DataFile file, const fs::path& path, FileSystemAccess& fileSystem) {
     FileResult result;
-    const auto bytes =
-        readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()), fileSystem);
+    const auto bytes = readWholeFile(
+        path, result, static_cast<std::size_t>(fileSystem.storedPasswordsFileLimit()), fileSystem);
     return bytes && readsAsWhole(file, *bytes);
 }
 

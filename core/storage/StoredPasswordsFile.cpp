@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "core/platform/LockedMemory.h"
-#include "core/platform/Memory.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
@@ -23,7 +22,8 @@ enum class FileRead { read, absent, unreadable };
 FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes,
                                  FileSystemAccess& fileSystem) {
     FileResult result;
-    auto read = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()), fileSystem);
+    auto read = readWholeFile(path, result, static_cast<std::size_t>(fileSystem.storedPasswordsFileLimit()),
+                              fileSystem);
     if (read) {
         bytes = std::move(*read);
         return FileRead::read;
@@ -42,8 +42,8 @@ class SilentPrompt final : public UserPrompt {
 
 bool replaceFormsFile(DataFiles& files, const std::filesystem::path& path, std::string_view bytes,
                       const ReadBackCheck& readBack, UserPrompt& prompt) {
-    if (bytes.size() > storedPasswordsFileLimit()) {
-        reportError(prompt, tooLargeText(bytes.size()) + " The file was not written.");
+    if (const std::uint64_t limit = files.fileSystem->storedPasswordsFileLimit(); bytes.size() > limit) {
+        reportError(prompt, tooLargeText(bytes.size(), limit) + " The file was not written.");
         return false;
     }
     const bool isFormsFile = path == files.formsFilePath || path == encryptedFormsPath(files);
@@ -74,8 +74,9 @@ std::string megabytes(std::uint64_t n) {
 }
 
 // The refusal of a file whose records would not fit in the memory there is; empty when they fit.
-std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed) {
-    const std::uint64_t available = platform::availableMemory();
+std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed,
+                          FileSystemAccess& fileSystem) {
+    const std::uint64_t available = fileSystem.availableMemory();
     if (needed <= available) return {};
     return pathForMessages(path) + " could not be read: its " + std::to_string(records) +
            " records need about " + megabytes(needed) + " of memory, more than the " + megabytes(available) +
@@ -148,7 +149,8 @@ enum class Take { taken, damaged, tooLarge };
 // import, the save after it need is asked for before anything is built. On any failure the list is
 // as it was.
 Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::filesystem::path& path,
-                 UserPrompt& prompt, const ImportOptions* import, std::size_t* extraBytes = nullptr) {
+                 UserPrompt& prompt, FileSystemAccess& fileSystem, const ImportOptions* import,
+                 std::size_t* extraBytes = nullptr) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
     if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestPlainRecord) {
@@ -174,7 +176,7 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
     if (import) {
         const std::uint64_t needed = importMemoryFor(list, records, walk.heapBytes,
                                                      r.remaining() - walk.extraBytes, import->storageMode);
-        if (const std::uint64_t available = platform::availableMemory(); needed > available) {
+        if (const std::uint64_t available = fileSystem.availableMemory(); needed > available) {
             reportError(prompt, notEnoughMemoryToImportText(path) + " Its " + std::to_string(records) +
                                     " records need about " + megabytes(needed) + ", more than the " +
                                     megabytes(available) + " available.");
@@ -182,7 +184,7 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
         }
     } else if (const std::string refusal = memoryRefusal(
                    path, records,
-                   listMemoryFor(kept, records, r.remaining() - records * kSmallestPlainRecord));
+                   listMemoryFor(kept, records, r.remaining() - records * kSmallestPlainRecord), fileSystem);
                !refusal.empty()) {
         reportError(prompt, refusal);
         return Take::tooLarge;
@@ -212,11 +214,10 @@ std::string notEnoughMemoryToImportText(const std::filesystem::path& path) {
     return "Not enough memory to import " + pathForMessages(path) + ".";
 }
 
-std::string tooLargeText(std::uint64_t bytes, bool afterImport) {
+std::string tooLargeText(std::uint64_t bytes, std::uint64_t limit, bool afterImport) {
     return std::string(afterImport ? "With the imported records the stored passwords would take "
                                    : "The stored passwords take ") +
-           megabytes(bytes) + ", more than the " + megabytes(storedPasswordsFileLimit()) +
-           " a password file can hold.";
+           megabytes(bytes) + ", more than the " + megabytes(limit) + " a password file can hold.";
 }
 
 namespace {
@@ -248,7 +249,8 @@ bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, 
         return false;
     }
     std::size_t extraBytes = 0;
-    switch (takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, import, &extraBytes)) {
+    switch (
+        takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, fileSystem, import, &extraBytes)) {
         case Take::damaged:
             if (startup) startup->formsFileUnread = true;
             return false;
@@ -285,7 +287,8 @@ bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesyst
         return false;
     }
     std::size_t extraBytes = 0;
-    if (takeRecords(list, bytes, path, prompt, &options, &extraBytes) != Take::taken) return false;
+    if (takeRecords(list, bytes, path, prompt, *options.fileSystem, &options, &extraBytes) != Take::taken)
+        return false;
     if (options.bytesAfterLastRecord) *options.bytesAfterLastRecord = extraBytes;
     return true;
 }
@@ -323,8 +326,9 @@ bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings&
     const std::string_view text = cipher.plainText;
     const std::uint64_t announced = std::min<std::uint64_t>(
         std::max<std::int64_t>(textRecordCount(text).value_or(0), 0), text.size() / 3);
-    if (const std::string refusal = memoryRefusal(encryptedFormsPath(files), announced,
-                                                  listMemoryFor(list.size(), 3 * announced, text.size()));
+    if (const std::string refusal =
+            memoryRefusal(encryptedFormsPath(files), announced,
+                          listMemoryFor(list.size(), 3 * announced, text.size()), *files.fileSystem);
         decrypted && !refusal.empty()) {
         reportError(prompt, refusal);
         files.formsFileUnread = files.dataFileUnreadable = true;
@@ -370,11 +374,12 @@ bool savePlainStoredPasswords(const StoredPasswordList& list, DataFiles& files,
 
 std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, const SavedSettings& settings,
                                              const StoredPasswordsKeys& keys, bool encrypted,
-                                             UserPrompt& prompt) {
+                                             UserPrompt& prompt, FileSystemAccess& fileSystem) {
+    const std::uint64_t limit = fileSystem.storedPasswordsFileLimit();
     if (!encrypted) {
         const std::uint64_t size = plainStoredPasswordsSize(list);
-        if (size > storedPasswordsFileLimit()) {
-            reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+        if (size > limit) {
+            reportError(prompt, tooLargeText(size, limit) + " forms.dat was not written.");
             return std::nullopt;
         }
         return FormsFileImage{encodePlainStoredPasswords(list), plainReadBack(list.size())};
@@ -382,8 +387,8 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
     if (usesStrongKey(settings)) {
         // The plain layout's records, with the strong header, parameters, salt, nonce and tag.
         const std::uint64_t size = plainStoredPasswordsSize(list) - kFormsHeader.size() + 99;
-        if (size > storedPasswordsFileLimit()) {
-            reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+        if (size > limit) {
+            reportError(prompt, tooLargeText(size, limit) + " forms.dat was not written.");
             return std::nullopt;
         }
         std::optional<StrongImage> strong = strongFormsImage(list, keys, prompt);
@@ -398,8 +403,8 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
         return std::nullopt;
     }
     const std::uint64_t size = encryptedStoredPasswordsSize(list);
-    if (size > storedPasswordsFileLimit()) {
-        reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+    if (size > limit) {
+        reportError(prompt, tooLargeText(size, limit) + " forms.dat was not written.");
         return std::nullopt;
     }
     CipherFile cipher;
@@ -422,7 +427,8 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
 
 bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSettings& settings,
                                   DataFiles& files, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    const std::optional<FormsFileImage> image = formsFileImage(list, settings, keys, true, prompt);
+    const std::optional<FormsFileImage> image =
+        formsFileImage(list, settings, keys, true, prompt, *files.fileSystem);
     if (!image) return false;
     const std::filesystem::path path = encryptedFormsPath(files);
     if (files.formsFileUnread || files.formsFileToKeep) {

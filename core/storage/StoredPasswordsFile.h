@@ -53,16 +53,17 @@ bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSet
 // forms.dat's bytes for `list` (plain, or encrypted with the key in `keys` in the format `settings`
 // names) with the check the written file must pass, which reads the list and the keys and so lives
 // no longer.
-// Nothing, after the reason was reported, for a list that cannot be written: over the size limit, or
-// encrypted with a zero byte in a field.
+// Nothing, after the reason was reported, for a list that cannot be written: over the size limit of
+// the file system it goes to, or encrypted with a zero byte in a field.
 struct FormsFileImage {
     std::string bytes;
     ReadBackCheck readBack;
 };
 std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, const SavedSettings& settings,
                                              const StoredPasswordsKeys& keys, bool encrypted,
-                                             UserPrompt& prompt);
+                                             UserPrompt& prompt,
+                                             FileSystemAccess& fileSystem = realFileSystem());
 
 // "The stored passwords take 629 MB, more than the 512 MB a password file can hold."; after an
 // import, "... would take ...".
-std::string tooLargeText(std::uint64_t bytes, bool afterImport = false);
+std::string tooLargeText(std::uint64_t bytes, std::uint64_t limit, bool afterImport = false);

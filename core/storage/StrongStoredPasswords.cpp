@@ -36,7 +36,8 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
     keys.strongKey.reset();
     FileResult result;
     const auto bytes = readWholeFile(encryptedFormsPath(files), result,
-                                     static_cast<std::size_t>(storedPasswordsFileLimit()), *files.fileSystem);
+                                     static_cast<std::size_t>(files.fileSystem->storedPasswordsFileLimit()),
+                                     *files.fileSystem);
     if (!bytes) {
         if (!result.absent) return true;  // the load says why it cannot be read
         keys.strongKey = StrongKey::establish(password);

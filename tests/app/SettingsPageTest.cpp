@@ -5,12 +5,12 @@
 #include "app/framework/Text.h"
 #include "app/shell/Application.h"
 #include "app/system/InstallationFolder.h"
-#include "core/text/StartCommand.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/Sha256.h"
+#include "core/text/StartCommand.h"
 #include "tests/app/SettingsPageSupport.h"
 #include "tests/support/StoredPasswordFields.h"
 

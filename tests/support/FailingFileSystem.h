@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +36,10 @@ class FailingFileSystem : public FileSystemAccess {
     // Called once settings.dat has taken its staging file's place, before an Apply replaces the
     // other files (so a test can stop the process exactly there).
     std::function<void()> betweenReplacements;
+    // The memory the system can give and the largest password file, when not 0 (so a test needs no
+    // machine short of memory and no half-gigabyte file).
+    std::uint64_t availableMemoryBytes = 0;
+    std::uint64_t fileLimit = 0;
 
     platform::ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxBytes,
                                          std::string& bytes, int& systemError) override {
@@ -86,6 +91,14 @@ class FailingFileSystem : public FileSystemAccess {
         if (refused(to, error) || !FileSystemAccess::replaceFile(from, to, error)) return false;
         if (betweenReplacements && to.filename() == "settings.dat") betweenReplacements();
         return true;
+    }
+
+    std::uint64_t availableMemory() override {
+        return availableMemoryBytes ? availableMemoryBytes : FileSystemAccess::availableMemory();
+    }
+
+    std::uint64_t storedPasswordsFileLimit() override {
+        return fileLimit ? fileLimit : FileSystemAccess::storedPasswordsFileLimit();
     }
 
   private:
