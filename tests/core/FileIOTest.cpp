@@ -570,3 +570,24 @@ TEST(FileIO, AWriteThatRunsOutOfMemoryLeavesTheOldFileAndNoTemporary) {
 #endif
 
 #endif
+
+// A failing file system is handed to one write: any other write, even one made while it runs, goes
+// to the real disk and succeeds.
+TEST(FileIO, AFaultHandedToOneWriteLeavesEveryOtherWriteAlone) {
+    TempFolder folder;
+    folder.write("forms.dat", "old list");
+    FailingFileSystem fullDisk;
+    fullDisk.write.failAfterBytes = 0;
+    EXPECT_FALSE(writeFileAtomically(folder / "forms.dat", "new list", {}, fullDisk).ok);
+    EXPECT_TRUE(writeFileAtomically(folder / "settings.dat", "settings").ok) << "the real disk is not full";
+
+    FailingFileSystem watched;
+    FileResult during;
+    watched.write.beforeReplacing = [&](const fs::path&) {
+        during = writeFileAtomically(folder / "settings.dat", "settings meanwhile");
+    };
+    ASSERT_TRUE(writeFileAtomically(folder / "forms.dat", "new list", {}, watched).ok);
+    EXPECT_TRUE(during.ok) << fileFailureText(during);
+    EXPECT_EQ(folder.read("forms.dat"), "new list");
+    EXPECT_EQ(folder.read("settings.dat"), "settings meanwhile");
+}
