@@ -25,12 +25,14 @@ UINT MainWindow::showRequestMessage() {
     return message;
 }
 
-MainWindow::MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences)
+MainWindow::MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences,
+                       ClipboardClock clipboardClock)
     : settings_(settings),
       files_(files),
       preferences_(preferences),
       store_(settings, files),
-      presetsAndHistory_(preferences, [this] { refreshPages(); }),
+      presetsAndHistory_(
+          preferences, [this] { refreshPages(); }, clipboardClock),
       pages_(settings, files, preferences, store_, *this, presetsAndHistory_) {}
 
 MainWindow::~MainWindow() = default;

@@ -20,9 +20,10 @@ std::wstring maskedEntry(std::int64_t made) {
 
 }  // namespace
 
-PresetsAndHistory::PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage)
+PresetsAndHistory::PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage,
+                                     ClipboardClock clipboardClock)
     : preferences_(preferences), showOnEveryPage_(std::move(showOnEveryPage)) {
-    useClipboardPreferences(&preferences_);
+    useClipboardPreferences(&preferences_, clipboardClock);
 }
 
 PresetsAndHistory::~PresetsAndHistory() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/generators/Clipboard.h"
 #include "app/generators/PasswordGeneratorPage.h"
 #include "app/shell/TrayMenu.h"
 #include "core/UserPrompt.h"
@@ -25,7 +26,8 @@
 class PresetsAndHistory : public PasswordGeneratorPageHost {
   public:
     // `showOnEveryPage` brings every page of the window up to the presets and the rules.
-    PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage);
+    PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage,
+                      ClipboardClock clipboardClock = {});
     ~PresetsAndHistory();
     PresetsAndHistory(const PresetsAndHistory&) = delete;
     PresetsAndHistory& operator=(const PresetsAndHistory&) = delete;

@@ -47,6 +47,8 @@ struct ProgramWindow {
     TempFolder folder;
     ScriptedBoxes boxes;
     FailingFileSystem disk;
+    // The clock the clipboard's clean-up counts on: real seconds unless a test makes them pass faster.
+    ClipboardClock clipboardClock;
     std::unique_ptr<MainWindow> window;
 
     ProgramWindow() {
@@ -99,7 +101,7 @@ struct ProgramWindow {
     NextStart nextStart() const { return nextStartIn(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings(), files(), appPreferences());
+        window = std::make_unique<MainWindow>(settings(), files(), appPreferences(), clipboardClock);
         window->createWindow();
         window->initialize();
         pumpMessages(20);
