@@ -53,8 +53,8 @@ bool matches(const AccessRecord& record, std::string_view password) {
 
 }  // namespace
 
-std::optional<std::string> strongAccessPasswordRecord(std::string_view password) {
-    const Argon2Parameters parameters = setupArgon2Parameters();
+std::optional<std::string> strongAccessPasswordRecord(std::string_view password,
+                                                      const Argon2Parameters& parameters) {
     std::array<std::uint8_t, kStrongSaltBytes> salt{};
     fillSystemRandom(salt.data(), salt.size());
     LockedBuffer hash(kStrongKeyBytes);
@@ -73,8 +73,9 @@ bool matchesStrongAccessPassword(std::string_view text, std::string_view passwor
     return record && matches(*record, password);
 }
 
-bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password) {
-    const std::optional<std::string> record = strongAccessPasswordRecord(password);
+bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password,
+                             const Argon2Parameters& parameters) {
+    const std::optional<std::string> record = strongAccessPasswordRecord(password, parameters);
     if (!record || !preferences.setValue(kAccessPasswordKey, *record)) return false;
     settings.accessPasswordHash.clear();
     return true;

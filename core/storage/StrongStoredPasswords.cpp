@@ -22,7 +22,7 @@ bool usesStrongKey(const SavedSettings& s) {
 
 bool establishStrongEncryption(SavedSettings& settings, StoredPasswordsKeys& keys,
                                std::string_view password) {
-    keys.strongKey = StrongKey::establish(password);
+    keys.strongKey = StrongKey::establish(password, keys.newKeyParameters());
     settings.verifierSalt.clear();
     settings.keySalt.clear();
     settings.ivSalt.clear();
@@ -40,7 +40,7 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
                                      *files.fileSystem);
     if (!bytes) {
         if (!result.absent) return true;  // the load says why it cannot be read
-        keys.strongKey = StrongKey::establish(password);
+        keys.strongKey = StrongKey::establish(password, keys.newKeyParameters());
         return keys.strongKey != nullptr;
     }
     if (!readStrongParameters(*bytes)) return true;  // the load reports the damage

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/resources/resource.h"
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
+#include "core/storage/StrongKey.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/Installation.h"
 
@@ -49,6 +51,9 @@ struct ProgramWindow {
     FailingFileSystem disk;
     // The clock the clipboard's clean-up counts on: real seconds unless a test makes them pass faster.
     ClipboardClock clipboardClock;
+    // The Argon2id parameters the program and prepare() give new strong keys: those measured on this
+    // machine unless a test sets the floor.
+    std::optional<Argon2Parameters> keySetup;
     std::unique_ptr<MainWindow> window;
 
     ProgramWindow() {
@@ -87,6 +92,7 @@ struct ProgramWindow {
         DataFiles previousFiles = dataFilesIn(folder.path());
         StoredPasswordList list;
         StoredPasswordsKeys keys;
+        keys.setupParameters = keySetup;
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous, list, keys);
         RecordingPrompt quiet;
@@ -102,6 +108,7 @@ struct ProgramWindow {
 
     MainWindow& start() {
         window = std::make_unique<MainWindow>(settings(), files(), appPreferences(), clipboardClock);
+        window->store().keys().setupParameters = keySetup;
         window->createWindow();
         window->initialize();
         pumpMessages(20);

@@ -327,12 +327,13 @@ struct AccessInstallation : Installation {
     Preferences preferences;
 
     explicit AccessInstallation(const AccessMove& move) {
+        keys.setupParameters = kArgon2Floor;
         add({{"alice", "pw", "http://a/"}});
         settings.protectWithPassword = 1;
         settings.encryptStoredPasswords = 1;
         if (move.strongBefore) {
             EXPECT_TRUE(establishStrongEncryption(settings, keys, "old words"));
-            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "old door"));
+            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "old door", kArgon2Floor));
         } else {
             establishEncryption(settings, keys, "old words");
             setAccessPassword(settings, "old door");
@@ -391,11 +392,7 @@ struct AccessInstallation : Installation {
     }
 };
 
-class ApplyWithAccessRecord : public testing::Test {
-  protected:
-    ApplyWithAccessRecord() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
-    ~ApplyWithAccessRecord() override { setSetupArgon2ParametersForTesting(std::nullopt); }
-};
+using ApplyWithAccessRecord = testing::Test;
 
 }  // namespace
 
@@ -590,8 +587,8 @@ TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
     for (const bool strongBefore : {false, true}) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(change.name) + (strongBefore ? ", strong key" : ", compatible key"));
-            setSetupArgon2ParametersForTesting(kArgon2Floor);
             Installation installation;
+            installation.keys.setupParameters = kArgon2Floor;
             installation.add(someRecords());
             installation.settings.encryptStoredPasswords = true;
             if (strongBefore)
@@ -620,7 +617,6 @@ TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
             EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                            installation.keys, false, installation.prompt),
                       ApplyWrite::NotWritten);
-            setSetupArgon2ParametersForTesting(std::nullopt);
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind("The stored passwords are locked: ", 0), 0u)
                 << installation.prompt.boxes[0].text;
