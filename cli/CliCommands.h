@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/storage/FileSystemAccess.h"
+
 namespace CLI {
 class App;
 }
@@ -109,14 +111,21 @@ void addNumbersCommand(CLI::App& tool, NumbersOptions& options, const TypedArgum
 void addPresetsCommand(CLI::App& tool, PresetsOptions& options, const TypedArguments& typed);
 void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArguments& typed);
 
-int runPasswordsCommand(const PasswordsOptions& options, std::ostream& out, std::ostream& err);
-int runStrengthCommand(const StrengthOptions& options, std::ostream& out, std::ostream& err);
+int runPasswordsCommand(const PasswordsOptions& options, std::ostream& out, std::ostream& err,
+                        FileSystemAccess& fileSystem);
+int runStrengthCommand(const StrengthOptions& options, std::ostream& out, std::ostream& err,
+                       FileSystemAccess& fileSystem);
 // The word options of 'passphrases' and 'strength'.
 void addWordRuleOptions(CLI::App& command, WordRuleOptions& words, const TypedArguments& typed);
 // True when 'strength' is asked about passphrases: a word option, or a word preset.
 bool asksForWordStrength(const StrengthOptions& options);
-int runPassphraseStrengthCommand(const StrengthOptions& options, std::ostream& out, std::ostream& err);
-int runPassphrasesCommand(const PassphrasesOptions& options, std::ostream& out, std::ostream& err);
-int runNumbersCommand(const NumbersOptions& options, std::ostream& out, std::ostream& err);
-int runPresetsCommand(const PresetsOptions& options, std::ostream& out, std::ostream& err);
-int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
+int runPassphraseStrengthCommand(const StrengthOptions& options, std::ostream& out, std::ostream& err,
+                                 FileSystemAccess& fileSystem);
+int runPassphrasesCommand(const PassphrasesOptions& options, std::ostream& out, std::ostream& err,
+                          FileSystemAccess& fileSystem);
+int runNumbersCommand(const NumbersOptions& options, std::ostream& out, std::ostream& err,
+                      FileSystemAccess& fileSystem);
+int runPresetsCommand(const PresetsOptions& options, std::ostream& out, std::ostream& err,
+                      FileSystemAccess& fileSystem);
+int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+                     FileSystemAccess& fileSystem);

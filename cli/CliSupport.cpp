@@ -25,9 +25,11 @@ std::string countOf(std::size_t count, const std::string& noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
-std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
+std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt,
+                                                 FileSystemAccess& fileSystem) {
     FolderSettings found;
     useInstallFolder(found.files, folder);
+    found.files.fileSystem = &fileSystem;
     if (!loadSettings(found.settings, found.files, prompt) && !found.files.settingsFileMissing)
         return std::nullopt;
     return found;

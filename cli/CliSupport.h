@@ -29,4 +29,5 @@ struct FolderSettings {
 };
 
 // An unreadable settings.dat has been reported through `prompt` and gives nullopt.
-std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt);
+std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt,
+                                                 FileSystemAccess& fileSystem);

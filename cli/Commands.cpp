@@ -2,9 +2,9 @@
 
 #include "cli/ToolCommandLine.h"
 
-int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                 std::ostream& err) {
+int runTokenwerk(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+                 FileSystemAccess& fileSystem) {
     ToolCommandLine commandLine;
     if (const auto done = commandLine.parse(args, out, err)) return *done;
-    return commandLine.run(in, out, err);
+    return commandLine.run(in, out, err, fileSystem);
 }

@@ -146,11 +146,12 @@ void addPasswordsCommand(CLI::App& tool, PasswordsOptions& options, const TypedA
     options.command = {"passwords", usageOf(*command)};
 }
 
-int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::ostream& err) {
+int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::ostream& err,
+                        FileSystemAccess& fileSystem) {
     if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
 
     CliPrompt prompt(err, given.answerYes);
-    auto loaded = loadFolderSettings(given.folder, prompt);
+    auto loaded = loadFolderSettings(given.folder, prompt, fileSystem);
     if (!loaded) return kExitWarning;
     SavedSettings& settings = loaded->settings;
     std::int32_t count = 1;
@@ -187,12 +188,13 @@ void addStrengthCommand(CLI::App& tool, StrengthOptions& options, const TypedArg
     options.command = {"strength", usageOf(*command)};
 }
 
-int runStrengthCommand(const StrengthOptions& given, std::ostream& out, std::ostream& err) {
+int runStrengthCommand(const StrengthOptions& given, std::ostream& out, std::ostream& err,
+                       FileSystemAccess& fileSystem) {
     if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
-    if (asksForWordStrength(given)) return runPassphraseStrengthCommand(given, out, err);
+    if (asksForWordStrength(given)) return runPassphraseStrengthCommand(given, out, err, fileSystem);
 
     CliPrompt prompt(err, false);
-    auto loaded = loadFolderSettings(given.folder, prompt);
+    auto loaded = loadFolderSettings(given.folder, prompt, fileSystem);
     if (!loaded) return kExitWarning;
     std::int32_t count = 1;
     if (auto failed =
@@ -249,11 +251,12 @@ void addNumbersCommand(CLI::App& tool, NumbersOptions& options, const TypedArgum
     options.command = {"numbers", usageOf(*command)};
 }
 
-int runNumbersCommand(const NumbersOptions& given, std::ostream& out, std::ostream& err) {
+int runNumbersCommand(const NumbersOptions& given, std::ostream& out, std::ostream& err,
+                      FileSystemAccess& fileSystem) {
     if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
 
     CliPrompt prompt(err, given.answerYes);
-    auto loaded = loadFolderSettings(given.folder, prompt);
+    auto loaded = loadFolderSettings(given.folder, prompt, fileSystem);
     if (!loaded) return kExitWarning;
     SavedSettings& settings = loaded->settings;
     if (given.low) {

@@ -38,10 +38,11 @@ struct PassphraseRequest {
 };
 
 std::optional<int> passphraseOptions(const PassphraseRequest& given, CliPrompt& prompt, std::ostream& err,
-                                     const CommandName& command, PassphraseJobOptions& options) {
-    auto loaded = loadFolderSettings(given.folder, prompt);
+                                     const CommandName& command, PassphraseJobOptions& options,
+                                     FileSystemAccess& fileSystem) {
+    auto loaded = loadFolderSettings(given.folder, prompt, fileSystem);
     if (!loaded) return kExitWarning;
-    const auto preferences = loadFolderPreferences(given.folder, prompt);
+    const auto preferences = loadFolderPreferences(given.folder, prompt, fileSystem);
     if (!preferences) return kExitWarning;
     PassphraseChoice words{true, preferences->passphraseRules, preferences->wordList};
     std::int32_t count = 1;
@@ -143,13 +144,14 @@ void addPassphrasesCommand(CLI::App& tool, PassphrasesOptions& options, const Ty
     options.command = {"passphrases", usageOf(*command)};
 }
 
-int runPassphrasesCommand(const PassphrasesOptions& given, std::ostream& out, std::ostream& err) {
+int runPassphrasesCommand(const PassphrasesOptions& given, std::ostream& out, std::ostream& err,
+                          FileSystemAccess& fileSystem) {
     if (const auto refused = refuseFolder(given.folder, err, given.command)) return *refused;
     CliPrompt prompt(err, given.answerYes);
     PassphraseJobOptions options;
     if (auto failed =
             passphraseOptions({given.folder, given.preset, given.count, given.noDuplicates, given.words},
-                              prompt, err, given.command, options))
+                              prompt, err, given.command, options, fileSystem))
         return *failed;
     std::unique_ptr<IndexSource> source = std::make_unique<SecureRandom>();
     if (given.insecureSeed) {
@@ -186,7 +188,8 @@ bool asksForWordStrength(const StrengthOptions& given) {
     return found && found->passphrases;
 }
 
-int runPassphraseStrengthCommand(const StrengthOptions& given, std::ostream& out, std::ostream& err) {
+int runPassphraseStrengthCommand(const StrengthOptions& given, std::ostream& out, std::ostream& err,
+                                 FileSystemAccess& fileSystem) {
     const PasswordRuleOptions& rules = given.rules;
     if (rules.length || !rules.useSets.empty() || rules.noDuplicateCharacters)
         return usageError(err,
@@ -196,7 +199,7 @@ int runPassphraseStrengthCommand(const StrengthOptions& given, std::ostream& out
     PassphraseJobOptions options;
     if (auto failed = passphraseOptions(
             {given.folder, rules.preset, rules.count, rules.noDuplicatePasswords, given.words}, prompt, err,
-            given.command, options))
+            given.command, options, fileSystem))
         return *failed;
     const RuleStrength strength = passphraseStrength(options);
     out << strengthLine(strength.bits, strength.exact) << '\n';

@@ -20,9 +20,10 @@ constexpr const char* kPresetsAbout =
 
 }  // namespace
 
-std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& folder, UserPrompt& prompt) {
+std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& folder, UserPrompt& prompt,
+                                                 FileSystemAccess& fileSystem) {
     Preferences preferences;
-    PreferencesFile file(folder, PreferencesFile::Damaged::LeaveAsItIs);
+    PreferencesFile file(folder, PreferencesFile::Damaged::LeaveAsItIs, fileSystem);
     if (file.load(preferences, prompt) == PreferencesFile::Outcome::Unreadable) return std::nullopt;
     return preferences;
 }
@@ -56,12 +57,13 @@ void addPresetsCommand(CLI::App& tool, PresetsOptions& options, const TypedArgum
     options.command = {"presets", usageOf(*command)};
 }
 
-int runPresetsCommand(const PresetsOptions& options, std::ostream& out, std::ostream& err) {
+int runPresetsCommand(const PresetsOptions& options, std::ostream& out, std::ostream& err,
+                      FileSystemAccess& fileSystem) {
     const std::filesystem::path& folder = options.folder;
     if (const auto refused = refuseFolder(folder, err, options.command)) return *refused;
 
     CliPrompt prompt(err, false);
-    const auto preferences = loadFolderPreferences(folder, prompt);
+    const auto preferences = loadFolderPreferences(folder, prompt, fileSystem);
     if (!preferences) return kExitWarning;
     const auto line = [&](const std::string& name) {
         const bool active = samePresetName(name, preferences->activePreset);

@@ -7,11 +7,13 @@
 
 #include "core/SavedSettings.h"
 #include "core/UserPrompt.h"
+#include "core/storage/FileSystemAccess.h"
 #include "core/storage/Preferences.h"
 
 // The presets of an installation folder's preferences.ini (the defaults when there is none; a
 // damaged file is reported and left as it is). An unreadable file has been reported: nullopt.
-std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& folder, UserPrompt& prompt);
+std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& folder, UserPrompt& prompt,
+                                                 FileSystemAccess& fileSystem = realFileSystem());
 
 // Loads the rules of preset `typedName` (as typed on the command line) into `settings` (which hold the
 // folder's settings.dat) and its count into `passwordCount`; "Default" leaves them as they are. Sets the

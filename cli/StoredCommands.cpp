@@ -91,14 +91,14 @@ bool saveImportedList(FolderSettings& folder, const StoredPasswordsStore& store,
 // files' finished state; the folder's lock is held only for that. The exit code when it cannot be
 // done.
 std::optional<int> settleInterruptedApply(const std::filesystem::path& folder, CliPrompt& prompt,
-                                          std::ostream& err) {
-    if (!hasUnsettledReplacement(folder)) return std::nullopt;
+                                          std::ostream& err, FileSystemAccess& fileSystem) {
+    if (!hasUnsettledReplacement(folder, fileSystem)) return std::nullopt;
     const FolderLock folderLock(folder, kFolderLockPatience);
     if (!folderLock.held()) {
         err << "tokenwerk: " << folderLock.failure() << '\n';
         return kExitWarning;
     }
-    if (!finishInterruptedApply(folder, prompt)) return kExitWarning;
+    if (!finishInterruptedApply(folder, prompt, fileSystem)) return kExitWarning;
     return std::nullopt;
 }
 
@@ -135,10 +135,10 @@ std::optional<int> askPassword(const StoredOptions& options, AskedPassword& pass
 // The password an encrypted list needs, asked before the folder is locked; nothing is checked or
 // reported here, since the files are read again, checked and reported under the lock.
 std::optional<int> askPasswordIfNeeded(const StoredOptions& options, AskedPassword& password,
-                                       std::istream& in, std::ostream& err) {
+                                       std::istream& in, std::ostream& err, FileSystemAccess& fileSystem) {
     std::ostream quiet(nullptr);
     CliPrompt silent(quiet, false);
-    auto peek = loadFolderSettings(options.folder, silent);
+    auto peek = loadFolderSettings(options.folder, silent, fileSystem);
     if (!peek) return std::nullopt;
     StoredPasswordsStore store(peek->settings, peek->files);
     store.start(silent);
@@ -151,8 +151,8 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, AskedPasswo
 // still unknown). The exit code when that fails.
 std::optional<int> openFolder(const StoredOptions& options, FolderSettings& folder,
                               StoredPasswordsStore& store, AskedPassword& password, std::istream& in,
-                              std::ostream& err, CliPrompt& prompt) {
-    auto loaded = loadFolderSettings(options.folder, prompt);
+                              std::ostream& err, CliPrompt& prompt, FileSystemAccess& fileSystem) {
+    auto loaded = loadFolderSettings(options.folder, prompt, fileSystem);
     if (!loaded) return kExitWarning;
     folder = std::move(*loaded);
     store.start(prompt);
@@ -298,12 +298,14 @@ void addStoredCommand(CLI::App& tool, StoredOptions& options, const TypedArgumen
     }
 }
 
-int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+                     FileSystemAccess& fileSystem) {
     if (const auto refused = refuseFolder(options.folder, err, options.command)) return *refused;
     if (options.action == StoredAction::Import) {
         const std::string_view file = withoutOuterSpaces(options.file);
-        if (auto problem = file.empty() ? std::nullopt
-                                        : importFileProblem(std::string(file), storedPasswordsFileLimit())) {
+        if (auto problem =
+                file.empty() ? std::nullopt
+                             : importFileProblem(std::string(file), fileSystem.storedPasswordsFileLimit())) {
             err << "tokenwerk: " << *problem << '\n';
             return kExitWarning;
         }
@@ -314,8 +316,9 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
     StoredPasswordsStore store(folder.settings, folder.files);
     AskedPassword password;
     if (options.action != StoredAction::Import) {
-        if (const auto code = settleInterruptedApply(options.folder, prompt, err)) return *code;
-        if (const auto code = openFolder(options, folder, store, password, in, err, prompt)) return *code;
+        if (const auto code = settleInterruptedApply(options.folder, prompt, err, fileSystem)) return *code;
+        if (const auto code = openFolder(options, folder, store, password, in, err, prompt, fileSystem))
+            return *code;
     }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
@@ -323,7 +326,7 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
     // writer; the files are read under the lock, as that writer may have changed them meanwhile.
     FolderLock folderLock;
     if (options.action == StoredAction::Import) {
-        if (const auto code = askPasswordIfNeeded(options, password, in, err)) return *code;
+        if (const auto code = askPasswordIfNeeded(options, password, in, err, fileSystem)) return *code;
         std::error_code error;
         if (!std::filesystem::is_directory(options.folder, error)) {
             err << "tokenwerk: cannot reach folder '" << pathForMessages(options.folder)
@@ -335,8 +338,9 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
             err << "tokenwerk: " << folderLock.failure() << '\n';
             return kExitWarning;
         }
-        if (!finishInterruptedApply(options.folder, prompt)) return kExitWarning;
-        if (const auto code = openFolder(options, folder, store, password, in, err, prompt)) return *code;
+        if (!finishInterruptedApply(options.folder, prompt, fileSystem)) return kExitWarning;
+        if (const auto code = openFolder(options, folder, store, password, in, err, prompt, fileSystem))
+            return *code;
     }
 
     switch (options.action) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include "core/text/Hex.h"
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined, which are
@@ -123,7 +125,6 @@ std::optional<std::string> utf8ToWindows1252(std::string_view text) {
 }
 
 std::string escapedField(std::string_view field) {
-    static const char* hex = "0123456789abcdef";
     std::string out;
     // A byte becomes at most four ("\xHH"): room at once, so a stored password leaves no shorter
     // copy behind as the text grows.
@@ -153,8 +154,7 @@ std::string escapedField(std::string_view field) {
                 break;
             default:
                 out += "\\x";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xF];
+                appendHex(out, byte);
         }
     }
     flushPlain(field.size());
@@ -212,10 +212,8 @@ std::string jsonString(std::string_view text) {
             out += '\\';
             out += c;
         } else if (byte < 0x20) {
-            static const char* hex = "0123456789abcdef";
             out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
+            appendHex(out, byte);
         } else {
             appendWindows1252AsUtf8(out, &c, &c + 1);
         }

@@ -112,11 +112,13 @@ std::optional<int> ToolCommandLine::showHelpFor(const std::vector<std::string>& 
     return kExitOk;
 }
 
-int ToolCommandLine::run(std::istream& in, std::ostream& out, std::ostream& err) const {
-    if (tool_->got_subcommand("passwords")) return runPasswordsCommand(passwords_, out, err);
-    if (tool_->got_subcommand("passphrases")) return runPassphrasesCommand(passphrases_, out, err);
-    if (tool_->got_subcommand("strength")) return runStrengthCommand(strength_, out, err);
-    if (tool_->got_subcommand("numbers")) return runNumbersCommand(numbers_, out, err);
-    if (tool_->got_subcommand("presets")) return runPresetsCommand(presets_, out, err);
-    return runStoredCommand(stored_, in, out, err);
+int ToolCommandLine::run(std::istream& in, std::ostream& out, std::ostream& err,
+                         FileSystemAccess& fileSystem) const {
+    if (tool_->got_subcommand("passwords")) return runPasswordsCommand(passwords_, out, err, fileSystem);
+    if (tool_->got_subcommand("passphrases"))
+        return runPassphrasesCommand(passphrases_, out, err, fileSystem);
+    if (tool_->got_subcommand("strength")) return runStrengthCommand(strength_, out, err, fileSystem);
+    if (tool_->got_subcommand("numbers")) return runNumbersCommand(numbers_, out, err, fileSystem);
+    if (tool_->got_subcommand("presets")) return runPresetsCommand(presets_, out, err, fileSystem);
+    return runStoredCommand(stored_, in, out, err, fileSystem);
 }

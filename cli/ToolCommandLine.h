@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "core/storage/FileSystemAccess.h"
 
 // The tool's whole command line as CLI11 parses it: every command with its options, help and
 // version, and what the parse filled in.
@@ -22,8 +23,8 @@ class ToolCommandLine {
     // with the command's usage.
     std::optional<int> parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-    // Runs the command the parse found.
-    int run(std::istream& in, std::ostream& out, std::ostream& err) const;
+    // Runs the command the parse found, on the folder's files through `fileSystem`.
+    int run(std::istream& in, std::ostream& out, std::ostream& err, FileSystemAccess& fileSystem) const;
 
     // The parser, for checking that the documentation names every option.
     const CLI::App& parser() const { return *tool_; }

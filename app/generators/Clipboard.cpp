@@ -17,9 +17,13 @@ UINT_PTR& cleanupTimer() {
     return timer;
 }
 
-UINT& millisecondsPerSecond() {
-    static UINT milliseconds = 1000;
-    return milliseconds;
+ClipboardClock& clockInUse() {
+    static ClipboardClock clock;
+    return clock;
+}
+
+UINT millisecondsPerSecond() {
+    return clockInUse().millisecondsPerSecond == 0 ? 1000 : clockInUse().millisecondsPerSecond;
 }
 
 const Preferences*& preferencesInUse() {
@@ -33,7 +37,7 @@ std::int32_t delayInSeconds() {
 }
 
 std::uint64_t now() {
-    // Scaled so that the core's seconds last what the test asks for.
+    // Scaled so that the core's seconds last what the clock says.
     return GetTickCount64() * 1000 / millisecondsPerSecond();
 }
 
@@ -171,8 +175,9 @@ void copySecretToClipboard(HWND owner, std::string_view secret) {
     copyToClipboard(owner, secret, Content::OneSecret);
 }
 
-void useClipboardPreferences(const Preferences* preferences) {
+void useClipboardPreferences(const Preferences* preferences, ClipboardClock clock) {
     preferencesInUse() = preferences;
+    clockInUse() = clock;
 }
 
 void emptyClipboardAtExit() {
@@ -184,8 +189,4 @@ void emptyClipboardAtExit() {
 void forgetClipboardCleanup() {
     stopTimer();
     cleanup().forget();
-}
-
-void setClipboardSecondForTesting(UINT milliseconds) {
-    millisecondsPerSecond() = milliseconds == 0 ? 1000 : milliseconds;
 }

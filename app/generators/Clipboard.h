@@ -18,15 +18,18 @@ void copyTextToClipboard(HWND owner, std::string_view text);
 // always emptied after the delay.
 void copySecretToClipboard(HWND owner, std::string_view secret);
 
+// How the clean-up delay is counted: one second of it lasts `millisecondsPerSecond` of the system's
+// tick count. The program counts real seconds; a test hands the program faster ones.
+struct ClipboardClock {
+    UINT millisecondsPerSecond = 1000;
+};
+
 // The preferences whose clean-up delay a copied secret waits for, read at each copy, so that a
-// delay applied later counts from the next copy on; the program's own, from its start to its end.
-// Without any (null), the default delay.
-void useClipboardPreferences(const Preferences* preferences);
+// delay applied later counts from the next copy on, and the clock it is counted on; the program's
+// own, from its start to its end. Without any (null), the default delay on the real clock.
+void useClipboardPreferences(const Preferences* preferences, ClipboardClock clock = {});
 
 // At exit: empties the clipboard when it still holds a secret waiting for its clean-up.
 void emptyClipboardAtExit();
 // The clean-up delay was turned off: nothing is emptied any more.
 void forgetClipboardCleanup();
-
-// Test seam: how long one second of the clean-up delay lasts (0 restores 1000 ms).
-void setClipboardSecondForTesting(UINT milliseconds);

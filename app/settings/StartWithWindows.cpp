@@ -2,7 +2,7 @@
 
 #include "app/framework/Handles.h"
 #include "app/system/InstallationFolder.h"
-#include "core/platform/StartCommand.h"
+#include "core/text/StartCommand.h"
 
 namespace {
 

@@ -25,12 +25,14 @@ UINT MainWindow::showRequestMessage() {
     return message;
 }
 
-MainWindow::MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences)
+MainWindow::MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences,
+                       ClipboardClock clipboardClock)
     : settings_(settings),
       files_(files),
       preferences_(preferences),
       store_(settings, files),
-      presetsAndHistory_(preferences, [this] { refreshPages(); }),
+      presetsAndHistory_(
+          preferences, [this] { refreshPages(); }, clipboardClock),
       pages_(settings, files, preferences, store_, *this, presetsAndHistory_) {}
 
 MainWindow::~MainWindow() = default;
@@ -53,7 +55,7 @@ int MainWindow::initialize() {
     if (files_.dataFileUnreadable) return 0;
     // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
     // stops the start, since the program would replace it with the defaults.
-    if (!presetsAndHistory_.load(files_.installFolder, prompt)) return 0;
+    if (!presetsAndHistory_.load(files_.installFolder, prompt, *files_.fileSystem)) return 0;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window size is pixels at 100 %; a saved size is the user's own and stays.

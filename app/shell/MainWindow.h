@@ -37,7 +37,9 @@ class MainWindow : public Window, private SettingsPageHost {
 
     // The window loads into and saves from the data its owner hands it: the saved settings, the data
     // files' place and state, and what preferences.ini holds.
-    MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences);
+    // The clipboard's clean-up delay is counted on `clipboardClock` (real seconds but in tests).
+    MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences,
+               ClipboardClock clipboardClock = {});
     ~MainWindow() override;
 
     // Creates the window itself (hidden, no size yet).

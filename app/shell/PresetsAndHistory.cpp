@@ -20,17 +20,19 @@ std::wstring maskedEntry(std::int64_t made) {
 
 }  // namespace
 
-PresetsAndHistory::PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage)
+PresetsAndHistory::PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage,
+                                     ClipboardClock clipboardClock)
     : preferences_(preferences), showOnEveryPage_(std::move(showOnEveryPage)) {
-    useClipboardPreferences(&preferences_);
+    useClipboardPreferences(&preferences_, clipboardClock);
 }
 
 PresetsAndHistory::~PresetsAndHistory() {
     useClipboardPreferences(nullptr);
 }
 
-bool PresetsAndHistory::load(const std::filesystem::path& folder, UserPrompt& prompt) {
-    file_.emplace(folder);
+bool PresetsAndHistory::load(const std::filesystem::path& folder, UserPrompt& prompt,
+                             FileSystemAccess& fileSystem) {
+    file_.emplace(folder, PreferencesFile::Damaged::KeepAside, fileSystem);
     return file_->load(preferences_, prompt) != PreferencesFile::Outcome::Unreadable;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/generators/Clipboard.h"
 #include "app/generators/PasswordGeneratorPage.h"
 #include "app/shell/TrayMenu.h"
 #include "core/UserPrompt.h"
@@ -25,7 +26,8 @@
 class PresetsAndHistory : public PasswordGeneratorPageHost {
   public:
     // `showOnEveryPage` brings every page of the window up to the presets and the rules.
-    PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage);
+    PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage,
+                      ClipboardClock clipboardClock = {});
     ~PresetsAndHistory();
     PresetsAndHistory(const PresetsAndHistory&) = delete;
     PresetsAndHistory& operator=(const PresetsAndHistory&) = delete;
@@ -33,7 +35,7 @@ class PresetsAndHistory : public PasswordGeneratorPageHost {
     // Reads preferences.ini in `folder`. A damaged one is kept aside and reported; false when it is
     // there but could not be read (reported): the program must not start, since it would replace
     // the file with the defaults.
-    bool load(const std::filesystem::path& folder, UserPrompt& prompt);
+    bool load(const std::filesystem::path& folder, UserPrompt& prompt, FileSystemAccess& fileSystem);
     // Writes preferences.ini; false (reported) when it was not written. Before a load nothing was
     // read, so nothing is written.
     bool save(UserPrompt& prompt);

@@ -75,9 +75,9 @@ void ImportExportPage::importFile() {
         return;
     }
     const auto countBefore = static_cast<int>(store_.records().size());
-    if (!importStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
-                                       std::filesystem::path(chosen->path),
-                                       importLayoutForChoice(chosen->choice), prompt))
+    if (!importStoredPasswordsFromFile(
+            store_.records(), store_.keys().storageMode, std::filesystem::path(chosen->path),
+            importLayoutForChoice(chosen->choice), prompt, nullptr, *files_.fileSystem))
         return;
     showDoneNote(L"Imported " + recordCount(static_cast<int>(store_.records().size()) - countBefore) +
                  L" from " + shownFileName(chosen->path) + L".");
@@ -88,7 +88,7 @@ void ImportExportPage::importCsvFile(const std::wstring& chosen) {
     WindowPrompt prompt(hwnd());
     CsvImportSummary summary;
     if (!importCsvStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
-                                          std::filesystem::path(chosen), prompt, summary))
+                                          std::filesystem::path(chosen), prompt, summary, *files_.fileSystem))
         return;
     showDoneNote(L"Imported " + recordCount(static_cast<int>(summary.added)) + L" from " +
                  shownFileName(chosen) + L": " + widen(csvImportSummaryText(summary)) + L".");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/framework/SystemLibrary.h"
-#include "core/platform/StartCommand.h"
+#include "core/text/StartCommand.h"
 
 std::filesystem::path executableFolder() {
     std::wstring path(MAX_PATH, L'\0');

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 // Reading a data file whole, as the operating system allows it. Only a regular file is opened, and
@@ -25,12 +24,5 @@ enum class ReadStatus {
 // error code) of a failure.
 ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes,
                            int& systemError);
-
-// Test seam: the error number the first look at `path` fails with (0: none), so a test can give a
-// file the failures a disk or a network share gives (EIO, ESTALE). An empty function restores
-// the real calls.
-void setReadErrorForTesting(std::function<int(const std::filesystem::path&)> error);
-// The error the seam gives `path`, 0 for none: each system's reader asks it first.
-int readErrorForTesting(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -35,8 +35,8 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxByt
     systemError = 0;
     // A look before the open, so that nothing but a regular file is ever opened.
     struct stat named {};
-    int error = readErrorForTesting(path);
-    if (error == 0 && ::stat(path.c_str(), &named) != 0) error = errno;
+    int error = 0;
+    if (::stat(path.c_str(), &named) != 0) error = errno;
     if (error == ENOENT) {
         struct stat link {};
         if (::lstat(path.c_str(), &link) == 0) return ReadStatus::brokenLink;

@@ -41,10 +41,6 @@ ReadStatus readRegularFile(const std::filesystem::path& path, std::size_t maxByt
     bytes.clear();
     systemError = 0;
     if (isDeviceName(path)) return ReadStatus::notRegular;
-    if (const int injected = readErrorForTesting(path)) {
-        systemError = injected;
-        return ReadStatus::failed;
-    }
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();

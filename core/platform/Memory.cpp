@@ -1,34 +1,15 @@
+// The parts of the memory figures every system shares: the control groups' limits, read from their
+// files. The system's own figures are in MemoryWindows.cpp and MemoryPosix.cpp.
 #include "core/platform/Memory.h"
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-
-#if defined(_WIN32)
-// GlobalMemoryStatusEx, declared here so that the portable core never includes the Windows headers.
-namespace winmemory {
-struct MemoryStatus {
-    unsigned long length;
-    unsigned long load;
-    unsigned long long totalPhysical, availablePhysical;
-    unsigned long long totalPageFile, availablePageFile;
-    unsigned long long totalVirtual, availableVirtual;
-    unsigned long long availableExtendedVirtual;
-};
-extern "C" __declspec(dllimport) int __stdcall GlobalMemoryStatusEx(MemoryStatus* status);
-}  // namespace winmemory
-#else
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace platform {
 
 namespace {
-
-std::uint64_t testAvailable = 0;
 
 // The first number of a small system file; nothing when it is missing or holds no number ("max").
 std::optional<std::uint64_t> numberIn(const std::filesystem::path& file) {
@@ -92,87 +73,5 @@ std::optional<std::uint64_t> controlGroupMemoryLeft(std::string_view procSelfCgr
     }
     return least;
 }
-
-void setAvailableMemoryForTesting(std::uint64_t bytes) {
-    testAvailable = bytes;
-}
-
-#if defined(_WIN32)
-
-std::uint64_t availableMemory() {
-    if (testAvailable) return testAvailable;
-    winmemory::MemoryStatus status{};
-    status.length = sizeof status;
-    if (!winmemory::GlobalMemoryStatusEx(&status)) return ~std::uint64_t{0};
-    return std::min<std::uint64_t>(status.availablePhysical, status.availableVirtual);
-}
-
-std::uint64_t installedMemory() {
-    winmemory::MemoryStatus status{};
-    status.length = sizeof status;
-    return winmemory::GlobalMemoryStatusEx(&status) ? status.totalPhysical : 0;
-}
-
-#else
-
-namespace {
-
-std::uint64_t physicalMemoryAvailable() {
-    // MemAvailable counts the caches the kernel gives back; free pages alone would refuse too much.
-    std::ifstream info("/proc/meminfo");
-    const std::string key = "MemAvailable:";
-    for (std::string line; std::getline(info, line);)
-        if (line.compare(0, key.size(), key) == 0) return std::stoull(line.substr(key.size())) * 1024;
-    const long pages = ::sysconf(_SC_AVPHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return ~std::uint64_t{0};
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-// A line "Key:   123 kB" of /proc/self/status, in bytes.
-std::optional<std::uint64_t> processStatusBytes(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, key.size(), key) == 0 && line.size() > key.size() && line[key.size()] == ':') {
-            std::istringstream value(line.substr(key.size() + 1));
-            std::uint64_t kilobytes = 0;
-            if (value >> kilobytes) return kilobytes * 1024;
-        }
-    return std::nullopt;
-}
-
-// What a resource limit (ulimit -v, ulimit -d) leaves beyond the part of it in use.
-std::optional<std::uint64_t> limitLeft(int resource, const std::string& usedKey) {
-    rlimit limit{};
-    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
-    const std::uint64_t used = processStatusBytes(usedKey).value_or(0);
-    return limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-}
-
-std::string processControlGroups() {
-    std::ifstream in("/proc/self/cgroup");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
-std::uint64_t availableMemory() {
-    if (testAvailable) return testAvailable;
-    std::uint64_t available = physicalMemoryAvailable();
-    for (const std::optional<std::uint64_t> left :
-         {limitLeft(RLIMIT_AS, "VmSize"), limitLeft(RLIMIT_DATA, "VmData"),
-          controlGroupMemoryLeft(processControlGroups(), "/sys/fs/cgroup")})
-        if (left) available = std::min(available, *left);
-    return available;
-}
-
-std::uint64_t installedMemory() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
-#endif
 
 }  // namespace platform

@@ -24,7 +24,4 @@ std::optional<std::uint64_t> controlGroupMemoryLeft(std::string_view procSelfCgr
 // The physical memory the machine has in all (0 when the system does not say).
 std::uint64_t installedMemory();
 
-// Test seam: the memory availableMemory reports (0 restores the system's figure).
-void setAvailableMemoryForTesting(std::uint64_t bytes);
-
 }  // namespace platform

@@ -17,16 +17,6 @@ namespace {
 constexpr const char* kSettingsName = "settings.dat";
 constexpr const char* kFormsName = "forms.dat";
 
-std::function<void()>& betweenReplacements() {
-    static std::function<void()> hook;
-    return hook;
-}
-
-std::function<bool(const std::filesystem::path&)>& replacementRefused() {
-    static std::function<bool(const std::filesystem::path&)> refused;
-    return refused;
-}
-
 void reportError(UserPrompt& prompt, const std::string& text) {
     prompt.report(Severity::error, text);
 }
@@ -49,17 +39,20 @@ std::string failureOf(const char* name, const char* what, const FileResult& resu
     return sentence(std::string(name) + " could not be " + what + ": " + reasonOf(result));
 }
 
-// One file of the pair: the file a write replaces (a link's destination) and its staging file.
+// One file of the pair: the file a write replaces (a link's destination), its staging file and the
+// file system both are reached through.
 struct PairFile {
     const char* name;
     std::filesystem::path destination;
     std::filesystem::path staging;
+    FileSystemAccess* fileSystem;
 };
 
-std::optional<PairFile> pairFile(const char* name, const std::filesystem::path& path, FileResult& result) {
+std::optional<PairFile> pairFile(const char* name, const std::filesystem::path& path, FileResult& result,
+                                 FileSystemAccess& fileSystem) {
     const std::optional<std::filesystem::path> destination = writeDestination(path, result);
     if (!destination) return std::nullopt;
-    return PairFile{name, *destination, applyStagingPath(*destination)};
+    return PairFile{name, *destination, applyStagingPath(*destination), &fileSystem};
 }
 
 // Whether a staging file is there; nothing when that cannot be told (only "no such file" is absence).
@@ -110,9 +103,7 @@ std::filesystem::path folderOf(const PairFile& file) {
 // step goes on, never undone as if it had not happened.
 bool replaceWithStaging(const PairFile& file, FileResult& result, UserPrompt& prompt) {
     platform::SystemError failure;
-    if (replacementRefused() && replacementRefused()(file.destination)) {
-        failure = {FileCause::accessDenied, "access is denied"};
-    } else if (platform::replaceFile(file.staging, file.destination, failure)) {
+    if (file.fileSystem->replaceFile(file.staging, file.destination, failure)) {
         if (!platform::syncFolder(folderOf(file), failure))
             reportError(prompt, std::string(file.name) +
                                     " was replaced, but its folder could not be flushed to the disk: " +
@@ -128,10 +119,7 @@ bool replaceWithStaging(const PairFile& file, FileResult& result, UserPrompt& pr
 // still have their old meaning.
 bool mayBeReplaced(const PairFile& file, FileResult& result) {
     platform::SystemError failure;
-    if (replacementRefused() && replacementRefused()(file.destination))
-        failure = {FileCause::accessDenied, "access is denied"};
-    else if (platform::canReplace(file.destination, failure))
-        return true;
+    if (file.fileSystem->canReplace(file.destination, failure)) return true;
     result = {false, failure.cause, failure.reason};
     return false;
 }
@@ -158,7 +146,8 @@ std::string keyMaterialOf(const SavedSettings& s) {
 bool keepsTheLockedListsKey(const SavedSettings& settings, const DataFiles& files,
                             const StoredPasswordsKeys& keys) {
     FileResult result;
-    const auto bytes = readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20);
+    const auto bytes =
+        readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20, *files.fileSystem);
     SavedSettings onDisk;
     if (!bytes) return result.absent && !settings.encryptStoredPasswords;
     return parseSettings(*bytes, onDisk) == SettingsParse::Ok &&
@@ -171,7 +160,7 @@ constexpr const char* kLockedKeyChangeMessage =
     "settings were not applied: settings.dat and forms.dat are unchanged.";
 
 bool keptAside(bool unread, const PairFile& file) {
-    return !unread || keepAsideBeforeReplacing(file.destination).ok;
+    return !unread || keepAsideBeforeReplacing(file.destination, *file.fileSystem).ok;
 }
 
 const FileResult kNotKeptAside{false, FileCause::generic, "it could not be kept aside before being replaced"};
@@ -180,12 +169,12 @@ const FileResult kNotKeptAside{false, FileCause::generic, "it could not be kept 
 // among them) is kept aside before it is replaced; one the system refuses may be whole, and is not
 // replaced.
 bool preferencesMayBeReplaced(const PairFile& file, FileResult& result) {
-    const auto bytes = readWholeFile(file.destination, result, kPreferencesMaxBytes);
+    const auto bytes = readWholeFile(file.destination, result, kPreferencesMaxBytes, *file.fileSystem);
     if (!bytes && result.absent) return true;
     if (!bytes && result.cause != FileCause::invalidFile) return false;
     Preferences check;
     if (bytes && !parsePreferences(*bytes, check)) return true;
-    result = keepAsideBeforeReplacing(file.destination);
+    result = keepAsideBeforeReplacing(file.destination, *file.fileSystem);
     return result.ok;
 }
 
@@ -208,17 +197,19 @@ bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
         SavedSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
     };
-    FileResult result =
-        writeFileAtomically(files.settings.staging, serializeSettings(settings), settingsReadBack);
+    FileResult result = writeFileAtomically(files.settings.staging, serializeSettings(settings),
+                                            settingsReadBack, *files.settings.fileSystem);
     if (!result.ok) {
         removeStagingFiles(files.settings, std::nullopt, std::nullopt, prompt);
         notWritten(prompt, kSettingsName, result);
         return false;
     }
     if (files.forms) {
-        const std::optional<FormsFileImage> image =
-            formsFileImage(list, settings, keys, keys.storageMode == kEncryptedStorage, prompt);
-        if (image) result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack);
+        const std::optional<FormsFileImage> image = formsFileImage(
+            list, settings, keys, keys.storageMode == kEncryptedStorage, prompt, *files.forms->fileSystem);
+        if (image)
+            result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack,
+                                         *files.forms->fileSystem);
         if (!image || !result.ok) {
             removeStagingFiles(files, prompt);
             if (image) notWritten(prompt, kFormsName, result);
@@ -231,7 +222,7 @@ bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
             return !parsePreferences(bytes, check).has_value();
         };
         result = writeFileAtomically(files.preferences->staging, serializePreferences(*preferences),
-                                     preferencesReadBack);
+                                     preferencesReadBack, *files.preferences->fileSystem);
         if (!result.ok) {
             removeStagingFiles(files, prompt);
             notWritten(prompt, kPreferencesFileName, result);
@@ -256,21 +247,24 @@ bool replaceAfterSwitch(const PairFile& file, UserPrompt& prompt) {
 ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
                                 const StoredPasswordsKeys& keys, bool withList, UserPrompt& prompt,
                                 const Preferences* preferences) {
-    if (!finishInterruptedApply(files.installFolder, prompt)) return ApplyWrite::NotWritten;
+    FileSystemAccess& fileSystem = *files.fileSystem;
+    if (!finishInterruptedApply(files.installFolder, prompt, fileSystem)) return ApplyWrite::NotWritten;
     if (!withList && !keepsTheLockedListsKey(settings, files, keys)) {
         reportError(prompt, kLockedKeyChangeMessage);
         return ApplyWrite::NotWritten;
     }
     FileResult result;
-    const std::optional<PairFile> settingsFile = pairFile(kSettingsName, settingsFilePath(files), result);
+    const std::optional<PairFile> settingsFile =
+        pairFile(kSettingsName, settingsFilePath(files), result, fileSystem);
     if (!settingsFile) return notWritten(prompt, kSettingsName, result);
     ApplyFiles pair{*settingsFile, std::nullopt, std::nullopt};
     if (withList) {
-        pair.forms = pairFile(kFormsName, encryptedFormsPath(files), result);
+        pair.forms = pairFile(kFormsName, encryptedFormsPath(files), result, fileSystem);
         if (!pair.forms) return notWritten(prompt, kFormsName, result);
     }
     if (preferences) {
-        pair.preferences = pairFile(kPreferencesFileName, files.installFolder / kPreferencesFileName, result);
+        pair.preferences =
+            pairFile(kPreferencesFileName, files.installFolder / kPreferencesFileName, result, fileSystem);
         if (!pair.preferences || !preferencesMayBeReplaced(*pair.preferences, result))
             return notWritten(prompt, kPreferencesFileName, result);
     }
@@ -295,7 +289,6 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
     }
     files.settingsFileUnread = false;
     files.settingsFileMissing = false;
-    if (betweenReplacements()) betweenReplacements()();
     bool allReplaced = true;
     if (pair.forms) {
         if (replaceAfterSwitch(*pair.forms, prompt)) {
@@ -308,13 +301,15 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
     return allReplaced ? ApplyWrite::Written : ApplyWrite::ListPending;
 }
 
-bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt) {
-    if (!restoreMissingDataFiles(folder, prompt)) return false;
+bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt,
+                            FileSystemAccess& fileSystem) {
+    if (!restoreMissingDataFiles(folder, prompt, fileSystem)) return false;
     FileResult result;
-    const std::optional<PairFile> settingsFile = pairFile(kSettingsName, folder / kSettingsName, result);
-    const std::optional<PairFile> formsFile = pairFile(kFormsName, folder / kFormsName, result);
+    const std::optional<PairFile> settingsFile =
+        pairFile(kSettingsName, folder / kSettingsName, result, fileSystem);
+    const std::optional<PairFile> formsFile = pairFile(kFormsName, folder / kFormsName, result, fileSystem);
     const std::optional<PairFile> preferencesFile =
-        pairFile(kPreferencesFileName, folder / kPreferencesFileName, result);
+        pairFile(kPreferencesFileName, folder / kPreferencesFileName, result, fileSystem);
     // A file that is no regular file was never staged for: its readers and writers report it.
     if (!settingsFile || !formsFile || !preferencesFile) return true;
     const std::optional<bool> settingsStaged = isPresent(settingsFile->staging, result);
@@ -341,12 +336,4 @@ bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& pro
         return false;
     }
     return true;
-}
-
-void setBetweenReplacementsForTesting(std::function<void()> hook) {
-    betweenReplacements() = std::move(hook);
-}
-
-void setReplacementRefusedForTesting(std::function<bool(const std::filesystem::path&)> refused) {
-    replacementRefused() = std::move(refused);
 }

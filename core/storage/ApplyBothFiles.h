@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 
 #include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
@@ -48,10 +47,5 @@ ApplyWrite writeSettingsAndList(SavedSettings& settings, DataFiles& files, const
 // process left half done (forms.dat replaced by its staging file, or settings.dat missing beside its
 // own) or rolls back one that never began (staging files removed). False, after reporting, when that
 // failed.
-bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt);
-
-// Test seam: called between the two replacements, so a test can stop the process exactly there.
-void setBetweenReplacementsForTesting(std::function<void()> hook);
-// Test seam: the files whose replacement the system refuses (as it does a read-only file, or one
-// another program holds), both when asked beforehand and at the replacement itself.
-void setReplacementRefusedForTesting(std::function<bool(const std::filesystem::path&)> refused);
+bool finishInterruptedApply(const std::filesystem::path& folder, UserPrompt& prompt,
+                            FileSystemAccess& fileSystem = realFileSystem());

@@ -89,10 +89,10 @@ std::optional<std::string> CipherFile::encrypt(UserPrompt& prompt) const {
 }
 
 bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
-                               const ReadBackCheck& readBack) {
+                               const ReadBackCheck& readBack, FileSystemAccess& fileSystem) {
     const std::optional<std::string> cipherText = encrypt(prompt);
     if (!cipherText) return false;
-    const FileResult written = writeFileAtomically(path, *cipherText, readBack);
+    const FileResult written = writeFileAtomically(path, *cipherText, readBack, fileSystem);
     if (!written.ok) {
         prompt.report(Severity::error, fileFailureText(written));
         return false;
@@ -100,12 +100,12 @@ bool CipherFile::encryptToFile(const std::filesystem::path& path, UserPrompt& pr
     return true;
 }
 
-bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt,
-                                 std::size_t maxBytes) {
+bool CipherFile::decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt, std::size_t maxBytes,
+                                 FileSystemAccess& fileSystem) {
     wipeString(plainText);
     decryptedWhole = true;
     FileResult read;
-    const std::optional<std::string> cipherText = readWholeFile(path, read, maxBytes);
+    const std::optional<std::string> cipherText = readWholeFile(path, read, maxBytes, fileSystem);
     if (!cipherText) {
         prompt.report(Severity::error, fileFailureText(read));
         return false;

@@ -39,12 +39,13 @@ class CipherFile {
     // file's bytes before they replace anything. Reports a failure to `prompt` and returns false,
     // leaving any old file in place.
     bool encryptToFile(const std::filesystem::path& path, UserPrompt& prompt,
-                       const ReadBackCheck& readBack = {});
+                       const ReadBackCheck& readBack = {}, FileSystemAccess& fileSystem = realFileSystem());
 
     // Replaces plainText with the decrypted text of `path`: each block up to its first zero byte.
     // A wrong key is not detected here and gives meaningless text. Files above `maxBytes` are refused.
     bool decryptFromFile(const std::filesystem::path& path, UserPrompt& prompt,
-                         std::size_t maxBytes = std::size_t{1} << 30);
+                         std::size_t maxBytes = std::size_t{1} << 30,
+                         FileSystemAccess& fileSystem = realFileSystem());
     // The same for cipher bytes in memory.
     bool decryptBytes(std::string_view cipherText, UserPrompt& prompt);
 };

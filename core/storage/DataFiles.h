@@ -2,11 +2,16 @@
 
 #include <filesystem>
 
+#include "core/storage/FileSystemAccess.h"
+
 // Where the program's data files are and what became of them when they were read. Memory only:
 // nothing of it is saved.
 struct DataFiles {
     std::filesystem::path installFolder;
     std::filesystem::path formsFilePath;
+    // The file system the files are read and written through: the real one but in tests, which hand
+    // in a twin that fails.
+    FileSystemAccess* fileSystem = &realFileSystem();
 
     bool settingsFileMissing = false;
     // A settings.dat or forms.dat exists that was not read: it is kept aside before it is replaced.

@@ -11,6 +11,7 @@
 #include "core/platform/FileSystem.h"
 #include "core/platform/LockedMemory.h"
 #include "core/platform/SystemRandom.h"
+#include "core/text/Hex.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ constexpr std::size_t kEndLength = 4;      // ".tmp"
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kTemporarySuffixLength = kMarkerLength + kTemporaryDigits + kEndLength;
 constexpr int kMostLinks = 40;
-
-WriteFaults& writeFaults() {
-    static WriteFaults faults;
-    return faults;
-}
 
 std::string timestamp() {
     const std::time_t now = std::time(nullptr);
@@ -57,12 +53,7 @@ fs::path::string_type temporaryStem(const fs::path& target) {
 fs::path temporaryFor(const fs::path& destination) {
     std::uint8_t random[kTemporaryDigits / 2];
     fillSystemRandom(random, sizeof random);
-    std::string suffix = kTemporaryMarker;
-    for (std::uint8_t byte : random) {
-        suffix += "0123456789abcdef"[byte >> 4];
-        suffix += "0123456789abcdef"[byte & 0xF];
-    }
-    suffix += kTemporaryEnd;
+    const std::string suffix = kTemporaryMarker + hexOf(random) + kTemporaryEnd;
     fs::path name(temporaryStem(destination));
     name += suffix;
     return destination.parent_path() / name;
@@ -181,7 +172,7 @@ std::string fileFailureText(const FileResult& result) {
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
-                                         std::size_t maxBytes) {
+                                         std::size_t maxBytes, FileSystemAccess& fileSystem) {
     result = {};
     std::string bytes;
     int systemError = 0;
@@ -190,7 +181,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
         result.message = pathForMessages(path) + " could not be read: " + reason + ".";
         return std::nullopt;
     };
-    switch (platform::readRegularFile(path, maxBytes, bytes, systemError)) {
+    switch (fileSystem.readRegularFile(path, maxBytes, bytes, systemError)) {
         case platform::ReadStatus::read:
             result.ok = true;
             return bytes;
@@ -274,17 +265,17 @@ bool isTemporaryName(const std::filesystem::path& name) {
 namespace {
 
 FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_view bytes,
-                                 const ReadBackCheck& readBack, platform::ExclusiveFile& file,
-                                 fs::path& temporary);
+                                 const ReadBackCheck& readBack, FileSystemAccess& fileSystem,
+                                 platform::ExclusiveFile& file, fs::path& temporary);
 
 }  // namespace
 
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                               const ReadBackCheck& readBack) {
+                               const ReadBackCheck& readBack, FileSystemAccess& fileSystem) {
     platform::ExclusiveFile file;
     fs::path temporary;
     try {
-        return writeThroughTemporary(path, bytes, readBack, file, temporary);
+        return writeThroughTemporary(path, bytes, readBack, fileSystem, file, temporary);
     } catch (const std::bad_alloc&) {
         // The read-back copy and the reader's check need memory too: a write that cannot get it
         // leaves nothing behind.
@@ -299,22 +290,18 @@ FileResult writeFileAtomically(const std::filesystem::path& path, std::string_vi
 namespace {
 
 FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_view bytes,
-                                 const ReadBackCheck& readBack, platform::ExclusiveFile& file,
-                                 fs::path& temporary) {
+                                 const ReadBackCheck& readBack, FileSystemAccess& fileSystem,
+                                 platform::ExclusiveFile& file, fs::path& temporary) {
     FileResult result;
     const std::optional<fs::path> destination = writeDestination(path, result);
     if (!destination) return result;
-    const WriteFaults& faults = writeFaults();
 
     // The permissions to keep are read first: a file whose permissions cannot be read is not
     // replaced by one with others.
     platform::FilePermissions permissions;
     platform::SystemError error;
     bool missing = false;
-    const bool known = faults.readPermissionsError == 0 &&
-                       platform::readPermissions(*destination, permissions, error, missing);
-    if (faults.readPermissionsError) error = platform::errorOfErrno(faults.readPermissionsError);
-    if (!known)
+    if (!fileSystem.readPermissions(*destination, permissions, error, missing))
         return failed(error.cause, pathForMessages(path) +
                                        " could not be written: its permissions could not be read: " +
                                        error.reason + ". The old file is unchanged.");
@@ -329,21 +316,16 @@ FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_
     }
     if (!file.isOpen()) return notWritten(path, error);
 
-    if (faults.failAfterBytes < bytes.size()) {
-        file.writeAll(bytes.substr(0, faults.failAfterBytes), error);
-        file.discard(temporary);
-        return notWritten(path, platform::SystemError{faults.cause, faults.reason});
-    }
     // The copy read back holds what the file does (a list in the clear, for a plain one): wiped when
     // it goes, and taken in one allocation, so no shorter copy of it is left behind either.
     WipedString readCopy;
     std::string& back = readCopy.text;
     back.reserve(bytes.size() + 1);
-    if (!file.writeAll(bytes, error) || !file.flushToDisk(error)) {
+    if (!fileSystem.writeTemporary(file, temporary, bytes, error)) {
         file.discard(temporary);
         return notWritten(path, error);
     }
-    if (!file.readAll(back, bytes.size() + 1, error)) {
+    if (!fileSystem.readBack(file, temporary, back, bytes.size() + 1, error)) {
         file.discard(temporary);
         return failed(error.cause, pathForMessages(path) +
                                        " could not be written: the new file could not be read back: " +
@@ -356,12 +338,10 @@ FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_
                           " could not be written: the new file did not read back as written. The old "
                           "file is unchanged.");
     }
-    if (faults.whileTemporaryExists) faults.whileTemporaryExists(temporary);
     // The replaced file's owner now; its bits once the file has taken its place, so that under its
     // own name it stays private to the user even when the process is stopped right here.
     if (!missing) file.takePermissions(permissions, error);
-    if (faults.beforeReplacing) faults.beforeReplacing(temporary);
-    if (!file.moveOver(temporary, *destination, error)) {
+    if (!fileSystem.moveOver(file, temporary, *destination, error)) {
         file.discard(temporary);
         return notWritten(path, error);
     }
@@ -373,7 +353,7 @@ FileResult writeThroughTemporary(const std::filesystem::path& path, std::string_
 }
 
 // A copy of `path` already kept beside it with exactly these bytes.
-bool alreadyKept(const fs::path& path, std::string_view bytes) {
+bool alreadyKept(const fs::path& path, std::string_view bytes, FileSystemAccess& fileSystem) {
     fs::path::string_type prefix = path.filename().native();
     const std::string bak = ".bak-";
     prefix.append(bak.begin(), bak.end());
@@ -386,7 +366,8 @@ bool alreadyKept(const fs::path& path, std::string_view bytes) {
             !entries->is_regular_file(ignored) || entries->file_size(ignored) != bytes.size())
             continue;
         FileResult read;
-        const std::optional<std::string> copy = readWholeFile(entries->path(), read, bytes.size());
+        const std::optional<std::string> copy =
+            readWholeFile(entries->path(), read, bytes.size(), fileSystem);
         if (copy && *copy == bytes) return true;
     }
     return false;
@@ -394,13 +375,14 @@ bool alreadyKept(const fs::path& path, std::string_view bytes) {
 
 }  // namespace
 
-FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path& kept) {
+FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path& kept,
+                       FileSystemAccess& fileSystem) {
     kept.clear();
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (status.type() == fs::file_type::not_found) return {true, FileCause::none, {}};
     FileResult read;
-    const std::optional<std::string> bytes = readWholeFile(path, read);
+    const std::optional<std::string> bytes = readWholeFile(path, read, std::size_t{1} << 30, fileSystem);
     if (!bytes) {
         if (!read.message.empty()) return failed(read.cause, read.message);
         return failed(read.cause,
@@ -409,7 +391,7 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
                           causeWords(read.cause) + ".");
     }
     // Once per file: a save tried again after a failure keeps no second copy of the same bytes.
-    if (alreadyKept(path, *bytes)) return {true, FileCause::none, {}};
+    if (alreadyKept(path, *bytes, fileSystem)) return {true, FileCause::none, {}};
     fs::path backup = path;
     backup += ".bak-" + timestamp();
     for (int n = 2; fs::exists(fs::symlink_status(backup, error)); ++n) {
@@ -417,7 +399,7 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
         backup += ".bak-" + timestamp() + "-" + std::to_string(n);
     }
     // Through the write path: the copy is whole or absent, never a partial file.
-    const FileResult written = writeFileAtomically(backup, *bytes);
+    const FileResult written = writeFileAtomically(backup, *bytes, {}, fileSystem);
     if (!written.ok)
         return failed(written.cause, pathForMessages(path) +
                                          " was not replaced: the copy kept before replacing it failed. " +
@@ -426,19 +408,15 @@ FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path&
     return written;
 }
 
-std::filesystem::path keepAside(const std::filesystem::path& path) {
+std::filesystem::path keepAside(const std::filesystem::path& path, FileSystemAccess& fileSystem) {
     std::filesystem::path kept;
-    keepAsideAs(path, kept);
+    keepAsideAs(path, kept, fileSystem);
     return kept;
 }
 
-FileResult keepAsideBeforeReplacing(const std::filesystem::path& path) {
+FileResult keepAsideBeforeReplacing(const std::filesystem::path& path, FileSystemAccess& fileSystem) {
     std::filesystem::path kept;
-    return keepAsideAs(path, kept);
-}
-
-void setWriteFaultsForTesting(WriteFaults faults) {
-    writeFaults() = std::move(faults);
+    return keepAsideAs(path, kept, fileSystem);
 }
 
 std::filesystem::path applyStagingPath(const std::filesystem::path& file) {

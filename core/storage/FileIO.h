@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/platform/FileCause.h"
+#include "core/storage/FileSystemAccess.h"
 
 // Whole-file reads and the one write path of every data and export file. A failure carries the
 // cause of the program's "File open error %d" and the message to show, which names the file and
@@ -55,7 +56,8 @@ void noticeReplacementBeside(const std::filesystem::path& file, FileResult& resu
 // above `maxBytes` are refused as an invalid file, so a reader never allocates more than
 // the caller allows.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileResult& result,
-                                         std::size_t maxBytes = std::size_t{1} << 30);
+                                         std::size_t maxBytes = std::size_t{1} << 30,
+                                         FileSystemAccess& fileSystem = realFileSystem());
 
 // Checks the bytes of a freshly written file as the file's own reader will read them.
 using ReadBackCheck = std::function<bool(std::string_view bytes)>;
@@ -71,7 +73,8 @@ using ReadBackCheck = std::function<bool(std::string_view bytes)>;
 // writer left of the file and of the folder's data files are removed first, but for those of a missing file,
 // which the folder's recovery settles.
 FileResult writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                               const ReadBackCheck& readBack = {});
+                               const ReadBackCheck& readBack = {},
+                               FileSystemAccess& fileSystem = realFileSystem());
 
 // The file a write to `path` replaces: `path`, or the destination of the links it names. Nothing,
 // with the reason in `result`, when that is neither a regular file nor missing.
@@ -86,23 +89,12 @@ bool isTemporaryName(const std::filesystem::path& name);
 // replaces it, through the write path (the copy is whole or absent) and once: when a copy of the
 // same bytes is already kept, it is not kept again. `kept` gets the new copy's path (empty when
 // there was nothing to keep or it was kept before).
-FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path& kept);
+FileResult keepAsideAs(const std::filesystem::path& path, std::filesystem::path& kept,
+                       FileSystemAccess& fileSystem = realFileSystem());
 // keepAsideAs, giving the new copy's path or an empty path.
-std::filesystem::path keepAside(const std::filesystem::path& path);
+std::filesystem::path keepAside(const std::filesystem::path& path,
+                                FileSystemAccess& fileSystem = realFileSystem());
 // keepAsideAs for a file about to be replaced: ok when there is nothing to keep or it is kept;
 // else the message says why the file must not be replaced.
-FileResult keepAsideBeforeReplacing(const std::filesystem::path& path);
-
-// Test seam of the write path: a write that fails after `failAfterBytes` bytes with `cause` and
-// `reason` (a full disk); permissions that cannot be read (an error number); a call while
-// the temporary holds all its bytes and a call just before it replaces the file (to stop the
-// process right there).
-struct WriteFaults {
-    std::size_t failAfterBytes = static_cast<std::size_t>(-1);
-    FileCause cause = FileCause::diskFull;
-    std::function<void(const std::filesystem::path& temporary)> whileTemporaryExists;
-    std::string reason = "no space left on device";
-    int readPermissionsError = 0;
-    std::function<void(const std::filesystem::path& temporary)> beforeReplacing;
-};
-void setWriteFaultsForTesting(WriteFaults faults);
+FileResult keepAsideBeforeReplacing(const std::filesystem::path& path,
+                                    FileSystemAccess& fileSystem = realFileSystem());

@@ -15,10 +15,10 @@ inline constexpr const char* kCorruptedFormsMessage = "Password file has been co
 inline constexpr const char* kWrongFormatMessage = "File format doesn't match selected program version.";
 
 // The largest stored-passwords file (forms.dat in either layout, export and import files) the
-// readers accept: 512 MB. A list that would be larger is never written.
-std::uint64_t storedPasswordsFileLimit();
-// Test seam: a smaller limit, so a test need not build half a gigabyte; 0 restores the real one.
-void setStoredPasswordsFileLimitForTesting(std::uint64_t bytes);
+// readers accept: 512 MB. A list that would be larger is never written. The readers and writers ask
+// it of the file system they are handed (FileSystemAccess::storedPasswordsFileLimit), whose test
+// twin lowers it so a test need not build half a gigabyte.
+inline constexpr std::uint64_t kStoredPasswordsFileLimit = std::uint64_t{512} << 20;
 
 // forms.dat in the installation folder, where the encrypted list is always kept.
 std::filesystem::path encryptedFormsPath(const DataFiles& files);

@@ -8,7 +8,6 @@
 
 #include "core/platform/FinalPath.h"
 #include "core/platform/LockedMemory.h"
-#include "core/platform/Memory.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/PreferencesFile.h"
@@ -60,7 +59,7 @@ std::filesystem::path toPath(std::string_view text) {
 
 // The Chrome/Edge CSV layout through the one write path, read back as the import reads it.
 bool saveCsvStoredPasswords(const StoredPasswordList& list, const std::filesystem::path& path,
-                            UserPrompt& prompt) {
+                            UserPrompt& prompt, FileSystemAccess& fileSystem) {
     if (const ZeroByteField zero = findZeroByteField(list); zero.field) {
         prompt.report(Severity::error,
                       "Record " + std::to_string(zero.index + 1) + " holds a zero byte in its " + zero.field +
@@ -69,13 +68,14 @@ bool saveCsvStoredPasswords(const StoredPasswordList& list, const std::filesyste
     }
     try {
         const WipedString bytes(csvExportBytes(list));
-        if (bytes.text.size() > storedPasswordsFileLimit()) {
-            prompt.report(Severity::error, tooLargeText(bytes.text.size()) + " The file was not written.");
+        if (const std::uint64_t limit = fileSystem.storedPasswordsFileLimit(); bytes.text.size() > limit) {
+            prompt.report(Severity::error,
+                          tooLargeText(bytes.text.size(), limit) + " The file was not written.");
             return false;
         }
-        const FileResult result = writeFileAtomically(path, bytes.text, [&list](std::string_view written) {
-            return csvExportReadsBack(list, written);
-        });
+        const FileResult result = writeFileAtomically(
+            path, bytes.text, [&list](std::string_view written) { return csvExportReadsBack(list, written); },
+            fileSystem);
         if (!result.ok) {
             prompt.report(Severity::error, fileFailureText(result));
             return false;
@@ -100,9 +100,10 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
 }
 
 bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view rawPath,
-                               ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+                               ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
+                               FileSystemAccess& fileSystem) {
     return importStoredPasswordsFromFile(list, storageMode, toPath(trimSpaces(rawPath)), layout, prompt,
-                                         bytesAfterLastRecord);
+                                         bytesAfterLastRecord, fileSystem);
 }
 
 namespace {
@@ -122,7 +123,7 @@ void restoreList(StoredPasswordList& list, std::size_t oldSize) {
 // What the list could not store is refused before anything changes: the records from `oldSize` on
 // go again. True when the list keeps them.
 bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_t storageMode,
-                      const std::filesystem::path& path, UserPrompt& prompt) {
+                      const std::filesystem::path& path, UserPrompt& prompt, std::uint64_t limit) {
     std::string refusal;
     if (const ZeroByteField zero = findZeroByteField(list, oldSize); zero.field) {
         refusal = "Record " + std::to_string(zero.index - oldSize + 1) + " of " + pathForMessages(path) +
@@ -131,7 +132,7 @@ bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_
     } else {
         const std::uint64_t size = storageMode == kEncryptedStorage ? encryptedStoredPasswordsSize(list)
                                                                     : plainStoredPasswordsSize(list);
-        if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";
+        if (size > limit) refusal = tooLargeText(size, limit, true) + " Nothing was imported.";
     }
     if (!refusal.empty()) {
         list.resize(oldSize);
@@ -142,14 +143,15 @@ bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_
 }
 
 bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const std::filesystem::path& path,
-                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+                     ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
+                     FileSystemAccess& fileSystem) {
     const std::size_t oldSize = list.size();
-    const ImportOptions options{storageMode, bytesAfterLastRecord};
+    const ImportOptions options{storageMode, bytesAfterLastRecord, &fileSystem};
     const bool loaded = layout == ImportLayout::Headerless
                             ? importVersion1StoredPasswords(list, path, prompt, options)
                             : importPlainStoredPasswords(list, path, prompt, options);
     if (!loaded) return false;
-    return keepOnlyWhatFits(list, oldSize, storageMode, path, prompt);
+    return keepOnlyWhatFits(list, oldSize, storageMode, path, prompt, fileSystem.storedPasswordsFileLimit());
 }
 
 template <typename Append>
@@ -176,28 +178,30 @@ bool importWithinMemory(StoredPasswordList& list, const std::filesystem::path& r
 
 bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                    const std::filesystem::path& rawPath, ImportLayout layout,
-                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord) {
+                                   UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
+                                   FileSystemAccess& fileSystem) {
     return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
-        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord);
+        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord, fileSystem);
     });
 }
 
 bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                       const std::filesystem::path& rawPath, UserPrompt& prompt,
-                                      CsvImportSummary& summary) {
+                                      CsvImportSummary& summary, FileSystemAccess& fileSystem) {
     summary = {};
     return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
         // The file's bytes, its rows as records and the grown list: a file that could not be held so
         // is refused before anything is read.
         std::error_code sizeError;
         const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
-        if (!sizeError && fileSize <= storedPasswordsFileLimit() &&
-            4 * fileSize + list.size() * sizeof(StoredPassword) > platform::availableMemory()) {
+        if (!sizeError && fileSize <= fileSystem.storedPasswordsFileLimit() &&
+            4 * fileSize + list.size() * sizeof(StoredPassword) > fileSystem.availableMemory()) {
             prompt.report(Severity::error, notEnoughMemoryToImportText(path));
             return false;
         }
         FileResult result;
-        std::optional<std::string> bytes = readWholeFile(path, result, storedPasswordsFileLimit());
+        std::optional<std::string> bytes =
+            readWholeFile(path, result, fileSystem.storedPasswordsFileLimit(), fileSystem);
         if (!bytes) {
             prompt.report(Severity::error, fileFailureText(result));
             return false;
@@ -205,7 +209,8 @@ bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t sto
         const WipedString text(std::move(*bytes));
         const std::size_t oldSize = list.size();
         if (!appendCsvStoredPasswords(list, text.text, path, prompt, summary)) return false;
-        if (keepOnlyWhatFits(list, oldSize, storageMode, path, prompt)) return true;
+        if (keepOnlyWhatFits(list, oldSize, storageMode, path, prompt, fileSystem.storedPasswordsFileLimit()))
+            return true;
         summary = {};
         return false;
     });
@@ -256,6 +261,6 @@ bool exportStoredPasswordsToFile(const StoredPasswordList& list, DataFiles& file
         prompt.report(Severity::warning, kReservedExportPathMessage);
         return false;
     }
-    if (isCsvPath(path)) return saveCsvStoredPasswords(list, path, prompt);
+    if (isCsvPath(path)) return saveCsvStoredPasswords(list, path, prompt, *files.fileSystem);
     return savePlainStoredPasswords(list, files, path, prompt);
 }

@@ -53,11 +53,13 @@ bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
 // number of the file's bytes after its last record. True on success.
 bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view path,
                                ImportLayout layout, UserPrompt& prompt,
-                               std::size_t* bytesAfterLastRecord = nullptr);
+                               std::size_t* bytesAfterLastRecord = nullptr,
+                               FileSystemAccess& fileSystem = realFileSystem());
 // The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
 bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                    const std::filesystem::path& path, ImportLayout layout, UserPrompt& prompt,
-                                   std::size_t* bytesAfterLastRecord = nullptr);
+                                   std::size_t* bytesAfterLastRecord = nullptr,
+                                   FileSystemAccess& fileSystem = realFileSystem());
 
 // Appends the records of the CSV file at `path` (spaces at both ends removed) as
 // appendCsvStoredPasswords does, with the import's bounds: a file over the size limit, or a list
@@ -65,7 +67,8 @@ bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storag
 // runs out of memory. `summary` says what became of the rows. True when records were appended.
 bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
                                       const std::filesystem::path& path, UserPrompt& prompt,
-                                      CsvImportSummary& summary);
+                                      CsvImportSummary& summary,
+                                      FileSystemAccess& fileSystem = realFileSystem());
 
 // True when the path names one of the files an installation folder holds after its first
 // character (case-sensitive, as the files are named): settings.dat, forms.dat, preferences.ini,

@@ -15,7 +15,7 @@
 #include "core/storage/Preferences.h"
 #include "core/storage/PreferencesFile.h"
 #include "core/storage/SettingsFile.h"
-#include "core/storage/StoredPasswordsFile.h"
+#include "core/storage/StoredPasswordRecords.h"
 #include "core/storage/StrongFormsFile.h"
 
 namespace {
@@ -107,18 +107,20 @@ std::vector<Candidate> filesIn(const fs::path& folder, Take take) {
     return found;
 }
 
-bool wholeFileOf(DataFile file, const fs::path& path) {
+bool wholeFileOf(DataFile file, const fs::path& path, FileSystemAccess& fileSystem) {
     FileResult result;
-    const auto bytes = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    const auto bytes = readWholeFile(
+        path, result, static_cast<std::size_t>(fileSystem.storedPasswordsFileLimit()), fileSystem);
     return bytes && readsAsWhole(file, *bytes);
 }
 
 // The newest temporary of the missing file that reads as whole, else the newest old file of its
 // kind that the system moved aside.
-std::optional<fs::path> replacementOf(const fs::path& folder, const DataFileName& data) {
+std::optional<fs::path> replacementOf(const fs::path& folder, const DataFileName& data,
+                                      FileSystemAccess& fileSystem) {
     for (const Candidate& temporary :
          filesIn(folder, [&](const fs::path& path) { return isTemporaryNameOf(path.filename(), data.name); }))
-        if (wholeFileOf(data.file, temporary.path)) return temporary.path;
+        if (wholeFileOf(data.file, temporary.path, fileSystem)) return temporary.path;
     // The compatible encrypted list has no header: a missing forms.dat takes a file of no kind of ours
     // that has its shape, but only a file that begins as one of ours is ever removed.
     for (const Candidate& replaced : filesIn(folder, [&](const fs::path& path) {
@@ -126,7 +128,7 @@ std::optional<fs::path> replacementOf(const fs::path& folder, const DataFileName
              return isReplacedFileName(path.filename()) &&
                     (kind == data.file || (!kind && data.file == DataFile::forms));
          }))
-        if (wholeFileOf(data.file, replaced.path)) return replaced.path;
+        if (wholeFileOf(data.file, replaced.path, fileSystem)) return replaced.path;
     return std::nullopt;
 }
 
@@ -149,27 +151,28 @@ bool isReplacedFileName(const std::filesystem::path& name) {
     return end == L".tmp";
 }
 
-bool hasUnsettledReplacement(const std::filesystem::path& folder) {
+bool hasUnsettledReplacement(const std::filesystem::path& folder, FileSystemAccess& fileSystem) {
     for (const DataFileName& data : kDataFiles) {
         std::error_code error;
         const fs::file_type staged = fs::symlink_status(applyStagingPath(folder / data.name), error).type();
         if (staged != fs::file_type::not_found) return true;
-        if (isMissing(folder / data.name) && replacementOf(folder, data)) return true;
+        if (isMissing(folder / data.name) && replacementOf(folder, data, fileSystem)) return true;
     }
     return !filesIn(folder, [](const fs::path& path) {
                 return isReplacedFileName(path.filename()) && kindOf(firstBytesOf(path)).has_value();
             }).empty();
 }
 
-bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt) {
+bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt,
+                             FileSystemAccess& fileSystem) {
     for (const DataFileName& data : kDataFiles) {
         const fs::path file = folder / data.name;
         // An Apply's staging file is the replacement finishInterruptedApply puts in place.
         if (!isMissing(file) || !isMissing(applyStagingPath(file))) continue;
-        const std::optional<fs::path> replacement = replacementOf(folder, data);
+        const std::optional<fs::path> replacement = replacementOf(folder, data, fileSystem);
         if (!replacement) continue;
         platform::SystemError error;
-        if (!platform::replaceFile(*replacement, file, error)) {
+        if (!fileSystem.replaceFile(*replacement, file, error)) {
             prompt.report(Severity::error,
                           pathForMessages(file) + " is missing and could not be put back from " +
                               pathForMessages(replacement->filename()) + ": " + error.reason + ".");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/UserPrompt.h"
+#include "core/storage/FileSystemAccess.h"
 
 // A replacement stopped between moving the old file away and moving the new one in (as the system's
 // two-step replace could be, and as a copy of the folder taken at the wrong moment can be) leaves a
@@ -16,12 +17,14 @@
 // it that reads as whole (else the old file the system moved aside); then the old files the system
 // moved aside, and temporaries that stood for a missing file, are removed. Apply staging files are
 // finishInterruptedApply's. False, after reporting, when a file could not be put back.
-bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt);
+bool restoreMissingDataFiles(const std::filesystem::path& folder, UserPrompt& prompt,
+                             FileSystemAccess& fileSystem = realFileSystem());
 
 // True when the folder holds something finishInterruptedApply settles: an Apply's staging file, a
 // missing data file with a replacement beside it, an old file the system moved aside; or when that
 // cannot be told. A reader that takes no lock asks first, and settles the folder under its lock.
-bool hasUnsettledReplacement(const std::filesystem::path& folder);
+bool hasUnsettledReplacement(const std::filesystem::path& folder,
+                             FileSystemAccess& fileSystem = realFileSystem());
 
 // True when `name` has the form of the system's temporary name for a replaced file ("rf" and up to
 // four hexadecimal digits, ".tmp").

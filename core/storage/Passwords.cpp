@@ -1,18 +1,11 @@
 #include "core/storage/Passwords.h"
 
 #include "core/platform/LockedMemory.h"
+#include "core/storage/SameSecret.h"
 #include "core/storage/Sha256.h"
 #include "core/storage/StrongStoredPasswords.h"
 
 namespace {
-
-// Compares two digests without stopping at the first difference.
-bool sameDigest(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    unsigned difference = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned>(a[i] ^ b[i]);
-    return difference == 0;
-}
 
 // The password's digest stands for the password: every text built from it is wiped.
 std::string derive(std::string_view passwordDigest, std::string_view salt, std::int32_t seed) {
@@ -35,7 +28,7 @@ void setAccessPassword(SavedSettings& settings, std::string_view password) {
 }
 
 bool checkAccessPassword(const SavedSettings& settings, std::string_view password) {
-    return sameDigest(sha256Hex(password), settings.accessPasswordHash);
+    return sameSecret(sha256Hex(password), settings.accessPasswordHash);
 }
 
 std::string makeSalt(IndexSource& source) {
@@ -99,7 +92,7 @@ bool checkStoredPasswordsPassword(const SavedSettings& settings, const DataFiles
     if (settings.encryptionVerifier.empty()) return false;
     const WipedString digest(sha256Hex(password));
     const std::string verifier = derive(digest.text, settings.verifierSalt, settings.verifierSeed);
-    if (!sameDigest(verifier, settings.encryptionVerifier)) return false;
+    if (!sameSecret(verifier, settings.encryptionVerifier)) return false;
     deriveStoredPasswordsKeys(settings, keys, password);
     return true;
 }

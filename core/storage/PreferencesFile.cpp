@@ -7,6 +7,7 @@
 
 #include "core/engine/GeneratorLimits.h"
 #include "core/storage/FileIO.h"
+#include "core/text/Hex.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ bool plainByte(unsigned char byte) {
 // so the file is UTF-8 whatever the code page, and a name reads back byte for byte. Inner spaces
 // stay as they are; outer ones would be trimmed.
 std::string escapeText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
@@ -32,8 +32,7 @@ std::string escapeText(std::string_view text) {
             out.push_back(static_cast<char>(byte));
         } else {
             out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
+            appendHex(out, byte, HexDigits::upper);
         }
     }
     return out;
@@ -411,8 +410,9 @@ std::optional<std::string> parsePreferences(std::string_view text, Preferences& 
     return readPreferences(text, preferences).problem();
 }
 
-PreferencesFile::PreferencesFile(const std::filesystem::path& folder, Damaged damaged)
-    : path_(folder / kPreferencesFileName), damaged_(damaged) {}
+PreferencesFile::PreferencesFile(const std::filesystem::path& folder, Damaged damaged,
+                                 FileSystemAccess& fileSystem)
+    : path_(folder / kPreferencesFileName), damaged_(damaged), fileSystem_(&fileSystem) {}
 
 PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPrompt& prompt) {
     keepBeforeReplacing_ = false;
@@ -422,7 +422,7 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
     PreferencesReading reading;
     // A file larger than the program ever writes is refused before it is read (the reader refuses
     // exactly such a file as an invalid one): it is kept aside unread, and the program starts.
-    const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes);
+    const auto bytes = readWholeFile(path_, result, kPreferencesMaxBytes, *fileSystem_);
     if (!bytes) noticeReplacementBeside(path_, result);
     if (!bytes && result.absent) return Outcome::Missing;
     if (bytes) {
@@ -458,7 +458,7 @@ PreferencesFile::Outcome PreferencesFile::load(Preferences& preferences, UserPro
         return outcome;
     }
     std::filesystem::path kept;
-    const FileResult keep = keepAsideAs(path_, kept);
+    const FileResult keep = keepAsideAs(path_, kept, *fileSystem_);
     keepBeforeReplacing_ = !keep.ok;
     if (!keep.ok)
         prompt.report(Severity::error,
@@ -479,7 +479,7 @@ bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {
         return false;
     }
     if (keepBeforeReplacing_) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path_); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path_, *fileSystem_); !kept.ok) {
             prompt.report(Severity::error, fileFailureText(kept));
             return false;
         }
@@ -489,7 +489,8 @@ bool PreferencesFile::save(const Preferences& preferences, UserPrompt& prompt) {
         Preferences check;
         return !parsePreferences(bytes, check).has_value();
     };
-    const FileResult result = writeFileAtomically(path_, serializePreferences(preferences), readBack);
+    const FileResult result =
+        writeFileAtomically(path_, serializePreferences(preferences), readBack, *fileSystem_);
     if (!result.ok) {
         prompt.report(Severity::error, fileFailureText(result));
         return false;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/UserPrompt.h"
+#include "core/storage/FileSystemAccess.h"
 #include "core/storage/Preferences.h"
 
 inline constexpr const char* kPreferencesFileName = "preferences.ini";
@@ -63,7 +64,8 @@ class PreferencesFile {
     // once); the command line tool, which writes nothing, reports it and leaves it as it is.
     enum class Damaged { KeepAside, LeaveAsItIs };
 
-    explicit PreferencesFile(const std::filesystem::path& folder, Damaged damaged = Damaged::KeepAside);
+    explicit PreferencesFile(const std::filesystem::path& folder, Damaged damaged = Damaged::KeepAside,
+                             FileSystemAccess& fileSystem = realFileSystem());
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -82,6 +84,7 @@ class PreferencesFile {
   private:
     std::filesystem::path path_;
     Damaged damaged_;
+    FileSystemAccess* fileSystem_;
     bool keepBeforeReplacing_ = false;
     bool unreadable_ = false;
 };

@@ -116,7 +116,9 @@ bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Prefere
     // has been refused). Without protection neither form is kept.
     if ((values.protect && !settings.protectWithPassword) || values.protectPasswordChanged) {
         if (usesStrongKey(settings)) {
-            derived = setStrongAccessPassword(settings, preferences, values.protectPassword) && derived;
+            derived = setStrongAccessPassword(settings, preferences, values.protectPassword,
+                                              keys.newKeyParameters()) &&
+                      derived;
         } else {
             setCompatibleAccessPassword(settings, preferences, values.protectPassword);
         }

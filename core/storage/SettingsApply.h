@@ -68,8 +68,8 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values);
 // after the apply is kept), and the encryption material (new for a new password, drawn from
 // `source`; emptied when switched off). A password box whose text is its stand-in holds no new
 // password, whatever was typed meanwhile. Afterwards `values` are the stored ones again, with the
-// boxes holding the new stand-ins. False when a strong key or record could not be derived: then
-// the caller puts everything back and writes nothing.
+// boxes holding the new stand-ins. A new strong key or record gets `keys`' setup parameters. False
+// when one could not be derived: then the caller puts everything back and writes nothing.
 bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
                      SettingsPageValues& values, IndexSource& source);
 

@@ -196,7 +196,8 @@ SettingsParse parseSettings(std::string_view bytes, SavedSettings& target) {
 
 bool loadSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
     FileResult result;
-    const auto bytes = readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20);
+    const auto bytes =
+        readWholeFile(settingsFilePath(files), result, std::size_t{64} << 20, *files.fileSystem);
     if (!bytes) noticeReplacementBeside(settingsFilePath(files), result);
     if (!bytes && result.absent) {
         setDefaultSettings(settings);
@@ -222,7 +223,7 @@ bool loadSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt)
 bool saveSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
     const std::filesystem::path path = settingsFilePath(files);
     if (files.settingsFileUnread) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path, *files.fileSystem); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
         }
@@ -232,7 +233,8 @@ bool saveSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt)
         SavedSettings check;
         return parseSettings(bytes, check) == SettingsParse::Ok;
     };
-    const FileResult result = writeFileAtomically(path, serializeSettings(settings), readBack);
+    const FileResult result =
+        writeFileAtomically(path, serializeSettings(settings), readBack, *files.fileSystem);
     if (!result.ok) {
         reportError(prompt, fileFailureText(result));
         return false;

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "core/text/Hex.h"
+
 namespace {
 
 constexpr std::array<std::uint32_t, 64> kRoundConstants = {
@@ -71,12 +73,5 @@ Sha256Digest sha256(std::string_view bytes) {
 }
 
 std::string sha256Hex(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(64);
-    for (std::uint8_t byte : sha256(bytes)) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0f];
-    }
-    return text;
+    return hexOf(sha256(bytes), HexDigits::upper);
 }

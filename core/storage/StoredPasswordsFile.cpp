@@ -1,10 +1,8 @@
 #include "core/storage/StoredPasswordsFile.h"
 
-#include <cctype>
 #include <optional>
 
 #include "core/platform/LockedMemory.h"
-#include "core/platform/Memory.h"
 #include "core/storage/BinaryReader.h"
 #include "core/storage/CipherFile.h"
 #include "core/storage/FileIO.h"
@@ -12,16 +10,6 @@
 #include "core/storage/StrongStoredPasswords.h"
 
 namespace {
-
-constexpr std::size_t kSmallestRecord = 3 * 4;  // three empty strings
-constexpr std::size_t kBlockBytes = CipherFile::kBlockBytes;
-
-// The encrypted text separates fields with commas and knows no escaping. A field that holds a
-// comma (or the quote byte) is therefore written between two quote bytes, a quote byte inside it
-// doubled; every other field is written as it is, so a list without such fields gives exactly
-// the plain comma-separated text. The quote byte is a control character nobody types into a name,
-// password or address, so text written without quoting reads back unchanged.
-constexpr char kQuote = '\x01';
 
 void reportError(UserPrompt& prompt, const std::string& text) {
     prompt.report(Severity::error, text);
@@ -31,9 +19,11 @@ enum class FileRead { read, absent, unreadable };
 
 // The file's bytes. Only a missing file is absent, silently; one that is there but cannot be read is
 // reported with its name and the reason, and is never taken for an empty list.
-FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes) {
+FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& prompt, std::string& bytes,
+                                 FileSystemAccess& fileSystem) {
     FileResult result;
-    auto read = readWholeFile(path, result, static_cast<std::size_t>(storedPasswordsFileLimit()));
+    auto read = readWholeFile(path, result, static_cast<std::size_t>(fileSystem.storedPasswordsFileLimit()),
+                              fileSystem);
     if (read) {
         bytes = std::move(*read);
         return FileRead::read;
@@ -44,131 +34,26 @@ FileRead readStoredPasswordsFile(const std::filesystem::path& path, UserPrompt& 
     return FileRead::unreadable;
 }
 
-void appendField(std::string& text, const std::string& field) {
-    if (field.find(',') == std::string::npos && field.find(kQuote) == std::string::npos) {
-        text += field;
-    } else {
-        text += kQuote;
-        for (char c : field) {
-            if (c == kQuote) text += kQuote;
-            text += c;
-        }
-        text += kQuote;
-    }
-    text += ',';
-}
-
-// Reads one field starting at `pos`; on success `pos` is just past its closing comma. With
-// `quoting`, a field written between quote bytes is unquoted; the writer quotes only fields that
-// hold a comma or the quote byte, so anything else that looks quoted is plain text.
-// Appends `c` to a field being decoded; when the field must move to a larger buffer, the one it
-// leaves is wiped first.
-void appendToSecret(std::string& text, char c) {
-    if (text.size() == text.capacity()) {
-        std::string larger;
-        larger.reserve(2 * text.capacity() + 1);
-        larger.assign(text);
-        wipeString(text);
-        text = std::move(larger);
-    }
-    text.push_back(c);
-}
-
-bool readField(std::string_view text, std::size_t& pos, std::string& field, bool quoting) {
-    if (quoting && pos < text.size() && text[pos] == kQuote) {
-        WipedString quoted;
-        for (std::size_t i = pos + 1; i < text.size(); ++i) {
-            if (text[i] != kQuote) {
-                appendToSecret(quoted.text, text[i]);
-            } else if (i + 1 < text.size() && text[i + 1] == kQuote) {
-                appendToSecret(quoted.text, kQuote);
-                ++i;
-            } else {
-                if (i + 1 < text.size() && text[i + 1] == ',' &&
-                    quoted.text.find_first_of(std::string_view(",\x01", 2)) != std::string::npos) {
-                    wipeString(field);
-                    field = std::move(quoted.text);
-                    pos = i + 2;
-                    return true;
-                }
-                break;  // not a quoted field after all: read it as plain text
-            }
-        }
-    }
-    const std::size_t comma = text.find(',', pos);
-    if (comma == std::string_view::npos) return false;
-    field.assign(text.substr(pos, comma - pos));
-    pos = comma + 1;
-    return true;
-}
-
-enum class TextParse { Complete, FieldsMissing, ExtraText };
-
-// Reads `count` records from `pos`.
-TextParse readRecords(std::string_view text, std::size_t pos, std::int64_t count, bool quoting,
-                      std::vector<StoredPassword>& records) {
-    wipeRecords(records);
-    // Whole at once: a list grown record by record leaves moved records behind in the memory it
-    // gives back. The caller bounded the count by the text's size.
-    records.reserve(static_cast<std::size_t>(count));
-    bool complete = true;
-    for (std::int64_t i = 0; i < count; ++i) {
-        StoredPassword record;
-        for (std::string* field : {&record.nameLogin, &record.password, &record.url})
-            if (complete && !readField(text, pos, *field, quoting)) complete = false;
-        records.push_back(std::move(record));
-    }
-    if (!complete) return TextParse::FieldsMissing;
-    // Only the space padding of the last block may follow the last field.
-    const std::string_view rest = text.substr(pos);
-    if (rest.size() >= kBlockBytes || rest.find_first_not_of(' ') != std::string_view::npos)
-        return TextParse::ExtraText;
-    return TextParse::Complete;
-}
-
-// The record count in front of the first comma: leading blanks, a sign and digits, nothing else
-// (the writer puts only digits there); nothing when it is not such a number.
-std::optional<std::int64_t> leadingCount(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i == text.size()) return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
-        if (value < (std::int64_t{1} << 40)) value = value * 10 + (text[i] - '0');
-    }
-    return negative ? -value : value;
-}
-
 class SilentPrompt final : public UserPrompt {
   public:
     void showMessageBox(std::string_view, std::string_view, std::string_view, PromptIcon) override {}
     bool askYesNo(std::string_view, std::string_view, std::string_view, PromptIcon) override { return false; }
 };
 
-std::uint64_t quotedLength(const std::string& field) {
-    if (field.find(',') == std::string::npos && field.find(kQuote) == std::string::npos) return field.size();
-    std::uint64_t length = field.size() + 2;
-    for (char c : field) length += c == kQuote;
-    return length;
-}
-
 bool replaceFormsFile(DataFiles& files, const std::filesystem::path& path, std::string_view bytes,
                       const ReadBackCheck& readBack, UserPrompt& prompt) {
-    if (bytes.size() > storedPasswordsFileLimit()) {
-        reportError(prompt, tooLargeText(bytes.size()) + " The file was not written.");
+    if (const std::uint64_t limit = files.fileSystem->storedPasswordsFileLimit(); bytes.size() > limit) {
+        reportError(prompt, tooLargeText(bytes.size(), limit) + " The file was not written.");
         return false;
     }
     const bool isFormsFile = path == files.formsFilePath || path == encryptedFormsPath(files);
     if (isFormsFile && (files.formsFileUnread || files.formsFileToKeep)) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path, *files.fileSystem); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
         }
     }
-    const FileResult result = writeFileAtomically(path, bytes, readBack);
+    const FileResult result = writeFileAtomically(path, bytes, readBack, *files.fileSystem);
     if (!result.ok) {
         reportError(prompt, fileFailureText(result));
         return false;
@@ -189,8 +74,9 @@ std::string megabytes(std::uint64_t n) {
 }
 
 // The refusal of a file whose records would not fit in the memory there is; empty when they fit.
-std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed) {
-    const std::uint64_t available = platform::availableMemory();
+std::string memoryRefusal(const std::filesystem::path& path, std::uint64_t records, std::uint64_t needed,
+                          FileSystemAccess& fileSystem) {
+    const std::uint64_t available = fileSystem.availableMemory();
     if (needed <= available) return {};
     return pathForMessages(path) + " could not be read: its " + std::to_string(records) +
            " records need about " + megabytes(needed) + " of memory, more than the " + megabytes(available) +
@@ -263,10 +149,11 @@ enum class Take { taken, damaged, tooLarge };
 // import, the save after it need is asked for before anything is built. On any failure the list is
 // as it was.
 Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::filesystem::path& path,
-                 UserPrompt& prompt, const ImportOptions* import, std::size_t* extraBytes = nullptr) {
+                 UserPrompt& prompt, FileSystemAccess& fileSystem, const ImportOptions* import,
+                 std::size_t* extraBytes = nullptr) {
     BinaryReader r(bytes);
     const std::int32_t count = r.int32();
-    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord) {
+    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestPlainRecord) {
         reportError(prompt,
                     damagedText(path, import != nullptr,
                                 !r.ok()     ? std::string("it ends before its record count")
@@ -289,14 +176,15 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
     if (import) {
         const std::uint64_t needed = importMemoryFor(list, records, walk.heapBytes,
                                                      r.remaining() - walk.extraBytes, import->storageMode);
-        if (const std::uint64_t available = platform::availableMemory(); needed > available) {
+        if (const std::uint64_t available = fileSystem.availableMemory(); needed > available) {
             reportError(prompt, notEnoughMemoryToImportText(path) + " Its " + std::to_string(records) +
                                     " records need about " + megabytes(needed) + ", more than the " +
                                     megabytes(available) + " available.");
             return Take::tooLarge;
         }
     } else if (const std::string refusal = memoryRefusal(
-                   path, records, listMemoryFor(kept, records, r.remaining() - records * kSmallestRecord));
+                   path, records,
+                   listMemoryFor(kept, records, r.remaining() - records * kSmallestPlainRecord), fileSystem);
                !refusal.empty()) {
         reportError(prompt, refusal);
         return Take::tooLarge;
@@ -322,112 +210,14 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
 
 }  // namespace
 
-std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list) {
-    std::uint64_t size = kFormsHeader.size() + 4;
-    for (const StoredPassword& record : list)
-        size += 12 + record.nameLogin.size() + record.password.size() + record.url.size();
-    return size;
-}
-
-std::uint64_t encryptedStoredPasswordsSize(const StoredPasswordList& list) {
-    std::uint64_t size = std::to_string(list.size()).size() + 1;
-    for (const StoredPassword& record : list)
-        size += quotedLength(record.nameLogin) + quotedLength(record.password) + quotedLength(record.url) + 3;
-    return (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-}
-
 std::string notEnoughMemoryToImportText(const std::filesystem::path& path) {
     return "Not enough memory to import " + pathForMessages(path) + ".";
 }
 
-std::string tooLargeText(std::uint64_t bytes, bool afterImport) {
+std::string tooLargeText(std::uint64_t bytes, std::uint64_t limit, bool afterImport) {
     return std::string(afterImport ? "With the imported records the stored passwords would take "
                                    : "The stored passwords take ") +
-           megabytes(bytes) + ", more than the " + megabytes(storedPasswordsFileLimit()) +
-           " a password file can hold.";
-}
-
-ZeroByteField findZeroByteField(const StoredPasswordList& list, std::size_t first) {
-    for (std::size_t i = first; i < list.size(); ++i) {
-        if (list[i].nameLogin.find('\0') != std::string::npos) return {i, "name or login"};
-        if (list[i].password.find('\0') != std::string::npos) return {i, "password"};
-        if (list[i].url.find('\0') != std::string::npos) return {i, "address"};
-    }
-    return {};
-}
-
-std::string encodePlainStoredPasswords(const StoredPasswordList& list) {
-    BinaryWriter w;
-    // Grown step by step, the bytes would take up to three times their size while the last step copies.
-    w.reserve(static_cast<std::size_t>(plainStoredPasswordsSize(list)));
-    w.raw(kFormsHeader);
-    w.int32(static_cast<std::int32_t>(list.size()));
-    for (const StoredPassword& record : list) {
-        w.string(record.nameLogin);
-        w.string(record.password);
-        w.string(record.url);
-    }
-    return w.take();
-}
-
-bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records,
-                        std::size_t* extraBytes) {
-    BinaryReader r(bytes);
-    const std::int32_t count = r.int32();
-    if (!r.ok() || count < 0 || static_cast<std::size_t>(count) > r.remaining() / kSmallestRecord)
-        return false;
-    wipeRecords(records);
-    records.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t i = 0; i < count && r.ok(); ++i) {
-        StoredPassword record;
-        record.nameLogin = r.string();
-        record.password = r.string();
-        record.url = r.string();
-        records.push_back(std::move(record));
-    }
-    if (extraBytes) *extraBytes = r.remaining();
-    return r.ok();
-}
-
-std::string encodeStoredPasswordsText(const StoredPasswordList& list) {
-    std::string text;
-    // At once, so the text of the records leaves no shorter copy behind as it grows.
-    text.reserve(static_cast<std::size_t>(encryptedStoredPasswordsSize(list)));
-    text += std::to_string(list.size());
-    text += ',';
-    for (const StoredPassword& record : list) {
-        appendField(text, record.nameLogin);
-        appendField(text, record.password);
-        appendField(text, record.url);
-    }
-    return text;
-}
-
-bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword>& records) {
-    const std::size_t firstComma = text.find(',');
-    if (firstComma == std::string_view::npos) return false;
-    const std::optional<std::int64_t> count = leadingCount(text.substr(0, firstComma));
-    // Every record of the text needs three commas: a count the text cannot hold is damage, not a
-    // reason to allocate.
-    if (!count || *count < 0 || static_cast<std::uint64_t>(*count) > text.size() / 3) return false;
-    // The text as this writer quotes it; failing that, the text exactly as described (a field may
-    // begin with the quote byte there). Every writer ends each field with a comma and pads only
-    // the last block, so a text whose records end early has lost blocks: it is damaged.
-    WipedRecords quoted;
-    const TextParse withQuoting = readRecords(text, firstComma + 1, *count, true, quoted.records);
-    if (withQuoting == TextParse::Complete) {
-        wipeRecords(records);
-        records = std::move(quoted.records);
-        return true;
-    }
-    WipedRecords plain;
-    const TextParse asWritten = readRecords(text, firstComma + 1, *count, false, plain.records);
-    if (asWritten == TextParse::Complete) {
-        wipeRecords(records);
-        records = std::move(plain.records);
-        return true;
-    }
-    return false;
+           megabytes(bytes) + ", more than the " + megabytes(limit) + " a password file can hold.";
 }
 
 namespace {
@@ -438,7 +228,8 @@ bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, 
                    UserPrompt& prompt, const ImportOptions* import = nullptr) {
     WipedString read;  // the records in the clear
     std::string& bytes = read.text;
-    switch (readStoredPasswordsFile(path, prompt, bytes)) {
+    FileSystemAccess& fileSystem = startup ? *startup->fileSystem : *import->fileSystem;
+    switch (readStoredPasswordsFile(path, prompt, bytes, fileSystem)) {
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
@@ -458,7 +249,8 @@ bool loadPlainFile(StoredPasswordList& list, const std::filesystem::path& path, 
         return false;
     }
     std::size_t extraBytes = 0;
-    switch (takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, import, &extraBytes)) {
+    switch (
+        takeRecords(list, view.substr(kFormsHeader.size()), path, prompt, fileSystem, import, &extraBytes)) {
         case Take::damaged:
             if (startup) startup->formsFileUnread = true;
             return false;
@@ -489,13 +281,14 @@ bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesyst
                                    UserPrompt& prompt, const ImportOptions& options) {
     WipedString read;  // the records in the clear
     std::string& bytes = read.text;
-    if (readStoredPasswordsFile(path, prompt, bytes) != FileRead::read) return false;
+    if (readStoredPasswordsFile(path, prompt, bytes, *options.fileSystem) != FileRead::read) return false;
     if (std::string_view(bytes).substr(0, kFormsHeader.size()) == kFormsHeader) {
         reportError(prompt, kWrongFormatMessage);
         return false;
     }
     std::size_t extraBytes = 0;
-    if (takeRecords(list, bytes, path, prompt, &options, &extraBytes) != Take::taken) return false;
+    if (takeRecords(list, bytes, path, prompt, *options.fileSystem, &options, &extraBytes) != Take::taken)
+        return false;
     if (options.bytesAfterLastRecord) *options.bytesAfterLastRecord = extraBytes;
     return true;
 }
@@ -503,7 +296,7 @@ bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesyst
 bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
                                   const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     std::string bytes;
-    switch (readStoredPasswordsFile(encryptedFormsPath(files), prompt, bytes)) {
+    switch (readStoredPasswordsFile(encryptedFormsPath(files), prompt, bytes, *files.fileSystem)) {
         case FileRead::absent:
             return false;
         case FileRead::unreadable:
@@ -532,9 +325,10 @@ bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings&
     // kept, then moved to the list: memory for that is asked for before any of it.
     const std::string_view text = cipher.plainText;
     const std::uint64_t announced = std::min<std::uint64_t>(
-        std::max<std::int64_t>(leadingCount(text.substr(0, text.find(','))).value_or(0), 0), text.size() / 3);
-    if (const std::string refusal = memoryRefusal(encryptedFormsPath(files), announced,
-                                                  listMemoryFor(list.size(), 3 * announced, text.size()));
+        std::max<std::int64_t>(textRecordCount(text).value_or(0), 0), text.size() / 3);
+    if (const std::string refusal =
+            memoryRefusal(encryptedFormsPath(files), announced,
+                          listMemoryFor(list.size(), 3 * announced, text.size()), *files.fileSystem);
         decrypted && !refusal.empty()) {
         reportError(prompt, refusal);
         files.formsFileUnread = files.dataFileUnreadable = true;
@@ -580,11 +374,12 @@ bool savePlainStoredPasswords(const StoredPasswordList& list, DataFiles& files,
 
 std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, const SavedSettings& settings,
                                              const StoredPasswordsKeys& keys, bool encrypted,
-                                             UserPrompt& prompt) {
+                                             UserPrompt& prompt, FileSystemAccess& fileSystem) {
+    const std::uint64_t limit = fileSystem.storedPasswordsFileLimit();
     if (!encrypted) {
         const std::uint64_t size = plainStoredPasswordsSize(list);
-        if (size > storedPasswordsFileLimit()) {
-            reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+        if (size > limit) {
+            reportError(prompt, tooLargeText(size, limit) + " forms.dat was not written.");
             return std::nullopt;
         }
         return FormsFileImage{encodePlainStoredPasswords(list), plainReadBack(list.size())};
@@ -592,8 +387,8 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
     if (usesStrongKey(settings)) {
         // The plain layout's records, with the strong header, parameters, salt, nonce and tag.
         const std::uint64_t size = plainStoredPasswordsSize(list) - kFormsHeader.size() + 99;
-        if (size > storedPasswordsFileLimit()) {
-            reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+        if (size > limit) {
+            reportError(prompt, tooLargeText(size, limit) + " forms.dat was not written.");
             return std::nullopt;
         }
         std::optional<StrongImage> strong = strongFormsImage(list, keys, prompt);
@@ -608,8 +403,8 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
         return std::nullopt;
     }
     const std::uint64_t size = encryptedStoredPasswordsSize(list);
-    if (size > storedPasswordsFileLimit()) {
-        reportError(prompt, tooLargeText(size) + " forms.dat was not written.");
+    if (size > limit) {
+        reportError(prompt, tooLargeText(size, limit) + " forms.dat was not written.");
         return std::nullopt;
     }
     CipherFile cipher;
@@ -632,16 +427,17 @@ std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, con
 
 bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSettings& settings,
                                   DataFiles& files, const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    const std::optional<FormsFileImage> image = formsFileImage(list, settings, keys, true, prompt);
+    const std::optional<FormsFileImage> image =
+        formsFileImage(list, settings, keys, true, prompt, *files.fileSystem);
     if (!image) return false;
     const std::filesystem::path path = encryptedFormsPath(files);
     if (files.formsFileUnread || files.formsFileToKeep) {
-        if (const FileResult kept = keepAsideBeforeReplacing(path); !kept.ok) {
+        if (const FileResult kept = keepAsideBeforeReplacing(path, *files.fileSystem); !kept.ok) {
             reportError(prompt, fileFailureText(kept));
             return false;
         }
     }
-    const FileResult written = writeFileAtomically(path, image->bytes, image->readBack);
+    const FileResult written = writeFileAtomically(path, image->bytes, image->readBack, *files.fileSystem);
     if (!written.ok) {
         reportError(prompt, fileFailureText(written));
         return false;

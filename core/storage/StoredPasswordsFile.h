@@ -13,6 +13,7 @@
 #include "core/storage/DataFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/FormsFile.h"
+#include "core/storage/StoredPasswordRecords.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
 // What an import is told besides its file: the layout forms.dat is saved in after it (kPlainStorage
@@ -21,6 +22,7 @@
 struct ImportOptions {
     std::int32_t storageMode = kPlainStorage;
     std::size_t* bytesAfterLastRecord = nullptr;
+    FileSystemAccess* fileSystem = &realFileSystem();
 };
 
 // Loads append the file's records to `list`. A file that is damaged (negative or impossible
@@ -51,40 +53,17 @@ bool saveEncryptedStoredPasswords(const StoredPasswordList& list, const SavedSet
 // forms.dat's bytes for `list` (plain, or encrypted with the key in `keys` in the format `settings`
 // names) with the check the written file must pass, which reads the list and the keys and so lives
 // no longer.
-// Nothing, after the reason was reported, for a list that cannot be written: over the size limit, or
-// encrypted with a zero byte in a field.
+// Nothing, after the reason was reported, for a list that cannot be written: over the size limit of
+// the file system it goes to, or encrypted with a zero byte in a field.
 struct FormsFileImage {
     std::string bytes;
     ReadBackCheck readBack;
 };
 std::optional<FormsFileImage> formsFileImage(const StoredPasswordList& list, const SavedSettings& settings,
                                              const StoredPasswordsKeys& keys, bool encrypted,
-                                             UserPrompt& prompt);
+                                             UserPrompt& prompt,
+                                             FileSystemAccess& fileSystem = realFileSystem());
 
-// The size of the list's file in the plain layout and in the encrypted one, without building it.
-std::uint64_t plainStoredPasswordsSize(const StoredPasswordList& list);
-std::uint64_t encryptedStoredPasswordsSize(const StoredPasswordList& list);
 // "The stored passwords take 629 MB, more than the 512 MB a password file can hold."; after an
 // import, "... would take ...".
-std::string tooLargeText(std::uint64_t bytes, bool afterImport = false);
-
-// The first record, from 0-based `first` on, with a zero byte in a field (which the encrypted text
-// cannot hold): its 0-based index and the field's name, or no field.
-struct ZeroByteField {
-    std::size_t index = 0;
-    const char* field = nullptr;
-};
-ZeroByteField findZeroByteField(const StoredPasswordList& list, std::size_t first = 0);
-
-// The formats, for tests and fuzzing.
-std::string encodePlainStoredPasswords(const StoredPasswordList& list);
-// Records after the header (or from the first byte of a headerless file); false when damaged.
-// `extraBytes`, when given, gets the number of bytes after the last record.
-bool decodePlainRecords(std::string_view bytes, std::vector<StoredPassword>& records,
-                        std::size_t* extraBytes = nullptr);
-std::string encodeStoredPasswordsText(const StoredPasswordList& list);
-// The decrypted text: the count and its comma, the records, then at most the space padding of the
-// last block. False for text that the writer cannot have produced with the right key (no count, a
-// count the text cannot hold, records that end before the count says, text where the padding
-// belongs).
-bool decodeStoredPasswordsText(std::string_view text, std::vector<StoredPassword>& records);
+std::string tooLargeText(std::uint64_t bytes, std::uint64_t limit, bool afterImport = false);

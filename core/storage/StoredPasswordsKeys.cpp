@@ -4,7 +4,7 @@
 #include <cstring>
 
 StoredPasswordsKeys::StoredPasswordsKeys(const StoredPasswordsKeys& other)
-    : storageMode(other.storageMode), strongKey(other.strongKey) {
+    : storageMode(other.storageMode), strongKey(other.strongKey), setupParameters(other.setupParameters) {
     setCompatible(other.compatibleKey(), other.compatibleIv());
 }
 
@@ -12,6 +12,7 @@ StoredPasswordsKeys& StoredPasswordsKeys::operator=(const StoredPasswordsKeys& o
     if (this == &other) return *this;
     storageMode = other.storageMode;
     strongKey = other.strongKey;
+    setupParameters = other.setupParameters;
     setCompatible(other.compatibleKey(), other.compatibleIv());
     return *this;
 }

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/platform/LockedMemory.h"
-
-class StrongKey;
+#include "core/storage/StrongKey.h"
 
 inline constexpr std::int32_t kEncryptedStorage = 1;
 inline constexpr std::int32_t kPlainStorage = -1;
@@ -27,6 +27,12 @@ class StoredPasswordsKeys {
 
     std::int32_t storageMode = kPlainStorage;    // kEncryptedStorage: forms.dat is written encrypted
     std::shared_ptr<const StrongKey> strongKey;  // the strong format's key while known
+    // The Argon2id parameters a new strong key, and an access record set with it, are given: those
+    // measured on this machine unless set (tests set the floor, where more would only cost time).
+    std::optional<Argon2Parameters> setupParameters;
+    Argon2Parameters newKeyParameters() const {
+        return setupParameters ? *setupParameters : setupArgon2Parameters();  // measured only when needed
+    }
 
     // The compatible format's key and vector; longer texts keep their first kMostHexDigits.
     void setCompatible(std::string_view keyHex, std::string_view ivHex);

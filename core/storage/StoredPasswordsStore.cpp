@@ -15,7 +15,8 @@ bool StoredPasswordsStore::start(UserPrompt& prompt) {
 
 bool keyMaterialOnDiskMatches(const SavedSettings& settings, const DataFiles& files) {
     FileResult result;
-    const auto bytes = readWholeFile(settingsFilePath(files), result);
+    const auto bytes =
+        readWholeFile(settingsFilePath(files), result, std::size_t{1} << 30, *files.fileSystem);
     SavedSettings onDisk;
     if (!bytes || parseSettings(*bytes, onDisk) != SettingsParse::Ok) return false;
     return onDisk.encryptStoredPasswords == settings.encryptStoredPasswords &&

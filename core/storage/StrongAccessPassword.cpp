@@ -4,33 +4,13 @@
 
 #include "core/platform/SystemRandom.h"
 #include "core/storage/Passwords.h"
+#include "core/storage/SameSecret.h"
 #include "core/storage/StrongKey.h"
+#include "core/text/Hex.h"
 
 namespace {
 
 constexpr std::string_view kScheme = "argon2id$";
-
-std::string hex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 0x0f];
-    }
-    return text;
-}
-
-// Exactly 2 * out.size() hex digits.
-bool fromHex(std::string_view text, std::span<std::uint8_t> out) {
-    if (text.size() != 2 * out.size()) return false;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(text.data() + 2 * i, text.data() + 2 * i + 2, value, 16);
-        if (error != std::errc() || end != text.data() + 2 * i + 2) return false;
-        out[i] = static_cast<std::uint8_t>(value);
-    }
-    return true;
-}
 
 // "NAME=DIGITS" at the front of `text`, followed by `separator`; the rest after it.
 std::optional<std::uint32_t> takeNumber(std::string_view& text, std::string_view name, char separator) {
@@ -60,7 +40,7 @@ std::optional<AccessRecord> parseRecord(std::string_view text) {
     AccessRecord record{{*memory, *passes, *lanes}};
     const std::size_t dollar = text.find('$');
     if (!acceptableArgon2Parameters(record.parameters) || dollar == std::string_view::npos ||
-        !fromHex(text.substr(0, dollar), record.salt) || !fromHex(text.substr(dollar + 1), record.hash))
+        !bytesOfHex(text.substr(0, dollar), record.salt) || !bytesOfHex(text.substr(dollar + 1), record.hash))
         return std::nullopt;
     return record;
 }
@@ -68,23 +48,20 @@ std::optional<AccessRecord> parseRecord(std::string_view text) {
 bool matches(const AccessRecord& record, std::string_view password) {
     LockedBuffer hash(kStrongKeyBytes);
     if (!argon2id(password, record.salt, record.parameters, {hash.data(), hash.size()})) return false;
-    // Compared without stopping at the first difference.
-    unsigned difference = 0;
-    for (std::size_t i = 0; i < kStrongKeyBytes; ++i) difference |= hash.data()[i] ^ record.hash[i];
-    return difference == 0;
+    return sameSecret({hash.data(), hash.size()}, record.hash);
 }
 
 }  // namespace
 
-std::optional<std::string> strongAccessPasswordRecord(std::string_view password) {
-    const Argon2Parameters parameters = setupArgon2Parameters();
+std::optional<std::string> strongAccessPasswordRecord(std::string_view password,
+                                                      const Argon2Parameters& parameters) {
     std::array<std::uint8_t, kStrongSaltBytes> salt{};
     fillSystemRandom(salt.data(), salt.size());
     LockedBuffer hash(kStrongKeyBytes);
     if (!argon2id(password, salt, parameters, {hash.data(), hash.size()})) return std::nullopt;
     return std::string(kScheme) + "m=" + std::to_string(parameters.memoryKiB) +
            ",t=" + std::to_string(parameters.passes) + ",p=" + std::to_string(parameters.lanes) + "$" +
-           hex(salt) + "$" + hex({hash.data(), hash.size()});
+           hexOf(salt) + "$" + hexOf({hash.data(), hash.size()});
 }
 
 bool usesStrongAccessPassword(const SavedSettings& settings) {
@@ -96,8 +73,9 @@ bool matchesStrongAccessPassword(std::string_view text, std::string_view passwor
     return record && matches(*record, password);
 }
 
-bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password) {
-    const std::optional<std::string> record = strongAccessPasswordRecord(password);
+bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password,
+                             const Argon2Parameters& parameters) {
+    const std::optional<std::string> record = strongAccessPasswordRecord(password, parameters);
     if (!record || !preferences.setValue(kAccessPasswordKey, *record)) return false;
     settings.accessPasswordHash.clear();
     return true;

@@ -6,6 +6,7 @@
 
 #include "core/SavedSettings.h"
 #include "core/storage/Preferences.h"
+#include "core/storage/StrongKey.h"
 
 // The access password's check with the strong format: Argon2id, like the list's key, kept in
 // preferences.ini under kAccessPasswordKey as "argon2id$m=MEMORY,t=PASSES,p=LANES$SALT$HASH" (salt
@@ -23,17 +24,19 @@ inline constexpr const char* kAccessRecordUnusableMessage =
 // True when settings.dat sends the access check to the record in preferences.ini.
 bool usesStrongAccessPassword(const SavedSettings& settings);
 
-// The record for `password` under a new salt and this machine's setup parameters; nothing when the
-// derivation failed.
-std::optional<std::string> strongAccessPasswordRecord(std::string_view password);
+// The record for `password` under a new salt and the setup `parameters` (setupArgon2Parameters on
+// this machine); nothing when the derivation failed.
+std::optional<std::string> strongAccessPasswordRecord(std::string_view password,
+                                                      const Argon2Parameters& parameters);
 
 // True when `password` gives the record's hash. A record that is malformed or names parameters no
 // setup writes matches nothing, and nothing is derived for it.
 bool matchesStrongAccessPassword(std::string_view record, std::string_view password);
 
-// Stores the access password in the strong form: the record in `preferences`, settings.dat's digest
-// emptied. False (nothing changed) when the derivation failed.
-bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password);
+// Stores the access password in the strong form: the record in `preferences` under the setup
+// `parameters`, settings.dat's digest emptied. False (nothing changed) when the derivation failed.
+bool setStrongAccessPassword(SavedSettings& settings, Preferences& preferences, std::string_view password,
+                             const Argon2Parameters& parameters);
 
 // Stores the access password in the compatible form: the digest in settings.dat, no record.
 void setCompatibleAccessPassword(SavedSettings& settings, Preferences& preferences,

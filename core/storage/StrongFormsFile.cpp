@@ -6,6 +6,7 @@
 #include "core/platform/LockedMemory.h"
 #include "core/platform/SystemRandom.h"
 #include "core/storage/BinaryReader.h"
+#include "core/storage/FormsFile.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/storage/StoredPasswordsFile.h"
+#include "core/StoredPassword.h"
+#include "core/storage/StoredPasswordRecords.h"
 #include "core/storage/StrongKey.h"
 
 // The strong format of forms.dat:

@@ -15,7 +15,6 @@
 namespace {
 
 std::atomic<std::uint64_t> derivationsStarted{0};
-std::optional<Argon2Parameters> testSetup;
 
 Argon2Parameters measuredSetup() {
     Argon2Parameters parameters{setupMemoryKiB(platform::installedMemory()), kArgon2Floor.passes,
@@ -62,10 +61,11 @@ std::shared_ptr<const StrongKey> StrongKey::derive(std::string_view password,
     return key;
 }
 
-std::shared_ptr<const StrongKey> StrongKey::establish(std::string_view password) {
+std::shared_ptr<const StrongKey> StrongKey::establish(std::string_view password,
+                                                      const Argon2Parameters& parameters) {
     std::array<std::uint8_t, kStrongSaltBytes> salt{};
     fillSystemRandom(salt.data(), salt.size());
-    return derive(password, salt, setupArgon2Parameters());
+    return derive(password, salt, parameters);
 }
 
 std::uint32_t setupLanes(unsigned cores) {
@@ -84,15 +84,10 @@ std::uint32_t calibratedPasses(std::uint32_t passes, double seconds, double targ
 }
 
 Argon2Parameters setupArgon2Parameters() {
-    if (testSetup) return *testSetup;
     static std::once_flag measured;
     static Argon2Parameters parameters;
     std::call_once(measured, [] { parameters = measuredSetup(); });
     return parameters;
-}
-
-void setSetupArgon2ParametersForTesting(std::optional<Argon2Parameters> parameters) {
-    testSetup = parameters;
 }
 
 std::uint64_t argon2idDerivationsStarted() {

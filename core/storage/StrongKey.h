@@ -64,8 +64,10 @@ class StrongKey {
     static std::shared_ptr<const StrongKey> derive(std::string_view password,
                                                    const std::array<std::uint8_t, kStrongSaltBytes>& salt,
                                                    const Argon2Parameters& parameters);
-    // A key under a new random salt and this machine's setup parameters.
-    static std::shared_ptr<const StrongKey> establish(std::string_view password);
+    // A key under a new random salt and the setup `parameters` (setupArgon2Parameters on this
+    // machine).
+    static std::shared_ptr<const StrongKey> establish(std::string_view password,
+                                                      const Argon2Parameters& parameters);
 
   private:
     LockedBuffer key_{kStrongKeyBytes};
@@ -89,8 +91,6 @@ std::uint32_t setupMemoryKiB(std::uint64_t installedBytes);
 // never above kArgon2MostSetupPasses.
 std::uint32_t calibratedPasses(std::uint32_t passes, double seconds, double target = 0.5);
 
-// Test seam: fixed setup parameters instead of the measured ones (nothing restores the measurement).
-void setSetupArgon2ParametersForTesting(std::optional<Argon2Parameters> parameters);
 // How many derivations have been started in this process, so a test can show that a file was
 // refused before any.
 std::uint64_t argon2idDerivationsStarted();

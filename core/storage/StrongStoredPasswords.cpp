@@ -22,7 +22,7 @@ bool usesStrongKey(const SavedSettings& s) {
 
 bool establishStrongEncryption(SavedSettings& settings, StoredPasswordsKeys& keys,
                                std::string_view password) {
-    keys.strongKey = StrongKey::establish(password);
+    keys.strongKey = StrongKey::establish(password, keys.newKeyParameters());
     settings.verifierSalt.clear();
     settings.keySalt.clear();
     settings.ivSalt.clear();
@@ -36,10 +36,11 @@ bool checkStrongPassword(const DataFiles& files, StoredPasswordsKeys& keys, std:
     keys.strongKey.reset();
     FileResult result;
     const auto bytes = readWholeFile(encryptedFormsPath(files), result,
-                                     static_cast<std::size_t>(storedPasswordsFileLimit()));
+                                     static_cast<std::size_t>(files.fileSystem->storedPasswordsFileLimit()),
+                                     *files.fileSystem);
     if (!bytes) {
         if (!result.absent) return true;  // the load says why it cannot be read
-        keys.strongKey = StrongKey::establish(password);
+        keys.strongKey = StrongKey::establish(password, keys.newKeyParameters());
         return keys.strongKey != nullptr;
     }
     if (!readStrongParameters(*bytes)) return true;  // the load reports the damage

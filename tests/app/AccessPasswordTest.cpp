@@ -145,8 +145,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
 // checks the record. One that is missing, damaged or asks for parameters no setup writes accepts no
 // password and says why, and the window stays hidden.
 TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
-    const std::string record = *strongAccessPasswordRecord("door");
+    const std::string record = *strongAccessPasswordRecord("door", kArgon2Floor);
     const std::string tail = record.substr(record.find('$', 9));
     struct Case {
         const char* name;
@@ -162,6 +161,7 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramWindow program;
+        program.keySetup = kArgon2Floor;
         program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
         Preferences preferences;
         if (c.record) {
@@ -183,15 +183,13 @@ TEST(AccessAtStart, AStrongRecordIsCheckedAndAnUnusableOneIsNamed) {
                           : std::vector<std::wstring>{widen(kAccessRecordUnusableMessage)});
         EXPECT_EQ(argon2idDerivationsStarted() - derivations, c.opens ? 1u : 0u);
     }
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
 // One bad line of preferences.ini costs only itself or its preset: the start reads the strong
 // access record, the password opens the window, the file is kept aside whole and reported once,
 // and the exit writes the record back for the next start.
 TEST(AccessAtStart, ABadLineOfPreferencesLeavesTheAccessRecord) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
-    const std::string record = *strongAccessPasswordRecord("door");
+    const std::string record = *strongAccessPasswordRecord("door", kArgon2Floor);
     const std::string head = "version = 1\naccess-password = " + record + "\n";
     std::string hundredAndOne;
     for (int i = 0; i <= 100; ++i) hundredAndOne += "[preset]\nname = P" + std::to_string(i) + "\n";
@@ -210,6 +208,7 @@ TEST(AccessAtStart, ABadLineOfPreferencesLeavesTheAccessRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramWindow program;
+        program.keySetup = kArgon2Floor;
         program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
         program.folder.write("preferences.ini", c.text);
         WhenDialogOpens dialog(L"Enter password", [&](HWND d) {
@@ -235,18 +234,17 @@ TEST(AccessAtStart, ABadLineOfPreferencesLeavesTheAccessRecord) {
         ASSERT_NE(next.value(kAccessPasswordKey), nullptr);
         EXPECT_EQ(*next.value(kAccessPasswordKey), record);
     }
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
 // The strong record's derivation (64 MiB, 3 passes) runs off the window's thread: OK returns at
 // once with the dialog still open and answering, its box and OK off, and the dialog ends when the check does;
 // Cancel meanwhile ends it as cancelled, whatever the check finds.
 TEST(PasswordDialog, TheCheckRunsOffTheWindowsThreadAndTheDialogAnswersMeanwhile) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
-    const std::string record = *strongAccessPasswordRecord("door");
+    const std::string record = *strongAccessPasswordRecord("door", kArgon2Floor);
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled during the check" : "left to finish");
         ProgramWindow program;
+        program.keySetup = kArgon2Floor;
         program.prepare([](SavedSettings& s) { s.protectWithPassword = 1; });
         Preferences preferences;
         ASSERT_TRUE(preferences.setValue(kAccessPasswordKey, record));
@@ -270,5 +268,4 @@ TEST(PasswordDialog, TheCheckRunsOffTheWindowsThreadAndTheDialogAnswersMeanwhile
         EXPECT_TRUE(program.boxes.texts().empty());
         EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
     }
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }

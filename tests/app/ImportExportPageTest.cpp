@@ -9,7 +9,6 @@
 #include "app/framework/FileDialogs.h"
 #include "app/framework/Text.h"
 #include "app/shell/AppMessages.h"
-#include "core/platform/Memory.h"
 #include "core/storage/Passwords.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
 #include "tests/support/CsvSamples.h"
@@ -463,9 +462,9 @@ TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
 TEST(ImportExportPage, AnImportThatWouldNotFitInMemoryIsRefusedWithTheListKept) {
     ImportExportProgram program(2);
     writeExportFile(program.folder / "three.dat", 3);
-    platform::setAvailableMemoryForTesting(64);
+    program.disk.availableMemoryBytes = 64;
     program.importFile(program.path("three.dat"), 1);
-    platform::setAvailableMemoryForTesting(0);
+    program.disk.availableMemoryBytes = 0;
     ASSERT_EQ(program.boxes.texts().size(), 1u);
     const std::wstring expected =
         L"Not enough memory to import " + program.path("three.dat") + L". Its 3 records need about";

@@ -59,10 +59,9 @@ void copyAsAnotherProgram(const char* text) {
     CloseClipboard();
 }
 
-// Ten seconds of the clean-up last 200 ms.
-struct FastClipboardCleanup {
-    FastClipboardCleanup() { setClipboardSecondForTesting(20); }
-    ~FastClipboardCleanup() { setClipboardSecondForTesting(0); }
+// The program, with ten seconds of the clean-up lasting 200 ms.
+struct FastCleanupProgram : ProgramWindow {
+    FastCleanupProgram() { clipboardClock.millisecondsPerSecond = 20; }
 };
 
 }  // namespace
@@ -189,8 +188,7 @@ TEST(Presets, DeleteAsksAndLeavesTheRules) {
 }
 
 TEST(ClipboardCleanup, ASecretIsEmptiedAfterTheDelayAndALaterCopyIsLeftAlone) {
-    FastClipboardCleanup fast;
-    ProgramWindow program;
+    FastCleanupProgram program;
     program.start();
     appPreferences().clipboardClearSeconds = 10;
 
@@ -215,8 +213,7 @@ TEST(ClipboardCleanup, ASecretIsEmptiedAfterTheDelayAndALaterCopyIsLeftAlone) {
 // Another program holds the clipboard open when the clean-up falls due: the clean-up waits until
 // it can open the clipboard itself, and empties it then, while the copy is still the program's.
 TEST(ClipboardCleanup, ASecretIsEmptiedOnceAnotherProgramLetsTheClipboardGo) {
-    FastClipboardCleanup fast;
-    ProgramWindow program;
+    FastCleanupProgram program;
     program.start();
     appPreferences().clipboardClearSeconds = 10;
     for (const bool changed : {false, true}) {
@@ -257,16 +254,15 @@ TEST(ClipboardCleanup, ASecretIsEmptiedOnceAnotherProgramLetsTheClipboardGo) {
 }
 
 TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
-    FastClipboardCleanup fast;
     {
-        ProgramWindow program;
+        FastCleanupProgram program;
         program.start();
         appPreferences().clipboardClearSeconds = 0;
         pressHotKey(program);
         pumpMessages(400);
         EXPECT_NE(clipboardText(), "<none>") << "Off";
     }
-    ProgramWindow program;
+    FastCleanupProgram program;
     program.start();
     appPreferences().clipboardClearSeconds = 120;
     pressHotKey(program);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "app/resources/resource.h"
 #include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
+#include "core/storage/StrongKey.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/Installation.h"
 
@@ -41,10 +43,17 @@ inline SIZE frameOf(HWND window) {
 }
 
 // The main window of a fresh installation in a temporary folder, created and initialised as the
-// program does at start-up. Message boxes are taken by `boxes`.
+// program does at start-up, its files reached through `disk` (the real file system, failing where
+// a test says). Message boxes are taken by `boxes`.
 struct ProgramWindow {
     TempFolder folder;
     ScriptedBoxes boxes;
+    FailingFileSystem disk;
+    // The clock the clipboard's clean-up counts on: real seconds unless a test makes them pass faster.
+    ClipboardClock clipboardClock;
+    // The Argon2id parameters the program and prepare() give new strong keys: those measured on this
+    // machine unless a test sets the floor.
+    std::optional<Argon2Parameters> keySetup;
     std::unique_ptr<MainWindow> window;
 
     ProgramWindow() {
@@ -52,11 +61,13 @@ struct ProgramWindow {
         appDataFiles() = DataFiles{};
         appPreferences() = Preferences{};
         useInstallFolder(files(), folder.path());
+        files().fileSystem = &disk;
     }
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
         window.reset();
         pumpMessages(10);
+        files().fileSystem = &realFileSystem();
     }
 
     static SavedSettings& settings() { return appSavedSettings(); }
@@ -81,6 +92,7 @@ struct ProgramWindow {
         DataFiles previousFiles = dataFilesIn(folder.path());
         StoredPasswordList list;
         StoredPasswordsKeys keys;
+        keys.setupParameters = keySetup;
         previous.windowShowCommand = SW_SHOWNORMAL;
         edit(previous, list, keys);
         RecordingPrompt quiet;
@@ -95,7 +107,8 @@ struct ProgramWindow {
     NextStart nextStart() const { return nextStartIn(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings(), files(), appPreferences());
+        window = std::make_unique<MainWindow>(settings(), files(), appPreferences(), clipboardClock);
+        window->store().keys().setupParameters = keySetup;
         window->createWindow();
         window->initialize();
         pumpMessages(20);

@@ -42,12 +42,10 @@ TEST(SaveCommand, SaysEverythingWasSavedOnlyWhenItWas) {
         if (c.unwritable) {
             replaceByFolder(program.folder / c.unwritable);
         } else {
-            WriteFaults full;
-            full.failAfterBytes = 0;
-            setWriteFaultsForTesting(full);
+            program.disk.write.failAfterBytes = 0;
         }
         program.command(IDM_TOOLBAR_SAVE);
-        setWriteFaultsForTesting({});
+        program.disk.write = {};
 
         ASSERT_FALSE(program.boxes.boxes.empty());
         for (const auto& box : program.boxes.boxes) {

@@ -5,12 +5,12 @@
 #include "app/framework/Text.h"
 #include "app/shell/Application.h"
 #include "app/system/InstallationFolder.h"
-#include "core/platform/StartCommand.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsApply.h"
 #include "core/storage/Sha256.h"
+#include "core/text/StartCommand.h"
 #include "tests/app/SettingsPageSupport.h"
 #include "tests/support/StoredPasswordFields.h"
 
@@ -419,11 +419,9 @@ TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAn
     // The disk fills up after settings.dat's bytes: forms.dat's new text does not fit.
     const auto settingsSize = std::filesystem::file_size(program.folder / "settings.dat");
     ASSERT_GT(std::filesystem::file_size(program.folder / "forms.dat"), settingsSize + 8192);
-    WriteFaults full;
-    full.failAfterBytes = static_cast<std::size_t>(settingsSize) + 4096;
-    setWriteFaultsForTesting(full);
+    program.disk.write.failAfterBytes = static_cast<std::size_t>(settingsSize) + 4096;
     page.click(kApply);
-    setWriteFaultsForTesting({});
+    program.disk.write = {};
 
     ASSERT_EQ(program.boxes.boxes.size(), 1u);
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Error");

@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "core/platform/StartCommand.h"
 #include "core/storage/FolderLock.h"
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "core/text/StartCommand.h"
 #include "tests/app/ProcessSupport.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/Installation.h"

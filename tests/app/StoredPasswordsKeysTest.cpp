@@ -12,7 +12,8 @@ namespace {
 struct StoredPage : ProgramWindow {
     HWND page = nullptr;
     HWND list = nullptr;
-    explicit StoredPage(int records) {
+    explicit StoredPage(int records, ClipboardClock clock = {}) {
+        clipboardClock = clock;
         start();
         addRecords(storedRecords(), records);
         page = window->pages().storedPasswordsPage().hwnd();
@@ -72,8 +73,7 @@ TEST(StoredPasswordsKeys, CopyCommandsPutTheFirstSelectedRecordOnTheClipboard) {
 // A copied field is one secret whatever it holds: one with a line break is emptied after the
 // clean-up delay like any other.
 TEST(StoredPasswordsKeys, ACopiedFieldWithALineBreakIsEmptiedAfterTheDelay) {
-    setClipboardSecondForTesting(20);
-    StoredPage program(1);
+    StoredPage program(1, ClipboardClock{20});
     appPreferences().clipboardClearSeconds = 10;
     StoredPassword& record = program.storedRecords()[0];
     record.password = "first\r\nsecond";
@@ -88,7 +88,6 @@ TEST(StoredPasswordsKeys, ACopiedFieldWithALineBreakIsEmptiedAfterTheDelay) {
         pumpMessages(400);
         EXPECT_EQ(clipboardText(), "<none>") << "emptied once the delay passed";
     }
-    setClipboardSecondForTesting(0);
 }
 
 TEST(StoredPasswordsKeys, EnterAndDoubleClickModifyTheFirstSelectedRecord) {

@@ -27,8 +27,7 @@ constexpr int kApply = IDC_SETTINGS_APPLY;
 
 class StrongKeySettingsTest : public SettingsPageFixture {
   protected:
-    StrongKeySettingsTest() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
-    ~StrongKeySettingsTest() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+    StrongKeySettingsTest() { program.keySetup = kArgon2Floor; }
 
     // Shown by the page, whichever page the main window shows (an unlock switches to the list).
     bool strongBoxShown() const {

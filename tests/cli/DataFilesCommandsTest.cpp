@@ -105,11 +105,13 @@ TEST(CliDataFiles, AFileTheSystemRefusesStopsEveryCommandAndChangesNothing) {
           Case{"forms.dat", EACCES, "permission denied"}, Case{"settings.dat", EIO, "input/output error"},
           Case{"settings.dat", EACCES, "permission denied"}}) {
         const TwoRecordInstallation install;
-        platform::setReadErrorForTesting(
-            [&](const std::filesystem::path& path) { return path.filename() == c.file ? c.error : 0; });
+        FailingFileSystem refusing;
+        refusing.readError = [&](const std::filesystem::path& path) {
+            return path.filename() == c.file ? c.error : 0;
+        };
         for (const auto& command : install.commands()) {
             if (command[0] == "passwords" && std::string(c.file) == "forms.dat") continue;
-            const CliResult result = runCli(command);
+            const CliResult result = runCliOn(refusing, command);
             const std::string label =
                 std::string(c.file) + " " + c.reason + ": " + command[0] + " " + command[1];
             EXPECT_EQ(result.code, 1) << label << "\n" << result.err;
@@ -119,7 +121,6 @@ TEST(CliDataFiles, AFileTheSystemRefusesStopsEveryCommandAndChangesNothing) {
             EXPECT_TRUE(result.out.empty()) << label;
             expectOneClearReason(result.err, label);
         }
-        platform::setReadErrorForTesting({});
         EXPECT_EQ(install.folder.read("settings.dat"), install.settingsBytes) << c.file;
         EXPECT_EQ(install.folder.read("forms.dat"), install.formsBytes) << c.file;
         EXPECT_EQ(install.otherEntries(), std::vector<std::string>{})

@@ -79,7 +79,7 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
     {
         std::ofstream(install.folder / "huge.dat", std::ios::binary) << kFormsHeader;
         fs::resize_file(install.folder / "huge.dat",
-                        storedPasswordsFileLimit() + 1);  // sparse: no disk used
+                        kStoredPasswordsFileLimit + 1);  // sparse: no disk used
     }
     struct Case {
         std::string file;
@@ -87,7 +87,7 @@ TEST(CliFolders, ImportSaysWhatIsWrongWithItsFile) {
     };
     for (const Case& c : {Case{"none.dat", "does not exist"}, Case{"a-folder", "is a folder"},
                           Case{"a-pipe", "is a pipe"}, Case{"/dev/null", "is a device"},
-                          Case{"huge.dat", std::to_string(storedPasswordsFileLimit() + 1) + " bytes"}}) {
+                          Case{"huge.dat", std::to_string(kStoredPasswordsFileLimit + 1) + " bytes"}}) {
         const ToolResult r = runTool({"stored", "import", c.file, "--folder", "."}, install.folder.path());
         EXPECT_EQ(r.code, 1) << c.file;
         EXPECT_TRUE(contains(r.err, c.message)) << c.file << ": " << r.err;

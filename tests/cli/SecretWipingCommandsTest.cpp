@@ -23,13 +23,13 @@ class DiscardedOutput final : public std::streambuf {
 };
 
 TEST(CliSecretWiping, AListedFolderLeavesNoCopyOfThePasswordOrTheListInFreedMemory) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
     const std::string typed = "typed-pw-9d0e3b7c61a2f458";
     const std::string stored = "stored-pw-5a8c2e4f7b1d0936";
     const std::string shortStored = "Sh0rt!x9";
     for (const bool strong : {false, true}) {
         Installation install;
         install.settings.encryptStoredPasswords = true;
+        install.keys.setupParameters = kArgon2Floor;
         if (strong)
             ASSERT_TRUE(establishStrongEncryption(install.settings, install.keys, typed));
         else
@@ -56,7 +56,6 @@ TEST(CliSecretWiping, AListedFolderLeavesNoCopyOfThePasswordOrTheListInFreedMemo
             }
         }
     }
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
 }  // namespace

@@ -307,10 +307,10 @@ TEST(CliStored, AnImportFirstFinishesAnApplyStoppedBetweenItsTwoFiles) {
     StoredPasswordsKeys appliedKeys = install.keys;
     establishEncryption(applied, appliedKeys, "new words");
     // The process stops right after settings.dat was replaced: forms.dat still holds the old text.
-    setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
+    install.disk.betweenReplacements = [] { throw std::runtime_error("stopped"); };
     EXPECT_THROW(writeSettingsAndList(applied, appliedFiles, appliedList, appliedKeys, true, install.prompt),
                  std::runtime_error);
-    setBetweenReplacementsForTesting({});
+    install.disk.betweenReplacements = {};
 
     const StoredPasswordList more = {{"dave", "pw", ""}};
     install.folder.write("more.dat", encodePlainStoredPasswords(more));
@@ -420,10 +420,10 @@ void stopApplyBetweenItsFiles(TwoRecordInstallation& install) {
     StoredPasswordList appliedList = install.records;
     StoredPasswordsKeys appliedKeys = install.keys;
     establishEncryption(applied, appliedKeys, "new words");
-    setBetweenReplacementsForTesting([] { throw std::runtime_error("stopped"); });
+    install.disk.betweenReplacements = [] { throw std::runtime_error("stopped"); };
     EXPECT_THROW(writeSettingsAndList(applied, appliedFiles, appliedList, appliedKeys, true, install.prompt),
                  std::runtime_error);
-    setBetweenReplacementsForTesting({});
+    install.disk.betweenReplacements = {};
 }
 
 }  // namespace

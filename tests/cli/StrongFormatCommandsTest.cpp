@@ -16,13 +16,12 @@ namespace {
 class CliStrongFormat : public ::testing::Test, protected Installation {
   protected:
     void SetUp() override {
-        setSetupArgon2ParametersForTesting(kArgon2Floor);
+        keys.setupParameters = kArgon2Floor;
         settings.encryptStoredPasswords = true;
         ASSERT_TRUE(establishStrongEncryption(settings, keys, "correct horse"));
         add({{"alice", "s3cret,pw", "https://example.org/"}});
         save();
     }
-    void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
 };
 
 TEST_F(CliStrongFormat, ListsWithItsPasswordOnly) {

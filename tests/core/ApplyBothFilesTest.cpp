@@ -128,11 +128,11 @@ void putFile(const std::filesystem::path& path, const std::string& bytes) {
 #if !defined(_WIN32)
 // Runs `apply` in a child process that is stopped, as a kill would stop it, between the replacement
 // of settings.dat and that of the other files. True when it was stopped there.
-bool stoppedBetweenReplacements(const std::function<void()>& apply) {
+bool stoppedBetweenReplacements(FailingFileSystem& disk, const std::function<void()>& apply) {
     const pid_t child = fork();
     if (child == -1) return false;
     if (child == 0) {
-        setBetweenReplacementsForTesting([] { _exit(7); });
+        disk.betweenReplacements = [] { _exit(7); };
         apply();
         _exit(0);
     }
@@ -141,14 +141,7 @@ bool stoppedBetweenReplacements(const std::function<void()>& apply) {
 }
 #endif
 
-class WriteFaultsReset : public testing::Test {
-  protected:
-    ~WriteFaultsReset() override {
-        setWriteFaultsForTesting({});
-        setBetweenReplacementsForTesting({});
-    }
-};
-using ApplyBothFiles = WriteFaultsReset;
+using ApplyBothFiles = testing::Test;
 
 }  // namespace
 
@@ -201,11 +194,11 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
                     if (++*writes == c.failingWrite) std::filesystem::remove(temporary);
                 };
             }
-            setWriteFaultsForTesting(faults);
+            installation.disk.write = faults;
             EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                            installation.keys, true, installation.prompt),
                       ApplyWrite::NotWritten);
-            setWriteFaultsForTesting({});
+            installation.disk.write = {};
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(c.reported, 0), 0u)
                 << installation.prompt.boxes[0].text;
@@ -218,11 +211,13 @@ TEST_F(ApplyBothFiles, AFailedWriteOfEitherFileLeavesBothWithTheirOldMeaning) {
 TEST_F(ApplyBothFiles, AProcessStoppedBetweenTheReplacementsIsFinishedAtTheNextStart) {
     for (const Switch& s : kSwitches) {
         SwitchingInstallation installation(s);
-        ASSERT_TRUE(stoppedBetweenReplacements([&] {
-            writeSettingsAndList(installation.settings, installation.files, installation.records,
-                                 installation.keys, true, installation.prompt);
-        })) << s.name
-            << ": stopped between the two";
+        ASSERT_TRUE(stoppedBetweenReplacements(
+            installation.disk,
+            [&] {
+                writeSettingsAndList(installation.settings, installation.files, installation.records,
+                                     installation.keys, true, installation.prompt);
+            }))
+            << s.name << ": stopped between the two";
         EXPECT_TRUE(std::filesystem::exists(applyStagingPath(installation.folder / "forms.dat"))) << s.name;
         installation.expectOnlyNewStateOpens(s);
     }
@@ -256,11 +251,11 @@ TEST_F(ApplyBothFiles, AListThatCouldNotTakeItsPlaceWaitsForTheNextSave) {
     SwitchingInstallation installation(s);
     const std::filesystem::path formsFile = installation.folder / "forms.dat";
     // forms.dat turns into a folder with a file in it between the replacements: the rename fails.
-    setBetweenReplacementsForTesting([&] {
+    installation.disk.betweenReplacements = [&] {
         std::filesystem::remove(formsFile);
         std::filesystem::create_directory(formsFile);
         putFile(formsFile / "x", "x");
-    });
+    };
     EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                    installation.keys, true, installation.prompt),
               ApplyWrite::ListPending);
@@ -332,12 +327,13 @@ struct AccessInstallation : Installation {
     Preferences preferences;
 
     explicit AccessInstallation(const AccessMove& move) {
+        keys.setupParameters = kArgon2Floor;
         add({{"alice", "pw", "http://a/"}});
         settings.protectWithPassword = 1;
         settings.encryptStoredPasswords = 1;
         if (move.strongBefore) {
             EXPECT_TRUE(establishStrongEncryption(settings, keys, "old words"));
-            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "old door"));
+            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "old door", kArgon2Floor));
         } else {
             establishEncryption(settings, keys, "old words");
             setAccessPassword(settings, "old door");
@@ -396,11 +392,7 @@ struct AccessInstallation : Installation {
     }
 };
 
-class ApplyWithAccessRecord : public WriteFaultsReset {
-  protected:
-    ApplyWithAccessRecord() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
-    ~ApplyWithAccessRecord() override { setSetupArgon2ParametersForTesting(std::nullopt); }
-};
+using ApplyWithAccessRecord = testing::Test;
 
 }  // namespace
 
@@ -433,9 +425,9 @@ TEST_F(ApplyWithAccessRecord, AFailedWriteOfAnyFileLeavesAllThreeWithTheirOldMea
                                           failing = failingWrite](const std::filesystem::path& temporary) {
                 if (++*writes == failing) std::filesystem::remove(temporary);
             };
-            setWriteFaultsForTesting(fault);
+            installation.disk.write = fault;
             EXPECT_EQ(installation.apply(), ApplyWrite::NotWritten);
-            setWriteFaultsForTesting({});
+            installation.disk.write = {};
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind(reported, 0), 0u)
                 << installation.prompt.boxes[0].text;
@@ -447,7 +439,8 @@ TEST_F(ApplyWithAccessRecord, AFailedWriteOfAnyFileLeavesAllThreeWithTheirOldMea
 TEST_F(ApplyWithAccessRecord, AProcessStoppedAfterTheSwitchIsFinishedAtTheNextStart) {
     for (const AccessMove& move : kAccessMoves) {
         AccessInstallation installation(move);
-        ASSERT_TRUE(stoppedBetweenReplacements([&] { installation.apply(); })) << move.name;
+        ASSERT_TRUE(stoppedBetweenReplacements(installation.disk, [&] { installation.apply(); }))
+            << move.name;
         EXPECT_TRUE(std::filesystem::exists(applyStagingPath(installation.folder / "preferences.ini")));
         EXPECT_EQ(installation.reopened(), kNewState) << move.name;
     }
@@ -481,11 +474,11 @@ TEST_F(ApplyWithAccessRecord, AProcessStoppedBeforeTheSwitchIsRolledBackAtTheNex
 TEST_F(ApplyWithAccessRecord, ARecordThatCouldNotTakeItsPlaceWaitsForTheNextStart) {
     AccessInstallation installation(kAccessMoves[1]);
     const std::filesystem::path preferencesFile = installation.folder / "preferences.ini";
-    setBetweenReplacementsForTesting([&] {
+    installation.disk.betweenReplacements = [&] {
         std::filesystem::remove(preferencesFile);
         std::filesystem::create_directory(preferencesFile);
         putFile(preferencesFile / "x", "x");
-    });
+    };
     EXPECT_EQ(installation.apply(), ApplyWrite::ListPending);
     ASSERT_EQ(installation.prompt.boxes.size(), 1u);
     EXPECT_EQ(installation.prompt.boxes[0].text.rfind("preferences.ini could not be replaced: ", 0), 0u)
@@ -538,10 +531,11 @@ TEST_F(ApplyWithAccessRecord, AFileThatCannotBeReplacedStopsTheApplyBeforeAnyIs)
         for (const char* refused : {"settings.dat", "forms.dat", "preferences.ini"}) {
             SCOPED_TRACE(std::string(move.name) + ", " + refused + " refused");
             AccessInstallation installation(move);
-            setReplacementRefusedForTesting(
-                [&](const std::filesystem::path& file) { return file.filename() == refused; });
+            installation.disk.refusesReplacing = [&](const std::filesystem::path& file) {
+                return file.filename() == refused;
+            };
             EXPECT_EQ(installation.apply(), ApplyWrite::NotWritten);
-            setReplacementRefusedForTesting({});
+            installation.disk.refusesReplacing = {};
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(
                 installation.prompt.boxes[0].text,
@@ -593,8 +587,8 @@ TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
     for (const bool strongBefore : {false, true}) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(change.name) + (strongBefore ? ", strong key" : ", compatible key"));
-            setSetupArgon2ParametersForTesting(kArgon2Floor);
             Installation installation;
+            installation.keys.setupParameters = kArgon2Floor;
             installation.add(someRecords());
             installation.settings.encryptStoredPasswords = true;
             if (strongBefore)
@@ -623,7 +617,6 @@ TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
             EXPECT_EQ(writeSettingsAndList(installation.settings, installation.files, installation.records,
                                            installation.keys, false, installation.prompt),
                       ApplyWrite::NotWritten);
-            setSetupArgon2ParametersForTesting(std::nullopt);
             ASSERT_EQ(installation.prompt.boxes.size(), 1u);
             EXPECT_EQ(installation.prompt.boxes[0].text.rfind("The stored passwords are locked: ", 0), 0u)
                 << installation.prompt.boxes[0].text;
@@ -640,7 +633,7 @@ namespace {
 // Runs `apply` in a child process stopped at its `step`th step that touches a file: a staging file's
 // last step before its rename, the check of a file before the switch, a replacement. True when it was
 // stopped there.
-bool stoppedAtStep(int step, const std::function<void()>& apply) {
+bool stoppedAtStep(FailingFileSystem& disk, int step, const std::function<void()>& apply) {
     const pid_t child = fork();
     if (child == -1) return false;
     if (child == 0) {
@@ -648,13 +641,11 @@ bool stoppedAtStep(int step, const std::function<void()>& apply) {
         const auto stopAt = [count, step] {
             if (++*count == step) _exit(7);
         };
-        WriteFaults faults;
-        faults.beforeReplacing = [stopAt](const std::filesystem::path&) { stopAt(); };
-        setWriteFaultsForTesting(faults);
-        setReplacementRefusedForTesting([stopAt](const std::filesystem::path&) {
+        disk.write.beforeReplacing = [stopAt](const std::filesystem::path&) { stopAt(); };
+        disk.refusesReplacing = [stopAt](const std::filesystem::path&) {
             stopAt();
             return false;
-        });
+        };
         apply();
         _exit(0);
     }
@@ -672,7 +663,7 @@ TEST_F(ApplyBothFiles, AProcessStoppedAtAnyStepOpensWithTheOldOrTheNewPassword) 
         for (int step = 1; step <= 6; ++step) {
             SCOPED_TRACE(std::string(s.name) + ", step " + std::to_string(step));
             SwitchingInstallation installation(s);
-            ASSERT_TRUE(stoppedAtStep(step, [&] {
+            ASSERT_TRUE(stoppedAtStep(installation.disk, step, [&] {
                 writeSettingsAndList(installation.settings, installation.files, installation.records,
                                      installation.keys, true, installation.prompt);
             }));
@@ -698,7 +689,8 @@ TEST_F(ApplyWithAccessRecord, AProcessStoppedAtAnyStepOpensWithTheOldOrTheNewPas
         for (int step = 1; step <= kStagingWrites + kReplacementSteps; ++step) {
             SCOPED_TRACE(std::string(move.name) + ", step " + std::to_string(step));
             AccessInstallation installation(move);
-            ASSERT_TRUE(stoppedAtStep(step, [&] { installation.apply(); })) << "stopped there";
+            ASSERT_TRUE(stoppedAtStep(installation.disk, step, [&] { installation.apply(); }))
+                << "stopped there";
             const Reopened state = installation.reopened();
             EXPECT_TRUE(state == kOldState || state == kNewState) << state;
             seen.insert(state.access);

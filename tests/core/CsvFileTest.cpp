@@ -4,7 +4,6 @@
 
 #include <fstream>
 
-#include "core/platform/Memory.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/CsvSamples.h"
@@ -184,11 +183,11 @@ TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
     // The file itself is within the limit; forms.dat with its record would not be.
     const std::string text = "name,url,username,password\na,http://a/," + std::string(300, 'l') + ",p\n";
     writeFile(folder.path("big.csv"), text);
-    setStoredPasswordsFileLimitForTesting(text.size());
+    folder.disk.fileLimit = text.size();
     CsvImportSummary summary;
-    const bool imported = importCsvStoredPasswordsFromFile(folder.records, kPlainStorage,
-                                                           folder.path("big.csv"), folder.prompt, summary);
-    setStoredPasswordsFileLimitForTesting(0);
+    const bool imported = importCsvStoredPasswordsFromFile(
+        folder.records, kPlainStorage, folder.path("big.csv"), folder.prompt, summary, folder.disk);
+    folder.disk.fileLimit = 0;
     EXPECT_FALSE(imported);
     EXPECT_TRUE(folder.records.empty());
     ASSERT_EQ(folder.prompt.boxes.size(), 1u);
@@ -202,11 +201,11 @@ TEST(CsvImport, AFileThatWouldNotFitInTheMemoryThereIsIsRefusedBeforeItIsRead) {
     std::string text = "name,url,username,password\n";
     for (int i = 0; i < 1000; ++i) text += "n,http://u/,l" + std::to_string(i) + ",p\n";
     writeFile(folder.path("large.csv"), text);
-    platform::setAvailableMemoryForTesting(2 * text.size());
+    folder.disk.availableMemoryBytes = 2 * text.size();
     CsvImportSummary summary;
-    const bool imported = importCsvStoredPasswordsFromFile(folder.records, kPlainStorage,
-                                                           folder.path("large.csv"), folder.prompt, summary);
-    platform::setAvailableMemoryForTesting(0);
+    const bool imported = importCsvStoredPasswordsFromFile(
+        folder.records, kPlainStorage, folder.path("large.csv"), folder.prompt, summary, folder.disk);
+    folder.disk.availableMemoryBytes = 0;
     EXPECT_FALSE(imported);
     EXPECT_EQ(folder.records, StoredPasswordList{kExisting});
     ASSERT_EQ(folder.prompt.boxes.size(), 1u);

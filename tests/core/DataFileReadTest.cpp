@@ -22,14 +22,13 @@
 
 namespace {
 
-// Gives the file named `name` the failure `error` at its first look, for the test's length.
-class InjectedReadError {
-  public:
+// A file system that gives the file named `name` the failure `error` at its first look.
+struct InjectedReadError : FailingFileSystem {
     InjectedReadError(std::string name, int error) {
-        platform::setReadErrorForTesting(
-            [name, error](const std::filesystem::path& path) { return path.filename() == name ? error : 0; });
+        readError = [name, error](const std::filesystem::path& path) {
+            return path.filename() == name ? error : 0;
+        };
     }
-    ~InjectedReadError() { platform::setReadErrorForTesting({}); }
 };
 
 // Ways a file can be there and yet not be read, each with the reason the message gives.
@@ -102,6 +101,7 @@ TEST(DataFileRead, ASettingsFileThatCannotBeReadIsNeverTakenForAMissingOne) {
         SavedSettings settings;
         DataFiles files;
         files.installFolder = folder.path();
+        files.fileSystem = &injected;
         RecordingPrompt prompt;
         EXPECT_FALSE(loadSettings(settings, files, prompt)) << u.label;
         EXPECT_FALSE(files.settingsFileMissing) << u.label;
@@ -121,7 +121,7 @@ TEST(DataFileRead, AFormsFileThatCannotBeReadIsNeverTakenForAnEmptyList) {
             u.make(folder, "forms.dat");
             InjectedReadError injected("forms.dat", u.injected);
             SavedSettings settings = defaultSettings();
-            DataFiles files = dataFilesIn(folder.path());
+            DataFiles files = dataFilesOn(injected, folder.path());
             StoredPasswordList list;
             RecordingPrompt prompt;
             const bool loaded =
@@ -143,8 +143,9 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
         InjectedReadError injected("import.dat", u.injected);
         StoredPasswordList list;
         RecordingPrompt prompt;
-        EXPECT_FALSE(importPlainStoredPasswords(list, folder / "import.dat", prompt)) << u.label;
-        EXPECT_FALSE(importVersion1StoredPasswords(list, folder / "import.dat", prompt)) << u.label;
+        const ImportOptions through{kPlainStorage, nullptr, &injected};
+        EXPECT_FALSE(importPlainStoredPasswords(list, folder / "import.dat", prompt, through)) << u.label;
+        EXPECT_FALSE(importVersion1StoredPasswords(list, folder / "import.dat", prompt, through)) << u.label;
         EXPECT_TRUE(list.empty());
         ASSERT_EQ(prompt.boxes.size(), 2u) << u.label;
         for (const RecordingPrompt::Box& box : prompt.boxes)
@@ -178,7 +179,9 @@ TEST(DataFileRead, AnEncryptedListThatCannotBeReadStaysLocked) {
     ASSERT_TRUE(checkStoredPasswordsPassword(settings, files, store.keys(), "pw"));
     {
         InjectedReadError injected("forms.dat", EIO);
+        files.fileSystem = &injected;
         store.unlockLoaded(prompt);
+        files.fileSystem = &realFileSystem();
     }
     EXPECT_TRUE(store.isLocked()) << "an empty list in its place would be saved over it";
     ASSERT_EQ(prompt.boxes.size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "core/storage/FolderLock.h"
 #include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/FailingFileSystem.h"
 #include "tests/support/TempFolder.h"
 
 #if !defined(_WIN32)
@@ -31,11 +32,6 @@ std::vector<fs::path> temporariesIn(const fs::path& folder) {
     return found;
 }
 
-// Puts the write path's test seam back when a test ends.
-struct FaultsReset {
-    ~FaultsReset() { setWriteFaultsForTesting({}); }
-};
-
 }  // namespace
 
 TEST(FileIO, WritesNewFilesAndReplacesOldOnesLeavingNoTemporary) {
@@ -58,7 +54,6 @@ TEST(FileIO, AUsersFileOfTheOldTemporaryNameIsLeftAlone) {
 }
 
 TEST(FileIO, FailuresLeaveTheOldFileAndNoTemporary) {
-    FaultsReset reset;
     struct Case {
         const char* label;
         WriteFaults faults;
@@ -73,9 +68,9 @@ TEST(FileIO, FailuresLeaveTheOldFileAndNoTemporary) {
                FileCause::hardwareError}}) {
         TempFolder folder;
         folder.write("forms.dat", "old bytes");
-        setWriteFaultsForTesting(c.faults);
-        const FileResult result = writeFileAtomically(folder / "forms.dat", bytes, c.readBack);
-        setWriteFaultsForTesting({});
+        FailingFileSystem disk;
+        disk.write = c.faults;
+        const FileResult result = writeFileAtomically(folder / "forms.dat", bytes, c.readBack, disk);
         EXPECT_FALSE(result.ok) << c.label;
         EXPECT_EQ(result.cause, c.cause) << c.label;
         EXPECT_EQ(folder.read("forms.dat"), "old bytes") << c.label;
@@ -132,7 +127,6 @@ TEST(FileIO, OnlyRegularFilesAreReplaced) {
 
 // Every failed write says which file and why, in words, and leaves the old file.
 TEST(FileIO, FailedWritesNameTheFileAndTheReason) {
-    FaultsReset reset;
     struct Case {
         const char* label;
         WriteFaults faults;
@@ -149,9 +143,9 @@ TEST(FileIO, FailedWritesNameTheFileAndTheReason) {
          }) {
         TempFolder folder;
         folder.write("forms.dat", "old bytes");
-        setWriteFaultsForTesting(c.faults);
-        const FileResult result = writeFileAtomically(folder / c.target, "new bytes");
-        setWriteFaultsForTesting({});
+        FailingFileSystem disk;
+        disk.write = c.faults;
+        const FileResult result = writeFileAtomically(folder / c.target, "new bytes", {}, disk);
         EXPECT_FALSE(result.ok) << c.label;
         EXPECT_EQ(fileFailureText(result), (folder / c.target).string() + c.text) << c.label;
         EXPECT_EQ(folder.read("forms.dat"), "old bytes") << c.label;
@@ -189,12 +183,12 @@ TEST(FileIO, ALongButLegalNameIsWritten) {
 
 // A copy kept before replacing is whole or absent, and kept once however often a save is tried.
 TEST(FileIO, KeepingAsideGoesThroughTheWritePathOnce) {
-    FaultsReset reset;
     TempFolder folder;
     folder.write("forms.dat", "damaged list");
-    setWriteFaultsForTesting(WriteFaults{.failAfterBytes = 4});
+    FailingFileSystem fullDisk;
+    fullDisk.write = WriteFaults{.failAfterBytes = 4};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const FileResult failed = keepAsideBeforeReplacing(folder / "forms.dat");
+        const FileResult failed = keepAsideBeforeReplacing(folder / "forms.dat", fullDisk);
         EXPECT_FALSE(failed.ok);
         EXPECT_NE(fileFailureText(failed).find("forms.dat was not replaced"), std::string::npos)
             << fileFailureText(failed);
@@ -202,7 +196,6 @@ TEST(FileIO, KeepingAsideGoesThroughTheWritePathOnce) {
             << fileFailureText(failed);
     }
     EXPECT_TRUE(folder.filesStartingWith("forms.dat.bak-").empty()) << "no partial copy";
-    setWriteFaultsForTesting({});
 
     for (int attempt = 0; attempt < 3; ++attempt)
         EXPECT_TRUE(keepAsideBeforeReplacing(folder / "forms.dat").ok);
@@ -461,10 +454,9 @@ TEST(FileIO, AWriterKilledWhileItsTemporaryExistsExposesNothingAndIsCleanedUpNex
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            WriteFaults faults;
-            faults.*point = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
-            setWriteFaultsForTesting(faults);
-            writeFileAtomically(folder / "out.dat", "plaintext passwords");
+            FailingFileSystem disk;
+            disk.write.*point = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
+            writeFileAtomically(folder / "out.dat", "plaintext passwords", {}, disk);
             ::_exit(0);
         }
         int status = 0;
@@ -504,10 +496,9 @@ TEST(FileIO, AKilledWritersTemporaryIsRemovedByTheNextWriteOfAnyDataFileInTheFol
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        WriteFaults faults;
-        faults.whileTemporaryExists = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
-        setWriteFaultsForTesting(faults);
-        writeFileAtomically(folder / "forms.dat", "plaintext passwords");
+        FailingFileSystem disk;
+        disk.write.whileTemporaryExists = [](const fs::path&) { ::kill(::getpid(), SIGKILL); };
+        writeFileAtomically(folder / "forms.dat", "plaintext passwords", {}, disk);
         ::_exit(0);
     }
     int status = 0;
@@ -523,18 +514,18 @@ TEST(FileIO, AKilledWritersTemporaryIsRemovedByTheNextWriteOfAnyDataFileInTheFol
 }
 
 TEST(FileIO, TheTemporaryIsPrivateUntilItReplacesTheFile) {
-    FaultsReset reset;
     TempFolder folder;
     folder.write("shared.dat", "old");
     fs::permissions(folder / "shared.dat", fs::perms(0644));
     std::vector<mode_t> seen;
-    WriteFaults faults;
-    faults.whileTemporaryExists = [&](const fs::path& temporary) {
+    FailingFileSystem disk;
+    disk.write.whileTemporaryExists = [&](const fs::path& temporary) {
         seen.push_back(modeOf(temporary) & 07777);
     };
-    faults.beforeReplacing = [&](const fs::path& temporary) { seen.push_back(modeOf(temporary) & 07777); };
-    setWriteFaultsForTesting(faults);
-    ASSERT_TRUE(writeFileAtomically(folder / "shared.dat", "new").ok);
+    disk.write.beforeReplacing = [&](const fs::path& temporary) {
+        seen.push_back(modeOf(temporary) & 07777);
+    };
+    ASSERT_TRUE(writeFileAtomically(folder / "shared.dat", "new", {}, disk).ok);
     EXPECT_EQ(seen, (std::vector<mode_t>{0600, 0600}))
         << "private while it holds the text under its own name, up to the rename";
     EXPECT_EQ(modeOf(folder / "shared.dat") & 07777, 0644u);
@@ -579,3 +570,24 @@ TEST(FileIO, AWriteThatRunsOutOfMemoryLeavesTheOldFileAndNoTemporary) {
 #endif
 
 #endif
+
+// A failing file system is handed to one write: any other write, even one made while it runs, goes
+// to the real disk and succeeds.
+TEST(FileIO, AFaultHandedToOneWriteLeavesEveryOtherWriteAlone) {
+    TempFolder folder;
+    folder.write("forms.dat", "old list");
+    FailingFileSystem fullDisk;
+    fullDisk.write.failAfterBytes = 0;
+    EXPECT_FALSE(writeFileAtomically(folder / "forms.dat", "new list", {}, fullDisk).ok);
+    EXPECT_TRUE(writeFileAtomically(folder / "settings.dat", "settings").ok) << "the real disk is not full";
+
+    FailingFileSystem watched;
+    FileResult during;
+    watched.write.beforeReplacing = [&](const fs::path&) {
+        during = writeFileAtomically(folder / "settings.dat", "settings meanwhile");
+    };
+    ASSERT_TRUE(writeFileAtomically(folder / "forms.dat", "new list", {}, watched).ok);
+    EXPECT_TRUE(during.ok) << fileFailureText(during);
+    EXPECT_EQ(folder.read("forms.dat"), "new list");
+    EXPECT_EQ(folder.read("settings.dat"), "settings meanwhile");
+}

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/platform/FinalPath.h"
-#include "core/platform/Memory.h"
 #include "core/storage/StoredPasswordsFile.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/Installation.h"
@@ -213,10 +212,11 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
         Installation target;
         target.add(
             numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
-        setStoredPasswordsFileLimitForTesting(c.limit);
-        const bool imported = importStoredPasswordsFrom(target.records, c.storageMode, c.file,
-                                                        ImportLayout::WithHeader, target.prompt);
-        setStoredPasswordsFileLimitForTesting(0);
+        target.disk.fileLimit = c.limit;
+        const bool imported =
+            importStoredPasswordsFrom(target.records, c.storageMode, c.file, ImportLayout::WithHeader,
+                                      target.prompt, nullptr, target.disk);
+        target.disk.fileLimit = 0;
         EXPECT_FALSE(imported) << c.label;
         EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
         EXPECT_EQ(target.records.size(), 2u) << c.label;
@@ -243,16 +243,17 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
                           Case{"enough free", std::uint64_t{256} << 20, true}}) {
         Installation target;
         target.add(numbered(2, "kept"));
-        platform::setAvailableMemoryForTesting(c.memory);
+        target.disk.availableMemoryBytes = c.memory;
         const bool imported =
             importStoredPasswordsFromFile(target.records, kPlainStorage, install.folder / "empty-records.dat",
-                                          ImportLayout::WithHeader, target.prompt);
+                                          ImportLayout::WithHeader, target.prompt, nullptr, target.disk);
         DataFiles atStart;
         atStart.formsFilePath = install.folder / "empty-records.dat";
+        atStart.fileSystem = &target.disk;
         StoredPasswordList atStartList;
         RecordingPrompt startPrompt;
         const bool loaded = loadPlainStoredPasswords(atStartList, atStart, startPrompt);
-        platform::setAvailableMemoryForTesting(0);
+        target.disk.availableMemoryBytes = 0;
 
         EXPECT_EQ(imported, c.fits) << c.label;
         EXPECT_EQ(loaded, c.fits) << c.label;
@@ -288,11 +289,13 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
                          std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
     const std::filesystem::path file = install.folder / "empty-records.dat";
     const int status = exitStatusUnderAddressLimit(std::uint64_t{64} << 20, [&file] {
-        platform::setAvailableMemoryForTesting(std::uint64_t{1} << 40);
+        FailingFileSystem plenty;
+        plenty.availableMemoryBytes = std::uint64_t{1} << 40;
         StoredPasswordList list = numbered(2, "kept");
         const StoredPasswordList before = list;
         RecordingPrompt prompt;
-        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt))
+        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt,
+                                          nullptr, plenty))
             return 1;
         if (list != before) return 2;
         if (prompt.boxes.size() != 1 || prompt.boxes[0].text != notEnoughMemoryToImportText(file)) return 3;

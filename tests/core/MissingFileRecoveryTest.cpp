@@ -190,11 +190,9 @@ TEST(MissingFileRecovery, ASaveStoppedAtAnyReplacementOpensAsBeforeOrAfter) {
             ASSERT_NE(child, -1);
             if (child == 0) {
                 auto count = std::make_shared<int>(0);
-                WriteFaults faults;
-                faults.beforeReplacing = [count, step](const fs::path&) {
+                installation.disk.write.beforeReplacing = [count, step](const fs::path&) {
                     if (++*count == step) _exit(7);
                 };
-                setWriteFaultsForTesting(faults);
                 installation.records = kNewRecords;
                 installation.save();
                 _exit(7);

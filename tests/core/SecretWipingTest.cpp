@@ -41,12 +41,12 @@ void openSaveAndClose(const Installation& install, RecordingPrompt& prompt) {
 }
 
 TEST(SecretWiping, AnOpenedListLeavesNoCopyInFreedMemory) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
     // One secret long enough to live on the heap, one that fits in a string's own small buffer.
     const std::string secrets[] = {"pw-4c1f9e0b7a2d5e83-stored", "Sh0rt!x9"};
     for (const bool strong : {false, true}) {
         Installation install;
         install.settings.encryptStoredPasswords = true;
+        install.keys.setupParameters = kArgon2Floor;
         if (strong)
             ASSERT_TRUE(establishStrongEncryption(install.settings, install.keys, "pw"));
         else
@@ -61,7 +61,6 @@ TEST(SecretWiping, AnOpenedListLeavesNoCopyInFreedMemory) {
                 << (strong ? "strong" : "compatible") << " format, secret " << secret;
         }
     }
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
 }  // namespace

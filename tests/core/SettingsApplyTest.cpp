@@ -255,9 +255,9 @@ TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
 // A new encryption password gets the strong key while its box is ticked, as the page offers it; the
 // stored boxes then show a stand-in nobody types, and an apply that leaves them alone keeps the key.
 TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
     SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
+    keys.setupParameters = kArgon2Floor;
     EXPECT_EQ(storedPageValues(settings).strongKey, 1) << "offered ticked";
     SettingsPageValues values = typed(0, "", "", 1, "correct horse", "correct horse");
     values.strongKey = 1;
@@ -291,15 +291,14 @@ TEST(SettingsApply, StrongKeyForANewPasswordAndItsStandIn) {
     applyPageValues(settings, keys, preferences, values, source);
     EXPECT_FALSE(keys.strongKey);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
 // An apply whose files could not be written puts the key back as well: the compatible list's key
 // material, and no strong key in memory.
 TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
-    setSetupArgon2ParametersForTesting(kArgon2Floor);
     SavedSettings settings = freshSettings();
     StoredPasswordsKeys keys;
+    keys.setupParameters = kArgon2Floor;
     settings.encryptStoredPasswords = true;
     establishEncryption(settings, keys, "old password");
     const SavedSettings original = settings;
@@ -317,7 +316,6 @@ TEST(SettingsApply, AppliedFieldsPutBackTheKeyAStrongApplyReplaced) {
     EXPECT_EQ(settings.encryptionVerifier, original.encryptionVerifier);
     EXPECT_EQ(keys.compatibleKey(), originalKeys.compatibleKey());
     EXPECT_TRUE(checkStoredPasswordsPassword(settings, DataFiles{}, keys, "old password"));
-    setSetupArgon2ParametersForTesting(std::nullopt);
 }
 
 namespace {
@@ -332,12 +330,13 @@ struct Stored {
     Preferences preferences;
 
     explicit Stored(List list) {
+        keys.setupParameters = kArgon2Floor;
         settings.protectWithPassword = 1;
         if (list != List::Plain) settings.encryptStoredPasswords = 1;
         if (list == List::Compatible) establishEncryption(settings, keys, "crypt words");
         if (list == List::Strong) {
             EXPECT_TRUE(establishStrongEncryption(settings, keys, "crypt words"));
-            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "door"));
+            EXPECT_TRUE(setStrongAccessPassword(settings, preferences, "door", kArgon2Floor));
         } else {
             setAccessPassword(settings, "door");
         }
@@ -358,8 +357,6 @@ SettingsPageValues movedTo(const SavedSettings& settings, List list) {
 
 class SettingsApplyAccess : public testing::Test {
   protected:
-    SettingsApplyAccess() { setSetupArgon2ParametersForTesting(kArgon2Floor); }
-    ~SettingsApplyAccess() override { setSetupArgon2ParametersForTesting(std::nullopt); }
     RandomSource source;
 };
 

@@ -1,4 +1,4 @@
-#include "core/platform/StartCommand.h"
+#include "core/text/StartCommand.h"
 
 #include <gtest/gtest.h>
 

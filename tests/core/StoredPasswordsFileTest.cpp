@@ -402,13 +402,13 @@ TEST(StoredPasswordsFile, SizesOnDiskAreKnownBeforeWritingAndTheLimitIsKept) {
     ASSERT_TRUE(savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath,
                                          install.prompt));
     const std::string before = install.folder.read("forms.dat");
-    setStoredPasswordsFileLimitForTesting(100);
+    install.disk.fileLimit = 100;
     install.add({{std::string(100, 'z'), "", ""}});
     const bool plainSaved =
         savePlainStoredPasswords(install.records, install.files, install.files.formsFilePath, install.prompt);
     const bool encryptedSaved = saveEncryptedStoredPasswords(install.records, install.settings, install.files,
                                                              install.keys, install.prompt);
-    setStoredPasswordsFileLimitForTesting(0);
+    install.disk.fileLimit = 0;
     EXPECT_FALSE(plainSaved);
     EXPECT_FALSE(encryptedSaved);
     ASSERT_EQ(install.prompt.boxes.size(), 2u);

@@ -179,12 +179,12 @@ TEST(StoredPasswordsStore, ASaveFirstPutsInPlaceTheListAnApplyCouldNotReplace) {
     // Apply's new password reaches settings.dat, but forms.dat is in the way at that moment.
     establishEncryption(first.settings, first.store.keys(), "new words");
     const std::filesystem::path forms = first.folder / "forms.dat";
-    setBetweenReplacementsForTesting([&] {
+    first.disk.betweenReplacements = [&] {
         std::filesystem::remove(forms);
         std::filesystem::create_directories(forms / "in the way");
-    });
+    };
     EXPECT_EQ(first.store.saveAllTogether(first.prompt), ApplyWrite::ListPending);
-    setBetweenReplacementsForTesting({});
+    first.disk.betweenReplacements = {};
     std::filesystem::remove_all(forms);
 
     // The next save puts the waiting list in place before it writes the newer one.

@@ -9,18 +9,14 @@
 
 namespace {
 
-class StrongAccessPassword : public ::testing::Test {
-  protected:
-    void SetUp() override { setSetupArgon2ParametersForTesting(kArgon2Floor); }
-    void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
-};
+using StrongAccessPassword = ::testing::Test;
 
 TEST_F(StrongAccessPassword, StoredInPreferencesOnlyAndCheckedThere) {
     SavedSettings settings;
     setDefaultSettings(settings);
     setAccessPassword(settings, "Secret");
     Preferences preferences;
-    ASSERT_TRUE(setStrongAccessPassword(settings, preferences, "Secret"));
+    ASSERT_TRUE(setStrongAccessPassword(settings, preferences, "Secret", kArgon2Floor));
     EXPECT_TRUE(settings.accessPasswordHash.empty()) << "settings.dat keeps no digest of it";
     const std::string* record = preferences.value(kAccessPasswordKey);
     ASSERT_TRUE(record);
@@ -44,7 +40,7 @@ TEST_F(StrongAccessPassword, WithoutARecordTheDigestDecides) {
 
 // A record that is damaged or asks for parameters no setup writes opens nothing and costs nothing.
 TEST_F(StrongAccessPassword, MalformedOrHostileRecordsMatchNothingBeforeAnyDerivation) {
-    const std::string record = *strongAccessPasswordRecord("Secret");
+    const std::string record = *strongAccessPasswordRecord("Secret", kArgon2Floor);
     ASSERT_TRUE(matchesStrongAccessPassword(record, "Secret"));
     const std::string tail = record.substr(record.find("$", 9));
     const std::string refused[] = {
@@ -74,7 +70,8 @@ TEST_F(StrongAccessPassword, MalformedOrHostileRecordsMatchNothingBeforeAnyDeriv
 // Apply left beside a digest decides nothing.
 TEST_F(StrongAccessPassword, SettingsDatNamesWhichCheckCounts) {
     Preferences withRecord;
-    ASSERT_TRUE(withRecord.setValue(kAccessPasswordKey, *strongAccessPasswordRecord("record door")));
+    ASSERT_TRUE(
+        withRecord.setValue(kAccessPasswordKey, *strongAccessPasswordRecord("record door", kArgon2Floor)));
     struct Case {
         const char* name;
         const char* digestOf;  // nullptr: settings.dat's field is empty
@@ -109,7 +106,7 @@ TEST_F(StrongAccessPassword, AnUnusableRecordIsToldApartFromAWrongPassword) {
     SavedSettings settings;
     setDefaultSettings(settings);
     settings.protectWithPassword = 1;
-    const std::string record = *strongAccessPasswordRecord("Secret");
+    const std::string record = *strongAccessPasswordRecord("Secret", kArgon2Floor);
     const std::string tail = record.substr(record.find("$", 9));
     for (const std::string& text : {std::string("argon2id$m=2097152,t=3,p=1") + tail,
                                     std::string("argon2id$m=65536,t=3,p=1") + tail.substr(0, tail.size() - 2),

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "core/storage/FormsFile.h"
+
 namespace {
 
 const std::vector<StoredPassword> kRecords = {

@@ -108,7 +108,6 @@ TEST(StrongKeyTest, SetupNeverGoesBelowTheFloor) {
 }
 
 TEST(StrongKeyTest, MeasuredSetupIsAcceptableToEveryReader) {
-    setSetupArgon2ParametersForTesting(std::nullopt);
     const Argon2Parameters setup = setupArgon2Parameters();
     EXPECT_TRUE(acceptableArgon2Parameters(setup));
     EXPECT_GE(setup.memoryKiB, 64u << 10);

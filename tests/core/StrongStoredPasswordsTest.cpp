@@ -15,8 +15,8 @@ namespace {
 
 class StrongStoredPasswords : public ::testing::Test, protected Installation {
   protected:
-    void SetUp() override { setSetupArgon2ParametersForTesting(kArgon2Floor); }
-    void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+    // New keys at the floor, so the tests spend no half second on each.
+    void SetUp() override { keys.setupParameters = kArgon2Floor; }
 
     // The program's first run: a list of two records, encrypted in the strong format and saved.
     void saveStrongList() {
@@ -24,6 +24,7 @@ class StrongStoredPasswords : public ::testing::Test, protected Installation {
         settings.encryptStoredPasswords = true;
         StoredPasswordsStore store(settings, files);
         store.records() = records;
+        store.keys().setupParameters = kArgon2Floor;
         ASSERT_TRUE(establishStrongEncryption(settings, store.keys(), "correct horse"));
         ASSERT_TRUE(store.saveAll(prompt));
     }
@@ -147,6 +148,7 @@ TEST_F(StrongStoredPasswords, WithoutAFormsFileThePasswordStartsANewList) {
     ASSERT_TRUE(saveSettings(settings, files, prompt));
     NextStart next = restart();
     StoredPasswordsKeys nextKeys;
+    nextKeys.setupParameters = kArgon2Floor;
     StoredPasswordList nextList;
     ASSERT_TRUE(usesStrongKey(next.saved));
     ASSERT_TRUE(checkStoredPasswordsPassword(next.saved, next.files, nextKeys, "new one"));

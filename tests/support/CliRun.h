@@ -12,12 +12,19 @@ struct CliResult {
     std::string out, err;
 };
 
-// Runs the tool in this process with `args`, `input` on its standard input.
-inline CliResult runCli(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs the tool in this process with `args`, `input` on its standard input, on the folder's files
+// through `fileSystem`.
+inline CliResult runCliOn(FileSystemAccess& fileSystem, const std::vector<std::string>& args,
+                          const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int code = runTokenwerk(args, in, out, err);
+    const int code = runTokenwerk(args, in, out, err, fileSystem);
     return {code, out.str(), err.str()};
+}
+
+// Runs the tool in this process with `args`, `input` on its standard input.
+inline CliResult runCli(const std::vector<std::string>& args, const std::string& input = "") {
+    return runCliOn(realFileSystem(), args, input);
 }
 
 // The lines of `text`, without their line feeds.

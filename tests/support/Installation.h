@@ -13,6 +13,7 @@
 #include "core/storage/Passwords.h"
 #include "core/storage/SettingsFile.h"
 #include "core/storage/StoredPasswordsFile.h"
+#include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,6 +41,13 @@ inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const Store
                     : savePlainStoredPasswords(list, files, files.formsFilePath, prompt));
 }
 
+// The same, reached through `fileSystem`.
+inline DataFiles dataFilesOn(FileSystemAccess& fileSystem, const std::filesystem::path& folder) {
+    DataFiles files = dataFilesIn(folder);
+    files.fileSystem = &fileSystem;
+    return files;
+}
+
 // What the next start of the program reads from a folder: settings.dat loaded into `saved`, the
 // data files' place and state in `files`, the list not yet opened.
 struct NextStart {
@@ -61,12 +69,13 @@ inline SavedSettings settingsOfNextStart(const std::filesystem::path& folder) {
 }
 
 // An installation folder in a temporary folder: the settings of a fresh installation, its data
-// files, its stored passwords and their key while it is known, and a prompt that records what the
-// core reports.
+// files, reached through `disk` (the real file system, failing where a test says), its stored
+// passwords and their key while it is known, and a prompt that records what the core reports.
 struct Installation {
     TempFolder folder;
+    FailingFileSystem disk;
     SavedSettings settings = defaultSettings();
-    DataFiles files = dataFilesIn(folder.path());
+    DataFiles files = dataFilesOn(disk, folder.path());
     StoredPasswordList records;
     StoredPasswordsKeys keys;
     RecordingPrompt prompt;

@@ -1,4 +1,4 @@
-#include "core/platform/StartCommand.h"
+#include "core/text/StartCommand.h"
 
 std::wstring quoteCommandArgument(std::wstring_view argument) {
     std::wstring quoted = L"\"";
