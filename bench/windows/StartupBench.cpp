@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/SavedRunValue.h"
+
 namespace {
 
 HWND visibleMainWindow(DWORD pid) {
@@ -84,7 +86,15 @@ StartTimes oneStart(const std::wstring& commandLineText) {
                         &process))
         return {-1, -1};
     HWND window = nullptr;
-    while (!(window = visibleMainWindow(process.dwProcessId))) Sleep(1);
+    while (!(window = visibleMainWindow(process.dwProcessId))) {
+        // A copy that ends without showing its window (it found another one running) has no start to time.
+        if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+            return {-1, -1};
+        }
+        Sleep(1);
+    }
     // Shown, the window and everything in it are waiting for their paint until they have had it.
     while (needsPaint(window)) Sleep(1);
     StartTimes times{secondsSince(begin), 0};
@@ -108,6 +118,8 @@ double median(std::vector<double> values) {
 int main() {
     if (std::wstring_view(GetCommandLineW()).find(L"--empty-window") != std::wstring_view::npos)
         return runEmptyWindow();
+    // Every start of the program writes its own start-with-Windows value, for this bench's folder.
+    const SavedRunValue savedRunValue;
     const std::wstring program = L"..\\..\\app\\" TOKENWERK_PROGRAM_NAME_W;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tokenwerk-startup-bench";
     std::filesystem::create_directories(folder);
@@ -117,12 +129,18 @@ int main() {
     const std::wstring emptyLine = L"\"" + std::wstring(self) + L"\" --empty-window";
     std::vector<double> painted, emptyPainted, ready, emptyReady;
     // The first start of each pays for setting up Wine's prefix and caches, which no user start does.
-    oneStart(programLine);
-    oneStart(emptyLine);
+    const auto failed = [](const StartTimes& times) {
+        if (times.painted >= 0) return false;
+        std::fprintf(stderr,
+                     "StartupBench: a start ended without showing its window (another copy running?)\n");
+        return true;
+    };
+    if (failed(oneStart(programLine)) || failed(oneStart(emptyLine))) return 1;
     // Taken in turns, so that a busy machine weighs on both alike.
     for (int i = 0; i < 11; ++i) {
         const StartTimes program = oneStart(programLine);
         const StartTimes empty = oneStart(emptyLine);
+        if (failed(program) || failed(empty)) return 1;
         painted.push_back(program.painted);
         ready.push_back(program.ready);
         emptyPainted.push_back(empty.painted);
