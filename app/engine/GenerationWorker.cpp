@@ -2,7 +2,14 @@
 
 #include <commctrl.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "app/engine/GenerationMessages.h"
+
+namespace {
+constexpr const char* kNotEnoughMemoryForJob = "Not enough memory for this job.";
+}  // namespace
 
 GenerationWorker::~GenerationWorker() {
     requestStop();
@@ -46,11 +53,26 @@ DWORD WINAPI GenerationWorker::threadMain(LPVOID self) {
     return 0;
 }
 
+// The thread's boundary: a job that cannot get its memory (the largest reserves about 100 MB at
+// its start) ends as a failed job, its memory given back as the exception unwinds, and the program
+// goes on; nothing may leave the thread, where it would end the process with unsaved edits.
 void GenerationWorker::run() {
-    SecureRandom source;
-    output_ = runJob(source);
+    try {
+        SecureRandom source;
+        output_ = runJob(source);
+    } catch (const std::bad_alloc&) {
+        failForMemory();
+    } catch (const std::length_error&) {
+        // A size beyond what a string can hold: more memory than there is, too.
+        failForMemory();
+    }
     stop_ = true;
     PostMessageW(progressDialog, WM_GENERATION_FINISHED, 0, 0);
+}
+
+void GenerationWorker::failForMemory() {
+    std::string().swap(output_);
+    report(Severity::error, kNotEnoughMemoryForJob);
 }
 
 void GenerationWorker::setProgressRange(std::int32_t total) {
