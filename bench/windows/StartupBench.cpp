@@ -51,14 +51,18 @@ int runEmptyWindow() {
 }
 
 BOOL CALLBACK noteUnpainted(HWND window, LPARAM unpainted) {
-    if (IsWindowVisible(window) && GetUpdateRect(window, nullptr, FALSE))
-        *reinterpret_cast<bool*>(unpainted) = true;
-    return TRUE;
+    if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) return TRUE;
+    *reinterpret_cast<bool*>(unpainted) = true;
+    return FALSE;
 }
 
-// True while the window or any window inside it still waits for its paint.
+// True while the window or any window inside it still waits for its paint. Each question about a
+// window of the program is a request to Wine's server, which the program's own requests wait
+// behind: the first window still unpainted ends the round, so that the watching weighs on the start
+// it measures as little as it can.
 bool needsPaint(HWND window) {
-    bool unpainted = GetUpdateRect(window, nullptr, FALSE) != FALSE;
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    bool unpainted = false;
     EnumChildWindows(window, noteUnpainted, reinterpret_cast<LPARAM>(&unpainted));
     return unpainted;
 }
