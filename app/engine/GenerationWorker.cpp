@@ -9,6 +9,8 @@
 
 namespace {
 constexpr const char* kNotEnoughMemoryForJob = "Not enough memory for this job.";
+// Some 30 moves of the bar a second: as smooth as the eye follows.
+constexpr ULONGLONG kProgressPeriodMs = 30;
 }  // namespace
 
 GenerationWorker::~GenerationWorker() {
@@ -80,12 +82,14 @@ void GenerationWorker::setProgressRange(std::int32_t total) {
     PostMessageW(progressBar, PBM_SETRANGE32, 0, total);
 }
 
-// Only the steps the bar can show are posted: a job of 99,999 values would otherwise flood the
-// interface thread with messages it cannot draw anyway.
+// The bar moves at most every kProgressPeriodMs, and to its end: each post is a trip through the
+// system (under Wine its server) and a turn of the interface thread, and the 500 posts of the
+// largest job slowed it by half and kept the interface thread behind at its end.
 void GenerationWorker::setProgressPosition(std::int32_t position) {
-    const std::int32_t step = total_ > 500 ? total_ / 500 : 1;
-    if (position != total_ && shownPosition_ >= 0 && position - shownPosition_ < step) return;
+    const ULONGLONG now = GetTickCount64();
+    if (position != total_ && shownPosition_ >= 0 && now - shownAt_ < kProgressPeriodMs) return;
     shownPosition_ = position;
+    shownAt_ = now;
     PostMessageW(progressBar, PBM_SETPOS, position, 0);
 }
 

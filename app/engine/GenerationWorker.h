@@ -71,4 +71,5 @@ class GenerationWorker : public JobHost {
     std::string output_;
     std::int32_t total_ = 0;
     std::int32_t shownPosition_ = -1;
+    ULONGLONG shownAt_ = 0;
 };
