@@ -156,6 +156,12 @@ int main() {
                 median(emptyPainted));
     std::printf("median start to waiting for input: %.3f s (an empty window %.3f s)\n", median(ready),
                 median(emptyReady));
+    // Each start beside the empty window started just after it: a load that comes and goes on a
+    // shared machine weighs on the two of a pair alike, and less on this ratio than on the medians.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < painted.size(); ++i) ratios.push_back(painted[i] / emptyPainted[i]);
+    std::printf("median of each start to first paint over the empty window's beside it: %.2f\n",
+                median(ratios));
     std::filesystem::remove_all(folder);
     return 0;
 }
