@@ -56,16 +56,39 @@ BOOL CALLBACK noteUnpainted(HWND window, LPARAM unpainted) {
     return FALSE;
 }
 
-// True while the window or any window inside it still waits for its paint. Each question about a
-// window of the program is a request to Wine's server, which the program's own requests wait
-// behind: the first window still unpainted ends the round, so that the watching weighs on the start
-// it measures as little as it can.
+// True while the window or any window inside it waits for a paint; the first such window ends the
+// round.
 bool needsPaint(HWND window) {
     if (GetUpdateRect(window, nullptr, FALSE)) return true;
     bool unpainted = false;
     EnumChildWindows(window, noteUnpainted, reinterpret_cast<LPARAM>(&unpainted));
     return unpainted;
 }
+
+// Watches a shown window until it and every window inside it have painted once. Each question
+// about another program's window is a request to Wine's server, which the program's own requests
+// wait behind: a window seen painted is not asked about again, so each round asks about the first
+// window still waiting, and the watching weighs on the start it times as little as it can.
+class FirstPaintWatch {
+  public:
+    explicit FirstPaintWatch(HWND window) : windows_{window} {
+        EnumChildWindows(window, addWindow, reinterpret_cast<LPARAM>(&windows_));
+    }
+    bool allPainted() {
+        for (; next_ < windows_.size(); ++next_)
+            if (IsWindowVisible(windows_[next_]) && GetUpdateRect(windows_[next_], nullptr, FALSE))
+                return false;
+        return true;
+    }
+
+  private:
+    static BOOL CALLBACK addWindow(HWND window, LPARAM windows) {
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+        return TRUE;
+    }
+    std::vector<HWND> windows_;
+    std::size_t next_ = 0;
+};
 
 struct StartTimes {
     double painted;  // every window on screen has painted once
@@ -100,7 +123,8 @@ StartTimes oneStart(const std::wstring& commandLineText) {
         Sleep(1);
     }
     // Shown, the window and everything in it are waiting for their paint until they have had it.
-    while (needsPaint(window)) Sleep(1);
+    FirstPaintWatch firstPaint(window);
+    while (!firstPaint.allPainted()) Sleep(1);
     StartTimes times{secondsSince(begin), 0};
     WaitForInputIdle(process.hProcess, 10000);
     while (needsPaint(window)) Sleep(1);
