@@ -2,7 +2,16 @@
 
 #include <commctrl.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "app/engine/GenerationMessages.h"
+
+namespace {
+constexpr const char* kNotEnoughMemoryForJob = "Not enough memory for this job.";
+// Some 30 moves of the bar a second: as smooth as the eye follows.
+constexpr ULONGLONG kProgressPeriodMs = 30;
+}  // namespace
 
 GenerationWorker::~GenerationWorker() {
     requestStop();
@@ -46,11 +55,26 @@ DWORD WINAPI GenerationWorker::threadMain(LPVOID self) {
     return 0;
 }
 
+// The thread's boundary: a job that cannot get its memory (the largest reserves about 100 MB at
+// its start) ends as a failed job, its memory given back as the exception unwinds, and the program
+// goes on; nothing may leave the thread, where it would end the process with unsaved edits.
 void GenerationWorker::run() {
-    SecureRandom source;
-    output_ = runJob(source);
+    try {
+        SecureRandom source;
+        output_ = runJob(source);
+    } catch (const std::bad_alloc&) {
+        failForMemory();
+    } catch (const std::length_error&) {
+        // A size beyond what a string can hold: more memory than there is, too.
+        failForMemory();
+    }
     stop_ = true;
     PostMessageW(progressDialog, WM_GENERATION_FINISHED, 0, 0);
+}
+
+void GenerationWorker::failForMemory() {
+    std::string().swap(output_);
+    report(Severity::error, kNotEnoughMemoryForJob);
 }
 
 void GenerationWorker::setProgressRange(std::int32_t total) {
@@ -58,12 +82,14 @@ void GenerationWorker::setProgressRange(std::int32_t total) {
     PostMessageW(progressBar, PBM_SETRANGE32, 0, total);
 }
 
-// Only the steps the bar can show are posted: a job of 99,999 values would otherwise flood the
-// interface thread with messages it cannot draw anyway.
+// The bar moves at most every kProgressPeriodMs, and to its end: each post is a trip through the
+// system (under Wine its server) and a turn of the interface thread, and the 500 posts of the
+// largest job slowed it by half and kept the interface thread behind at its end.
 void GenerationWorker::setProgressPosition(std::int32_t position) {
-    const std::int32_t step = total_ > 500 ? total_ / 500 : 1;
-    if (position != total_ && shownPosition_ >= 0 && position - shownPosition_ < step) return;
+    const ULONGLONG now = GetTickCount64();
+    if (position != total_ && shownPosition_ >= 0 && now - shownAt_ < kProgressPeriodMs) return;
     shownPosition_ = position;
+    shownAt_ = now;
     PostMessageW(progressBar, PBM_SETPOS, position, 0);
 }
 

@@ -15,7 +15,8 @@
 // the dialog's bar, its notices and questions are sent to the dialog, which shows them on the
 // interface thread, and the stop flag is also where a paused job waits. At the end the worker
 // posts WM_GENERATION_FINISHED to the progress dialog and touches nothing else: the dialog takes
-// the output on the interface thread.
+// the output on the interface thread. A job that runs out of memory ends as a failed job, said in a
+// box, and the program goes on.
 class GenerationWorker : public JobHost {
   public:
     GenerationWorker() = default;
@@ -57,6 +58,8 @@ class GenerationWorker : public JobHost {
   private:
     static DWORD WINAPI threadMain(LPVOID self);
     void run();
+    // Says the job could not get its memory; the job then ends without output.
+    void failForMemory();
     bool sendBox(std::string_view caption, std::string_view frameTitle, std::string_view text,
                  PromptIcon icon, bool question);
 
@@ -68,4 +71,5 @@ class GenerationWorker : public JobHost {
     std::string output_;
     std::int32_t total_ = 0;
     std::int32_t shownPosition_ = -1;
+    ULONGLONG shownAt_ = 0;
 };

@@ -42,9 +42,10 @@ void ProgressDialog::enableGenerationControls(bool enabled) {
     for (GenerationListener* listener : listeners_) listener->enableGenerationControls(enabled);
 }
 
+// The job starts first and runs while the pages' controls are turned off: nothing the user does
+// reaches the pages before this returns, and the job's end waits in the queue until then.
 BOOL ProgressDialog::onInitDialog() {
     centreOnOwner();
-    enableGenerationControls(false);
     enableItem(IDC_PROGRESS_CANCEL, true);
     worker_->progressDialog = hwnd();
     worker_->progressBar = item(IDC_PROGRESS_BAR);
@@ -52,6 +53,7 @@ BOOL ProgressDialog::onInitDialog() {
         // No thread: end as a job that produced nothing would.
         PostMessageW(hwnd(), WM_GENERATION_FINISHED, 0, 0);
     }
+    enableGenerationControls(false);
     return TRUE;
 }
 

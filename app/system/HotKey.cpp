@@ -34,10 +34,14 @@ std::int32_t storedHotKey(LRESULT controlWord) {
     return static_cast<std::int32_t>(((word & 0xFF) << 16) | ((word >> 8) & 0xFF));
 }
 
+UINT registrationModifiers(const HotKeyCombination& combination) {
+    return combination.modifiers | MOD_NOREPEAT;
+}
+
 bool registerHotKey(HWND window, int id, std::int32_t storedValue) {
     const HotKeyCombination combination = hotKeyCombination(storedValue);
     if (combination.virtualKey == 0) return false;
-    return RegisterHotKey(window, id, combination.modifiers, combination.virtualKey) != FALSE;
+    return RegisterHotKey(window, id, registrationModifiers(combination), combination.virtualKey) != FALSE;
 }
 
 void unregisterHotKey(HWND window, int id) {

@@ -35,6 +35,10 @@ HotKeyCombination hotKeyCombination(std::int32_t storedValue);
 WPARAM hotKeyControlWord(std::int32_t storedValue);
 std::int32_t storedHotKey(LRESULT controlWord);
 
+// What RegisterHotKey is given for the combination: its modifiers, and MOD_NOREPEAT, so that a key
+// held down (the keyboard repeating it) starts one job, not one per repeat.
+UINT registrationModifiers(const HotKeyCombination& combination);
+
 // Registers the stored value as hot key `id` of `window`. Nothing is registered for a value
 // without a key; a key another program holds is not reported. True when registered.
 bool registerHotKey(HWND window, int id, std::int32_t storedValue);

@@ -27,6 +27,7 @@
 #include "app/shell/MainWindow.h"
 #include "core/JobOptions.h"
 #include "core/storage/SettingsFile.h"
+#include "tests/support/SavedRunValue.h"
 
 namespace {
 
@@ -184,6 +185,8 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main() {
+    // The main window's Settings page writes this bench's start-with-Windows value.
+    const SavedRunValue savedRunValue;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     OleInitialize(nullptr);

@@ -17,7 +17,11 @@ TEST(HotKey, TheControlsModifierFlagsBecomeTheSystemsOnes) {
          MOD_SHIFT | MOD_CONTROL | MOD_ALT | MOD_WIN},
         {0xF0, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(systemModifiers(c.control), c.system) << c.control;
+    for (const Case& c : cases) {
+        EXPECT_EQ(systemModifiers(c.control), c.system) << c.control;
+        // Registered without repeats: a key held down starts one job.
+        EXPECT_EQ(registrationModifiers({VK_F12, c.system}), c.system | MOD_NOREPEAT) << c.control;
+    }
 
     const HotKeyCombination combination = hotKeyCombination(kStoredHotKey);
     EXPECT_EQ(combination.virtualKey, static_cast<UINT>(VK_F12));

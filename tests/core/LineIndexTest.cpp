@@ -42,6 +42,24 @@ TEST(LineIndex, SplitsAtLineBreaks) {
     }
 }
 
+// Line feeds are looked for several bytes at a time: one at every place of such a group, beside
+// bytes that differ from a line feed in one bit, is found where it is and nowhere else.
+TEST(LineIndex, FindsEveryLineFeedWhereverItLies) {
+    const std::string neighbours("\x8a\x0b\x08\x09\x0e\x2a\xff\x00\x01", 9);
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) text += neighbours[(i + length) % neighbours.size()];
+            text[place] = '\n';
+            const LineIndex index(text);
+            ASSERT_EQ(index.lineCount(), 2u) << length << " " << place;
+            EXPECT_EQ(index.lineEnd(0), place) << length << " " << place;
+            EXPECT_EQ(index.lineStart(1), place + 1) << length << " " << place;
+            EXPECT_EQ(index.lineEnd(1), length) << length << " " << place;
+        }
+    }
+}
+
 TEST(LineIndex, FindsTheLineOfAnOffset) {
     const LineIndex index("ab\r\ncd\r\n");
     const std::pair<std::size_t, std::size_t> offsetsAndLines[] = {
