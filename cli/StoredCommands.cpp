@@ -80,7 +80,7 @@ std::string_view withoutOuterSpaces(std::string_view text) {
 bool saveImportedList(FolderSettings& folder, const StoredPasswordsStore& store, UserPrompt& prompt) {
     if (folder.files.settingsFileMissing && !saveSettings(folder.settings, folder.files, prompt))
         return false;
-    return store.keys().storageMode == kEncryptedStorage
+    return store.keys().format == ListFormat::Encrypted
                ? saveEncryptedStoredPasswords(store.records(), folder.settings, folder.files, store.keys(),
                                               prompt)
                : savePlainStoredPasswords(store.records(), folder.files, folder.files.formsFilePath, prompt);
@@ -187,7 +187,7 @@ int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPa
     try {
         if (isCsvPath(file)) {
             CsvImportSummary summary;
-            if (!importCsvStoredPasswordsFromFile(store.records(), store.keys().storageMode, file, prompt,
+            if (!importCsvStoredPasswordsFromFile(store.records(), store.keys().format, file, prompt,
                                                   summary))
                 return kExitWarning;
             err << "tokenwerk: read " << file << ": " << csvImportSummaryText(summary) << '\n';
@@ -198,7 +198,7 @@ int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPa
         }
         const std::size_t before = store.records().size();
         std::size_t extra = 0;
-        if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, file, layout, prompt,
+        if (!importStoredPasswordsFrom(store.records(), store.keys().format, file, layout, prompt,
                                        &extra))
             return kExitWarning;
         err << "tokenwerk: read " << countOf(store.records().size() - before, "record") << " from " << file;

@@ -75,7 +75,7 @@ void ImportExportPage::importFile() {
         return;
     }
     const auto countBefore = static_cast<int>(store_.records().size());
-    if (!importStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
+    if (!importStoredPasswordsFromFile(store_.records(), store_.keys().format,
                                        std::filesystem::path(chosen->path),
                                        importLayoutForChoice(chosen->choice), prompt))
         return;
@@ -87,7 +87,7 @@ void ImportExportPage::importFile() {
 void ImportExportPage::importCsvFile(const std::wstring& chosen) {
     WindowPrompt prompt(hwnd());
     CsvImportSummary summary;
-    if (!importCsvStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
+    if (!importCsvStoredPasswordsFromFile(store_.records(), store_.keys().format,
                                           std::filesystem::path(chosen), prompt, summary))
         return;
     showDoneNote(L"Imported " + recordCount(static_cast<int>(summary.added)) + L" from " +

@@ -217,7 +217,7 @@ bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
     }
     if (files.forms) {
         const std::optional<FormsFileImage> image =
-            formsFileImage(list, settings, keys, keys.storageMode == kEncryptedStorage, prompt);
+            formsFileImage(list, settings, keys, keys.format == ListFormat::Encrypted, prompt);
         if (image) result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack);
         if (!image || !result.ok) {
             removeStagingFiles(files, prompt);

@@ -107,7 +107,7 @@ bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Prefere
         settings.keySalt.clear();
         settings.ivSalt.clear();
         keys.wipe();
-        keys.storageMode = kPlainStorage;
+        keys.format = ListFormat::Plain;
     }
     settings.encryptStoredPasswords = values.encrypt != 0;
     if (!values.encrypt) settings.encryptionVerifier.clear();

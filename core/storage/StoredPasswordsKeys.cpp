@@ -4,13 +4,13 @@
 #include <cstring>
 
 StoredPasswordsKeys::StoredPasswordsKeys(const StoredPasswordsKeys& other)
-    : storageMode(other.storageMode), strongKey(other.strongKey) {
+    : format(other.format), strongKey(other.strongKey) {
     setCompatible(other.compatibleKey(), other.compatibleIv());
 }
 
 StoredPasswordsKeys& StoredPasswordsKeys::operator=(const StoredPasswordsKeys& other) {
     if (this == &other) return *this;
-    storageMode = other.storageMode;
+    format = other.format;
     strongKey = other.strongKey;
     setCompatible(other.compatibleKey(), other.compatibleIv());
     return *this;

@@ -31,7 +31,7 @@ TEST(CsvImport, EachLayoutIsToldByItsHeadingAndGivesItsRecords) {
         folder.add({kExisting});
         writeFile(folder.path("in.csv"), sample.text);
         CsvImportSummary summary;
-        ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("in.csv"),
+        ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("in.csv"),
                                                      folder.prompt, summary))
             << sample.layout;
         StoredPasswordList expected{kExisting};
@@ -75,7 +75,7 @@ TEST(CsvImport, HostileFilesAreRefusedByNameAndNothingChanges) {
         folder.add({kExisting});
         writeFile(folder.path("bad.csv"), c.text);
         CsvImportSummary summary{9, 9, 9};
-        EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("bad.csv"),
+        EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("bad.csv"),
                                                       folder.prompt, summary))
             << c.what;
         EXPECT_EQ(folder.records, StoredPasswordList{kExisting}) << c.what;
@@ -95,7 +95,7 @@ TEST(CsvImport, MixedLineEndsAndAQuotedFieldAtTheEndAreRead) {
         folder.path("mixed.csv"),
         "name,url,username,password\r\na,http://a/,l1,p1\nb,http://b/,l2,p2\rc,http://c/,l3,\"p\r\n3\"");
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("mixed.csv"),
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("mixed.csv"),
                                                  folder.prompt, summary));
     EXPECT_EQ(folder.records,
               (StoredPasswordList{
@@ -126,7 +126,7 @@ TEST(CsvImport, RowsItCannotTakeAreListedAndSkippedOnlyWhenTheUserSaysSo) {
         writeFile(folder.path("rows.csv"), text);
         folder.prompt.answers = {c.yes};
         CsvImportSummary summary;
-        EXPECT_EQ(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("rows.csv"),
+        EXPECT_EQ(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("rows.csv"),
                                                    folder.prompt, summary),
                   c.yes);
         EXPECT_EQ(folder.records, c.expected) << c.yes;
@@ -147,7 +147,7 @@ TEST(CsvImport, ALongListOfRowsIsCutShort) {
     Installation folder;
     writeFile(folder.path("many.csv"), text);
     CsvImportSummary summary;
-    EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("many.csv"),
+    EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("many.csv"),
                                                   folder.prompt, summary));
     ASSERT_EQ(folder.prompt.boxes.size(), 1u);
     EXPECT_NE(
@@ -167,13 +167,13 @@ TEST(CsvImport, RecordsAlreadyInTheListOrEarlierInTheFileAreNotAddedAgain) {
               "b,http://b/,bob,pw\n"
               "b,http://b/,bob,pw\n");  // twice in the file
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("dup.csv"),
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("dup.csv"),
                                                  folder.prompt, summary));
     EXPECT_EQ(folder.records, (StoredPasswordList{{"alice", "pw", "http://a/"},
                                                   {"alice", "other", "http://a/"},
                                                   {"bob", "pw", "http://b/"}}));
     EXPECT_EQ(csvImportSummaryText(summary), "2 added, 0 skipped, 2 already there");
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("dup.csv"),
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("dup.csv"),
                                                  folder.prompt, summary));
     EXPECT_EQ(csvImportSummaryText(summary), "0 added, 0 skipped, 4 already there");
     EXPECT_EQ(folder.records.size(), 3u);
@@ -186,7 +186,7 @@ TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
     writeFile(folder.path("big.csv"), text);
     setStoredPasswordsFileLimitForTesting(text.size());
     CsvImportSummary summary;
-    const bool imported = importCsvStoredPasswordsFromFile(folder.records, kPlainStorage,
+    const bool imported = importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain,
                                                            folder.path("big.csv"), folder.prompt, summary);
     setStoredPasswordsFileLimitForTesting(0);
     EXPECT_FALSE(imported);
@@ -204,7 +204,7 @@ TEST(CsvImport, AFileThatWouldNotFitInTheMemoryThereIsIsRefusedBeforeItIsRead) {
     writeFile(folder.path("large.csv"), text);
     platform::setAvailableMemoryForTesting(2 * text.size());
     CsvImportSummary summary;
-    const bool imported = importCsvStoredPasswordsFromFile(folder.records, kPlainStorage,
+    const bool imported = importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain,
                                                            folder.path("large.csv"), folder.prompt, summary);
     platform::setAvailableMemoryForTesting(0);
     EXPECT_FALSE(imported);
@@ -235,7 +235,7 @@ TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
 
     StoredPasswordList back;
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(back, kPlainStorage, folder.path("out.CSV"), folder.prompt,
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(back, ListFormat::Plain, folder.path("out.CSV"), folder.prompt,
                                                  summary));
     EXPECT_EQ(back, records);
     EXPECT_TRUE(folder.prompt.boxes.empty());

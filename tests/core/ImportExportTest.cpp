@@ -27,13 +27,13 @@ TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
 
     Installation target;
     target.add(numbered(5, "old"));
-    ASSERT_TRUE(importStoredPasswordsFrom(target.records, kPlainStorage, source.path("three.dat"),
+    ASSERT_TRUE(importStoredPasswordsFrom(target.records, ListFormat::Plain, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 8);
     ASSERT_EQ(target.records.size(), 8u);
     EXPECT_EQ(target.records[5].nameLogin, "new0");
     EXPECT_EQ(target.records[7].nameLogin, "new2");
-    ASSERT_TRUE(importStoredPasswordsFrom(target.records, kPlainStorage, source.path("three.dat"),
+    ASSERT_TRUE(importStoredPasswordsFrom(target.records, ListFormat::Plain, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 11);
 }
@@ -60,7 +60,7 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
         Installation target;
         target.add(numbered(1, "mine"));
-        EXPECT_EQ(importStoredPasswordsFrom(target.records, kPlainStorage, install.path(c.file), c.layout,
+        EXPECT_EQ(importStoredPasswordsFrom(target.records, ListFormat::Plain, install.path(c.file), c.layout,
                                             target.prompt),
                   c.ok)
             << c.file;
@@ -91,11 +91,11 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
     Installation install;
-    EXPECT_FALSE(importStoredPasswordsFrom(install.records, kPlainStorage, "   ", ImportLayout::WithHeader,
+    EXPECT_FALSE(importStoredPasswordsFrom(install.records, ListFormat::Plain, "   ", ImportLayout::WithHeader,
                                            install.prompt));
     EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, "", install.prompt));
-    EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
-    EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));
+    EXPECT_TRUE(refuseWhileLocked(LockState::Locked, install.prompt));
+    EXPECT_FALSE(refuseWhileLocked(LockState::Unlocked, install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 3u);
     EXPECT_EQ(install.prompt.boxes[0].text, kEmptyImportPathMessage);
     EXPECT_EQ(install.prompt.boxes[0].caption, "Warning");
@@ -199,22 +199,22 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     struct Case {
         const char* label;
         std::string file;
-        std::int32_t storageMode;
+        ListFormat format;
         std::uint64_t limit;
         const char* message;
     };
     for (const Case& c :
-         {Case{"zero byte, plain list", source.path("zero-byte.dat"), -1, 0, "Record 3 of "},
-          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), 1, 0, "Record 3 of "},
-          Case{"over the size limit, plain list", big.path("big.dat"), -1, 300,
+         {Case{"zero byte, plain list", source.path("zero-byte.dat"), ListFormat::Plain, 0, "Record 3 of "},
+          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), ListFormat::Encrypted, 0, "Record 3 of "},
+          Case{"over the size limit, plain list", big.path("big.dat"), ListFormat::Plain, 300,
                "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
-          Case{"over the size limit, encrypted list", big.path("big.dat"), 1, 300,
+          Case{"over the size limit, encrypted list", big.path("big.dat"), ListFormat::Encrypted, 300,
                "With the imported records the stored passwords would take"}}) {
         Installation target;
         target.add(
             numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
         setStoredPasswordsFileLimitForTesting(c.limit);
-        const bool imported = importStoredPasswordsFrom(target.records, c.storageMode, c.file,
+        const bool imported = importStoredPasswordsFrom(target.records, c.format, c.file,
                                                         ImportLayout::WithHeader, target.prompt);
         setStoredPasswordsFileLimitForTesting(0);
         EXPECT_FALSE(imported) << c.label;
@@ -245,7 +245,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         target.add(numbered(2, "kept"));
         platform::setAvailableMemoryForTesting(c.memory);
         const bool imported =
-            importStoredPasswordsFromFile(target.records, kPlainStorage, install.folder / "empty-records.dat",
+            importStoredPasswordsFromFile(target.records, ListFormat::Plain, install.folder / "empty-records.dat",
                                           ImportLayout::WithHeader, target.prompt);
         DataFiles atStart;
         atStart.formsFilePath = install.folder / "empty-records.dat";
@@ -292,7 +292,7 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
         StoredPasswordList list = numbered(2, "kept");
         const StoredPasswordList before = list;
         RecordingPrompt prompt;
-        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt))
+        if (importStoredPasswordsFromFile(list, ListFormat::Plain, file, ImportLayout::WithHeader, prompt))
             return 1;
         if (list != before) return 2;
         if (prompt.boxes.size() != 1 || prompt.boxes[0].text != notEnoughMemoryToImportText(file)) return 3;

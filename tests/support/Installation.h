@@ -35,7 +35,7 @@ inline DataFiles dataFilesIn(const std::filesystem::path& folder) {
 inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
                           const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     EXPECT_TRUE(saveSettings(settings, files, prompt));
-    EXPECT_TRUE(keys.storageMode == kEncryptedStorage
+    EXPECT_TRUE(keys.format == ListFormat::Encrypted
                     ? saveEncryptedStoredPasswords(list, settings, files, keys, prompt)
                     : savePlainStoredPasswords(list, files, files.formsFilePath, prompt));
 }
