@@ -2,8 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/PathChecks.h"
-#include "core/InstallFolder.h"
-#include "core/storage/SettingsFile.h"
+#include "core/storage/Installation.h"
 
 int usageError(std::ostream& err, const std::string& message, const CommandName& command) {
     err << "tokenwerk: " << message << '\n'
@@ -26,9 +25,10 @@ std::string countOf(std::size_t count, const std::string& noun) {
 }
 
 std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt) {
-    FolderSettings found;
-    useInstallFolder(found.files, folder);
-    if (!loadSettings(found.settings, found.files, prompt) && !found.files.settingsFileMissing)
+    Installation installation(folder);
+    if (!installation.open(
+            prompt,
+            {.settle = false, .preferences = false, .storedPasswords = false, .requireSettings = true}))
         return std::nullopt;
-    return found;
+    return FolderSettings{installation.settings(), installation.files()};
 }

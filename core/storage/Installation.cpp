@@ -78,7 +78,8 @@ bool Installation::open(UserPrompt& prompt, const Opening& opening) {
     // An Apply or a replacement a killed run left half done is settled first: the files would
     // otherwise be read in a state no save left them in.
     if (opening.settle && !settleInterruptedApply(prompt)) return false;
-    loadSettings(settings_, files_, prompt);
+    if (!loadSettings(settings_, files_, prompt) && opening.requireSettings && !files_.settingsFileMissing)
+        return false;
     // A data file that is there but could not be read has been named with the reason: nothing may
     // run on the defaults or an empty list, which a save would put in the file's place.
     if (files_.dataFileUnreadable) return false;
@@ -111,7 +112,10 @@ UnlockAttempt Installation::unlockAttempt() const {
 
 bool Installation::finishUnlock(UnlockAttempt& attempt, UserPrompt& prompt) {
     if (!attempt.accepted_ || !isLocked()) return false;
+    // The attempt brings the key; the layout is the one the settings named at the start.
+    const ListFormat format = store_.keys().format;
     store_.keys() = attempt.keys_;
+    store_.keys().format = format;
     attempt.keys_.wipe();
     store_.unlockRead(attempt.bytes_, attempt.readResult_,
                       attempt.haveRecords_ ? &attempt.opened_.records : nullptr, prompt);

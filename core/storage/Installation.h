@@ -104,6 +104,9 @@ class Installation {
         bool storedPasswords = true;
         // With preferences: what a damaged preferences.ini becomes.
         PreferencesFile::Damaged damagedPreferences = PreferencesFile::Damaged::KeepAside;
+        // A settings.dat that is there but was not read (damaged as well as unreadable) stops the
+        // opening: the command line tool runs on nothing else. The program goes on with the defaults.
+        bool requireSettings = false;
     };
     // Settles, then reads settings.dat, preferences.ini and the list (a plain one at once, an
     // encrypted one stays locked). False, after it was said why, when the settling failed or a

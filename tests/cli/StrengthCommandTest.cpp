@@ -13,7 +13,7 @@
 namespace {
 
 // A folder whose settings.dat ticks only the set named `only`, without a minimum.
-struct OneSetFolder : Installation {
+struct OneSetFolder : TestInstallation {
     explicit OneSetFolder(const std::string& only, std::vector<std::int32_t> codes = {}) {
         for (CharacterSet& set : settings.characterSets) {
             set.selected = set.name == only ? 1 : 0;

@@ -27,7 +27,7 @@ const StoredPassword kExisting{"old", "kept", "http://old/"};
 
 TEST(CsvImport, EachLayoutIsToldByItsHeadingAndGivesItsRecords) {
     for (const CsvSample& sample : csvSamples()) {
-        Installation folder;
+        TestInstallation folder;
         folder.add({kExisting});
         writeFile(folder.path("in.csv"), sample.text);
         CsvImportSummary summary;
@@ -71,7 +71,7 @@ TEST(CsvImport, HostileFilesAreRefusedByNameAndNothingChanges) {
         {"dat file", "##QuillbrookTokenwerk: Save Forms##\x01", "is not the heading of a known CSV layout"},
     };
     for (const Case& c : cases) {
-        Installation folder;
+        TestInstallation folder;
         folder.add({kExisting});
         writeFile(folder.path("bad.csv"), c.text);
         CsvImportSummary summary{9, 9, 9};
@@ -90,7 +90,7 @@ TEST(CsvImport, HostileFilesAreRefusedByNameAndNothingChanges) {
 }
 
 TEST(CsvImport, MixedLineEndsAndAQuotedFieldAtTheEndAreRead) {
-    Installation folder;
+    TestInstallation folder;
     writeFile(
         folder.path("mixed.csv"),
         "name,url,username,password\r\na,http://a/,l1,p1\nb,http://b/,l2,p2\rc,http://c/,l3,\"p\r\n3\"");
@@ -121,7 +121,7 @@ TEST(CsvImport, RowsItCannotTakeAreListedAndSkippedOnlyWhenTheUserSaysSo) {
     };
     const Case cases[] = {{true, {kExisting, {"ann", "p1", "http://a/"}}, 4}, {false, {kExisting}, 0}};
     for (const Case& c : cases) {
-        Installation folder;
+        TestInstallation folder;
         folder.add({kExisting});
         writeFile(folder.path("rows.csv"), text);
         folder.prompt.answers = {c.yes};
@@ -144,7 +144,7 @@ TEST(CsvImport, RowsItCannotTakeAreListedAndSkippedOnlyWhenTheUserSaysSo) {
 TEST(CsvImport, ALongListOfRowsIsCutShort) {
     std::string text = "name,url,username,password\n";
     for (int i = 0; i < 25; ++i) text += "n,u,l,\n";
-    Installation folder;
+    TestInstallation folder;
     writeFile(folder.path("many.csv"), text);
     CsvImportSummary summary;
     EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("many.csv"),
@@ -158,7 +158,7 @@ TEST(CsvImport, ALongListOfRowsIsCutShort) {
 }
 
 TEST(CsvImport, RecordsAlreadyInTheListOrEarlierInTheFileAreNotAddedAgain) {
-    Installation folder;
+    TestInstallation folder;
     folder.add({{"alice", "pw", "http://a/"}});
     writeFile(folder.path("dup.csv"),
               "name,url,username,password\n"
@@ -180,7 +180,7 @@ TEST(CsvImport, RecordsAlreadyInTheListOrEarlierInTheFileAreNotAddedAgain) {
 }
 
 TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
-    Installation folder;
+    TestInstallation folder;
     // The file itself is within the limit; forms.dat with its record would not be.
     const std::string text = "name,url,username,password\na,http://a/," + std::string(300, 'l') + ",p\n";
     writeFile(folder.path("big.csv"), text);
@@ -197,7 +197,7 @@ TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
 }
 
 TEST(CsvImport, AFileThatWouldNotFitInTheMemoryThereIsIsRefusedBeforeItIsRead) {
-    Installation folder;
+    TestInstallation folder;
     folder.add({kExisting});
     std::string text = "name,url,username,password\n";
     for (int i = 0; i < 1000; ++i) text += "n,http://u/,l" + std::to_string(i) + ",p\n";
@@ -220,7 +220,7 @@ TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
         {"  spaced  ", "p", "example.net/path"},
         {"carol", "c", ""},
     };
-    Installation folder;
+    TestInstallation folder;
     ASSERT_TRUE(exportStoredPasswordsTo(records, folder.files, folder.path("out.CSV"), folder.prompt));
     EXPECT_TRUE(folder.prompt.boxes.empty());
     const std::string bytes = readFile(folder.path("out.CSV"));
@@ -242,7 +242,7 @@ TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
 }
 
 TEST(CsvExport, ARecordWithAZeroByteIsRefusedAndNoFileWritten) {
-    Installation folder;
+    TestInstallation folder;
     const StoredPasswordList records = {{"a", std::string("p\0q", 3), "u"}};
     EXPECT_FALSE(exportStoredPasswordsTo(records, folder.files, folder.path("z.csv"), folder.prompt));
     EXPECT_FALSE(std::filesystem::exists(folder.path("z.csv")));

@@ -20,12 +20,12 @@ std::vector<StoredPassword> numbered(int count, const std::string& prefix) {
 }  // namespace
 
 TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
-    Installation source;
+    TestInstallation source;
     source.add(numbered(3, "new"));
     ASSERT_TRUE(exportStoredPasswordsTo(source.records, source.files, "  " + source.path("three.dat") + " ",
                                         source.prompt));
 
-    Installation target;
+    TestInstallation target;
     target.add(numbered(5, "old"));
     ASSERT_TRUE(importStoredPasswordsFrom(target.records, ListFormat::Plain, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
@@ -39,7 +39,7 @@ TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
 }
 
 TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
-    Installation install;
+    TestInstallation install;
     install.add(numbered(2, "r"));
     ASSERT_TRUE(
         exportStoredPasswordsTo(install.records, install.files, install.path("export.dat"), install.prompt));
@@ -58,7 +58,7 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
     for (const Case& c : {Case{"export.dat", ImportLayout::Headerless, false},
                           Case{"old.dat", ImportLayout::WithHeader, false},
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
-        Installation target;
+        TestInstallation target;
         target.add(numbered(1, "mine"));
         EXPECT_EQ(importStoredPasswordsFrom(target.records, ListFormat::Plain, install.path(c.file), c.layout,
                                             target.prompt),
@@ -82,7 +82,7 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
                           Case{"/tmp/notes.tokenwerk-apply", true}, Case{"/tmp/notes.tokenwerk", false}}) {
         EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
     }
-    Installation install;
+    TestInstallation install;
     EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, install.path("my forms.dat"),
                                          install.prompt));
     EXPECT_EQ(install.prompt.boxes.at(0).text, kReservedExportPathMessage);
@@ -90,7 +90,7 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
 }
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
-    Installation install;
+    TestInstallation install;
     EXPECT_FALSE(importStoredPasswordsFrom(install.records, ListFormat::Plain, "   ", ImportLayout::WithHeader,
                                            install.prompt));
     EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, "", install.prompt));
@@ -105,7 +105,7 @@ TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
 }
 
 TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
-    Installation install;
+    TestInstallation install;
     install.settings.encryptStoredPasswords = true;
     install.add(numbered(2, "secret"));
     ASSERT_TRUE(
@@ -153,7 +153,7 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
     };
     for (const bool dataFilesExist : {true, false}) {
         for (const Case& c : cases) {
-            Installation install;
+            TestInstallation install;
             install.add(numbered(1, "r"));
             const auto sub = install.folder / "sub";
             std::filesystem::create_directory(sub);
@@ -187,12 +187,12 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
 }
 
 TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
-    Installation source;
+    TestInstallation source;
     source.add(numbered(2, "fine"));
     source.add({{"bad", std::string("p\0w", 3), "u"}});
     ASSERT_TRUE(
         exportStoredPasswordsTo(source.records, source.files, source.path("zero-byte.dat"), source.prompt));
-    Installation big;
+    TestInstallation big;
     big.add(numbered(3, std::string(60, 'x')));
     ASSERT_TRUE(exportStoredPasswordsTo(big.records, big.files, big.path("big.dat"), big.prompt));
 
@@ -210,7 +210,7 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
                "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
           Case{"over the size limit, encrypted list", big.path("big.dat"), ListFormat::Encrypted, 300,
                "With the imported records the stored passwords would take"}}) {
-        Installation target;
+        TestInstallation target;
         target.add(
             numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
         setStoredPasswordsFileLimitForTesting(c.limit);
@@ -230,7 +230,7 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
 // memory: the import asks for that memory before it builds anything, and says when it is not there.
 TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges) {
     constexpr std::int32_t kRecords = 100000;
-    Installation install;
+    TestInstallation install;
     install.folder.write("empty-records.dat",
                          std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
     struct Case {
@@ -241,7 +241,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
     // The string objects alone take 100,000 x 3 x sizeof(std::string) bytes, more than 2 MB.
     for (const Case& c : {Case{"2 MB free", std::uint64_t{2} << 20, false},
                           Case{"enough free", std::uint64_t{256} << 20, true}}) {
-        Installation target;
+        TestInstallation target;
         target.add(numbered(2, "kept"));
         platform::setAvailableMemoryForTesting(c.memory);
         const bool imported =
@@ -283,7 +283,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
 // the import reports it and the list is as it was.
 TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
     constexpr std::int32_t kRecords = 2000000;  // 24 MB on disk, about 200 MB of records in memory
-    Installation install;
+    TestInstallation install;
     install.folder.write("empty-records.dat",
                          std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
     const std::filesystem::path file = install.folder / "empty-records.dat";
@@ -306,7 +306,7 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
 
 // What the system itself names as the file a path opens; nothing for a file that is not there.
 TEST(ImportExport, TheFinalPathIsTheFileThePathOpens) {
-    Installation install;
+    TestInstallation install;
     install.folder.write("file.dat", "x");
     std::filesystem::create_directory(install.folder / "sub");
     const std::optional<std::filesystem::path> final =
@@ -320,9 +320,9 @@ TEST(ImportExport, TheFinalPathIsTheFileThePathOpens) {
 // A link of an ordinary name that leads to another installation's data file: the export would
 // replace that file, so it is refused by the name it leads to.
 TEST(ImportExport, AnExportThroughALinkToAnotherFoldersFileIsRefused) {
-    Installation install;
+    TestInstallation install;
     install.add(numbered(1, "r"));
-    Installation other;
+    TestInstallation other;
     for (const char* name : {"forms.dat", "settings.dat", "preferences.ini"}) {
         other.folder.write(name, "theirs");
         std::error_code noLink;
@@ -346,7 +346,7 @@ TEST(ImportExport, AnExportThroughALinkOnlyTheSystemResolvesIsRefused) {
     const std::filesystem::path folder = TOKENWERK_UNIX_LINK_FIXTURE;
     if (!std::filesystem::exists(folder / "backup.dat")) GTEST_SKIP() << "the host made no link here";
     const std::string before = TempFolder::readFile(folder / "real" / "forms.dat");
-    Installation install;
+    TestInstallation install;
     install.add(numbered(1, "r"));
     EXPECT_FALSE(
         exportStoredPasswordsToFile(install.records, install.files, folder / "backup.dat", install.prompt));

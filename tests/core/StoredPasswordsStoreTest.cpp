@@ -12,7 +12,7 @@
 namespace {
 
 // An installation whose list is kept by the store, and its key with it.
-struct StoreInstallation : Installation {
+struct StoreInstallation : TestInstallation {
     StoredPasswordsStore store{settings, files};
 
     void encrypt(std::string_view password) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-class StrongStoredPasswords : public ::testing::Test, protected Installation {
+class StrongStoredPasswords : public ::testing::Test, protected TestInstallation {
   protected:
     void SetUp() override { setSetupArgon2ParametersForTesting(kArgon2Floor); }
     void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }

@@ -63,7 +63,7 @@ inline SavedSettings settingsOfNextStart(const std::filesystem::path& folder) {
 // An installation folder in a temporary folder: the settings of a fresh installation, its data
 // files, its stored passwords and their key while it is known, and a prompt that records what the
 // core reports.
-struct Installation {
+struct TestInstallation {
     TempFolder folder;
     SavedSettings settings = defaultSettings();
     DataFiles files = dataFilesIn(folder.path());
