@@ -1,0 +1,174 @@
+#include "core/storage/Installation.h"
+
+#include <gtest/gtest.h>
+
+#include "core/engine/RandomSource.h"
+#include "core/storage/StrongKey.h"
+#include "core/storage/StrongStoredPasswords.h"
+#include "tests/support/Installation.h"
+
+namespace {
+
+const StoredPasswordList kRecords = {{"alice", "a,b", "http://a"}, {"bob", "pw2", "https://b"}};
+
+// A folder whose list the program saved encrypted under "correct horse", in either key's format.
+struct EncryptedFolder : TestInstallation {
+    explicit EncryptedFolder(bool strong) {
+        add(kRecords);
+        settings.encryptStoredPasswords = true;
+        if (strong)
+            EXPECT_TRUE(establishStrongEncryption(settings, keys, "correct horse"));
+        else
+            establishEncryption(settings, keys, "correct horse");
+        save();
+    }
+};
+
+// Counts the reads of forms.dat an installation makes, and reads them as it would.
+struct CountedReads {
+    int formsReads = 0;
+    FormsFileReader reader() {
+        return [this](const std::filesystem::path& path, FileResult& result, std::size_t maxBytes) {
+            if (path.filename() == "forms.dat") ++formsReads;
+            return readWholeFile(path, result, maxBytes);
+        };
+    }
+};
+
+class InstallationUnlock : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override { setSetupArgon2ParametersForTesting(kArgon2Floor); }
+    void TearDown() override { setSetupArgon2ParametersForTesting(std::nullopt); }
+};
+
+// One unlock reads forms.dat once and, with the strong key, derives once: the password's check is
+// the opening of the list, whose records are kept, not read and decrypted again.
+TEST_P(InstallationUnlock, ReadsTheListOnceAndKeepsItLockedForAWrongPassword) {
+    const bool strong = GetParam();
+    EncryptedFolder saved(strong);
+    Installation installation(saved.folder.path());
+    CountedReads counted;
+    installation.readFormsWith(counted.reader());
+    RecordingPrompt prompt;
+    ASSERT_TRUE(installation.open(prompt));
+    ASSERT_TRUE(installation.isLocked());
+    EXPECT_EQ(installation.usesStrongKey(), strong);
+    EXPECT_EQ(counted.formsReads, 0) << "a locked list is not read at the start";
+
+    EXPECT_EQ(installation.unlock("correct horsE", prompt), Installation::UnlockOutcome::WrongPassword);
+    EXPECT_TRUE(installation.isLocked());
+    EXPECT_TRUE(installation.records().empty());
+
+    counted.formsReads = 0;
+    const std::uint64_t derivations = argon2idDerivationsStarted();
+    EXPECT_EQ(installation.unlock("correct horse", prompt), Installation::UnlockOutcome::Unlocked);
+    EXPECT_EQ(counted.formsReads, 1);
+    EXPECT_EQ(argon2idDerivationsStarted() - derivations, strong ? 1u : 0u);
+    EXPECT_FALSE(installation.isLocked());
+    EXPECT_EQ(installation.format(), ListFormat::Encrypted);
+    EXPECT_EQ(installation.records(), kRecords);
+    EXPECT_TRUE(prompt.boxes.empty());
+
+    // The key it brought saves the list the next start opens.
+    installation.addRecord({"carol", "pw3", ""});
+    ASSERT_TRUE(installation.saveAll(prompt));
+    Installation next(saved.folder.path());
+    ASSERT_TRUE(next.open(prompt));
+    ASSERT_EQ(next.unlock("correct horse", prompt), Installation::UnlockOutcome::Unlocked);
+    EXPECT_EQ(next.records().size(), 3u);
+
+    // A lock saves, empties the list and forgets the key: the next unlock reads the file again.
+    EXPECT_EQ(next.lock(prompt), StoredPasswordsStore::LockOutcome::Locked);
+    EXPECT_TRUE(next.isLocked());
+    EXPECT_TRUE(next.records().empty());
+    next.addRecord({"dave", "pw4", ""});
+    EXPECT_TRUE(next.records().empty()) << "a locked list takes no edits";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKeys, InstallationUnlock, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Strong" : "Compatible"; });
+
+// A damaged strong list is read once, said to be corrupted, and stays locked.
+TEST(InstallationUnlockDamaged, AListTheKeyCannotOpenStaysLocked) {
+    setSetupArgon2ParametersForTesting(kArgon2Floor);
+    EncryptedFolder saved(true);
+    std::string bytes = saved.folder.read("forms.dat");
+    bytes[bytes.size() - 1] ^= 0x01;
+    saved.folder.write("forms.dat", bytes);
+    Installation installation(saved.folder.path());
+    CountedReads counted;
+    installation.readFormsWith(counted.reader());
+    RecordingPrompt prompt;
+    ASSERT_TRUE(installation.open(prompt));
+    EXPECT_EQ(installation.unlock("correct horse", prompt), Installation::UnlockOutcome::WrongPassword)
+        << "the tag is the password's check";
+    bytes = saved.folder.read("forms.dat");
+    bytes.resize(bytes.size() / 2);
+    saved.folder.write("forms.dat", bytes);
+    counted.formsReads = 0;
+    EXPECT_NE(installation.unlock("correct horse", prompt), Installation::UnlockOutcome::Unlocked);
+    EXPECT_EQ(counted.formsReads, 1);
+    EXPECT_TRUE(installation.isLocked());
+    setSetupArgon2ParametersForTesting(std::nullopt);
+}
+
+// The records change only through the installation's edits, each on the list as it stands.
+TEST(InstallationEdits, AddReplaceAndDeleteChangeTheListInMemory) {
+    TestInstallation saved;
+    saved.add(kRecords);
+    saved.save();
+    Installation installation(saved.folder.path());
+    RecordingPrompt prompt;
+    ASSERT_TRUE(installation.open(prompt));
+    ASSERT_EQ(installation.records(), kRecords);
+    installation.addRecord({"carol", "pw3", ""});
+    installation.replaceRecord(0, {"alice", "new", "http://a"});
+    installation.replaceRecord(9, {"nobody", "x", ""});
+    installation.deleteRecords({1});
+    const StoredPasswordList expected = {{"alice", "new", "http://a"}, {"carol", "pw3", ""}};
+    EXPECT_EQ(installation.records(), expected);
+    ASSERT_TRUE(installation.saveAll(prompt));
+    Installation next(saved.folder.path());
+    ASSERT_TRUE(next.open(prompt));
+    EXPECT_EQ(next.records(), expected);
+}
+
+// An Apply whose files cannot be replaced changes nothing in memory either.
+TEST(InstallationApply, AnApplyThatIsNotWrittenKeepsEverything) {
+    TestInstallation saved;
+    saved.add(kRecords);
+    saved.save();
+    Installation installation(saved.folder.path());
+    RecordingPrompt prompt;
+    ASSERT_TRUE(installation.open(prompt));
+    const SavedSettings before = installation.settings();
+    SettingsPageValues values = storedPageValues(before);
+    values.encrypt = 1;
+    values.encryptPassword = values.encryptConfirmation = "a new password";
+    values.encryptPasswordChanged = true;
+    RandomSource source;
+    source.seed(7);
+
+    setReplacementRefusedForTesting(
+        [](const std::filesystem::path& path) { return path.filename() == "forms.dat"; });
+    SettingsChange refused = installation.settingsChange();
+    SettingsPageValues refusedValues = values;
+    ASSERT_TRUE(refused.derive(refusedValues, source));
+    EXPECT_EQ(installation.apply(std::move(refused), prompt), ApplyWrite::NotWritten);
+    setReplacementRefusedForTesting({});
+    EXPECT_FALSE(prompt.boxes.empty()) << "the refusal is said";
+    EXPECT_EQ(installation.format(), ListFormat::Plain);
+    EXPECT_FALSE(installation.settings().encryptStoredPasswords);
+    EXPECT_EQ(installation.settings().verifierSalt, before.verifierSalt);
+
+    SettingsChange change = installation.settingsChange();
+    ASSERT_TRUE(change.derive(values, source));
+    EXPECT_EQ(installation.apply(std::move(change), prompt), ApplyWrite::Written);
+    EXPECT_EQ(installation.format(), ListFormat::Encrypted);
+    Installation next(saved.folder.path());
+    ASSERT_TRUE(next.open(prompt));
+    ASSERT_EQ(next.unlock("a new password", prompt), Installation::UnlockOutcome::Unlocked);
+    EXPECT_EQ(next.records(), kRecords);
+}
+
+}  // namespace
