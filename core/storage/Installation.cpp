@@ -106,8 +106,8 @@ bool Installation::usesStrongKey() const {
     return ::usesStrongKey(settings_);
 }
 
-UnlockAttempt Installation::unlockAttempt() const {
-    return UnlockAttempt(settings_, files_, formsReader_);
+std::unique_ptr<UnlockAttempt> Installation::unlockAttempt() const {
+    return std::unique_ptr<UnlockAttempt>(new UnlockAttempt(settings_, files_, formsReader_));
 }
 
 bool Installation::finishUnlock(UnlockAttempt& attempt, UserPrompt& prompt) {
@@ -125,9 +125,9 @@ bool Installation::finishUnlock(UnlockAttempt& attempt, UserPrompt& prompt) {
 }
 
 Installation::UnlockOutcome Installation::unlock(std::string_view password, UserPrompt& prompt) {
-    UnlockAttempt attempt = unlockAttempt();
-    if (!attempt.tryPassword(password)) return UnlockOutcome::WrongPassword;
-    return finishUnlock(attempt, prompt) ? UnlockOutcome::Unlocked : UnlockOutcome::Unreadable;
+    const std::unique_ptr<UnlockAttempt> attempt = unlockAttempt();
+    if (!attempt->tryPassword(password)) return UnlockOutcome::WrongPassword;
+    return finishUnlock(*attempt, prompt) ? UnlockOutcome::Unlocked : UnlockOutcome::Unreadable;
 }
 
 StoredPasswordsStore::LockOutcome Installation::lock(UserPrompt& prompt) {

@@ -137,7 +137,7 @@ class Installation {
     // Unlocking: an attempt on copies, tried anywhere, finished here. finishUnlock installs its key
     // and reads the list from the bytes it read: a forms.dat that is there but cannot be read (it is
     // said why) keeps the list locked. True when the list is unlocked.
-    UnlockAttempt unlockAttempt() const;
+    std::unique_ptr<UnlockAttempt> unlockAttempt() const;
     bool finishUnlock(UnlockAttempt& attempt, UserPrompt& prompt);
     enum class UnlockOutcome { Unlocked, WrongPassword, Unreadable };
     // Both on this thread.

@@ -42,7 +42,7 @@ struct ImportExportProgram : ProgramWindow {
     ScriptedFiles files;
     explicit ImportExportProgram(int records = 0) {
         start();
-        addRecords(storedRecords(), records);
+        addRecords(*this, records);
         window->pages().storedPasswordsPage().refresh();
         page = window->pages().importExportPage().hwnd();
     }
@@ -55,7 +55,7 @@ struct ImportExportProgram : ProgramWindow {
         clickButton(page, IDC_IMPEXP_EXPORT);
     }
     void reset(int records) {
-        resetRecords(storedRecords(), records);
+        resetRecords(*this, records);
         boxes.boxes.clear();
     }
     std::wstring path(const std::string& name) const { return (folder / name).wstring(); }
@@ -215,7 +215,7 @@ TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     });
     program.start();
     unlock(program);
-    ASSERT_FALSE(program.window->store().isLocked());
+    ASSERT_FALSE(program.window->installation().isLocked());
 
     ScriptedFiles files;
     const HWND page = program.window->pages().importExportPage().hwnd();
@@ -324,7 +324,7 @@ void chooseInFileDialog(HWND dialog, int position, const std::wstring& path) {
 TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTheReader) {
     ProgramWindow program;
     program.start();
-    addRecords(program.storedRecords(), 1);
+    addRecords(program, 1);
     writeExportFile(program.folder / "old.dat", 2, true);
     std::vector<std::wstring> shown;
     WhenDialogOpens open(L"Open", [&](HWND dialog) {
@@ -346,7 +346,7 @@ TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTh
 TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     ProgramWindow program;
     program.start();
-    addRecords(program.storedRecords(), 2);
+    addRecords(program, 2);
     std::vector<std::wstring> shown;
     WhenDialogOpens save(L"Save As", [&](HWND dialog) {
         shown = comboTexts(GetDlgItem(dialog, kFileTypeCombo));
@@ -446,7 +446,7 @@ class SaveDialogScript {
 TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
     ProgramWindow program;
     program.start();
-    addRecords(program.storedRecords(), 2);
+    addRecords(program, 2);
     const std::filesystem::path target = program.folder / "letter.dat";
     std::ofstream(target, std::ios::binary) << "the user's own file";
     SaveDialogScript script(target.wstring());
@@ -525,8 +525,8 @@ TEST(ImportExportPage, CsvRowsItCannotTakeAreSkippedOnlyOnYes) {
 
 TEST(ImportExportPage, ExportToACsvNameWritesTheChromeLayoutThatImportsBack) {
     ImportExportProgram program;
-    program.storedRecords() = {{"alice", "pa,ss\"word", "https://www.example.com/login"},
-                               {"jos\xE9", "two\r\nlines", "http://b.example/"}};
+    program.setStoredRecords({{"alice", "pa,ss\"word", "https://www.example.com/login"},
+                              {"jos\xE9", "two\r\nlines", "http://b.example/"}});
     program.window->pages().storedPasswordsPage().refresh();
     program.exportFile(program.path("out.csv"));
     EXPECT_TRUE(program.boxes.boxes.empty());
@@ -541,7 +541,7 @@ TEST(ImportExportPage, ExportToACsvNameWritesTheChromeLayoutThatImportsBack) {
               L"Exported 2 stored passwords to out.csv.");
 
     const StoredPasswordList exported = program.storedRecords();
-    program.storedRecords().clear();
+    program.setStoredRecords({});
     program.importFile(program.path("out.csv"), 1);
     EXPECT_EQ(program.storedRecords(), exported);
     EXPECT_NE(

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "app/resources/resource.h"
-#include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/Installation.h"
@@ -45,24 +44,28 @@ inline SIZE frameOf(HWND window) {
 struct ProgramWindow {
     TempFolder folder;
     ScriptedBoxes boxes;
+    // The program's data, as the application hands it to the window.
+    Installation installation{folder.path()};
     std::unique_ptr<MainWindow> window;
 
-    ProgramWindow() {
-        appSavedSettings() = SavedSettings{};
-        appDataFiles() = DataFiles{};
-        appPreferences() = Preferences{};
-        useInstallFolder(files(), folder.path());
-    }
+    ProgramWindow() = default;
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
         window.reset();
         pumpMessages(10);
     }
 
-    static SavedSettings& settings() { return appSavedSettings(); }
-    static DataFiles& files() { return appDataFiles(); }
-    // The stored passwords of the started program.
-    StoredPasswordList& storedRecords() { return window->store().records(); }
+    SavedSettings& settings() { return installation.settings(); }
+    const DataFiles& files() const { return installation.files(); }
+    Preferences& preferences() { return installation.preferences(); }
+    // The stored passwords of the started program, changed only through the installation.
+    const StoredPasswordList& storedRecords() const { return installation.records(); }
+    void setStoredRecords(const StoredPasswordList& records) {
+        std::vector<std::int32_t> all(installation.records().size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::int32_t>(i);
+        installation.deleteRecords(all);
+        for (const StoredPassword& record : records) installation.addRecord(record);
+    }
 
     // Writes settings.dat (and forms.dat, when the edit gives the list records) as a previous run
     // left them.
@@ -95,7 +98,7 @@ struct ProgramWindow {
     NextStart nextStart() const { return nextStartIn(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings(), files(), appPreferences());
+        window = std::make_unique<MainWindow>(installation);
         window->createWindow();
         window->initialize();
         pumpMessages(20);
