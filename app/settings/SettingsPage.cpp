@@ -50,7 +50,7 @@ void SettingsPage::resetToStored() {
     wipePasswords(values_);
     values_ = storedPageValues(settings_);
     showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
-    writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
+    writeStartWithWindowsEntry(settings_.startWithWindows, true);
     writeControls();
     strongKeyOffered_ = false;
     showClipboardAndHistory();
@@ -111,7 +111,7 @@ void SettingsPage::enablePasswordBoxes() {
         encrypt && !locked && (!settings_.encryptStoredPasswords || values_.encryptPasswordChanged);
     if (offered && !strongKeyOffered_) setChecked(IDC_SETTINGS_STRONG_KEY, true);
     if (!offered && strongKeyOffered_)
-        setChecked(IDC_SETTINGS_STRONG_KEY, storedPageValues(settings_).strongKey != 0);
+        setChecked(IDC_SETTINGS_STRONG_KEY, storedPageValues(settings_).strongKey);
     strongKeyOffered_ = offered;
     showItem(IDC_SETTINGS_STRONG_KEY, !locked);
     enableItem(IDC_SETTINGS_STRONG_KEY, offered);
@@ -227,7 +227,7 @@ void SettingsPage::applySettings() {
     values_ = applied;
     if (preferences_.clipboardClearSeconds == 0) forgetClipboardCleanup();
     host_.preferencesApplied(historyTurnedOff);
-    writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
+    writeStartWithWindowsEntry(settings_.startWithWindows, false);
     writeControls();
     enablePasswordBoxes();
     setUnappliedChanges(false);

@@ -219,7 +219,6 @@ TEST(CliCommandLine, UseSetKeepsEveryPasswordToTheNamedSetsAndMinimums) {
     CharacterSet vowels;
     vowels.name = "Voyelles \xE0 accent";  // Windows-1252, as settings.dat holds it
     vowels.codes = {0xE0, 0xE8, 0xE9};
-    vowels.charCount = 3;
     vowels.minCount = 0;
     installation.settings.characterSets.push_back(vowels);
     installation.save();

@@ -20,7 +20,6 @@ struct OneSetFolder : TestInstallation {
             set.minCount = 0;
             if (set.name == only && !codes.empty()) {
                 set.codes = codes;
-                set.charCount = static_cast<std::int32_t>(codes.size());
             }
         }
         EXPECT_TRUE(saveSettings(settings, files, prompt));

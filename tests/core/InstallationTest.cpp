@@ -143,7 +143,7 @@ TEST(InstallationApply, AnApplyThatIsNotWrittenKeepsEverything) {
     ASSERT_TRUE(installation.open(prompt));
     const SavedSettings before = installation.settings();
     SettingsPageValues values = storedPageValues(before);
-    values.encrypt = 1;
+    values.encrypt = true;
     values.encryptPassword = values.encryptConfirmation = "a new password";
     values.encryptPasswordChanged = true;
     RandomSource source;

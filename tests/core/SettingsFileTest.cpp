@@ -85,11 +85,12 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     edited.encryptStoredPasswords = true;
     edited.verifierSalt = "1Aa2Bb";
     edited.ivSeed = 32767;
-    edited.characterSets.push_back({"Mine", 2, 0, 0, {200, 201}});
+    edited.characterSets.push_back({"Mine", 2, 0, {200, 201}});
     edited.excludeDuplicateNumbers = true;
     edited.numberDigits = 1024;
+    const SavedSettings beforeWriting = edited;
     file = serializeSettings(edited);
-    EXPECT_EQ(edited.characterSets.back().charCount, 2);
+    EXPECT_EQ(edited.characterSets, beforeWriting.characterSets) << "writing changes nothing it writes";
 
     first.folder.write("settings.dat", file);
     ASSERT_TRUE(loadSettings(first.settings, first.files, first.prompt));
@@ -198,7 +199,6 @@ TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {
     TestInstallation install;
     setDefaultSettings(install.settings);
     install.settings.characterSets[2].codes.clear();
-    install.settings.characterSets[2].charCount = 10;
     const std::string bytes = serializeSettings(install.settings);
     EXPECT_NE(bytes.find(lestr("Digits") + le32(3) + le32(0) + '\x01' + lestr("Special symbols")),
               std::string::npos);
