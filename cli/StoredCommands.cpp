@@ -21,7 +21,6 @@
 #include "core/storage/FileIO.h"
 #include "core/storage/ImportExport.h"
 #include "core/storage/Installation.h"
-#include "core/storage/PreferencesFile.h"
 #include "core/storage/StoredPasswordsFile.h"
 
 namespace {

@@ -123,17 +123,17 @@ void MainWindow::lockOrUnlock() {
     if (!unappliedChangesCheck()) return;
     WindowPrompt prompt(hwnd());
     if (!installation_.isLocked()) {
-        const StoredPasswordsStore::LockOutcome outcome = installation_.lock(prompt);
+        const Installation::LockOutcome outcome = installation_.lock(prompt);
         // Lock puts the earlier passwords away whatever becomes of the list: without encryption or
         // records there is nothing else to lock, and they are still the user's secrets.
         presetsAndHistory_.clearHistory();
-        if (outcome == StoredPasswordsStore::LockOutcome::EncryptionOff ||
-            outcome == StoredPasswordsStore::LockOutcome::ListEmpty) {
+        if (outcome == Installation::LockOutcome::EncryptionOff ||
+            outcome == Installation::LockOutcome::ListEmpty) {
             redrawToolbar();
             return;
         }
         toolbar_.press(IDM_TOOLBAR_LOCK);
-        if (outcome == StoredPasswordsStore::LockOutcome::Locked) {
+        if (outcome == Installation::LockOutcome::Locked) {
             toolbar_.showLockText(true);
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();

@@ -78,7 +78,8 @@ bool Installation::open(UserPrompt& prompt, const Opening& opening) {
     // An Apply or a replacement a killed run left half done is settled first: the files would
     // otherwise be read in a state no save left them in.
     if (opening.settle && !settleInterruptedApply(prompt)) return false;
-    if (!loadSettings(settings_, files_, prompt) && opening.requireSettings && !files_.settingsFileMissing)
+    if (opening.settings && !loadSettings(settings_, files_, prompt) && opening.requireSettings &&
+        !files_.settingsFileMissing)
         return false;
     // A data file that is there but could not be read has been named with the reason: nothing may
     // run on the defaults or an empty list, which a save would put in the file's place.

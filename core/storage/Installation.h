@@ -107,6 +107,8 @@ class Installation {
         // A settings.dat that is there but was not read (damaged as well as unreadable) stops the
         // opening: the command line tool runs on nothing else. The program goes on with the defaults.
         bool requireSettings = false;
+        // Without it settings.dat is not read (a command about the presets alone).
+        bool settings = true;
     };
     // Settles, then reads settings.dat, preferences.ini and the list (a plain one at once, an
     // encrypted one stays locked). False, after it was said why, when the settling failed or a
@@ -143,7 +145,8 @@ class Installation {
     // Both on this thread.
     UnlockOutcome unlock(std::string_view password, UserPrompt& prompt);
     // Saves and empties the list, wiping its key (see StoredPasswordsStore::lock).
-    StoredPasswordsStore::LockOutcome lock(UserPrompt& prompt);
+    using LockOutcome = StoredPasswordsStore::LockOutcome;
+    LockOutcome lock(UserPrompt& prompt);
 
     // Edits of the unlocked list.
     void addRecord(StoredPassword record);
