@@ -171,4 +171,34 @@ TEST(InstallationApply, AnApplyThatIsNotWrittenKeepsEverything) {
     EXPECT_EQ(next.records(), kRecords);
 }
 
+// An Apply stopped after settings.dat leaves the new list beside forms.dat: an opening that cannot
+// put it in place reads nothing and says why, as the program's start and every command stop on it.
+TEST(InstallationOpen, AnInterruptedApplyThatCannotBeFinishedStopsTheOpening) {
+    TestInstallation saved;
+    saved.add(kRecords);
+    saved.save();
+    const std::filesystem::path staging = saved.folder / "forms.dat.tokenwerk-apply";
+    saved.folder.write("forms.dat.tokenwerk-apply", saved.folder.read("forms.dat"));
+    RecordingPrompt prompt;
+    {
+        setReplacementRefusedForTesting(
+            [](const std::filesystem::path& path) { return path.filename() == "forms.dat"; });
+        Installation installation(saved.folder.path());
+        EXPECT_FALSE(installation.open(prompt));
+        setReplacementRefusedForTesting({});
+        ASSERT_EQ(prompt.boxes.size(), 1u);
+        EXPECT_NE(prompt.boxes[0].text.find("An interrupted Apply could not be finished."), std::string::npos)
+            << prompt.boxes[0].text;
+        EXPECT_TRUE(installation.settings().characterSets.empty()) << "settings.dat was not read";
+        EXPECT_TRUE(installation.records().empty());
+        EXPECT_TRUE(std::filesystem::exists(staging));
+    }
+    prompt.boxes.clear();
+    Installation next(saved.folder.path());
+    ASSERT_TRUE(next.open(prompt));
+    EXPECT_TRUE(prompt.boxes.empty());
+    EXPECT_EQ(next.records(), kRecords);
+    EXPECT_FALSE(std::filesystem::exists(staging)) << "the next opening finishes the Apply";
+}
+
 }  // namespace
