@@ -85,6 +85,22 @@ TEST_P(InstallationUnlock, ReadsTheListOnceAndKeepsItLockedForAWrongPassword) {
     EXPECT_TRUE(next.records().empty()) << "a locked list takes no edits";
 }
 
+// The attempt's one read is the list that opens: forms.dat replaced on disk after it was tried (by
+// garbage here) changes nothing of what the unlock takes, as a second read would.
+TEST_P(InstallationUnlock, TheUnlockTakesTheListTheAttemptReadAndReadsNothingMore) {
+    EncryptedFolder saved(GetParam());
+    Installation installation(saved.folder.path());
+    RecordingPrompt prompt;
+    ASSERT_TRUE(installation.open(prompt));
+    const std::unique_ptr<UnlockAttempt> attempt = installation.unlockAttempt();
+    ASSERT_TRUE(attempt->tryPassword("correct horse"));
+    EXPECT_TRUE(installation.isLocked()) << "nothing changes before the attempt is finished";
+    saved.folder.write("forms.dat", std::string(4096, '\x5A'));
+    EXPECT_TRUE(installation.finishUnlock(*attempt, prompt));
+    EXPECT_EQ(installation.records(), kRecords);
+    EXPECT_TRUE(prompt.boxes.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKeys, InstallationUnlock, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Strong" : "Compatible"; });
 
