@@ -130,7 +130,7 @@ bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, ListFormat 
                   ", which a stored password cannot hold. Nothing was imported.";
     } else {
         const std::uint64_t size = format == ListFormat::Encrypted ? encryptedStoredPasswordsSize(list)
-                                                                    : plainStoredPasswordsSize(list);
+                                                                   : plainStoredPasswordsSize(list);
         if (size > storedPasswordsFileLimit()) refusal = tooLargeText(size, true) + " Nothing was imported.";
     }
     if (!refusal.empty()) {

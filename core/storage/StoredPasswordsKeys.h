@@ -10,7 +10,6 @@
 
 class StrongKey;
 
-
 // The stored passwords' key material while it is known, and the layout forms.dat is written in.
 // The compatible format's key and vector (hex text) live in memory the system is asked not to page
 // out, as the strong key does; wipe() forgets both formats' keys, as a lock does.

@@ -75,8 +75,8 @@ TEST(CsvImport, HostileFilesAreRefusedByNameAndNothingChanges) {
         folder.add({kExisting});
         writeFile(folder.path("bad.csv"), c.text);
         CsvImportSummary summary{9, 9, 9};
-        EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("bad.csv"),
-                                                      folder.prompt, summary))
+        EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain,
+                                                      folder.path("bad.csv"), folder.prompt, summary))
             << c.what;
         EXPECT_EQ(folder.records, StoredPasswordList{kExisting}) << c.what;
         EXPECT_EQ(summary.added, 0u) << c.what;
@@ -235,8 +235,8 @@ TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
 
     StoredPasswordList back;
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(back, ListFormat::Plain, folder.path("out.CSV"), folder.prompt,
-                                                 summary));
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(back, ListFormat::Plain, folder.path("out.CSV"),
+                                                 folder.prompt, summary));
     EXPECT_EQ(back, records);
     EXPECT_TRUE(folder.prompt.boxes.empty());
 }

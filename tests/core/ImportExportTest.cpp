@@ -91,8 +91,8 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
     TestInstallation install;
-    EXPECT_FALSE(importStoredPasswordsFrom(install.records, ListFormat::Plain, "   ", ImportLayout::WithHeader,
-                                           install.prompt));
+    EXPECT_FALSE(importStoredPasswordsFrom(install.records, ListFormat::Plain, "   ",
+                                           ImportLayout::WithHeader, install.prompt));
     EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, "", install.prompt));
     EXPECT_TRUE(refuseWhileLocked(LockState::Locked, install.prompt));
     EXPECT_FALSE(refuseWhileLocked(LockState::Unlocked, install.prompt));
@@ -205,7 +205,8 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
     };
     for (const Case& c :
          {Case{"zero byte, plain list", source.path("zero-byte.dat"), ListFormat::Plain, 0, "Record 3 of "},
-          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), ListFormat::Encrypted, 0, "Record 3 of "},
+          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), ListFormat::Encrypted, 0,
+               "Record 3 of "},
           Case{"over the size limit, plain list", big.path("big.dat"), ListFormat::Plain, 300,
                "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
           Case{"over the size limit, encrypted list", big.path("big.dat"), ListFormat::Encrypted, 300,
@@ -244,9 +245,9 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
         TestInstallation target;
         target.add(numbered(2, "kept"));
         platform::setAvailableMemoryForTesting(c.memory);
-        const bool imported =
-            importStoredPasswordsFromFile(target.records, ListFormat::Plain, install.folder / "empty-records.dat",
-                                          ImportLayout::WithHeader, target.prompt);
+        const bool imported = importStoredPasswordsFromFile(target.records, ListFormat::Plain,
+                                                            install.folder / "empty-records.dat",
+                                                            ImportLayout::WithHeader, target.prompt);
         DataFiles atStart;
         atStart.formsFilePath = install.folder / "empty-records.dat";
         StoredPasswordList atStartList;
