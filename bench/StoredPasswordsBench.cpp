@@ -51,7 +51,7 @@ void importOneHundredThousand(benchmark::State& state) {
     }
     for (auto _ : state) {
         StoredPasswordList list;
-        if (!importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt))
+        if (!importStoredPasswordsFromFile(list, ListFormat::Plain, file, ImportLayout::WithHeader, prompt))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(list.size());
     }
@@ -104,7 +104,7 @@ void importOneHundredThousandFromCsv(benchmark::State& state) {
     for (auto _ : state) {
         StoredPasswordList list;
         CsvImportSummary summary;
-        if (!importCsvStoredPasswordsFromFile(list, kPlainStorage, file, prompt, summary))
+        if (!importCsvStoredPasswordsFromFile(list, ListFormat::Plain, file, prompt, summary))
             state.SkipWithError("import failed");
         benchmark::DoNotOptimize(list.size());
     }

@@ -2,8 +2,7 @@
 
 #include "cli/Commands.h"
 #include "cli/PathChecks.h"
-#include "core/InstallFolder.h"
-#include "core/storage/SettingsFile.h"
+#include "core/storage/Installation.h"
 
 int usageError(std::ostream& err, const std::string& message, const CommandName& command) {
     err << "tokenwerk: " << message << '\n'
@@ -27,10 +26,10 @@ std::string countOf(std::size_t count, const std::string& noun) {
 
 std::optional<FolderSettings> loadFolderSettings(const std::filesystem::path& folder, UserPrompt& prompt,
                                                  FileSystemAccess& fileSystem) {
-    FolderSettings found;
-    useInstallFolder(found.files, folder);
-    found.files.fileSystem = &fileSystem;
-    if (!loadSettings(found.settings, found.files, prompt) && !found.files.settingsFileMissing)
+    Installation installation(folder, fileSystem);
+    if (!installation.open(
+            prompt,
+            {.settle = false, .preferences = false, .storedPasswords = false, .requireSettings = true}))
         return std::nullopt;
-    return found;
+    return FolderSettings{installation.settings(), installation.files()};
 }

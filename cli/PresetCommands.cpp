@@ -10,7 +10,7 @@
 #include "cli/TextOutput.h"
 #include "cli/TypedNames.h"
 #include "core/PresetRules.h"
-#include "core/storage/PreferencesFile.h"
+#include "core/storage/Installation.h"
 
 namespace {
 
@@ -22,10 +22,15 @@ constexpr const char* kPresetsAbout =
 
 std::optional<Preferences> loadFolderPreferences(const std::filesystem::path& folder, UserPrompt& prompt,
                                                  FileSystemAccess& fileSystem) {
-    Preferences preferences;
-    PreferencesFile file(folder, PreferencesFile::Damaged::LeaveAsItIs, fileSystem);
-    if (file.load(preferences, prompt) == PreferencesFile::Outcome::Unreadable) return std::nullopt;
-    return preferences;
+    // The tool writes nothing: a damaged file is reported and left as it is.
+    Installation installation(folder, fileSystem);
+    if (!installation.open(prompt, {.settle = false,
+                                    .preferences = true,
+                                    .storedPasswords = false,
+                                    .damagedPreferences = PreferencesFile::Damaged::LeaveAsItIs,
+                                    .settings = false}))
+        return std::nullopt;
+    return installation.preferences();
 }
 
 bool applyFolderPreset(const std::filesystem::path& folder, const std::string& typedName,

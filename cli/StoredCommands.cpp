@@ -18,16 +18,10 @@
 #include "cli/TextOutput.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/LockedMemory.h"
-#include "core/storage/ApplyBothFiles.h"
 #include "core/storage/FileIO.h"
-#include "core/storage/FolderLock.h"
 #include "core/storage/ImportExport.h"
-#include "core/storage/MissingFileRecovery.h"
-#include "core/storage/Passwords.h"
-#include "core/storage/PreferencesFile.h"
-#include "core/storage/SettingsFile.h"
+#include "core/storage/Installation.h"
 #include "core/storage/StoredPasswordsFile.h"
-#include "core/storage/StoredPasswordsStore.h"
 
 namespace {
 
@@ -49,6 +43,11 @@ constexpr const char* kImportAbout =
 
 // How long an import waits for another writer of the folder to finish.
 constexpr std::chrono::milliseconds kFolderLockPatience{5000};
+
+// The stored commands read settings.dat (which must be read whole) and the list, never preferences.ini.
+constexpr Installation::Opening kListOpening{.settle = false, .preferences = false, .requireSettings = true};
+constexpr Installation::Opening kSettingsOnly{
+    .settle = false, .preferences = false, .storedPasswords = false, .requireSettings = true};
 
 // Each field's printed form is a copy of the record: wiped once it is written.
 void printList(const StoredPasswordList& records, bool json, std::ostream& out) {
@@ -75,30 +74,19 @@ std::string_view withoutOuterSpaces(std::string_view text) {
     return text;
 }
 
-// Saves the list after an import. A folder without settings.dat gets one (the defaults) first, as
-// the program writes it at its first exit: without it the folder's forms.dat is never read.
-bool saveImportedList(FolderSettings& folder, const StoredPasswordsStore& store, UserPrompt& prompt) {
-    if (folder.files.settingsFileMissing && !saveSettings(folder.settings, folder.files, prompt))
-        return false;
-    return store.keys().storageMode == kEncryptedStorage
-               ? saveEncryptedStoredPasswords(store.records(), folder.settings, folder.files, store.keys(),
-                                              prompt)
-               : savePlainStoredPasswords(store.records(), folder.files, folder.files.formsFilePath, prompt);
-}
-
 // Finishes or rolls back an Apply a killed process left in the folder, or puts back a data file a
 // stopped replacement left missing, as its next writer does, so that a list or an export reads the
 // files' finished state; the folder's lock is held only for that. The exit code when it cannot be
 // done.
-std::optional<int> settleInterruptedApply(const std::filesystem::path& folder, CliPrompt& prompt,
-                                          std::ostream& err, FileSystemAccess& fileSystem) {
-    if (!hasUnsettledReplacement(folder, fileSystem)) return std::nullopt;
-    const FolderLock folderLock(folder, kFolderLockPatience);
-    if (!folderLock.held()) {
-        err << "tokenwerk: " << folderLock.failure() << '\n';
+std::optional<int> settleInterruptedApply(Installation& installation, CliPrompt& prompt, std::ostream& err) {
+    if (!installation.needsSettling()) return std::nullopt;
+    if (!installation.lockFolder(kFolderLockPatience)) {
+        err << "tokenwerk: " << installation.folderLockFailure() << '\n';
         return kExitWarning;
     }
-    if (!finishInterruptedApply(folder, prompt, fileSystem)) return kExitWarning;
+    const bool settled = installation.settleInterruptedApply(prompt);
+    installation.unlockFolder();
+    if (!settled) return kExitWarning;
     return std::nullopt;
 }
 
@@ -138,38 +126,33 @@ std::optional<int> askPasswordIfNeeded(const StoredOptions& options, AskedPasswo
                                        std::istream& in, std::ostream& err, FileSystemAccess& fileSystem) {
     std::ostream quiet(nullptr);
     CliPrompt silent(quiet, false);
-    auto peek = loadFolderSettings(options.folder, silent, fileSystem);
-    if (!peek) return std::nullopt;
-    StoredPasswordsStore store(peek->settings, peek->files);
-    store.start(silent);
-    if (!store.isLocked()) return std::nullopt;
+    Installation peek(options.folder, fileSystem);
+    if (!peek.open(silent, kSettingsOnly) || !peek.settings().encryptStoredPasswords) return std::nullopt;
     return askPassword(options, password, in, err);
 }
 
-// Reads the folder's settings.dat into `folder` (the settings and files `store` works on) and its
-// stored passwords into `store`, an encrypted list opened with `password` (asked for when it is
-// still unknown). The exit code when that fails.
-std::optional<int> openFolder(const StoredOptions& options, FolderSettings& folder,
-                              StoredPasswordsStore& store, AskedPassword& password, std::istream& in,
-                              std::ostream& err, CliPrompt& prompt, FileSystemAccess& fileSystem) {
-    auto loaded = loadFolderSettings(options.folder, prompt, fileSystem);
-    if (!loaded) return kExitWarning;
-    folder = std::move(*loaded);
-    store.start(prompt);
-    if (store.isLocked()) {
+// Reads the folder's settings.dat and its stored passwords, an encrypted list opened with `password`
+// (asked for when it is still unknown); the folder's writer settles it first. The exit code when that
+// fails.
+std::optional<int> openFolder(const StoredOptions& options, Installation& installation, bool settle,
+                              AskedPassword& password, std::istream& in, std::ostream& err,
+                              CliPrompt& prompt) {
+    Installation::Opening opening = kListOpening;
+    opening.settle = settle;
+    if (!installation.open(prompt, opening)) return kExitWarning;
+    if (installation.isLocked()) {
         if (!password.known) {
             if (const auto code = askPassword(options, password, in, err)) return *code;
         }
-        if (!checkStoredPasswordsPassword(folder.settings, folder.files, store.keys(), password.line.text)) {
+        if (installation.unlock(password.line.text, prompt) == Installation::UnlockOutcome::WrongPassword) {
             err << "tokenwerk: Wrong password.\n";
             return kExitWarning;
         }
-        store.unlockLoaded(prompt);
     }
-    if (folder.files.formsFileUnread) {
+    if (installation.files().formsFileUnread) {
         // A damaged or unreadable forms.dat has been reported with its reason; only the missing
         // settings.dat, which the readers pass over in silence, is said here.
-        if (folder.files.settingsFileMissing || !prompt.troubled())
+        if (installation.files().settingsFileMissing || !prompt.troubled())
             err << "tokenwerk: " << pathForMessages(options.folder / "forms.dat")
                 << " was not read (no settings.dat beside it, or it is damaged)\n";
         return kExitWarning;
@@ -180,38 +163,34 @@ std::optional<int> openFolder(const StoredOptions& options, FolderSettings& fold
 
 // Appends the records of the import file and saves the list. Memory that runs out on the way,
 // though the import's estimate said it would fit, is reported as such: no record is saved.
-int importAndSave(const StoredOptions& options, FolderSettings& folder, StoredPasswordsStore& store,
-                  CliPrompt& prompt, std::ostream& err) {
+int importAndSave(const StoredOptions& options, Installation& installation, CliPrompt& prompt,
+                  std::ostream& err) {
     const ImportLayout layout = options.olderLayout ? ImportLayout::Headerless : ImportLayout::WithHeader;
     const std::string file(withoutOuterSpaces(options.file));
     try {
         if (isCsvPath(file)) {
             CsvImportSummary summary;
-            if (!importCsvStoredPasswordsFromFile(store.records(), store.keys().storageMode, file, prompt,
-                                                  summary))
-                return kExitWarning;
+            if (!installation.importCsvRecords(file, prompt, summary)) return kExitWarning;
             err << "tokenwerk: read " << file << ": " << csvImportSummaryText(summary) << '\n';
-            if (!saveImportedList(folder, store, prompt)) return kExitWarning;
-            err << "tokenwerk: imported; the list holds " << countOf(store.records().size(), "record")
+            if (!installation.saveRecords(prompt)) return kExitWarning;
+            err << "tokenwerk: imported; the list holds " << countOf(installation.records().size(), "record")
                 << '\n';
             return kExitOk;
         }
-        const std::size_t before = store.records().size();
+        const std::size_t before = installation.records().size();
         std::size_t extra = 0;
-        if (!importStoredPasswordsFrom(store.records(), store.keys().storageMode, file, layout, prompt,
-                                       &extra))
-            return kExitWarning;
-        err << "tokenwerk: read " << countOf(store.records().size() - before, "record") << " from " << file;
+        if (!installation.importRecordsNamed(file, layout, prompt, &extra)) return kExitWarning;
+        err << "tokenwerk: read " << countOf(installation.records().size() - before, "record") << " from "
+            << file;
         if (extra) err << "; the " << countOf(extra, "byte") << " after the last record were ignored";
         err << '\n';
-        if (!saveImportedList(folder, store, prompt)) return kExitWarning;
+        if (!installation.saveRecords(prompt)) return kExitWarning;
     } catch (const std::bad_alloc&) {
-        store.records().clear();
-        store.records().shrink_to_fit();
+        installation.discardRecords();
         err << "tokenwerk: " << notEnoughMemoryToImportText(file) << '\n';
         return kExitWarning;
     }
-    err << "tokenwerk: imported; the list holds " << countOf(store.records().size(), "record") << '\n';
+    err << "tokenwerk: imported; the list holds " << countOf(installation.records().size(), "record") << '\n';
     return kExitOk;
 }
 
@@ -312,19 +291,17 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
     }
 
     CliPrompt prompt(err, options.answerYes);
-    FolderSettings folder;
-    StoredPasswordsStore store(folder.settings, folder.files);
+    Installation installation(options.folder, fileSystem);
     AskedPassword password;
     if (options.action != StoredAction::Import) {
-        if (const auto code = settleInterruptedApply(options.folder, prompt, err, fileSystem)) return *code;
-        if (const auto code = openFolder(options, folder, store, password, in, err, prompt, fileSystem))
+        if (const auto code = settleInterruptedApply(installation, prompt, err)) return *code;
+        if (const auto code = openFolder(options, installation, false, password, in, err, prompt))
             return *code;
     }
 
     // An import reads the folder's files and writes them back: one writer at a time. The lock is
     // taken only once the password is known, so an import waiting at the prompt holds up no other
     // writer; the files are read under the lock, as that writer may have changed them meanwhile.
-    FolderLock folderLock;
     if (options.action == StoredAction::Import) {
         if (const auto code = askPasswordIfNeeded(options, password, in, err, fileSystem)) return *code;
         std::error_code error;
@@ -333,27 +310,23 @@ int runStoredCommand(const StoredOptions& options, std::istream& in, std::ostrea
                 << "': " << (error ? platform::reasonOfErrno(error.value()) : "it is not a folder") << '\n';
             return kExitWarning;
         }
-        folderLock = FolderLock(options.folder, kFolderLockPatience);
-        if (!folderLock.held()) {
-            err << "tokenwerk: " << folderLock.failure() << '\n';
+        if (!installation.lockFolder(kFolderLockPatience)) {
+            err << "tokenwerk: " << installation.folderLockFailure() << '\n';
             return kExitWarning;
         }
-        if (!finishInterruptedApply(options.folder, prompt, fileSystem)) return kExitWarning;
-        if (const auto code = openFolder(options, folder, store, password, in, err, prompt, fileSystem))
+        if (const auto code = openFolder(options, installation, true, password, in, err, prompt))
             return *code;
     }
 
     switch (options.action) {
         case StoredAction::List:
-            printList(store.records(), options.json, out);
+            printList(installation.records(), options.json, out);
             return kExitOk;
         case StoredAction::Export:
-            if (!mayReplaceExportFile(options, folder.files, in, err)) return kExitWarning;
-            return exportStoredPasswordsTo(store.records(), folder.files, options.file, prompt)
-                       ? kExitOk
-                       : kExitWarning;
+            if (!mayReplaceExportFile(options, installation.files(), in, err)) return kExitWarning;
+            return installation.exportRecordsNamed(options.file, prompt) ? kExitOk : kExitWarning;
         case StoredAction::Import:
-            return importAndSave(options, folder, store, prompt, err);
+            return importAndSave(options, installation, prompt, err);
     }
     return kExitOk;
 }

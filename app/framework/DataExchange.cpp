@@ -53,13 +53,10 @@ void DataExchange::integer(int id, std::int32_t& member) {
                          [id, &member](HWND dialog) { member = readIntegerBox(GetDlgItem(dialog, id)); }});
 }
 
-void DataExchange::check(int id, std::int32_t& member) {
+void DataExchange::check(int id, bool& member) {
     bindings_.push_back(
-        {id,
-         [id, &member](HWND dialog) {
-             CheckDlgButton(dialog, id, member == 1 ? BST_CHECKED : BST_UNCHECKED);
-         },
-         [id, &member](HWND dialog) { member = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }});
+        {id, [id, &member](HWND dialog) { CheckDlgButton(dialog, id, member ? BST_CHECKED : BST_UNCHECKED); },
+         [id, &member](HWND dialog) { member = IsDlgButtonChecked(dialog, id) == BST_CHECKED; }});
 }
 
 // A text box may hold a password: each copy made on the way is wiped, and the member takes the new

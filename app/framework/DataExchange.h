@@ -13,8 +13,8 @@ class DataExchange {
   public:
     // A signed decimal edit box.
     void integer(int id, std::int32_t& member);
-    // A check box or radio button: checked is 1.
-    void check(int id, std::int32_t& member);
+    // A check box or radio button: checked is true.
+    void check(int id, bool& member);
     // An 8-bit text box.
     void text(int id, std::string& member);
 

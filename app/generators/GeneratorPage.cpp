@@ -68,7 +68,7 @@ void GeneratorPage::loadValues() {
     for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
         if (controls_.boxes[row].field) boxValues_[row] = settings_.*controls_.boxes[row].field;
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
-        optionValues_[row] = settings_.*controls_.options[row].field ? 1 : 0;
+        optionValues_[row] = settings_.*controls_.options[row].field;
     writeControls();
     for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
         SendMessageW(item(controls_.boxes[row].upDownId), UDM_SETPOS32, 0, boxValues_[row]);
@@ -114,7 +114,7 @@ void GeneratorPage::storeChangedValues() {
     for (std::size_t row = 0; row < controls_.boxes.size(); ++row)
         if (controls_.boxes[row].field) settings_.*controls_.boxes[row].field = boxValues_[row];
     for (std::size_t row = 0; row < controls_.options.size(); ++row)
-        settings_.*controls_.options[row].field = optionValues_[row] != 0;
+        settings_.*controls_.options[row].field = optionValues_[row];
     onValuesStored();
 }
 

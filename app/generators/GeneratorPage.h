@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,5 +121,5 @@ class GeneratorPage : public Page, public GenerationListener {
     std::vector<GeneratorPage*> jobGroup_{this};
     // The page's copy of each box's and each option's value, in the order of the table.
     std::vector<std::int32_t> boxValues_;
-    std::vector<std::int32_t> optionValues_;
+    std::deque<bool> optionValues_;  // a deque holds real bools the exchange can bind
 };

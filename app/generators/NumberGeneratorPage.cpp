@@ -94,8 +94,8 @@ bool NumberGeneratorPage::onButtonClicked(int id) {
 
 void NumberGeneratorPage::showRangeMode() {
     rangeShown_ = 1;
-    rangeSelected = 1;
-    lengthSelected = 0;
+    rangeSelected = true;
+    lengthSelected = false;
     for (int id : kLengthControls) {
         enableItem(id, false);
         showItem(id, false);
@@ -110,8 +110,8 @@ void NumberGeneratorPage::showRangeMode() {
 
 void NumberGeneratorPage::showLengthMode() {
     rangeShown_ = 0;
-    rangeSelected = 0;
-    lengthSelected = 1;
+    rangeSelected = false;
+    lengthSelected = true;
     for (int id : kLengthControls) {
         enableItem(id, true);
         showItem(id, true);

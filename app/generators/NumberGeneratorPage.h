@@ -27,8 +27,8 @@ class NumberGeneratorPage : public GeneratorPage {
     void showLengthMode();
     void toggleMode();
 
-    std::int32_t rangeSelected = 1;
-    std::int32_t lengthSelected = 0;
+    bool rangeSelected = true;
+    bool lengthSelected = false;
     std::int32_t rangeShown_ = 1;
     GeneratorPageLook look_;
 };

@@ -37,10 +37,9 @@ constexpr int kWordRules[] = {IDC_PASSGEN_WORDS_LABEL,       IDC_PASSGEN_WORDS,
 
 }  // namespace
 
-PasswordGeneratorPage::PasswordGeneratorPage(SavedSettings& settings, const DataFiles& files,
-                                             Preferences& preferences, PasswordGeneratorPageHost& host)
+PasswordGeneratorPage::PasswordGeneratorPage(Installation& installation, PasswordGeneratorPageHost& host)
     : GeneratorPage(
-          kTemplate, kDescriptor, settings,
+          kTemplate, kDescriptor, installation.settings(),
           GeneratorControls{
               .resultBox = IDC_PASSGEN_RESULT,
               .generate = IDC_PASSGEN_GENERATE,
@@ -63,10 +62,10 @@ PasswordGeneratorPage::PasswordGeneratorPage(SavedSettings& settings, const Data
               .exitCaption = L"Password Generator",
               .exitQuestion = L"Password generation is going. Do you really want to exit?",
           }),
-      files_(files),
-      preferences_(preferences),
+      installation_(installation),
+      preferences_(installation.preferences()),
       host_(host) {
-    setBoxValue(IDC_PASSGEN_WORDS, kPassphraseWordsRange.clamp(preferences.passphraseRules.wordCount));
+    setBoxValue(IDC_PASSGEN_WORDS, kPassphraseWordsRange.clamp(preferences_.passphraseRules.wordCount));
 }
 
 BOOL PasswordGeneratorPage::onInitDialog() {
@@ -208,7 +207,7 @@ void PasswordGeneratorPage::deleteChosenPreset() {
 
 bool PasswordGeneratorPage::choosePreset(HWND owner, const std::string& name) {
     std::int32_t count = boxValue(IDC_PASSGEN_COUNT);
-    if (!::choosePreset(owner, settings_, files_.installFolder, count, preferences_, name)) return false;
+    if (!::choosePreset(owner, settings_, installation_, count, preferences_, name)) return false;
     setBoxValue(IDC_PASSGEN_COUNT, count);
     return true;
 }

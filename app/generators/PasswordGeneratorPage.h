@@ -6,7 +6,7 @@
 #include "app/generators/GeneratorPageLook.h"
 #include "app/resources/resource.h"
 #include "core/engine/PassphraseJob.h"
-#include "core/storage/DataFiles.h"
+#include "core/storage/Installation.h"
 #include "core/storage/Preferences.h"
 
 // What the password generator page asks of the window that shows it.
@@ -35,9 +35,9 @@ class PasswordGeneratorPage : public GeneratorPage {
     static constexpr int kTemplate = IDD_PASSWORD_GENERATOR;
     static constexpr PageDescriptor kDescriptor{
         kPagePasswordGenerator, L"Password Generator", nullptr, NavigationTree::Tools, 3, {500, 430}};
-    // `files`: where the settings.dat is whose rules the preset "Default" loads.
-    PasswordGeneratorPage(SavedSettings& settings, const DataFiles& files, Preferences& preferences,
-                          PasswordGeneratorPageHost& host);
+    // The page edits `installation`'s settings and preferences; its settings.dat holds the rules the
+    // preset "Default" loads.
+    PasswordGeneratorPage(Installation& installation, PasswordGeneratorPageHost& host);
 
     // The "Generate and Copy" of the button and the tray menu.
     void generateAndCopy() { generate(true); }
@@ -77,7 +77,7 @@ class PasswordGeneratorPage : public GeneratorPage {
     void saveAsPreset();
     void deleteChosenPreset();
 
-    const DataFiles& files_;
+    const Installation& installation_;
     Preferences& preferences_;
     PasswordGeneratorPageHost& host_;
     GeneratorPageLook look_;

@@ -5,30 +5,27 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/Text.h"
 #include "core/PresetRules.h"
-#include "core/storage/SettingsFile.h"
 
 namespace {
 
 constexpr const wchar_t* kPresetCaption = L"Presets";
 
-// The rules of the settings.dat in `installFolder` as a preset: what "Default" means.
-std::optional<GeneratorPreset> savedRules(HWND owner, const std::filesystem::path& installFolder) {
-    SavedSettings onDisk;
-    DataFiles files;
-    files.installFolder = installFolder;
+// The rules of the installation's settings.dat as a preset: what "Default" means.
+std::optional<GeneratorPreset> savedRules(HWND owner, const Installation& installation) {
     WindowPrompt prompt(owner);
-    if (!loadSettings(onDisk, files, prompt) && !files.settingsFileMissing) return std::nullopt;
+    const std::optional<SavedSettings> onDisk = installation.settingsOnDisk(prompt);
+    if (!onDisk) return std::nullopt;
     // settings.dat keeps no count: every run starts with one.
-    return capturePreset(onDisk, 1, std::string(kDefaultPresetName));
+    return capturePreset(*onDisk, 1, std::string(kDefaultPresetName));
 }
 
 }  // namespace
 
-bool choosePreset(HWND owner, SavedSettings& settings, const std::filesystem::path& installFolder,
+bool choosePreset(HWND owner, SavedSettings& settings, const Installation& installation,
                   std::int32_t& passwordCount, Preferences& preferences, const std::string& name) {
     std::optional<GeneratorPreset> preset;
     if (samePresetName(name, kDefaultPresetName)) {
-        preset = savedRules(owner, installFolder);
+        preset = savedRules(owner, installation);
     } else if (const GeneratorPreset* saved = findPreset(preferences.presets, name)) {
         preset = *saved;
     }

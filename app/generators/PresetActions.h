@@ -8,6 +8,7 @@
 
 #include "core/PresetRules.h"
 #include "core/SavedSettings.h"
+#include "core/storage/Installation.h"
 #include "core/storage/Preferences.h"
 
 // What the preset box of the password generator page and the tray menu do with presets; each
@@ -15,10 +16,10 @@
 
 // Loads the preset's rules into the settings and `passwordCount` (the page's count) and makes it the active
 // one; a word preset sets the page's word rules in the preferences, a password preset turns the page to
-// characters. "Default" is the rules the settings.dat in `installFolder` holds (the defaults when there is
+// characters. "Default" is the rules the installation's settings.dat holds (the defaults when there is
 // none). Sets the preset names that were deleted or changed since are named in a warning; what is left is
 // used.
-bool choosePreset(HWND owner, SavedSettings& settings, const std::filesystem::path& installFolder,
+bool choosePreset(HWND owner, SavedSettings& settings, const Installation& installation,
                   std::int32_t& passwordCount, Preferences& preferences, const std::string& name);
 
 // Saves the rules the settings hold now, with `passwordCount`, as preset `name` and makes it the active one.

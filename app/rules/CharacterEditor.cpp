@@ -44,14 +44,14 @@ BOOL CharacterEditor::onInitDialog() {
 
 void CharacterEditor::readBoxes() {
     readControls();
-    entry_.range = range_ == 1;
+    entry_.range = range_;
 }
 
 void CharacterEditor::writeBoxes() {
-    single_ = entry_.range ? 0 : 1;
-    range_ = entry_.range ? 1 : 0;
-    symbolic_ = entry_.form == CodeForm::symbolic ? 1 : 0;
-    ascii_ = entry_.form == CodeForm::ascii ? 1 : 0;
+    single_ = !entry_.range;
+    range_ = entry_.range;
+    symbolic_ = entry_.form == CodeForm::symbolic;
+    ascii_ = entry_.form == CodeForm::ascii;
     writeControls();
 }
 

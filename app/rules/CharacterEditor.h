@@ -50,10 +50,10 @@ class CharacterEditor : public Dialog {
     CharacterEntry entry_;
     EnteredCodes codes_;
     // The radios as the exchange moves them; the entry's form decides what is written.
-    std::int32_t single_ = 1;
-    std::int32_t range_ = 0;
-    std::int32_t symbolic_ = 1;
-    std::int32_t ascii_ = 0;
+    bool single_ = true;
+    bool range_ = false;
+    bool symbolic_ = true;
+    bool ascii_ = false;
     bool holdsEditorFlag_ = false;
 
     static bool editorOpen_;

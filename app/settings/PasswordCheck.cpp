@@ -3,17 +3,13 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/storage/Passwords.h"
 #include "core/storage/StrongAccessPassword.h"
 
-PasswordCheck::PasswordCheck(Purpose purpose, const SavedSettings& settings, const DataFiles& files,
-                             const StoredPasswordsKeys& keys, const Preferences& preferences,
-                             std::string_view password)
+PasswordCheck::PasswordCheck(Purpose purpose, const Installation& installation, std::string_view password)
     : purpose_(purpose),
-      settings_(settings),
-      files_(files),
-      keys_(keys),
-      preferences_(preferences),
+      settings_(installation.settings()),
+      preferences_(installation.preferences()),
+      unlock_(purpose == Purpose::StoredPasswordsPassword ? installation.unlockAttempt() : nullptr),
       password_(password.size() + 1),
       passwordLength_(password.size()) {
     std::memcpy(password_.data(), password.data(), password.size());
@@ -44,8 +40,7 @@ PasswordCheck::Outcome PasswordCheck::outcome() {
 void PasswordCheck::run(HWND window) noexcept {
     try {
         if (purpose_ == Purpose::StoredPasswordsPassword) {
-            outcome_ = checkStoredPasswordsPassword(settings_, files_, keys_, password()) ? Outcome::Accepted
-                                                                                          : Outcome::Wrong;
+            outcome_ = unlock_->tryPassword(password()) ? Outcome::Accepted : Outcome::Wrong;
         } else {
             switch (checkAccess(settings_, preferences_, password())) {
                 case AccessVerdict::Accepted:

@@ -8,15 +8,15 @@
 
 #include "core/SavedSettings.h"
 #include "core/platform/LockedMemory.h"
-#include "core/storage/DataFiles.h"
+#include "core/storage/Installation.h"
 #include "core/storage/Preferences.h"
-#include "core/storage/StoredPasswordsKeys.h"
 
 // One check of a typed password on a thread of its own: the strong access record's and the strong
 // key's Argon2id derivations take hundreds of milliseconds and tens of megabytes, and the window
 // that asked must keep answering meanwhile. The check works on its own copies of what it reads (the
 // password among them, in locked memory that is wiped), so nothing the window changes meanwhile
-// reaches it; it posts kFinishedMessage to that window when its outcome and key are ready.
+// reaches it; it posts kFinishedMessage to that window when its outcome is ready. A stored-passwords
+// password is tried by the installation's unlock attempt, which then holds the key and the list.
 class PasswordCheck {
   public:
     static constexpr UINT kFinishedMessage = WM_APP + 0x31;
@@ -24,8 +24,7 @@ class PasswordCheck {
     enum class Purpose { AccessPassword, StoredPasswordsPassword };
     enum class Outcome { Accepted, Wrong, RecordUnusable, Failed };
 
-    PasswordCheck(Purpose purpose, const SavedSettings& settings, const DataFiles& files,
-                  const StoredPasswordsKeys& keys, const Preferences& preferences, std::string_view password);
+    PasswordCheck(Purpose purpose, const Installation& installation, std::string_view password);
     // Waits for a check still running.
     ~PasswordCheck();
     PasswordCheck(const PasswordCheck&) = delete;
@@ -36,18 +35,18 @@ class PasswordCheck {
     void start(HWND window);
     // After kFinishedMessage: the thread is done with.
     Outcome outcome();
-    // After an accepted stored-passwords password: the key it leaves.
-    const StoredPasswordsKeys& keys() const { return keys_; }
+    // After an accepted stored-passwords password: the attempt, for the installation to finish.
+    std::unique_ptr<UnlockAttempt> takeUnlock() { return std::move(unlock_); }
 
   private:
     void run(HWND window) noexcept;
     std::string_view password() const;
 
     const Purpose purpose_;
+    // The access check's copies.
     const SavedSettings settings_;
-    const DataFiles files_;
-    StoredPasswordsKeys keys_;
     const Preferences preferences_;
+    std::unique_ptr<UnlockAttempt> unlock_;
     LockedBuffer password_;
     const std::size_t passwordLength_;
     Outcome outcome_ = Outcome::Failed;

@@ -39,7 +39,7 @@ void PasswordPrompt::onOk() {
         check_ = std::make_unique<PasswordCheck>(purpose_ == kStoredPasswordsPassword
                                                      ? PasswordCheck::Purpose::StoredPasswordsPassword
                                                      : PasswordCheck::Purpose::AccessPassword,
-                                                 settings_, files_, keys_, preferences_, password);
+                                                 installation_, password);
     } catch (const std::bad_alloc&) {
         // Nothing thrown leaves the window procedure: without the memory for its copies there is no
         // check, and the dialog asks again.
@@ -84,7 +84,7 @@ void PasswordPrompt::checkFinished() {
     const PasswordCheck::Outcome outcome = check_->outcome();
     if (outcome == PasswordCheck::Outcome::Accepted && purpose_ == kStoredPasswordsPassword &&
         !cancelledWhileChecking_)
-        keys_ = check_->keys();
+        acceptedUnlock_ = check_->takeUnlock();
     check_.reset();
     showChecking(false);
     if (cancelledWhileChecking_) {

@@ -6,10 +6,7 @@
 #include "app/resources/resource.h"
 #include "app/settings/PasswordCheck.h"
 #include "core/ProductName.h"
-#include "core/SavedSettings.h"
-#include "core/storage/DataFiles.h"
-#include "core/storage/Preferences.h"
-#include "core/storage/StoredPasswordsKeys.h"
+#include "core/storage/Installation.h"
 
 // "Enter password": checks the access password or the stored-passwords password (which also
 // derives the key and vector), as its creator says, and names on its top line which one it asks
@@ -33,21 +30,18 @@ class PasswordPrompt : public Dialog {
     static constexpr const wchar_t* kCheckFailedMessage =
         L"The password could not be checked: not enough memory. Please try again.";
 
-    // The stored-passwords password, once accepted, leaves its key in `keys`; a strong list is tried
-    // in `files`' folder; `preferences` holds the access password's record while the list has the
-    // strong key.
-    PasswordPrompt(const SavedSettings& settings, const DataFiles& files, StoredPasswordsKeys& keys,
-                   const Preferences& preferences, Purpose purpose)
-        : Dialog(kTemplate),
-          settings_(settings),
-          files_(files),
-          keys_(keys),
-          preferences_(preferences),
-          purpose_(purpose) {}
+    // The passwords are checked against `installation`'s settings and preferences; the stored-passwords
+    // password, once accepted, leaves the attempt that opened the list (takeAcceptedUnlock), which the
+    // installation finishes.
+    PasswordPrompt(const Installation& installation, Purpose purpose)
+        : Dialog(kTemplate), installation_(installation), purpose_(purpose) {}
     ~PasswordPrompt() override;
 
     Purpose purpose() const { return purpose_; }
     static bool passwordDialogOpen() { return dialogOpen_; }
+
+    // After OK for the stored-passwords password: its key and list, for Installation::finishUnlock.
+    std::unique_ptr<UnlockAttempt> takeAcceptedUnlock() { return std::move(acceptedUnlock_); }
 
     // True from OK until the check's outcome has been taken.
     bool checking() const { return check_ != nullptr; }
@@ -63,11 +57,9 @@ class PasswordPrompt : public Dialog {
     void showChecking(bool checking);
     void release();
 
-    const SavedSettings& settings_;
-    const DataFiles& files_;
-    StoredPasswordsKeys& keys_;
-    const Preferences& preferences_;
+    const Installation& installation_;
     const Purpose purpose_;
+    std::unique_ptr<UnlockAttempt> acceptedUnlock_;
     bool ownsOpenFlag_ = false;
     std::unique_ptr<PasswordCheck> check_;
     bool cancelledWhileChecking_ = false;

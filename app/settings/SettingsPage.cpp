@@ -50,7 +50,7 @@ void SettingsPage::resetToStored() {
     wipePasswords(values_);
     values_ = storedPageValues(settings_);
     showHotKey(IDC_SETTINGS_HOTKEY_GENERATE, settings_.generateHotKey);
-    writeStartWithWindowsEntry(settings_.startWithWindows != 0, true);
+    writeStartWithWindowsEntry(settings_.startWithWindows, true);
     writeControls();
     strongKeyOffered_ = false;
     showClipboardAndHistory();
@@ -71,8 +71,7 @@ void SettingsPage::showClipboardAndHistory() {
     setChecked(IDC_SETTINGS_HISTORY, preferences.keepHistory);
 }
 
-bool SettingsPage::takeClipboardAndHistory() {
-    Preferences& preferences = preferences_;
+bool SettingsPage::takeClipboardAndHistory(Preferences& preferences) {
     const auto chosen = SendDlgItemMessageW(hwnd(), IDC_SETTINGS_CLIPBOARD_DELAY, CB_GETCURSEL, 0, 0);
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < kClipboardClearChoices.size())
         preferences.clipboardClearSeconds = kClipboardClearChoices[static_cast<std::size_t>(chosen)];
@@ -89,7 +88,7 @@ void SettingsPage::discardChanges() {
 }
 
 void SettingsPage::updateUnlockControls() {
-    const bool locked = store_.isLocked();
+    const bool locked = installation_.isLocked();
     for (int id : {IDC_SETTINGS_UNLOCK_NOTE, IDC_SETTINGS_UNLOCK}) {
         showItem(id, locked);
         enableItem(id, locked);
@@ -98,7 +97,7 @@ void SettingsPage::updateUnlockControls() {
 }
 
 void SettingsPage::enablePasswordBoxes() {
-    const bool locked = store_.isLocked();
+    const bool locked = installation_.isLocked();
     const bool protect = isChecked(IDC_SETTINGS_PROTECT);
     const bool encrypt = isChecked(IDC_SETTINGS_ENCRYPT);
     enableItem(IDC_SETTINGS_PROTECT_PASSWORD, protect);
@@ -112,7 +111,7 @@ void SettingsPage::enablePasswordBoxes() {
         encrypt && !locked && (!settings_.encryptStoredPasswords || values_.encryptPasswordChanged);
     if (offered && !strongKeyOffered_) setChecked(IDC_SETTINGS_STRONG_KEY, true);
     if (!offered && strongKeyOffered_)
-        setChecked(IDC_SETTINGS_STRONG_KEY, storedPageValues(settings_).strongKey != 0);
+        setChecked(IDC_SETTINGS_STRONG_KEY, storedPageValues(settings_).strongKey);
     strongKeyOffered_ = offered;
     showItem(IDC_SETTINGS_STRONG_KEY, !locked);
     enableItem(IDC_SETTINGS_STRONG_KEY, offered);
@@ -204,46 +203,31 @@ void SettingsPage::applySettings() {
         return;
     }
 
-    // The settings change only with the files: a write that fails puts the fields back and leaves
-    // the page as the user left it, with its changes still to apply.
-    const AppliedFields before = AppliedFields::of(settings_, store_.keys());
-    const Preferences preferencesBefore = preferences_;
-    const auto putBack = [&] {
-        before.restore(settings_, store_.keys());
-        preferences_ = preferencesBefore;
-    };
     SettingsPageValues applied = values_;
     const WipedAtScopeEnd appliedWiped{applied};
     // A new strong key and access record take about half a second each to derive: off the window's
-    // thread, on copies that take the fields' places once they are done.
-    SavedSettings derivedSettings = settings_;
-    StoredPasswordsKeys derivedKeys = store_.keys();
-    Preferences derivedPreferences = preferences_;
+    // thread, on the installation's copies. They take the fields' places only with the files: a
+    // write that fails changes nothing and leaves the page as the user left it, its changes still
+    // to apply.
+    SettingsChange change = installation_.settingsChange();
     bool derived = false;
     const bool ran = runWhilePainting([&] {
         SecureRandom source;
-        derived = applyPageValues(derivedSettings, derivedKeys, derivedPreferences, applied, source);
+        derived = change.derive(applied, source);
     });
     if (!ran || !derived) {
         report(boxOwner(), Severity::error, widen(kKeyNotDerivedMessage));
         return;
     }
-    settings_ = std::move(derivedSettings);
-    store_.keys() = derivedKeys;
-    preferences_ = std::move(derivedPreferences);
-    storeHotKeys();
-    const bool historyTurnedOff = takeClipboardAndHistory();
+    storeHotKeys(change.settings());
+    const bool historyTurnedOff = takeClipboardAndHistory(change.preferences());
     WindowPrompt prompt(boxOwner());
-    // preferences.ini goes with settings.dat: it holds the access record settings.dat may name.
-    if (store_.saveAllTogether(prompt, &preferences_) == ApplyWrite::NotWritten) {
-        putBack();
-        return;
-    }
+    if (installation_.apply(std::move(change), prompt) == ApplyWrite::NotWritten) return;
     wipePasswords(values_);
     values_ = applied;
     if (preferences_.clipboardClearSeconds == 0) forgetClipboardCleanup();
     host_.preferencesApplied(historyTurnedOff);
-    writeStartWithWindowsEntry(settings_.startWithWindows != 0, false);
+    writeStartWithWindowsEntry(settings_.startWithWindows, false);
     writeControls();
     enablePasswordBoxes();
     setUnappliedChanges(false);
@@ -254,9 +238,9 @@ void SettingsPage::applySettings() {
 // Each hot key's box carries the hot key's id. Each box's key replaces the one registered under
 // its id; no key registers none. A key another program holds is not reported, and the value is
 // stored all the same.
-void SettingsPage::storeHotKeys() {
-    std::int32_t* const fields[] = {&settings_.generateHotKey, &settings_.fillFormHotKey,
-                                    &settings_.fillSubmitHotKey};
+void SettingsPage::storeHotKeys(SavedSettings& settings) {
+    std::int32_t* const fields[] = {&settings.generateHotKey, &settings.fillFormHotKey,
+                                    &settings.fillSubmitHotKey};
     for (std::size_t i = 0; i < std::size(kHotKeyIds); ++i) *fields[i] = hotKeyShown(kHotKeyIds[i]);
 }
 

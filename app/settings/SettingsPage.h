@@ -6,9 +6,9 @@
 #include "app/resources/resource.h"
 #include "app/system/HotKey.h"
 #include "core/SavedSettings.h"
+#include "core/storage/Installation.h"
 #include "core/storage/Preferences.h"
 #include "core/storage/SettingsApply.h"
-#include "core/storage/StoredPasswordsStore.h"
 
 // What the Settings page asks of the window that shows it.
 class SettingsPageHost {
@@ -35,12 +35,12 @@ class SettingsPage : public Page {
     static constexpr PageDescriptor kDescriptor{kPageSettings,         L"Settings", nullptr,
                                                 NavigationTree::Tools, 0,           {470, 400}};
 
-    SettingsPage(SavedSettings& settings, Preferences& preferences, StoredPasswordsStore& store,
-                 SettingsPageHost& host)
+    // The page shows `installation`'s settings and preferences, and applies through it.
+    SettingsPage(Installation& installation, SettingsPageHost& host)
         : Page(kTemplate, kDescriptor),
-          settings_(settings),
-          preferences_(preferences),
-          store_(store),
+          installation_(installation),
+          settings_(installation.settings()),
+          preferences_(installation.preferences()),
           host_(host) {}
     // The passwords typed on the page are wiped with it.
     ~SettingsPage() override;
@@ -74,17 +74,18 @@ class SettingsPage : public Page {
     // The clean-up delay and the history option, shown and taken at Apply into the preferences,
     // which are written with the other files; true when the history was turned off.
     void showClipboardAndHistory();
-    bool takeClipboardAndHistory();
+    bool takeClipboardAndHistory(Preferences& preferences);
     std::int32_t hotKeyShown(int id) const;
     // The hot key controls' keys into the settings; registered only once the files took them.
-    void storeHotKeys();
+    void storeHotKeys(SavedSettings& settings);
     void registerHotKeys();
     // The top-level window the page is shown in: it owns the page's message boxes.
     HWND boxOwner() const { return GetAncestor(hwnd(), GA_ROOT); }
 
-    SavedSettings& settings_;
-    Preferences& preferences_;
-    StoredPasswordsStore& store_;
+    Installation& installation_;
+    // Read here; changed only by the installation's apply.
+    const SavedSettings& settings_;
+    const Preferences& preferences_;
     SettingsPageHost& host_;
     SettingsPageValues values_;
     bool unappliedChanges_ = false;

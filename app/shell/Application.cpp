@@ -9,13 +9,10 @@
 #include "app/framework/SystemError.h"
 #include "app/framework/Text.h"
 #include "app/resources/resource.h"
-#include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "app/system/InstallationFolder.h"
-#include "core/InstallFolder.h"
 #include "core/ProductName.h"
-#include "core/storage/FolderLock.h"
-#include "core/storage/SettingsFile.h"
+#include "core/storage/Installation.h"
 
 namespace {
 constexpr int kApplicationIcon = IDI_APP;
@@ -58,9 +55,9 @@ void Application::showFirstCopy() {
 void Application::runFirstCopy(const std::filesystem::path& folder) {
     // The program is the folder's writer while it runs: a command line import waits for it, and it
     // waits briefly for an import that is under way.
-    const FolderLock folderLock(folder, std::chrono::seconds(10));
-    if (!folderLock.held()) {
-        report(nullptr, Severity::error, widen(folderLock.failure()));
+    Installation installation(folder);
+    if (!installation.lockFolder(std::chrono::seconds(10))) {
+        report(nullptr, Severity::error, widen(installation.folderLockFailure()));
         return;
     }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS |
@@ -70,8 +67,7 @@ void Application::runFirstCopy(const std::filesystem::path& folder) {
     InitCommonControlsEx(&controls);
     OleSession ole;
 
-    MainWindow window(appSavedSettings(), appDataFiles(), appPreferences());
-    useInstallFolder(appDataFiles(), folder);
+    MainWindow window(installation);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!Window::registerClass(instance, LoadIconW(instance, MAKEINTRESOURCEW(kApplicationIcon)))) {
         report(nullptr, Severity::error,

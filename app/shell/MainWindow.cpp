@@ -8,9 +8,6 @@
 #include "app/shell/AppMessages.h"
 #include "app/system/HotKey.h"
 #include "app/system/InstallationFolder.h"
-#include "core/storage/ApplyBothFiles.h"
-#include "core/storage/SettingsFile.h"
-#include "core/storage/StoredPasswordsFile.h"
 
 namespace {
 // In pixels at 100 %.
@@ -25,15 +22,12 @@ UINT MainWindow::showRequestMessage() {
     return message;
 }
 
-MainWindow::MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences,
-                       ClipboardClock clipboardClock)
-    : settings_(settings),
-      files_(files),
-      preferences_(preferences),
-      store_(settings, files),
+MainWindow::MainWindow(Installation& installation, ClipboardClock clipboardClock)
+    : installation_(installation),
+      settings_(installation.settings()),
       presetsAndHistory_(
-          preferences, [this] { refreshPages(); }, clipboardClock),
-      pages_(settings, files, preferences, store_, *this, presetsAndHistory_) {}
+          installation, [this] { refreshPages(); }, clipboardClock),
+      pages_(installation, *this, presetsAndHistory_) {}
 
 MainWindow::~MainWindow() = default;
 
@@ -42,25 +36,17 @@ HWND MainWindow::createWindow() {
 }
 
 int MainWindow::initialize() {
-    files_.settingsFileMissing = false;
-    files_.dataFileUnreadable = false;
     WindowPrompt prompt(hwnd());
-    // The folder is this program's (its lock is held): an Apply or a replacement a killed run left half
-    // done is settled. One that cannot be (it has been said why) stops the start, as it stops the
-    // command line tool: the files would be read in a state no save left them in.
-    if (!finishInterruptedApply(files_.installFolder, prompt)) return 0;
-    loadSettings(settings_, files_, prompt);
-    // A data file that is there but could not be read has been named with the reason: the program
-    // does not run on the defaults or an empty list, which its saves would put in the file's place.
-    if (files_.dataFileUnreadable) return 0;
-    // preferences.ini likewise: a damaged one is kept aside and reported, one that cannot be read
-    // stops the start, since the program would replace it with the defaults.
-    if (!presetsAndHistory_.load(files_.installFolder, prompt, *files_.fileSystem)) return 0;
+    // The folder is this program's (its lock is held): the installation settles what a killed run
+    // left half done, then reads settings.dat, preferences.ini and the list (an encrypted one stays
+    // locked). What it cannot settle or read has been said, and stops the start as it stops the
+    // command line tool: the program does not run on defaults its saves would put in a file's place.
+    if (!installation_.open(prompt)) return 0;
 
     dpi_ = dpiOfWindow(hwnd());
     // The first start's window size is pixels at 100 %; a saved size is the user's own and stays.
     // The navigation panel's width is kept at 100 % (recordPlacement) and shown at this scale.
-    if (files_.settingsFileMissing) {
+    if (installation_.files().settingsFileMissing) {
         settings_.windowWidth = scaledToDpi(settings_.windowWidth, dpi_);
         settings_.windowHeight = scaledToDpi(settings_.windowHeight, dpi_);
     }
@@ -69,15 +55,12 @@ int MainWindow::initialize() {
 
     pages_.create(pageHost_.hwnd(), kFirstPage);
 
-    // An encrypted list starts locked and empty; a plain one is loaded now.
-    store_.start(prompt);
-    if (files_.dataFileUnreadable) return 0;
     // The hot key, the tray and the hook library wait until the window is painted (finishStart).
     SetTimer(hwnd(), kFinishStartTimer, 0, nullptr);
-    toolbar_.showLockText(store_.isLocked());
+    toolbar_.showLockText(installation_.isLocked());
     // The pages were created before the lock state was known.
     updateUnlockControlsOfPages();
-    if (!store_.isLocked()) refreshPages();
+    if (!installation_.isLocked()) refreshPages();
 
     navigation_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
     navigation_.initialize(hwnd(), pages_.descriptors());

@@ -14,9 +14,7 @@
 #include "app/system/HotKey.h"
 #include "core/ProductName.h"
 #include "core/SavedSettings.h"
-#include "core/storage/DataFiles.h"
-#include "core/storage/Preferences.h"
-#include "core/storage/StoredPasswordsStore.h"
+#include "core/storage/Installation.h"
 
 // The program's only top-level window: toolbar, navigation panel, splitter bar and page host. It
 // switches pages, keeps its minimum size in step with the page shown, runs the toolbar commands,
@@ -35,19 +33,19 @@ class MainWindow : public Window, private SettingsPageHost {
     // same way in as the tray's, so the running copy asks its own access password.
     static UINT showRequestMessage();
 
-    // The window loads into and saves from the data its owner hands it: the saved settings, the data
-    // files' place and state, and what preferences.ini holds.
-    // The clipboard's clean-up delay is counted on `clipboardClock` (real seconds but in tests).
-    MainWindow(SavedSettings& settings, DataFiles& files, Preferences& preferences,
-               ClipboardClock clipboardClock = {});
+    // The window opens, shows and saves the installation its owner hands it (whose folder lock the
+    // owner holds). The clipboard's clean-up delay is counted on `clipboardClock` (real seconds but
+    // in tests).
+    explicit MainWindow(Installation& installation, ClipboardClock clipboardClock = {});
     ~MainWindow() override;
 
     // Creates the window itself (hidden, no size yet).
     HWND createWindow();
-    // Loads the settings and the stored passwords, builds the children and shows the window as it
-    // was left (with protection on, only after the access password): 1. When settings.dat or
-    // forms.dat is there but could not be read (the user has been told which and why): 0, the window
-    // stays hidden and the program must end without saving.
+    // Opens the installation (settings, preferences, stored passwords), builds the children and
+    // shows the window as it was left (with protection on, only after the access password): 1. When
+    // the opening failed (an interrupted Apply that could not be settled, a data file that is there
+    // but could not be read; the user has been told which and why): 0, the window stays hidden and
+    // the program must end without saving.
     int initialize();
 
     int currentPage() const { return currentPage_; }
@@ -57,7 +55,7 @@ class MainWindow : public Window, private SettingsPageHost {
     UINT dpi() const { return dpi_; }
     // The page, created if nothing had asked for it yet (a start creates only the first page).
     Page* page(int pageId);
-    StoredPasswordsStore& store() { return store_; }
+    Installation& installation() { return installation_; }
     MainToolbar& toolbar() { return toolbar_; }
     NavigationPanel& navigationPanel() { return navigation_; }
     SplitterBar& splitterBar() { return splitter_; }
@@ -141,16 +139,15 @@ class MainWindow : public Window, private SettingsPageHost {
     // Writes preferences.ini; false (reported) when it was not written.
     bool savePreferences();
 
+    Installation& installation_;
+    // The installation's, which the window's placement goes to.
     SavedSettings& settings_;
-    DataFiles& files_;
-    Preferences& preferences_;
     TrayMenu trayMenu_;
     TrayIcon trayIcon_;
     HookLibrary hookLibrary_;
     // Sent to every top-level window when the taskbar (and its notification area) is created anew.
     const UINT taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     const UINT showRequest_ = showRequestMessage();
-    StoredPasswordsStore store_;
     MainToolbar toolbar_;
     SplitterBar splitter_;
     NavigationPanel navigation_;

@@ -122,29 +122,30 @@ void MainWindow::showHelpPages(int pageId) {
 void MainWindow::lockOrUnlock() {
     if (!unappliedChangesCheck()) return;
     WindowPrompt prompt(hwnd());
-    if (!store_.isLocked()) {
-        const StoredPasswordsStore::LockOutcome outcome = store_.lock(prompt);
+    if (!installation_.isLocked()) {
+        const Installation::LockOutcome outcome = installation_.lock(prompt);
         // Lock puts the earlier passwords away whatever becomes of the list: without encryption or
         // records there is nothing else to lock, and they are still the user's secrets.
         presetsAndHistory_.clearHistory();
-        if (outcome == StoredPasswordsStore::LockOutcome::EncryptionOff ||
-            outcome == StoredPasswordsStore::LockOutcome::ListEmpty) {
+        if (outcome == Installation::LockOutcome::EncryptionOff ||
+            outcome == Installation::LockOutcome::ListEmpty) {
             redrawToolbar();
             return;
         }
         toolbar_.press(IDM_TOOLBAR_LOCK);
-        if (outcome == StoredPasswordsStore::LockOutcome::Locked) {
+        if (outcome == Installation::LockOutcome::Locked) {
             toolbar_.showLockText(true);
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();
         }
     } else {
         toolbar_.press(IDM_TOOLBAR_LOCK);
-        PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_,
-                              PasswordPrompt::kStoredPasswordsPassword);
+        PasswordPrompt dialog(installation_, PasswordPrompt::kStoredPasswordsPassword);
         if (dialog.showModal(hwnd()) == IDOK) {
-            store_.unlockLoaded(prompt);
-            toolbar_.showLockText(store_.isLocked());
+            // The list the password opened takes its place; one that cannot be read stays locked.
+            if (const auto attempt = dialog.takeAcceptedUnlock())
+                installation_.finishUnlock(*attempt, prompt);
+            toolbar_.showLockText(installation_.isLocked());
             toolbar_.press(IDM_TOOLBAR_TOOLS);
             updateUnlockControlsOfPages();
         }
@@ -162,7 +163,7 @@ void MainWindow::preferencesApplied(bool historyTurnedOff) {
 
 bool MainWindow::savePreferences() {
     WindowPrompt prompt(hwnd());
-    return presetsAndHistory_.save(prompt);
+    return installation_.savePreferences(prompt);
 }
 
 void MainWindow::replaceHotKey(HotKeyId id, std::int32_t storedValue) {
@@ -179,7 +180,7 @@ void MainWindow::save() {
     toolbar_.press(IDM_TOOLBAR_SAVE);
     WindowPrompt prompt(hwnd());
     // A failed write has been reported with its file and reason; only a whole save is called done.
-    const bool dataSaved = store_.saveAll(prompt);
+    const bool dataSaved = installation_.saveAll(prompt);
     if (savePreferences() && dataSaved)
         showMessageBox(hwnd(), kProductNameW, L"", L"All settings have been saved.");
     toolbar_.releaseAll();
@@ -194,7 +195,7 @@ bool MainWindow::accessGranted() {
     if (!settings_.protectWithPassword || IsWindowVisible(hwnd())) return true;
     // One prompt at a time: a way in that comes while one is open is the same request.
     if (PasswordPrompt::passwordDialogOpen()) return false;
-    PasswordPrompt dialog(settings_, files_, store_.keys(), preferences_, PasswordPrompt::kAccessPassword);
+    PasswordPrompt dialog(installation_, PasswordPrompt::kAccessPassword);
     return dialog.showModal(hwnd()) == IDOK;
 }
 
@@ -271,7 +272,7 @@ void MainWindow::exitProgram(bool askFirst) {
 bool MainWindow::saveBeforeExit(bool mayStay) {
     recordPlacement();
     WindowPrompt prompt(hwnd());
-    const bool dataSaved = store_.saveAll(prompt);
+    const bool dataSaved = installation_.saveAll(prompt);
     if ((savePreferences() && dataSaved) || !mayStay) return true;
     return confirm(hwnd(), L"Your data could not be saved. Exit anyway?");
 }

@@ -20,25 +20,16 @@ std::wstring maskedEntry(std::int64_t made) {
 
 }  // namespace
 
-PresetsAndHistory::PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage,
+PresetsAndHistory::PresetsAndHistory(Installation& installation, std::function<void()> showOnEveryPage,
                                      ClipboardClock clipboardClock)
-    : preferences_(preferences), showOnEveryPage_(std::move(showOnEveryPage)) {
+    : installation_(installation),
+      preferences_(installation.preferences()),
+      showOnEveryPage_(std::move(showOnEveryPage)) {
     useClipboardPreferences(&preferences_, clipboardClock);
 }
 
 PresetsAndHistory::~PresetsAndHistory() {
     useClipboardPreferences(nullptr);
-}
-
-bool PresetsAndHistory::load(const std::filesystem::path& folder, UserPrompt& prompt,
-                             FileSystemAccess& fileSystem) {
-    file_.emplace(folder, PreferencesFile::Damaged::KeepAside, fileSystem);
-    return file_->load(preferences_, prompt) != PreferencesFile::Outcome::Unreadable;
-}
-
-bool PresetsAndHistory::save(UserPrompt& prompt) {
-    if (!file_) return true;
-    return file_->save(preferences_, prompt);
 }
 
 TrayAdditions PresetsAndHistory::trayAdditions() const {
@@ -70,7 +61,7 @@ void PresetsAndHistory::presetChosen() {
 
 void PresetsAndHistory::presetsChanged(HWND owner) {
     WindowPrompt prompt(owner);
-    save(prompt);
+    installation_.savePreferences(prompt);
     showOnEveryPage_();
 }
 

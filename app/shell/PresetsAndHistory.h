@@ -14,31 +14,24 @@
 #include "app/shell/TrayMenu.h"
 #include "core/UserPrompt.h"
 #include "core/engine/PasswordHistory.h"
+#include "core/storage/Installation.h"
 #include "core/storage/Preferences.h"
-#include "core/storage/PreferencesFile.h"
 
-// What the program keeps beside the settings while it runs: preferences.ini (the presets, the
-// clipboard clean-up delay and the history option), read at the start and written when they
-// change and at every save, and the last passwords the hot key made, in locked memory and never
-// written anywhere. The tray menu shows both below "Generate and Copy"; every copied secret waits
-// for the clean-up delay of these preferences. It is the password generator page's host: what
+// What the program keeps beside the settings while it runs: the installation's preferences (the
+// presets, the clipboard clean-up delay and the history option), and the last passwords the hot key made, in
+// locked memory and never written anywhere. The tray menu shows both below "Generate and Copy"; every copied
+// secret waits for the clean-up delay of these preferences. It is the password generator page's host: what
 // the page changes in the presets and the passwords its hot key job made come here.
 class PresetsAndHistory : public PasswordGeneratorPageHost {
   public:
     // `showOnEveryPage` brings every page of the window up to the presets and the rules.
-    PresetsAndHistory(Preferences& preferences, std::function<void()> showOnEveryPage,
+    // The preferences are the installation's, which writes them. The clipboard's clean-up delay is
+    // counted on `clipboardClock` (real seconds but in tests).
+    PresetsAndHistory(Installation& installation, std::function<void()> showOnEveryPage,
                       ClipboardClock clipboardClock = {});
     ~PresetsAndHistory();
     PresetsAndHistory(const PresetsAndHistory&) = delete;
     PresetsAndHistory& operator=(const PresetsAndHistory&) = delete;
-
-    // Reads preferences.ini in `folder`. A damaged one is kept aside and reported; false when it is
-    // there but could not be read (reported): the program must not start, since it would replace
-    // the file with the defaults.
-    bool load(const std::filesystem::path& folder, UserPrompt& prompt, FileSystemAccess& fileSystem);
-    // Writes preferences.ini; false (reported) when it was not written. Before a load nothing was
-    // read, so nothing is written.
-    bool save(UserPrompt& prompt);
 
     // The presets ("Default" first, the active one marked) and the history, masked, as the tray
     // menu lists them now.
@@ -59,8 +52,8 @@ class PresetsAndHistory : public PasswordGeneratorPageHost {
     void hotKeyPasswordsMade(std::string_view jobText) override;
 
   private:
+    Installation& installation_;
     Preferences& preferences_;
     const std::function<void()> showOnEveryPage_;
-    std::optional<PreferencesFile> file_;
     PasswordHistory history_;
 };

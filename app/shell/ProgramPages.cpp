@@ -3,16 +3,15 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/framework/SystemError.h"
 
-ProgramPages::ProgramPages(SavedSettings& settings, DataFiles& files, Preferences& preferences,
-                           StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+ProgramPages::ProgramPages(Installation& installation, SettingsPageHost& settingsHost,
                            PasswordGeneratorPageHost& passwordHost)
-    : store_(store),
-      settingsPage_(settings, preferences, store, settingsHost),
-      storedPasswordsPage_(settings, store),
-      rulesPage_(settings),
-      passwordPage_(settings, files, preferences, passwordHost),
-      numberPage_(settings),
-      importExportPage_(files, store) {
+    : installation_(installation),
+      settingsPage_(installation, settingsHost),
+      storedPasswordsPage_(installation),
+      rulesPage_(installation.settings()),
+      passwordPage_(installation, passwordHost),
+      numberPage_(installation.settings()),
+      importExportPage_(installation) {
     passwordPage_.shareJobsWith(numberPage_);
 }
 
@@ -36,7 +35,7 @@ void ProgramPages::createPage(Page& page) {
     // A page created now shows the data and the lock as they are, as the pages created before it
     // were kept showing them.
     page.updateUnlockControls();
-    if (!store_.isLocked()) page.refresh();
+    if (!installation_.isLocked()) page.refresh();
 }
 
 std::vector<PageDescriptor> ProgramPages::descriptors() const {

@@ -11,10 +11,7 @@
 #include "app/shell/HelpPage.h"
 #include "app/storedpasswords/ImportExportPage.h"
 #include "app/storedpasswords/StoredPasswordsPage.h"
-#include "core/SavedSettings.h"
-#include "core/storage/DataFiles.h"
-#include "core/storage/Preferences.h"
-#include "core/storage/StoredPasswordsStore.h"
+#include "core/storage/Installation.h"
 
 // Every page of the main window, one object each for the life of the program, and the map from
 // PageId to page through which the main window reaches them. The only place that names the
@@ -27,8 +24,7 @@
 // looked at yet.
 class ProgramPages {
   public:
-    ProgramPages(SavedSettings& settings, DataFiles& files, Preferences& preferences,
-                 StoredPasswordsStore& store, SettingsPageHost& settingsHost,
+    ProgramPages(Installation& installation, SettingsPageHost& settingsHost,
                  PasswordGeneratorPageHost& passwordHost);
     ProgramPages(const ProgramPages&) = delete;
     ProgramPages& operator=(const ProgramPages&) = delete;
@@ -63,7 +59,7 @@ class ProgramPages {
     }
     void createPage(Page& page);
 
-    StoredPasswordsStore& store_;
+    const Installation& installation_;
     AboutPage aboutPage_;
     SettingsPage settingsPage_;
     HelpPage helpPage_;

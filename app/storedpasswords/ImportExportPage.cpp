@@ -44,8 +44,8 @@ std::wstring shownFileName(const std::wstring& chosen) {
 
 }  // namespace
 
-ImportExportPage::ImportExportPage(DataFiles& files, StoredPasswordsStore& store)
-    : Page(kTemplate, kDescriptor), files_(files), store_(store) {}
+ImportExportPage::ImportExportPage(Installation& installation)
+    : Page(kTemplate, kDescriptor), installation_(installation) {}
 
 bool ImportExportPage::onButtonClicked(int id) {
     switch (id) {
@@ -67,19 +67,18 @@ void ImportExportPage::showDoneNote(const std::wstring& text) {
 void ImportExportPage::importFile() {
     showDoneNote(L"");
     WindowPrompt prompt(hwnd());
-    if (refuseWhileLocked(store_.lockState(), prompt)) return;
+    if (refuseWhileLocked(installation_.lockState(), prompt)) return;
     const auto chosen = askFileName(hwnd(), fileRequest(false, kImportChoices, nullptr));
     if (!chosen) return;
     if (chosen->choice == kCsvImportChoice || isCsvPath(trimmedPath(chosen->path))) {
         importCsvFile(chosen->path);
         return;
     }
-    const auto countBefore = static_cast<int>(store_.records().size());
-    if (!importStoredPasswordsFromFile(
-            store_.records(), store_.keys().storageMode, std::filesystem::path(chosen->path),
-            importLayoutForChoice(chosen->choice), prompt, nullptr, *files_.fileSystem))
+    const auto countBefore = static_cast<int>(installation_.records().size());
+    if (!installation_.importRecords(std::filesystem::path(chosen->path),
+                                     importLayoutForChoice(chosen->choice), prompt))
         return;
-    showDoneNote(L"Imported " + recordCount(static_cast<int>(store_.records().size()) - countBefore) +
+    showDoneNote(L"Imported " + recordCount(static_cast<int>(installation_.records().size()) - countBefore) +
                  L" from " + shownFileName(chosen->path) + L".");
     SendMessageW(mainWindowOf(hwnd()), WM_COMMAND, MAKEWPARAM(IDM_IMPORT_DONE, 0), 0);
 }
@@ -87,9 +86,7 @@ void ImportExportPage::importFile() {
 void ImportExportPage::importCsvFile(const std::wstring& chosen) {
     WindowPrompt prompt(hwnd());
     CsvImportSummary summary;
-    if (!importCsvStoredPasswordsFromFile(store_.records(), store_.keys().storageMode,
-                                          std::filesystem::path(chosen), prompt, summary, *files_.fileSystem))
-        return;
+    if (!installation_.importCsvRecords(std::filesystem::path(chosen), prompt, summary)) return;
     showDoneNote(L"Imported " + recordCount(static_cast<int>(summary.added)) + L" from " +
                  shownFileName(chosen) + L": " + widen(csvImportSummaryText(summary)) + L".");
     SendMessageW(mainWindowOf(hwnd()), WM_COMMAND, MAKEWPARAM(IDM_IMPORT_DONE, 0), 0);
@@ -98,14 +95,13 @@ void ImportExportPage::importCsvFile(const std::wstring& chosen) {
 void ImportExportPage::exportFile() {
     showDoneNote(L"");
     WindowPrompt prompt(hwnd());
-    if (refuseWhileLocked(store_.lockState(), prompt)) return;
+    if (refuseWhileLocked(installation_.lockState(), prompt)) return;
     FileDialogRequest request = fileRequest(true, kExportChoices, kExportDefaultExtension);
     // Replacing a file of the user's without a word would lose it.
     request.askBeforeReplacing = true;
     const auto chosen = askFileName(hwnd(), request);
     if (!chosen) return;
-    if (!exportStoredPasswordsToFile(store_.records(), files_, std::filesystem::path(chosen->path), prompt))
-        return;
-    showDoneNote(L"Exported " + recordCount(static_cast<int>(store_.records().size())) + L" to " +
+    if (!installation_.exportRecords(std::filesystem::path(chosen->path), prompt)) return;
+    showDoneNote(L"Exported " + recordCount(static_cast<int>(installation_.records().size())) + L" to " +
                  shownFileName(chosen->path) + L".");
 }

@@ -4,8 +4,7 @@
 
 #include "app/framework/Page.h"
 #include "app/resources/resource.h"
-#include "core/storage/DataFiles.h"
-#include "core/storage/StoredPasswordsStore.h"
+#include "core/storage/Installation.h"
 
 // The Import/Export page: appends the records of a chosen file to the store's list (the program's
 // own layouts, or the CSV files of browsers and password managers), or writes the whole list,
@@ -16,7 +15,8 @@ class ImportExportPage : public Page {
     static constexpr int kTemplate = IDD_IMPORT_EXPORT;
     static constexpr PageDescriptor kDescriptor{
         kPageImportExport, L"Import/Export", nullptr, NavigationTree::Tools, 5, {470, 400}};
-    ImportExportPage(DataFiles& files, StoredPasswordsStore& store);
+    // Imports into and exports from `installation`'s list.
+    explicit ImportExportPage(Installation& installation);
 
   protected:
     bool onButtonClicked(int id) override;
@@ -29,6 +29,5 @@ class ImportExportPage : public Page {
     // The line under the buttons that says what a finished import or export moved.
     void showDoneNote(const std::wstring& text);
 
-    DataFiles& files_;
-    StoredPasswordsStore& store_;
+    Installation& installation_;
 };

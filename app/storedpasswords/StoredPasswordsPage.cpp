@@ -58,8 +58,11 @@ class RedrawOff {
 
 }  // namespace
 
-StoredPasswordsPage::StoredPasswordsPage(const SavedSettings& settings, StoredPasswordsStore& store)
-    : Page(kTemplate, kDescriptor), settings_(settings), store_(store), view_(store.records()) {}
+StoredPasswordsPage::StoredPasswordsPage(Installation& installation)
+    : Page(kTemplate, kDescriptor),
+      settings_(installation.settings()),
+      installation_(installation),
+      view_(installation.records()) {}
 
 BOOL StoredPasswordsPage::onInitDialog() {
     list_.attach(item(IDC_STORED_LIST));
@@ -104,7 +107,7 @@ void StoredPasswordsPage::showRows() {
     SendMessageW(list_.hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(view_.rows().size()), 0);
     InvalidateRect(list_.hwnd(), nullptr, TRUE);
     const std::wstring count =
-        std::to_wstring(view_.rows().size()) + L" of " + std::to_wstring(store_.records().size());
+        std::to_wstring(view_.rows().size()) + L" of " + std::to_wstring(installation_.records().size());
     SetDlgItemTextW(hwnd(), IDC_STORED_FIND_COUNT, count.c_str());
 }
 
@@ -141,7 +144,7 @@ void StoredPasswordsPage::showSortArrows() {
 std::optional<std::size_t> StoredPasswordsPage::recordOfRow(std::int32_t row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= view_.rows().size()) return std::nullopt;
     const std::size_t record = view_.rows()[static_cast<std::size_t>(row)];
-    if (record >= store_.records().size()) return std::nullopt;
+    if (record >= installation_.records().size()) return std::nullopt;
     return record;
 }
 
@@ -161,7 +164,7 @@ void StoredPasswordsPage::updateButtons() {
     while (selectedRows_.size() < selectedCount &&
            (row = static_cast<int>(SendMessageW(list_.hwnd(), LVM_GETNEXTITEM, row, LVNI_SELECTED))) != -1)
         selectedRows_.push_back(row);
-    const bool unlocked = !store_.isLocked();
+    const bool unlocked = !installation_.isLocked();
     const bool selected = !selectedRows_.empty();
     enableItem(IDC_STORED_ADD, unlocked);
     enableItem(IDC_STORED_MODIFY, unlocked && selected);
@@ -199,7 +202,7 @@ void StoredPasswordsPage::fillDisplayInfo(LVITEMW& cell) {
     if (!(cell.mask & LVIF_TEXT) || cell.cchTextMax <= 0) return;
     displayText_.clear();
     if (const std::optional<std::size_t> index = recordOfRow(cell.iItem)) {
-        const StoredPassword& record = store_.records()[*index];
+        const StoredPassword& record = installation_.records()[*index];
         switch (cell.iSubItem) {
             case kNumberColumn:
                 displayText_ = std::to_wstring(*index + 1);
@@ -244,7 +247,7 @@ bool StoredPasswordsPage::onCommand(int id, int code, HWND) {
         if (code == EN_CHANGE) filterChanged();
         return true;
     }
-    if (store_.isLocked()) return id >= kCopyPassword && id <= kDeleteRecords;
+    if (installation_.isLocked()) return id >= kCopyPassword && id <= kDeleteRecords;
     switch (id) {
         case kCopyPassword:
             copyFirstSelected(true);
@@ -284,7 +287,7 @@ bool StoredPasswordsPage::onNotify(NMHDR& header, LRESULT& result) {
             updateButtons();
             return true;
         case NM_DBLCLK:
-            if (!store_.isLocked()) modifyRecord();
+            if (!installation_.isLocked()) modifyRecord();
             return true;
         case LVN_KEYDOWN:
             onListKey(reinterpret_cast<NMLVKEYDOWN&>(header).wVKey);
@@ -301,7 +304,7 @@ bool StoredPasswordsPage::onListKey(WORD key) {
         focusFindBox(item(IDC_STORED_FIND));
         return true;
     }
-    if (store_.isLocked()) return false;
+    if (installation_.isLocked()) return false;
     if (key == VK_DELETE) {
         deleteRecords();
     } else if (key == VK_RETURN) {
@@ -327,7 +330,7 @@ INT_PTR StoredPasswordsPage::onMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void StoredPasswordsPage::showContextMenu(POINT screen) {
-    if (store_.isLocked()) return;
+    if (installation_.isLocked()) return;
     // From the keyboard (Shift+F10, the menu key) the menu opens at the first selected row.
     if (screen.x == -1 && screen.y == -1) {
         RECT row{LVIR_BOUNDS};
@@ -350,9 +353,9 @@ void StoredPasswordsPage::showContextMenu(POINT screen) {
 }
 
 void StoredPasswordsPage::addRecord() {
-    if (store_.isLocked()) return;
-    RecordEditor editor(settings_, StoredPassword{"", "", kNewRecordUrl}, store_.records().size() + 1);
-    if (editor.showModal(hwnd()) == IDOK) store_.records().push_back(editor.record());
+    if (installation_.isLocked()) return;
+    RecordEditor editor(settings_, StoredPassword{"", "", kNewRecordUrl}, installation_.records().size() + 1);
+    if (editor.showModal(hwnd()) == IDOK) installation_.addRecord(editor.record());
     refillList();
     updateButtons();
 }
@@ -360,8 +363,8 @@ void StoredPasswordsPage::addRecord() {
 void StoredPasswordsPage::modifyRecord() {
     const std::optional<std::size_t> index = firstSelectedRecord();
     if (!index) return;
-    RecordEditor editor(settings_, store_.records()[*index], *index + 1);
-    if (editor.showModal(hwnd()) == IDOK) replaceStoredPassword(store_.records(), *index, editor.record());
+    RecordEditor editor(settings_, installation_.records()[*index], *index + 1);
+    if (editor.showModal(hwnd()) == IDOK) installation_.replaceRecord(*index, editor.record());
     refillList();
     updateButtons();
 }
@@ -381,7 +384,7 @@ void StoredPasswordsPage::deleteRecords() {
     if (!confirm(hwnd(), question)) return;
     {
         RedrawOff redrawOff(list_.hwnd());
-        deleteStoredPasswords(store_.records(), selectedRecords);
+        installation_.deleteRecords(selectedRecords);
     }
     refillList();
     updateButtons();
@@ -390,14 +393,14 @@ void StoredPasswordsPage::deleteRecords() {
 void StoredPasswordsPage::copyFirstSelected(bool password) {
     const std::optional<std::size_t> index = firstSelectedRecord();
     if (!index) return;
-    const StoredPassword& record = store_.records()[*index];
+    const StoredPassword& record = installation_.records()[*index];
     copySecretToClipboard(hwnd(), password ? record.password : record.nameLogin);
 }
 
 void StoredPasswordsPage::openFirstSelectedUrl() {
     const std::optional<std::size_t> index = firstSelectedRecord();
     if (!index) return;
-    const std::string& url = store_.records()[*index].url;
+    const std::string& url = installation_.records()[*index].url;
     if (!isWebAddress(url)) {
         report(hwnd(), Severity::warning, widen(kOnlyWebAddressesMessage));
         return;

@@ -15,7 +15,7 @@
 #include "app/storedpasswords/StoredPasswordsList.h"
 #include "core/SavedSettings.h"
 #include "core/StoredPasswordsView.h"
-#include "core/storage/StoredPasswordsStore.h"
+#include "core/storage/Installation.h"
 
 // The stored passwords page ("Password Keeper"): lists the store's records, adds, modifies and
 // deletes them through the record editor (which generates passwords by the saved rules). The list has owner
@@ -36,7 +36,8 @@ class StoredPasswordsPage : public Page {
         kDeleteRecords,
     };
 
-    StoredPasswordsPage(const SavedSettings& settings, StoredPasswordsStore& store);
+    // The records are `installation`'s, edited through it; its settings give the editor's rules.
+    explicit StoredPasswordsPage(Installation& installation);
 
     void refresh() override;
     void updateUnlockControls() override { updateButtons(); }
@@ -74,7 +75,7 @@ class StoredPasswordsPage : public Page {
     void openFirstSelectedUrl();
 
     const SavedSettings& settings_;
-    StoredPasswordsStore& store_;
+    Installation& installation_;
     StoredPasswordsView view_;
     StoredPasswordsList list_;
     FindBox findBox_;

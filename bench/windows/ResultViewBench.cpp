@@ -23,7 +23,6 @@
 #include "app/framework/Window.h"
 #include "app/generators/GeneratorPage.h"
 #include "app/resources/resource.h"
-#include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "core/JobOptions.h"
 #include "core/storage/SettingsFile.h"
@@ -108,13 +107,9 @@ std::pair<double, double> jobAlone(bool passwords) {
 Run measure(bool passwords) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tokenwerk-result-bench";
     std::filesystem::create_directories(folder);
-    SavedSettings& settings = appSavedSettings();
-    DataFiles& files = appDataFiles();
-    settings = SavedSettings{};
-    files = DataFiles{};
-    files.installFolder = folder;
-    files.formsFilePath = folder / "forms.dat";
-    auto window = std::make_unique<MainWindow>(settings, files, appPreferences());
+    auto installation = std::make_unique<Installation>(folder);
+    SavedSettings& settings = installation->settings();
+    auto window = std::make_unique<MainWindow>(*installation);
     window->createWindow();
     window->initialize();
     ShowWindow(window->hwnd(), SW_SHOWNORMAL);
@@ -170,8 +165,7 @@ Run measure(bool passwords) {
     DestroyWindow(window->hwnd());
     window.reset();
     pump();
-    settings = SavedSettings{};
-    files = DataFiles{};
+    installation.reset();
     std::filesystem::remove_all(folder);
     std::tie(run.jobAlone, run.jobAloneProcessor) = jobAlone(passwords);  // after the memory was measured
     return run;

@@ -18,6 +18,7 @@
 #include "app/framework/MessageBoxes.h"
 #include "app/storedpasswords/ImportExportPage.h"
 #include "app/storedpasswords/StoredPasswordsPage.h"
+#include "core/storage/Installation.h"
 #include "core/storage/StoredPasswordEdits.h"
 #include "core/storage/StoredPasswordsFile.h"
 
@@ -43,6 +44,16 @@ void fill(StoredPasswordList& list, int count) {
     for (int i = 0; i < count; ++i)
         list.push_back({"user" + std::to_string(i) + "@example.org", "P4ss-word-" + std::to_string(i),
                         "https://site" + std::to_string(i) + ".example.org/login"});
+}
+
+// The installation's list made `count` such records, through its edits.
+void fill(Installation& installation, int count) {
+    std::vector<std::int32_t> all(installation.records().size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::int32_t>(i);
+    installation.deleteRecords(all);
+    StoredPasswordList list;
+    fill(list, count);
+    for (StoredPassword& record : list) installation.addRecord(std::move(record));
 }
 
 double seconds(const std::function<void()>& work) {
@@ -79,17 +90,15 @@ int main() {
 
     const HWND host = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                       nullptr, GetModuleHandleW(nullptr), nullptr);
-    SavedSettings settings;
-    DataFiles files;
-    StoredPasswordsStore store(settings, files);
-    StoredPasswordsPage page(settings, store);
+    Installation store;
+    StoredPasswordsPage page(store);
     page.createModeless(host);
     SetWindowPos(page.hwnd(), nullptr, 0, 0, 800, 600, SWP_NOZORDER | SWP_SHOWWINDOW);
     const HWND list = GetDlgItem(page.hwnd(), IDC_STORED_LIST);
 
     std::vector<double> refreshTimes, deleteTimes, importTimes;
     for (int run = 0; run < kRuns; ++run) {
-        fill(store.records(), kRecords);
+        fill(store, kRecords);
         refreshTimes.push_back(seconds([&] {
             page.refresh();
             UpdateWindow(list);
@@ -118,7 +127,7 @@ int main() {
     // "site42" typed into the filter box one key at a time, then emptied with Esc; each key until the
     // list has painted its rows.
     std::vector<double> keystrokeTimes, sortTimes;
-    fill(store.records(), kRecords);
+    fill(store, kRecords);
     page.refresh();
     const HWND findBox = GetDlgItem(page.hwnd(), IDC_STORED_FIND);
     for (int run = 0; run < kRuns; ++run) {
@@ -158,10 +167,10 @@ int main() {
     ChooseFile chooser;
     chooser.path = file.wstring();
     setFileDialogResponder(&chooser);
-    ImportExportPage importPage(files, store);
+    ImportExportPage importPage(store);
     importPage.createModeless(host);
     for (int run = 0; run < kRuns; ++run) {
-        fill(store.records(), 0);
+        fill(store, 0);
         importTimes.push_back(seconds([&] {
             SendMessageW(importPage.hwnd(), WM_COMMAND, MAKEWPARAM(IDC_IMPEXP_IMPORT, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(importPage.hwnd(), IDC_IMPEXP_IMPORT)));

@@ -4,11 +4,6 @@
 
 #include "core/engine/GeneratorLimits.h"
 
-std::size_t CharacterSet::usableCount() const {
-    if (charCount <= 0) return 0;
-    return std::min<std::size_t>(static_cast<std::size_t>(charCount), codes.size());
-}
-
 std::vector<std::int32_t> sortedValidCodes(std::vector<std::int32_t> codes) {
     std::erase_if(codes, [](std::int32_t code) { return !isSetCharacterCode(code); });
     std::sort(codes.begin(), codes.end());
@@ -22,7 +17,6 @@ CharacterSet makeSet(const char* name, std::int32_t minCount, std::vector<std::i
     CharacterSet set;
     set.name = name;
     set.minCount = minCount;
-    set.charCount = static_cast<std::int32_t>(codes.size());
     set.selected = 1;
     set.codes = std::move(codes);
     return set;

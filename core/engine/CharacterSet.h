@@ -9,13 +9,11 @@
 struct CharacterSet {
     std::string name;
     std::int32_t minCount = 0;
-    std::int32_t charCount = 0;  // kept equal to codes.size() by every editor
-    std::uint8_t selected = 0;   // takes part in generation only when exactly 1
+    std::uint8_t selected = 0;  // takes part in generation only when exactly 1
+    // Their number is the set's count: settings.dat writes it, nothing keeps it beside them.
     std::vector<std::int32_t> codes;
 
     bool isSelected() const { return selected == 1; }
-    // The codes the generator reads: the first charCount entries, never more than exist.
-    std::size_t usableCount() const;
 
     bool operator==(const CharacterSet&) const = default;
 };

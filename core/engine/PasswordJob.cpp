@@ -72,7 +72,7 @@ class PasswordBuilder {
             // A negative minimum would let the other sets' minimums outgrow the password.
             const std::int32_t minCount = std::max(set.minCount, 0);
             minimumSum += minCount;
-            const auto usable = static_cast<std::ptrdiff_t>(set.usableCount());
+            const auto usable = static_cast<std::ptrdiff_t>(set.codes.size());
             pool.insert(pool.end(), set.codes.begin(), set.codes.begin() + usable);
             // A set without codes cannot supply its minimum; it is left out rather than read past its end.
             if (minCount > 0 && usable > 0)

@@ -19,7 +19,7 @@ bool quickGenerate(const std::vector<CharacterSet>& sets, std::int32_t passwordL
         if (!set.isSelected()) continue;
         if (set.minCount > 0) minimumSum += set.minCount;
         pool.insert(pool.end(), set.codes.begin(),
-                    set.codes.begin() + static_cast<std::ptrdiff_t>(set.usableCount()));
+                    set.codes.begin() + static_cast<std::ptrdiff_t>(set.codes.size()));
     }
     if (minimumSum > passwordLength) {
         prompt.report(Severity::warning, kQuickLengthTooShortMessage);
@@ -33,7 +33,7 @@ bool quickGenerate(const std::vector<CharacterSet>& sets, std::int32_t passwordL
 
     std::vector<std::int32_t> work;
     for (const CharacterSet& set : sets) {
-        const auto available = static_cast<std::int32_t>(set.usableCount());
+        const auto available = static_cast<std::int32_t>(set.codes.size());
         if (!set.isSelected() || set.minCount <= 0 || available == 0) continue;
         for (std::int32_t i = 0; i < set.minCount; ++i)
             work.push_back(set.codes[source.scaledModulo(available)]);

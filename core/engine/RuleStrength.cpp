@@ -195,7 +195,7 @@ class StrengthModel {
             anySelected = true;
             const std::int32_t minCount = std::max(set.minCount, 0);
             minimumSum += minCount;
-            const std::size_t usable = set.usableCount();
+            const std::size_t usable = set.codes.size();
             Draw draw;
             for (std::size_t i = 0; i < usable; ++i) {
                 draw.add(set.codes[i]);

@@ -44,7 +44,6 @@ void store(CharacterSet& set, EditedSet edited) {
     normalizeCodes(edited.codes);
     set.name = std::move(edited.name);
     set.minCount = kSetMinCountRange.clamp(edited.minCount);
-    set.charCount = static_cast<std::int32_t>(edited.codes.size());
     set.codes = std::move(edited.codes);
 }
 }  // namespace

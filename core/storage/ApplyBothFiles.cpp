@@ -206,7 +206,7 @@ bool writeStagingFiles(SavedSettings& settings, const StoredPasswordList& list,
     }
     if (files.forms) {
         const std::optional<FormsFileImage> image = formsFileImage(
-            list, settings, keys, keys.storageMode == kEncryptedStorage, prompt, *files.forms->fileSystem);
+            list, settings, keys, keys.format == ListFormat::Encrypted, prompt, *files.forms->fileSystem);
         if (image)
             result = writeFileAtomically(files.forms->staging, image->bytes, image->readBack,
                                          *files.forms->fileSystem);

@@ -31,7 +31,7 @@ enum class ApplyWrite {
 };
 
 // Writes settings.dat from `settings` into files.installFolder and, with `withList`, forms.dat from
-// `list` in the layout `keys.storageMode` names (encrypted with the key in `keys`, or plain). Without the
+// `list` in the layout `keys.format` names (encrypted with the key in `keys`, or plain). Without the
 // list (while the encrypted list is locked) only settings.dat is written, still through its staging file,
 // and only when it keeps the locked list's key material (else refused: nothing opens the list then).
 // Before the first replacement every file is asked whether it can be replaced: a refusal writes nothing. The

@@ -93,16 +93,16 @@ ImportLayout importLayoutForChoice(int choice) {
     return choice == 2 || choice == 5 ? ImportLayout::Headerless : ImportLayout::WithHeader;
 }
 
-bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt) {
-    if (lockState != 1) return false;
+bool refuseWhileLocked(LockState lockState, UserPrompt& prompt) {
+    if (lockState != LockState::Locked) return false;
     prompt.showMessageBox("ATTENTION!", "", kUnlockFirstMessage, kNoticeIcon);
     return true;
 }
 
-bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view rawPath,
+bool importStoredPasswordsFrom(StoredPasswordList& list, ListFormat format, std::string_view rawPath,
                                ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
                                FileSystemAccess& fileSystem) {
-    return importStoredPasswordsFromFile(list, storageMode, toPath(trimSpaces(rawPath)), layout, prompt,
+    return importStoredPasswordsFromFile(list, format, toPath(trimSpaces(rawPath)), layout, prompt,
                                          bytesAfterLastRecord, fileSystem);
 }
 
@@ -122,7 +122,7 @@ void restoreList(StoredPasswordList& list, std::size_t oldSize) {
 
 // What the list could not store is refused before anything changes: the records from `oldSize` on
 // go again. True when the list keeps them.
-bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_t storageMode,
+bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, ListFormat format,
                       const std::filesystem::path& path, UserPrompt& prompt, std::uint64_t limit) {
     std::string refusal;
     if (const ZeroByteField zero = findZeroByteField(list, oldSize); zero.field) {
@@ -130,8 +130,8 @@ bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_
                   " holds a zero byte in its " + zero.field +
                   ", which a stored password cannot hold. Nothing was imported.";
     } else {
-        const std::uint64_t size = storageMode == kEncryptedStorage ? encryptedStoredPasswordsSize(list)
-                                                                    : plainStoredPasswordsSize(list);
+        const std::uint64_t size = format == ListFormat::Encrypted ? encryptedStoredPasswordsSize(list)
+                                                                   : plainStoredPasswordsSize(list);
         if (size > limit) refusal = tooLargeText(size, limit, true) + " Nothing was imported.";
     }
     if (!refusal.empty()) {
@@ -142,16 +142,16 @@ bool keepOnlyWhatFits(StoredPasswordList& list, std::size_t oldSize, std::int32_
     return true;
 }
 
-bool appendRecordsOf(StoredPasswordList& list, std::int32_t storageMode, const std::filesystem::path& path,
+bool appendRecordsOf(StoredPasswordList& list, ListFormat format, const std::filesystem::path& path,
                      ImportLayout layout, UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
                      FileSystemAccess& fileSystem) {
     const std::size_t oldSize = list.size();
-    const ImportOptions options{storageMode, bytesAfterLastRecord, &fileSystem};
+    const ImportOptions options{format, bytesAfterLastRecord, &fileSystem};
     const bool loaded = layout == ImportLayout::Headerless
                             ? importVersion1StoredPasswords(list, path, prompt, options)
                             : importPlainStoredPasswords(list, path, prompt, options);
     if (!loaded) return false;
-    return keepOnlyWhatFits(list, oldSize, storageMode, path, prompt, fileSystem.storedPasswordsFileLimit());
+    return keepOnlyWhatFits(list, oldSize, format, path, prompt, fileSystem.storedPasswordsFileLimit());
 }
 
 template <typename Append>
@@ -176,16 +176,16 @@ bool importWithinMemory(StoredPasswordList& list, const std::filesystem::path& r
 
 }  // namespace
 
-bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+bool importStoredPasswordsFromFile(StoredPasswordList& list, ListFormat format,
                                    const std::filesystem::path& rawPath, ImportLayout layout,
                                    UserPrompt& prompt, std::size_t* bytesAfterLastRecord,
                                    FileSystemAccess& fileSystem) {
     return importWithinMemory(list, rawPath, prompt, [&](const std::filesystem::path& path) {
-        return appendRecordsOf(list, storageMode, path, layout, prompt, bytesAfterLastRecord, fileSystem);
+        return appendRecordsOf(list, format, path, layout, prompt, bytesAfterLastRecord, fileSystem);
     });
 }
 
-bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, ListFormat format,
                                       const std::filesystem::path& rawPath, UserPrompt& prompt,
                                       CsvImportSummary& summary, FileSystemAccess& fileSystem) {
     summary = {};
@@ -209,7 +209,7 @@ bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t sto
         const WipedString text(std::move(*bytes));
         const std::size_t oldSize = list.size();
         if (!appendCsvStoredPasswords(list, text.text, path, prompt, summary)) return false;
-        if (keepOnlyWhatFits(list, oldSize, storageMode, path, prompt, fileSystem.storedPasswordsFileLimit()))
+        if (keepOnlyWhatFits(list, oldSize, format, path, prompt, fileSystem.storedPasswordsFileLimit()))
             return true;
         summary = {};
         return false;

@@ -8,6 +8,7 @@
 #include "core/UserPrompt.h"
 #include "core/storage/CsvFile.h"
 #include "core/storage/DataFiles.h"
+#include "core/storage/ListState.h"
 
 inline constexpr const char* kUnlockFirstMessage = "You need to unlock 'Stored Passwords'";
 inline constexpr const char* kEmptyImportPathMessage = "File path for import is empty. Please try again.";
@@ -43,20 +44,20 @@ enum class ImportLayout { WithHeader, Headerless };
 ImportLayout importLayoutForChoice(int choice);
 
 // Shows "You need to unlock 'Stored Passwords'" and returns true while the list is locked.
-bool refuseWhileLocked(std::int32_t lockState, UserPrompt& prompt);
+bool refuseWhileLocked(LockState lockState, UserPrompt& prompt);
 
 // Appends the records of the file at `path` (spaces at both ends removed) to `list`. On success the
 // count is the old count plus the file's; on failure the list is as it was. A list that forms.dat in
-// `storageMode`'s layout could not hold is refused; so is an import whose records and the save of
+// `format`'s layout could not hold is refused; so is an import whose records and the save of
 // the grown list would not fit in memory, before anything is built, and one that runs out of memory
 // all the same ("Not enough memory to import FILE."). `bytesAfterLastRecord`, when given, gets the
 // number of the file's bytes after its last record. True on success.
-bool importStoredPasswordsFrom(StoredPasswordList& list, std::int32_t storageMode, std::string_view path,
+bool importStoredPasswordsFrom(StoredPasswordList& list, ListFormat format, std::string_view path,
                                ImportLayout layout, UserPrompt& prompt,
                                std::size_t* bytesAfterLastRecord = nullptr,
                                FileSystemAccess& fileSystem = realFileSystem());
 // The same for a path as the system's file dialogs give it (any characters, not only the ANSI ones).
-bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+bool importStoredPasswordsFromFile(StoredPasswordList& list, ListFormat format,
                                    const std::filesystem::path& path, ImportLayout layout, UserPrompt& prompt,
                                    std::size_t* bytesAfterLastRecord = nullptr,
                                    FileSystemAccess& fileSystem = realFileSystem());
@@ -65,7 +66,7 @@ bool importStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storag
 // appendCsvStoredPasswords does, with the import's bounds: a file over the size limit, or a list
 // forms.dat could not hold after it, is refused and the list is as it was; so is an import that
 // runs out of memory. `summary` says what became of the rows. True when records were appended.
-bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, std::int32_t storageMode,
+bool importCsvStoredPasswordsFromFile(StoredPasswordList& list, ListFormat format,
                                       const std::filesystem::path& path, UserPrompt& prompt,
                                       CsvImportSummary& summary,
                                       FileSystemAccess& fileSystem = realFileSystem());

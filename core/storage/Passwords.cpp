@@ -73,7 +73,7 @@ void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std
     settings.ivSeed = static_cast<std::int32_t>(source.scaled(32768));
     deriveKeys(settings, keys, digest.text);
     keys.strongKey.reset();
-    keys.storageMode = kEncryptedStorage;
+    keys.format = ListFormat::Encrypted;
 }
 
 void establishEncryption(SavedSettings& settings, StoredPasswordsKeys& keys, std::string_view password) {

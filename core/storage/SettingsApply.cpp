@@ -38,8 +38,7 @@ bool newEncryptionPassword(const SavedSettings& settings, const SettingsPageValu
 // Whether the list has the strong key once `values` are applied.
 bool strongListAfter(const SavedSettings& settings, const SettingsPageValues& values) {
     if (!values.encrypt) return false;
-    if (!settings.encryptStoredPasswords || newEncryptionPassword(settings, values))
-        return values.strongKey != 0;
+    if (!settings.encryptStoredPasswords || newEncryptionPassword(settings, values)) return values.strongKey;
     return usesStrongKey(settings);
 }
 }  // namespace
@@ -50,14 +49,14 @@ std::string passwordStandIn(std::string_view stored) {
 
 SettingsPageValues storedPageValues(const SavedSettings& settings) {
     SettingsPageValues values;
-    values.startWithWindows = settings.startWithWindows ? 1 : 0;
-    values.protect = settings.protectWithPassword ? 1 : 0;
-    values.encrypt = settings.encryptStoredPasswords ? 1 : 0;
+    values.startWithWindows = settings.startWithWindows;
+    values.protect = settings.protectWithPassword;
+    values.encrypt = settings.encryptStoredPasswords;
     values.protectPassword = values.protectConfirmation = accessStandIn(settings);
     values.encryptPassword = values.encryptConfirmation = encryptionStandIn(settings);
     // A new password gets the strong key unless the user unticks it; the compatible list, until its
     // password changes, shows what it is.
-    values.strongKey = settings.encryptStoredPasswords && !usesStrongKey(settings) ? 0 : 1;
+    values.strongKey = !settings.encryptStoredPasswords || usesStrongKey(settings);
     return values;
 }
 
@@ -84,7 +83,7 @@ bool wantsLongerEncryptionPassword(const SettingsPageValues& values) {
 
 bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Preferences& preferences,
                      SettingsPageValues& values, IndexSource& source) {
-    settings.startWithWindows = values.startWithWindows != 0;
+    settings.startWithWindows = values.startWithWindows;
     // A box typed into and put back to its stand-in holds no new password.
     values.protectPasswordChanged = newAccessPassword(settings, values);
     values.encryptPasswordChanged = newEncryptionPassword(settings, values);
@@ -107,9 +106,9 @@ bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Prefere
         settings.keySalt.clear();
         settings.ivSalt.clear();
         keys.wipe();
-        keys.storageMode = kPlainStorage;
+        keys.format = ListFormat::Plain;
     }
-    settings.encryptStoredPasswords = values.encrypt != 0;
+    settings.encryptStoredPasswords = values.encrypt;
     if (!values.encrypt) settings.encryptionVerifier.clear();
 
     // The access password follows the list's key (an apply that would move it without the password
@@ -124,7 +123,7 @@ bool applyPageValues(SavedSettings& settings, StoredPasswordsKeys& keys, Prefere
         }
         values.protectPasswordChanged = false;
     }
-    settings.protectWithPassword = values.protect != 0;
+    settings.protectWithPassword = values.protect;
     if (!values.protect) {
         settings.accessPasswordHash.clear();
         preferences.removeValue(kAccessPasswordKey);

@@ -13,9 +13,9 @@
 // What the Settings page holds until Apply: its three ticks, its four password boxes and whether
 // the user typed a new password since the last reset or apply.
 struct SettingsPageValues {
-    std::int32_t startWithWindows = 0;
-    std::int32_t protect = 0;
-    std::int32_t encrypt = 0;
+    bool startWithWindows = false;
+    bool protect = false;
+    bool encrypt = false;
     std::string protectPassword;
     std::string protectConfirmation;
     std::string encryptPassword;
@@ -23,7 +23,7 @@ struct SettingsPageValues {
     bool protectPasswordChanged = false;
     bool encryptPasswordChanged = false;
     // A new encryption password gets the strong key (Argon2id and AES-256-GCM), else the compatible one.
-    std::int32_t strongKey = 0;
+    bool strongKey = false;
 };
 
 inline constexpr const char* kProtectPasswordEmptyMessage =

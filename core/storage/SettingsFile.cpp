@@ -27,9 +27,9 @@ constexpr IntRange kAnyValue{std::numeric_limits<std::int32_t>::min(),
 //              always taken any other byte as off)
 //   text       a counted string (empty by default)
 //   sets       the set count and the character set records
-// Options are written as 1 or 0.
-template <class Fields>
-void visitLayout(Fields& f, SavedSettings& s) {
+// Options are written as 1 or 0. The writer walks a const SavedSettings, the others a mutable one.
+template <class Fields, class Settings>
+void visitLayout(Fields& f, Settings& s) {
     f.int32(s.windowLeft, 20);
     f.int32(s.windowTop, 20);
     f.int32(s.windowWidth, 600);
@@ -47,9 +47,9 @@ void visitLayout(Fields& f, SavedSettings& s) {
     f.int32(s.fillSubmitHotKey, 0);
     f.int32(s.reservedInt2, 1000);
     f.int32(s.reservedInt3, 9);
-    for (std::uint8_t& flag : s.reservedFlags3) f.byte(flag, 1);
+    for (auto& flag : s.reservedFlags3) f.byte(flag, 1);
     f.int32(s.passwordLength, 12, kPasswordLengthRange);
-    for (std::uint8_t& flag : s.reservedFlags4) f.byte(flag, 1);
+    for (auto& flag : s.reservedFlags4) f.byte(flag, 1);
     f.int32(s.reservedInt4, 0);
     f.flag(s.encryptStoredPasswords, false);
     f.text(s.verifierSalt);
@@ -90,15 +90,13 @@ class WrittenFields {
     void flag(bool value, bool) { w_.u8(value ? 1 : 0); }
     void flagOfOne(bool value, bool) { w_.u8(value ? 1 : 0); }
     void text(const std::string& value) { w_.string(value); }
-    // The count written is the number of records that follow, so the file always reads back; each
-    // set's charCount is refreshed from its codes first.
-    void sets(std::vector<CharacterSet>& sets) {
+    // The counts written are those of the records and codes that follow, so the file always reads back.
+    void sets(const std::vector<CharacterSet>& sets) {
         w_.int32(static_cast<std::int32_t>(sets.size()));
-        for (CharacterSet& set : sets) {
-            set.charCount = static_cast<std::int32_t>(set.codes.size());
+        for (const CharacterSet& set : sets) {
             w_.string(set.name);
             w_.int32(set.minCount);
-            w_.int32(set.charCount);
+            w_.int32(static_cast<std::int32_t>(set.codes.size()));
             w_.u8(set.selected);
             for (std::int32_t code : set.codes) w_.int32(code);
         }
@@ -146,7 +144,6 @@ class ReadFields {
             set.codes.reserve(static_cast<std::size_t>(charCount));
             for (std::int32_t c = 0; c < charCount; ++c) set.codes.push_back(r_.int32());
             set.codes = sortedValidCodes(std::move(set.codes));
-            set.charCount = static_cast<std::int32_t>(set.codes.size());
             sets.push_back(std::move(set));
         }
     }
@@ -172,7 +169,7 @@ std::filesystem::path settingsFilePath(const DataFiles& files) {
     return files.installFolder / "settings.dat";
 }
 
-std::string serializeSettings(SavedSettings& s) {
+std::string serializeSettings(const SavedSettings& s) {
     WrittenFields fields;
     fields.writer().raw(kSettingsHeader);
     fields.writer().u8(0);
@@ -220,7 +217,7 @@ bool loadSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt)
     return true;
 }
 
-bool saveSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
+bool saveSettings(const SavedSettings& settings, DataFiles& files, UserPrompt& prompt) {
     const std::filesystem::path path = settingsFilePath(files);
     if (files.settingsFileUnread) {
         if (const FileResult kept = keepAsideBeforeReplacing(path, *files.fileSystem); !kept.ok) {

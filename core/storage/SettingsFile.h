@@ -26,10 +26,10 @@ bool loadSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt)
 
 // Writes files.installFolder/settings.dat from `settings` (atomically; a file that could not be read is
 // first kept aside as settings.dat.bak-...). Clears settingsFileMissing on success.
-bool saveSettings(SavedSettings& settings, DataFiles& files, UserPrompt& prompt);
+bool saveSettings(const SavedSettings& settings, DataFiles& files, UserPrompt& prompt);
 
-// The file's bytes for `settings`; refreshes every set's charCount from its codes first.
-std::string serializeSettings(SavedSettings& settings);
+// The file's bytes for `settings`, which stay as they are.
+std::string serializeSettings(const SavedSettings& settings);
 
 enum class SettingsParse { Ok, WrongHeader, Damaged };
 // Reads the file's bytes into `settings`, which is changed only when the whole layout was read;

@@ -123,15 +123,15 @@ PlainWalk walkPlainRecords(BinaryReader& r, std::size_t count) {
 
 // The memory an import asks for beyond what is in use, at its peak: the list's new storage (reserved
 // whole, beside the old one while the kept records move into it) and the new fields; then the save
-// of the grown list in `storageMode`'s layout, which holds the file's bytes and reads them back
+// of the grown list in `format`'s layout, which holds the file's bytes and reads them back
 // (each string grown as it is read, up to three times its size while it grows). An encrypted save
 // also holds the text it encrypts and checks the file by decrypting it into a second list.
 std::uint64_t importMemoryFor(const StoredPasswordList& list, std::uint64_t records, std::uint64_t heapBytes,
-                              std::uint64_t recordBytes, std::int32_t storageMode) {
+                              std::uint64_t recordBytes, ListFormat format) {
     const std::uint64_t objects = (list.size() + records) * sizeof(StoredPassword);
     const std::uint64_t grown = objects + list.size() * sizeof(StoredPassword) + heapBytes;
     const std::uint64_t fileBytes = plainStoredPasswordsSize(list) + recordBytes;
-    if (storageMode != kEncryptedStorage) return grown + 4 * fileBytes;
+    if (format != ListFormat::Encrypted) return grown + 4 * fileBytes;
     return grown + 5 * fileBytes + 3 * objects + listHeapBytes(list) + heapBytes;
 }
 
@@ -174,8 +174,8 @@ Take takeRecords(StoredPasswordList& list, std::string_view bytes, const std::fi
     }
     const std::size_t kept = list.size();
     if (import) {
-        const std::uint64_t needed = importMemoryFor(list, records, walk.heapBytes,
-                                                     r.remaining() - walk.extraBytes, import->storageMode);
+        const std::uint64_t needed =
+            importMemoryFor(list, records, walk.heapBytes, r.remaining() - walk.extraBytes, import->format);
         if (const std::uint64_t available = fileSystem.availableMemory(); needed > available) {
             reportError(prompt, notEnoughMemoryToImportText(path) + " Its " + std::to_string(records) +
                                     " records need about " + megabytes(needed) + ", more than the " +
@@ -295,16 +295,25 @@ bool importVersion1StoredPasswords(StoredPasswordList& list, const std::filesyst
 
 bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
                                   const StoredPasswordsKeys& keys, UserPrompt& prompt) {
-    std::string bytes;
-    switch (readStoredPasswordsFile(encryptedFormsPath(files), prompt, bytes, *files.fileSystem)) {
-        case FileRead::absent:
-            return false;
-        case FileRead::unreadable:
-            files.formsFileUnread = files.dataFileUnreadable = true;
-            return false;
-        case FileRead::read:
-            break;
+    FileResult result;
+    FileSystemAccess& fileSystem = *files.fileSystem;
+    const auto bytes =
+        readWholeFile(encryptedFormsPath(files), result,
+                      static_cast<std::size_t>(fileSystem.storedPasswordsFileLimit()), fileSystem);
+    return loadEncryptedStoredPasswords(list, settings, files, keys, bytes, std::move(result), prompt);
+}
+
+bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
+                                  const StoredPasswordsKeys& keys, const std::optional<std::string>& read,
+                                  FileResult result, UserPrompt& prompt) {
+    if (!read) {
+        noticeReplacementBeside(encryptedFormsPath(files), result);
+        if (result.absent) return false;
+        reportError(prompt, fileFailureText(result));
+        files.formsFileUnread = files.dataFileUnreadable = true;
+        return false;
     }
+    const std::string& bytes = *read;
     if (files.settingsFileMissing) {
         files.formsFileUnread = true;
         return false;

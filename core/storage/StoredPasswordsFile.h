@@ -16,11 +16,11 @@
 #include "core/storage/StoredPasswordRecords.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
-// What an import is told besides its file: the layout forms.dat is saved in after it (kPlainStorage
-// or kEncryptedStorage), since that save needs memory too, and where to put the number of bytes
+// What an import is told besides its file: the layout forms.dat is saved in after it (ListFormat::Plain
+// or ListFormat::Encrypted), since that save needs memory too, and where to put the number of bytes
 // after the file's last record.
 struct ImportOptions {
-    std::int32_t storageMode = kPlainStorage;
+    ListFormat format = ListFormat::Plain;
     std::size_t* bytesAfterLastRecord = nullptr;
     FileSystemAccess* fileSystem = &realFileSystem();
 };
@@ -39,6 +39,10 @@ std::string notEnoughMemoryToImportText(const std::filesystem::path& path);
 // `settings` tells which encrypted format forms.dat is in.
 bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
                                   const StoredPasswordsKeys& keys, UserPrompt& prompt);
+// The same with forms.dat read already: its bytes, or without them the read's failure in `result`.
+bool loadEncryptedStoredPasswords(StoredPasswordList& list, const SavedSettings& settings, DataFiles& files,
+                                  const StoredPasswordsKeys& keys, const std::optional<std::string>& bytes,
+                                  FileResult result, UserPrompt& prompt);
 
 // Saves write the whole list through the one write path and check the new file with the reader
 // (for the encrypted list: decrypted with the key in hand and parsed) before it replaces anything;

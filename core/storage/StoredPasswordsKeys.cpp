@@ -4,13 +4,13 @@
 #include <cstring>
 
 StoredPasswordsKeys::StoredPasswordsKeys(const StoredPasswordsKeys& other)
-    : storageMode(other.storageMode), strongKey(other.strongKey), setupParameters(other.setupParameters) {
+    : format(other.format), strongKey(other.strongKey), setupParameters(other.setupParameters) {
     setCompatible(other.compatibleKey(), other.compatibleIv());
 }
 
 StoredPasswordsKeys& StoredPasswordsKeys::operator=(const StoredPasswordsKeys& other) {
     if (this == &other) return *this;
-    storageMode = other.storageMode;
+    format = other.format;
     strongKey = other.strongKey;
     setupParameters = other.setupParameters;
     setCompatible(other.compatibleKey(), other.compatibleIv());

@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "core/platform/LockedMemory.h"
+#include "core/storage/ListState.h"
 #include "core/storage/StrongKey.h"
-
-inline constexpr std::int32_t kEncryptedStorage = 1;
-inline constexpr std::int32_t kPlainStorage = -1;
 
 // The stored passwords' key material while it is known, and the layout forms.dat is written in.
 // The compatible format's key and vector (hex text) live in memory the system is asked not to page
@@ -25,7 +23,7 @@ class StoredPasswordsKeys {
     StoredPasswordsKeys(const StoredPasswordsKeys& other);
     StoredPasswordsKeys& operator=(const StoredPasswordsKeys& other);
 
-    std::int32_t storageMode = kPlainStorage;    // kEncryptedStorage: forms.dat is written encrypted
+    ListFormat format = ListFormat::Plain;
     std::shared_ptr<const StrongKey> strongKey;  // the strong format's key while known
     // The Argon2id parameters a new strong key, and an access record set with it, are given: those
     // measured on this machine unless set (tests set the floor, where more would only cost time).

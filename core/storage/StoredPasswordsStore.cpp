@@ -7,9 +7,9 @@
 #include "core/storage/StoredPasswordsFile.h"
 
 bool StoredPasswordsStore::start(UserPrompt& prompt) {
-    keys_.storageMode = settings_.encryptStoredPasswords ? kEncryptedStorage : kPlainStorage;
-    lockState_ = settings_.encryptStoredPasswords ? kLocked : kUnlocked;
-    if (lockState_ == kLocked) return false;
+    keys_.format = settings_.encryptStoredPasswords ? ListFormat::Encrypted : ListFormat::Plain;
+    lockState_ = settings_.encryptStoredPasswords ? LockState::Locked : LockState::Unlocked;
+    if (isLocked()) return false;
     return loadPlainStoredPasswords(records_, files_, prompt);
 }
 
@@ -32,17 +32,16 @@ bool StoredPasswordsStore::saveAll(UserPrompt& prompt) {
     if (!finishInterruptedApply(files_.installFolder, prompt)) return false;
     const bool settingsSaved = saveSettings(settings_, files_, prompt);
     // The plain layout needs no key material, so the list is written whatever became of settings.dat.
-    if (keys_.storageMode == kPlainStorage)
+    if (keys_.format == ListFormat::Plain)
         return savePlainStoredPasswords(records_, files_, files_.formsFilePath, prompt) && settingsSaved;
-    if (lockState_ == kLocked) return settingsSaved;
+    if (isLocked()) return settingsSaved;
     // A list encrypted with key material that settings.dat does not hold could never be opened.
     if (!settingsSaved && !keyMaterialOnDiskMatches(settings_, files_)) return false;
     return saveEncryptedStoredPasswords(records_, settings_, files_, keys_, prompt) && settingsSaved;
 }
 
 ApplyWrite StoredPasswordsStore::saveAllTogether(UserPrompt& prompt, const Preferences* preferences) {
-    return writeSettingsAndList(settings_, files_, records_, keys_, lockState_ != kLocked, prompt,
-                                preferences);
+    return writeSettingsAndList(settings_, files_, records_, keys_, !isLocked(), prompt, preferences);
 }
 
 StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt) {
@@ -58,7 +57,7 @@ StoredPasswordsStore::LockOutcome StoredPasswordsStore::lock(UserPrompt& prompt)
     clearList();
     // The key is derived again at the next unlock; until then it has no use in memory.
     keys_.wipe();
-    lockState_ = kLocked;
+    lockState_ = LockState::Locked;
     return LockOutcome::Locked;
 }
 
@@ -69,7 +68,20 @@ void StoredPasswordsStore::unlockLoaded(UserPrompt& prompt) {
     // A forms.dat that is there but could not be read (it has been said why) stays locked: an
     // empty list in its place would be saved over it.
     if (files_.dataFileUnreadable) return;
-    lockState_ = kUnlocked;
+    lockState_ = LockState::Unlocked;
+}
+
+void StoredPasswordsStore::unlockRead(const std::optional<std::string>& bytes, FileResult result,
+                                      std::vector<StoredPassword>* opened, UserPrompt& prompt) {
+    clearList();
+    files_.dataFileUnreadable = false;
+    if (opened && !files_.settingsFileMissing) {
+        records_ = std::move(*opened);
+    } else {
+        loadEncryptedStoredPasswords(records_, settings_, files_, keys_, bytes, std::move(result), prompt);
+    }
+    if (files_.dataFileUnreadable) return;
+    lockState_ = LockState::Unlocked;
 }
 
 StoredPasswordsStore::~StoredPasswordsStore() {

@@ -1,20 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/SavedSettings.h"
 #include "core/StoredPassword.h"
 #include "core/UserPrompt.h"
 #include "core/storage/ApplyBothFiles.h"
 #include "core/storage/DataFiles.h"
+#include "core/storage/FileIO.h"
+#include "core/storage/ListState.h"
 #include "core/storage/StoredPasswordsKeys.h"
 
 // True when the settings.dat in `files.installFolder` holds the encryption option and the salts,
 // seeds and verifier that `settings` holds in memory, so a list encrypted now opens with that file.
 bool keyMaterialOnDiskMatches(const SavedSettings& settings, const DataFiles& files);
-
-inline constexpr std::int32_t kLocked = 1;
-inline constexpr std::int32_t kUnlocked = -1;
 
 inline constexpr const char* kLockNeedsEncryptionMessage =
     "To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!";
@@ -36,8 +38,8 @@ class StoredPasswordsStore {
     StoredPasswordList& records() { return records_; }
     const StoredPasswordList& records() const { return records_; }
 
-    std::int32_t lockState() const { return lockState_; }
-    bool isLocked() const { return lockState_ == kLocked; }
+    LockState lockState() const { return lockState_; }
+    bool isLocked() const { return lockState_ == LockState::Locked; }
     StoredPasswordsKeys& keys() { return keys_; }
     const StoredPasswordsKeys& keys() const { return keys_; }
 
@@ -64,6 +66,10 @@ class StoredPasswordsStore {
     // memory): loads the encrypted list. A forms.dat that is there but cannot be read keeps the
     // list locked.
     void unlockLoaded(UserPrompt& prompt);
+    // The same with forms.dat read already (its bytes, or the failure in `result`), and with the
+    // records a strong key opened them into, when it did: nothing is read or decrypted again.
+    void unlockRead(const std::optional<std::string>& bytes, FileResult result,
+                    std::vector<StoredPassword>* opened, UserPrompt& prompt);
 
   private:
     void clearList();
@@ -72,5 +78,5 @@ class StoredPasswordsStore {
     DataFiles& files_;
     StoredPasswordList records_;
     StoredPasswordsKeys keys_;
-    std::int32_t lockState_ = kUnlocked;
+    LockState lockState_ = LockState::Unlocked;
 };

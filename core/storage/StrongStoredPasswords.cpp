@@ -28,7 +28,7 @@ bool establishStrongEncryption(SavedSettings& settings, StoredPasswordsKeys& key
     settings.ivSalt.clear();
     settings.encryptionVerifier.clear();
     keys.clearCompatible();
-    keys.storageMode = kEncryptedStorage;
+    keys.format = ListFormat::Encrypted;
     return keys.strongKey != nullptr;
 }
 

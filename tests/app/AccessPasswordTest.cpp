@@ -129,7 +129,7 @@ TEST(PasswordDialog, SaysWhichPasswordItAsksForAndEscOrTheCloseBoxCancelIt) {
                 caption = windowText(d);
                 answer(d, how);
             });
-            PasswordPrompt dialog(program.settings(), program.files(), keys, appPreferences(), c.purpose);
+            PasswordPrompt dialog(program.installation, c.purpose);
             EXPECT_EQ(dialog.showModal(nullptr), how == Answer::Right ? IDOK : IDCANCEL);
             EXPECT_EQ(open.timesSeen, 1);
             EXPECT_EQ(shown, c.label);

@@ -98,7 +98,7 @@ std::size_t timesAsked(const ProgramWindow& program) {
 TEST(Exit, AFailedSaveAsksAndNoKeepsTheProgramWithEverythingInMemory) {
     ProgramWindow program;
     MainWindow& window = program.start();
-    program.storedRecords().insert(program.storedRecords().end(), {{"added in this session", "pw", ""}});
+    program.installation.addRecord({"added in this session", "pw", ""});
     std::filesystem::create_directory(program.folder / "settings.dat");  // cannot be replaced by a file
 
     program.boxes.answers = {false};
@@ -135,8 +135,8 @@ TEST(Exit, AnEncryptedListIsSavedWhileItsKeyMaterialOnDiskIsUnchanged) {
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
-    ASSERT_FALSE(window.store().isLocked());
-    program.storedRecords().insert(program.storedRecords().end(), {{"bob", "pw2", ""}});
+    ASSERT_FALSE(window.installation().isLocked());
+    program.installation.addRecord({"bob", "pw2", ""});
     // settings.dat still holds the key material, but cannot be replaced while another program
     // holds it open without letting it go.
     HANDLE held = CreateFileW((program.folder / "settings.dat").wstring().c_str(), GENERIC_READ,

@@ -41,7 +41,7 @@ struct ImportExportProgram : ProgramWindow {
     ScriptedFiles files;
     explicit ImportExportProgram(int records = 0) {
         start();
-        addRecords(storedRecords(), records);
+        addRecords(*this, records);
         window->pages().storedPasswordsPage().refresh();
         page = window->pages().importExportPage().hwnd();
     }
@@ -54,7 +54,7 @@ struct ImportExportProgram : ProgramWindow {
         clickButton(page, IDC_IMPEXP_EXPORT);
     }
     void reset(int records) {
-        resetRecords(storedRecords(), records);
+        resetRecords(*this, records);
         boxes.boxes.clear();
     }
     std::wstring path(const std::string& name) const { return (folder / name).wstring(); }
@@ -214,7 +214,7 @@ TEST(ImportExportPage, ExportWhileEncryptedIsPlainAndImportsBack) {
     });
     program.start();
     unlock(program);
-    ASSERT_FALSE(program.window->store().isLocked());
+    ASSERT_FALSE(program.window->installation().isLocked());
 
     ScriptedFiles files;
     const HWND page = program.window->pages().importExportPage().hwnd();
@@ -323,7 +323,7 @@ void chooseInFileDialog(HWND dialog, int position, const std::wstring& path) {
 TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTheReader) {
     ProgramWindow program;
     program.start();
-    addRecords(program.storedRecords(), 1);
+    addRecords(program, 1);
     writeExportFile(program.folder / "old.dat", 2, true);
     std::vector<std::wstring> shown;
     WhenDialogOpens open(L"Open", [&](HWND dialog) {
@@ -345,7 +345,7 @@ TEST(ImportExportPage, TheSystemOpenDialogShowsTheChoicesAndItsPositionSelectsTh
 TEST(ImportExportPage, TheSystemSaveDialogAddsTheDefaultExtension) {
     ProgramWindow program;
     program.start();
-    addRecords(program.storedRecords(), 2);
+    addRecords(program, 2);
     std::vector<std::wstring> shown;
     WhenDialogOpens save(L"Save As", [&](HWND dialog) {
         shown = comboTexts(GetDlgItem(dialog, kFileTypeCombo));
@@ -445,7 +445,7 @@ class SaveDialogScript {
 TEST(ImportExportPage, TheSystemSaveDialogAsksBeforeItReplacesAnExistingFile) {
     ProgramWindow program;
     program.start();
-    addRecords(program.storedRecords(), 2);
+    addRecords(program, 2);
     const std::filesystem::path target = program.folder / "letter.dat";
     std::ofstream(target, std::ios::binary) << "the user's own file";
     SaveDialogScript script(target.wstring());
@@ -524,8 +524,8 @@ TEST(ImportExportPage, CsvRowsItCannotTakeAreSkippedOnlyOnYes) {
 
 TEST(ImportExportPage, ExportToACsvNameWritesTheChromeLayoutThatImportsBack) {
     ImportExportProgram program;
-    program.storedRecords() = {{"alice", "pa,ss\"word", "https://www.example.com/login"},
-                               {"jos\xE9", "two\r\nlines", "http://b.example/"}};
+    program.setStoredRecords({{"alice", "pa,ss\"word", "https://www.example.com/login"},
+                              {"jos\xE9", "two\r\nlines", "http://b.example/"}});
     program.window->pages().storedPasswordsPage().refresh();
     program.exportFile(program.path("out.csv"));
     EXPECT_TRUE(program.boxes.boxes.empty());
@@ -540,7 +540,7 @@ TEST(ImportExportPage, ExportToACsvNameWritesTheChromeLayoutThatImportsBack) {
               L"Exported 2 stored passwords to out.csv.");
 
     const StoredPasswordList exported = program.storedRecords();
-    program.storedRecords().clear();
+    program.setStoredRecords({});
     program.importFile(program.path("out.csv"), 1);
     EXPECT_EQ(program.storedRecords(), exported);
     EXPECT_NE(

@@ -119,12 +119,12 @@ TEST(KeyboardShortcuts, CtrlSSavesF1OpensHelpAndCtrlLUnlocks) {
                window.navigationPanel().navigationMode() == NavigationPanel::kModeHelp;
     })) << "F1 opens Help";
 
-    ASSERT_TRUE(window.store().isLocked());
+    ASSERT_TRUE(window.installation().isLocked());
     WhenDialogOpens answer(L"Enter password",
                            [](HWND dialog) { answerDialog(dialog, 1055, L"open sesame", IDOK); });
-    EXPECT_TRUE(keys.type("ctrl+l", [&] { return !window.store().isLocked(); })) << "Ctrl+L unlocks";
+    EXPECT_TRUE(keys.type("ctrl+l", [&] { return !window.installation().isLocked(); })) << "Ctrl+L unlocks";
     EXPECT_EQ(answer.timesSeen, 1);
-    EXPECT_TRUE(keys.type("ctrl+l", [&] { return window.store().isLocked(); })) << "and locks again";
+    EXPECT_TRUE(keys.type("ctrl+l", [&] { return window.installation().isLocked(); })) << "and locks again";
 }
 
 TEST(KeyboardShortcuts, TheToolbarsTipsNameTheKeys) {

@@ -32,7 +32,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     ProgramWindow program;
     prepareEncrypted(program);
     MainWindow& window = program.start();
-    EXPECT_TRUE(window.store().isLocked());
+    EXPECT_TRUE(window.installation().isLocked());
     EXPECT_EQ(static_cast<std::int32_t>(program.storedRecords().size()), 0);
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
 
@@ -49,7 +49,7 @@ TEST(Lock, AnEncryptedListStartsLockedAndUnlocksWithItsPassword) {
     program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     EXPECT_EQ(afterWrongAnswer, L"") << "a wrong password is cleared";
-    EXPECT_FALSE(window.store().isLocked());
+    EXPECT_FALSE(window.installation().isLocked());
     EXPECT_EQ(nameLogins(program.storedRecords()), (std::vector<std::string>{"alice", "bob"}));
     EXPECT_EQ(window.toolbar().buttonText(3), L"Lock");
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_TOOLS));
@@ -67,11 +67,11 @@ TEST(Lock, LockingSavesEncryptedAndEmptiesTheList) {
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
-    ASSERT_FALSE(window.store().isLocked());
-    program.storedRecords().insert(program.storedRecords().end(), {{"carol", "pw3", ""}});
+    ASSERT_FALSE(window.installation().isLocked());
+    program.installation.addRecord({"carol", "pw3", ""});
 
     program.command(64);  // Lock/Unlock from the tray menu
-    EXPECT_TRUE(window.store().isLocked());
+    EXPECT_TRUE(window.installation().isLocked());
     EXPECT_TRUE(program.storedRecords().empty());
     EXPECT_EQ(window.toolbar().buttonText(3), L"Unlock");
     const std::string forms = program.folder.read("forms.dat");
@@ -95,7 +95,7 @@ TEST(Lock, ACancelledUnlockLeavesTheListLocked) {
     WhenDialogOpens cancel(L"Enter password", [](HWND d) { PostMessageW(d, WM_COMMAND, IDCANCEL, 0); });
     program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(cancel.timesSeen, 1);
-    EXPECT_TRUE(window.store().isLocked());
+    EXPECT_TRUE(window.installation().isLocked());
     EXPECT_TRUE(window.toolbar().isPressed(IDM_TOOLBAR_LOCK));
     EXPECT_FALSE(PasswordPrompt::passwordDialogOpen());
 }
@@ -108,29 +108,26 @@ TEST(Lock, LockIsRefusedWithoutEncryptionOrRecords) {
               std::vector<std::wstring>{
                   L"To lock 'Stored Passwords', you need to turn on 'Stored Passwords Encryption' option!"});
     EXPECT_EQ(program.boxes.boxes[0].caption, L"Quillbrook Tokenwerk");
-    EXPECT_FALSE(window.store().isLocked());
+    EXPECT_FALSE(window.installation().isLocked());
 
     program.settings().encryptStoredPasswords = true;
     program.command(IDM_TOOLBAR_LOCK);
     EXPECT_EQ(program.boxes.texts().back(), L"'Stored Passwords' list is empty");
-    EXPECT_FALSE(window.store().isLocked());
+    EXPECT_FALSE(window.installation().isLocked());
 }
 
 TEST(PasswordDialog, EmptyInputIsRefusedAndOnlyOneDialogOpensAtATime) {
     ProgramWindow program;
     program.settings().protectWithPassword = true;
     setAccessPassword(program.settings(), "door");
-    StoredPasswordsKeys keys;
     INT_PTR nested = -1;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // nothing typed
-        PasswordPrompt second(program.settings(), program.files(), keys, appPreferences(),
-                              PasswordPrompt::kAccessPassword);
+        PasswordPrompt second(program.installation, PasswordPrompt::kAccessPassword);
         nested = second.showModal(nullptr);
         answerDialog(dialog, kPasswordEdit, L"door", IDOK);
     });
-    PasswordPrompt dialog(program.settings(), program.files(), keys, appPreferences(),
-                          PasswordPrompt::kAccessPassword);
+    PasswordPrompt dialog(program.installation, PasswordPrompt::kAccessPassword);
     EXPECT_EQ(dialog.showModal(nullptr), IDOK);
     EXPECT_EQ(nested, IDCANCEL);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Please enter password."});

@@ -147,7 +147,7 @@ TEST(Presets, AFileLargerThanTheProgramWritesIsKeptAsideAndTheProgramStarts) {
     program.prepare([](SavedSettings&) {});
     const std::string huge = "version = 1\n[preset]\nname = Lost\n" + std::string(std::size_t{65} << 20, ';');
     program.folder.write("preferences.ini", huge);
-    program.window = std::make_unique<MainWindow>(program.settings(), program.files(), appPreferences());
+    program.window = std::make_unique<MainWindow>(program.installation);
     program.window->createWindow();
     ASSERT_EQ(program.window->initialize(), 1);
     pumpMessages(20);
@@ -158,7 +158,7 @@ TEST(Presets, AFileLargerThanTheProgramWritesIsKeptAsideAndTheProgramStarts) {
                                       L"as preferences.ini.bak-"),
         std::wstring::npos)
         << narrow(program.boxes.texts()[0]);
-    EXPECT_TRUE(appPreferences().presets.empty());
+    EXPECT_TRUE(program.preferences().presets.empty());
     const auto kept = program.folder.filesStartingWith("preferences.ini.bak-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(std::filesystem::file_size(kept[0]), huge.size());
@@ -190,7 +190,7 @@ TEST(Presets, DeleteAsksAndLeavesTheRules) {
 TEST(ClipboardCleanup, ASecretIsEmptiedAfterTheDelayAndALaterCopyIsLeftAlone) {
     FastCleanupProgram program;
     program.start();
-    appPreferences().clipboardClearSeconds = 10;
+    program.preferences().clipboardClearSeconds = 10;
 
     pressHotKey(program);
     EXPECT_NE(clipboardText(), "<none>");
@@ -215,7 +215,7 @@ TEST(ClipboardCleanup, ASecretIsEmptiedAfterTheDelayAndALaterCopyIsLeftAlone) {
 TEST(ClipboardCleanup, ASecretIsEmptiedOnceAnotherProgramLetsTheClipboardGo) {
     FastCleanupProgram program;
     program.start();
-    appPreferences().clipboardClearSeconds = 10;
+    program.preferences().clipboardClearSeconds = 10;
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "the other program copied" : "the other program only looked");
         pressHotKey(program);
@@ -257,14 +257,14 @@ TEST(ClipboardCleanup, OffLeavesTheClipboardAndExitEmptiesAPendingSecret) {
     {
         FastCleanupProgram program;
         program.start();
-        appPreferences().clipboardClearSeconds = 0;
+        program.preferences().clipboardClearSeconds = 0;
         pressHotKey(program);
         pumpMessages(400);
         EXPECT_NE(clipboardText(), "<none>") << "Off";
     }
     FastCleanupProgram program;
     program.start();
-    appPreferences().clipboardClearSeconds = 120;
+    program.preferences().clipboardClearSeconds = 120;
     pressHotKey(program);
     EXPECT_NE(clipboardText(), "<none>");
     program.boxes.answers = {true};
@@ -284,7 +284,7 @@ TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheLi
     WhenDialogOpens unlock(L"Enter password",
                            [](HWND d) { answerDialog(d, kPasswordEdit, L"open sesame", IDOK); });
     program.command(IDM_TOOLBAR_LOCK);
-    ASSERT_FALSE(window.store().isLocked());
+    ASSERT_FALSE(window.installation().isLocked());
 
     pressHotKey(program);
     const std::string first = clipboardText();
@@ -307,7 +307,7 @@ TEST(RecentPasswords, TheHotKeysPasswordsAreListedMaskedAndCopiedAgainUntilTheLi
     EXPECT_EQ(clipboardText(), first.substr(0, first.size() - 2)) << "the older one, copied again";
 
     program.command(IDM_LOCK_UNLOCK);
-    ASSERT_TRUE(window.store().isLocked());
+    ASSERT_TRUE(window.installation().isLocked());
     EXPECT_TRUE(window.history().empty()) << "wiped at lock";
     EXPECT_TRUE(window.trayAdditions().recentPasswords.empty());
 }
@@ -323,7 +323,7 @@ TEST(RecentPasswords, TurningTheOptionOffOnTheSettingsPageWipesTheList) {
     clickButton(settingsPage, IDC_SETTINGS_HISTORY);
     clickButton(settingsPage, IDC_SETTINGS_APPLY);
     EXPECT_TRUE(window.history().empty());
-    EXPECT_FALSE(appPreferences().keepHistory);
+    EXPECT_FALSE(program.preferences().keepHistory);
     EXPECT_NE(program.folder.read("preferences.ini").find("history = 0"), std::string::npos);
     pressHotKey(program);
     EXPECT_TRUE(window.history().empty()) << "nothing is kept while it is off";
@@ -375,7 +375,7 @@ TEST(RecentPasswords, LockWipesThemAlsoWithoutEncryptionOrRecords) {
         pressHotKey(program);
         ASSERT_EQ(window.history().size(), 1u);
         program.command(IDM_TOOLBAR_LOCK);
-        EXPECT_FALSE(window.store().isLocked()) << "nothing to lock";
+        EXPECT_FALSE(window.installation().isLocked()) << "nothing to lock";
         EXPECT_TRUE(window.history().empty());
         EXPECT_TRUE(window.trayAdditions().recentPasswords.empty());
     }

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "app/resources/resource.h"
-#include "app/shell/Globals.h"
 #include "app/shell/MainWindow.h"
 #include "core/storage/StrongKey.h"
 #include "tests/app/WindowTestSupport.h"
@@ -54,26 +53,28 @@ struct ProgramWindow {
     // The Argon2id parameters the program and prepare() give new strong keys: those measured on this
     // machine unless a test sets the floor.
     std::optional<Argon2Parameters> keySetup;
+    // The program's data, as the application hands it to the window.
+    Installation installation{folder.path(), disk};
     std::unique_ptr<MainWindow> window;
 
-    ProgramWindow() {
-        appSavedSettings() = SavedSettings{};
-        appDataFiles() = DataFiles{};
-        appPreferences() = Preferences{};
-        useInstallFolder(files(), folder.path());
-        files().fileSystem = &disk;
-    }
+    ProgramWindow() = default;
     ~ProgramWindow() {
         if (window && window->exists()) DestroyWindow(window->hwnd());
         window.reset();
         pumpMessages(10);
-        files().fileSystem = &realFileSystem();
     }
 
-    static SavedSettings& settings() { return appSavedSettings(); }
-    static DataFiles& files() { return appDataFiles(); }
-    // The stored passwords of the started program.
-    StoredPasswordList& storedRecords() { return window->store().records(); }
+    SavedSettings& settings() { return installation.settings(); }
+    const DataFiles& files() const { return installation.files(); }
+    Preferences& preferences() { return installation.preferences(); }
+    // The stored passwords of the started program, changed only through the installation.
+    const StoredPasswordList& storedRecords() const { return installation.records(); }
+    void setStoredRecords(const StoredPasswordList& records) {
+        std::vector<std::int32_t> all(installation.records().size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::int32_t>(i);
+        installation.deleteRecords(all);
+        for (const StoredPassword& record : records) installation.addRecord(record);
+    }
 
     // Writes settings.dat (and forms.dat, when the edit gives the list records) as a previous run
     // left them.
@@ -107,8 +108,8 @@ struct ProgramWindow {
     NextStart nextStart() const { return nextStartIn(folder.path()); }
 
     MainWindow& start() {
-        window = std::make_unique<MainWindow>(settings(), files(), appPreferences(), clipboardClock);
-        window->store().keys().setupParameters = keySetup;
+        installation.setNewKeyParameters(keySetup);
+        window = std::make_unique<MainWindow>(installation, clipboardClock);
         window->createWindow();
         window->initialize();
         pumpMessages(20);

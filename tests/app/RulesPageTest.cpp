@@ -27,7 +27,6 @@ struct RulesPageProgram : ProgramWindow {
                 set.name = name;
                 set.minCount = 2;
                 set.codes = {code};
-                set.charCount = 1;
                 settings.characterSets.push_back(set);
             }
         });
@@ -182,7 +181,6 @@ TEST(RulesPage, AnAddedSetTakesPartOnceTicked) {
     EXPECT_FALSE(program.ticked(4)) << "a new set starts unticked";
     const CharacterSet& hex = program.settings().characterSets[4];
     EXPECT_EQ(std::string(hex.codes.begin(), hex.codes.end()), "0123456789ABCDEF");
-    EXPECT_EQ(hex.charCount, 16);
 
     for (int row = 0; row < 4; ++row) program.tick(row, row == 1);  // lower case letters and Hex
     program.tick(4, true);

@@ -52,7 +52,7 @@ class SettingsPageTest : public SettingsPageFixture {
             answerDialog(d, IDC_ENTER_PASSWORD_EDIT, widen(password).c_str(), IDOK);
         });
         page.click(IDC_SETTINGS_UNLOCK);
-        ASSERT_FALSE(program.window->store().isLocked());
+        ASSERT_FALSE(program.window->installation().isLocked());
     }
     static std::vector<std::string> names(int records) {
         std::vector<std::string> all;
@@ -199,8 +199,8 @@ TEST_F(SettingsPageTest, RefusalsChangeNothingAndKeepTheInput) {
         EXPECT_EQ(program.boxes.boxes[0].icon, 201);
         EXPECT_FALSE(program.boxes.boxes[0].question);
         EXPECT_FALSE(std::filesystem::exists(program.folder / "settings.dat")) << c.refusal;
-        EXPECT_EQ(ProgramWindow::settings().protectWithPassword, 0);
-        EXPECT_EQ(ProgramWindow::settings().encryptStoredPasswords, 0);
+        EXPECT_EQ(program.settings().protectWithPassword, 0);
+        EXPECT_EQ(program.settings().encryptStoredPasswords, 0);
         EXPECT_EQ(page.text(kProtectConfirm), c.protectConfirmation) << "the input stays";
         EXPECT_TRUE(page.enabled(kApply));
         EXPECT_TRUE(page.hasUnappliedChanges());
@@ -248,7 +248,7 @@ TEST_F(SettingsPageTest, AChangedEncryptionPasswordLocksOutTheOldOne) {
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"old password", IDOK); });
     page.click(IDC_SETTINGS_UNLOCK);
-    ASSERT_FALSE(program.window->store().isLocked());
+    ASSERT_FALSE(program.window->installation().isLocked());
     page.typeTwice(kEncryptPassword, kEncryptConfirm, L"new password");
     page.click(kApply);
     EXPECT_FALSE(encryptedListOnDisk("old password"));
@@ -265,7 +265,7 @@ TEST_F(SettingsPageTest, EncryptionSwitchedOffWritesThePlainLayout) {
     WhenDialogOpens answer(L"Enter password",
                            [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"open sesame", IDOK); });
     page.click(IDC_SETTINGS_UNLOCK);
-    ASSERT_FALSE(program.window->store().isLocked());
+    ASSERT_FALSE(program.window->installation().isLocked());
     page.click(kEncrypt);
     EXPECT_FALSE(page.enabled(kEncryptPassword));
     page.click(kApply);
@@ -299,7 +299,7 @@ TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
         list.insert(list.end(), {{"alice", "pw1", ""}});
     });
     start();
-    ASSERT_TRUE(program.window->store().isLocked());
+    ASSERT_TRUE(program.window->installation().isLocked());
     EXPECT_TRUE(page.checked(kEncrypt));
     for (int id : {kEncrypt, kEncryptPassword, kEncryptConfirm}) EXPECT_FALSE(page.enabled(id)) << id;
     for (int id : {IDC_SETTINGS_UNLOCK, IDC_SETTINGS_UNLOCK_NOTE})
@@ -315,7 +315,7 @@ TEST_F(SettingsPageTest, WhileLockedTheEncryptionIsClosedAndUnlockIsOffered) {
                            [](HWND d) { answerDialog(d, IDC_ENTER_PASSWORD_EDIT, L"open sesame", IDOK); });
     page.click(IDC_SETTINGS_UNLOCK);
     EXPECT_EQ(answer.timesSeen, 1);
-    EXPECT_FALSE(program.window->store().isLocked());
+    EXPECT_FALSE(program.window->installation().isLocked());
     for (int id : {kEncrypt, kEncryptPassword, kEncryptConfirm}) EXPECT_TRUE(page.enabled(id)) << id;
     for (int id : {IDC_SETTINGS_UNLOCK, IDC_SETTINGS_UNLOCK_NOTE}) EXPECT_FALSE(page.visible(id)) << id;
 }
@@ -379,8 +379,8 @@ TEST_F(SettingsPageTest, EnterAndEscDoNothing) {
 
 TEST_F(SettingsPageTest, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
     startUnlocked("real password", 1);
-    ProgramWindow::settings().protectWithPassword = true;
-    setAccessPassword(ProgramWindow::settings(), "Secret");
+    program.settings().protectWithPassword = true;
+    setAccessPassword(program.settings(), "Secret");
     page.click(kReset);
     const std::wstring protectStandIn = page.text(kProtectPassword);
     const std::wstring encryptStandIn = page.text(kEncryptPassword);
@@ -412,7 +412,7 @@ TEST_F(SettingsPageTest, PasswordBoxesTypedIntoAndPutBackKeepTheRealPasswords) {
 TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAndTheOldPasswordWorking) {
     constexpr int kRecords = 400;
     startUnlocked("old password", kRecords);
-    const std::string verifierBefore = ProgramWindow::settings().encryptionVerifier;
+    const std::string verifierBefore = program.settings().encryptionVerifier;
     page.typeTwice(kEncryptPassword, kEncryptConfirm, L"new password");
     page.click(kStart);
 
@@ -431,14 +431,14 @@ TEST_F(SettingsPageTest, AFormsDatThatCannotBeWrittenLeavesTheChangesUnappliedAn
     EXPECT_TRUE(page.enabled(kApply));
     EXPECT_EQ(page.text(IDC_SETTINGS_DONE_NOTE), L"") << "a failed write is not applied";
     EXPECT_EQ(page.text(kEncryptPassword), L"new password") << "the input stays";
-    EXPECT_EQ(ProgramWindow::settings().encryptionVerifier, verifierBefore);
-    EXPECT_EQ(ProgramWindow::settings().startWithWindows, 1);
+    EXPECT_EQ(program.settings().encryptionVerifier, verifierBefore);
+    EXPECT_EQ(program.settings().startWithWindows, 1);
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(program.folder / "settings.dat")));
     EXPECT_FALSE(std::filesystem::exists(applyStagingPath(program.folder / "forms.dat")));
 
     // The next start, and a Save meanwhile, still open the list with the old password only.
     RecordingPrompt quiet;
-    EXPECT_TRUE(program.window->store().saveAll(quiet));
+    EXPECT_TRUE(program.window->installation().saveAll(quiet));
     EXPECT_EQ(encryptedListOnDisk("old password"), names(kRecords));
     EXPECT_FALSE(encryptedListOnDisk("new password"));
     EXPECT_EQ(page.savedSettings().startWithWindows, 1);
@@ -488,7 +488,7 @@ TEST_F(SettingsPageTest, PasswordsSetIntoTheDisabledBoxesWhileLockedAreNotApplie
         list.insert(list.end(), {{"alice", "pw1", ""}});
     });
     start();
-    ASSERT_TRUE(program.window->store().isLocked());
+    ASSERT_TRUE(program.window->installation().isLocked());
     const std::string settingsBefore = TempFolder::readFile(program.folder / "settings.dat");
     ASSERT_FALSE(page.enabled(kEncryptPassword));
     page.typeTwice(kEncryptPassword, kEncryptConfirm, L"taken over");

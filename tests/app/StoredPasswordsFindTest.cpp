@@ -19,7 +19,7 @@ struct FindPage : ProgramWindow {
     HWND box = nullptr;
     FindPage() {
         start();
-        storedRecords() = kRecords;
+        setStoredRecords(kRecords);
         page = window->pages().storedPasswordsPage().hwnd();
         box = GetDlgItem(page, IDC_STORED_FIND);
         window->pages().storedPasswordsPage().refresh();

@@ -15,13 +15,13 @@ struct StoredPage : ProgramWindow {
     explicit StoredPage(int records, ClipboardClock clock = {}) {
         clipboardClock = clock;
         start();
-        addRecords(storedRecords(), records);
+        addRecords(*this, records);
         page = window->pages().storedPasswordsPage().hwnd();
         list = storedList(page);
         window->pages().storedPasswordsPage().refresh();
     }
     void reset(int records) {
-        resetRecords(storedRecords(), records);
+        resetRecords(*this, records);
         window->pages().storedPasswordsPage().refresh();
         boxes.boxes.clear();
     }
@@ -74,10 +74,11 @@ TEST(StoredPasswordsKeys, CopyCommandsPutTheFirstSelectedRecordOnTheClipboard) {
 // clean-up delay like any other.
 TEST(StoredPasswordsKeys, ACopiedFieldWithALineBreakIsEmptiedAfterTheDelay) {
     StoredPage program(1, ClipboardClock{20});
-    appPreferences().clipboardClearSeconds = 10;
-    StoredPassword& record = program.storedRecords()[0];
+    program.preferences().clipboardClearSeconds = 10;
+    StoredPassword record = program.storedRecords()[0];
     record.password = "first\r\nsecond";
     record.nameLogin = "alice\nbob";
+    program.installation.replaceRecord(0, record);
     program.window->pages().storedPasswordsPage().refresh();
     for (const int command : {StoredPasswordsPage::kCopyPassword, StoredPasswordsPage::kCopyNameLogin}) {
         SCOPED_TRACE(command == StoredPasswordsPage::kCopyPassword ? "password" : "name/login");
@@ -150,7 +151,9 @@ TEST(StoredPasswordsKeys, DeleteKeyAndMenuDeleteAskFirst) {
 
 TEST(StoredPasswordsKeys, OpenUrlRefusesWhatIsNotAWebAddress) {
     StoredPage program(1);
-    program.storedRecords()[0].url = "C:\\Windows\\System32\\calc.exe";
+    StoredPassword record = program.storedRecords()[0];
+    record.url = "C:\\Windows\\System32\\calc.exe";
+    program.installation.replaceRecord(0, record);
     selectRows(program.page, {0});
     program.menuCommand(StoredPasswordsPage::kOpenUrl);
     ASSERT_EQ(program.boxes.boxes.size(), 1u);

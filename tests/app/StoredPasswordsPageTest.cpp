@@ -13,13 +13,13 @@ struct StoredPage : ProgramWindow {
     HWND page = nullptr;
     explicit StoredPage(int records = 0) {
         start();
-        addRecords(storedRecords(), records);
+        addRecords(*this, records);
         page = window->pages().storedPasswordsPage().hwnd();
         window->pages().storedPasswordsPage().refresh();
     }
     // Starts a case of a table afresh on the same window.
     void reset(int records) {
-        resetRecords(storedRecords(), records);
+        resetRecords(*this, records);
         window->pages().storedPasswordsPage().refresh();
         boxes.boxes.clear();
     }
@@ -64,26 +64,26 @@ TEST(StoredPasswordsPage, LockedDisablesEveryButtonUntilUnlocked) {
     prepareEncrypted(program, [](StoredPasswordList& list) { addRecords(list, 2); });
     MainWindow& window = program.start();
     const HWND page = window.pages().storedPasswordsPage().hwnd();
-    ASSERT_TRUE(window.store().isLocked());
+    ASSERT_TRUE(window.installation().isLocked());
     EXPECT_EQ(rowCount(page), 0);
     EXPECT_EQ(buttons(page), (ButtonStates{false, false, false}));
 
     unlock(program);
-    ASSERT_FALSE(window.store().isLocked());
+    ASSERT_FALSE(window.installation().isLocked());
     EXPECT_EQ(rowCount(page), 2);
     EXPECT_EQ(buttons(page), (ButtonStates{true, false, false}));
     selectRows(page, {1});
     EXPECT_EQ(buttons(page), (ButtonStates{true, true, true}));
 
     program.command(IDM_TOOLBAR_LOCK);
-    ASSERT_TRUE(window.store().isLocked());
+    ASSERT_TRUE(window.installation().isLocked());
     EXPECT_EQ(rowCount(page), 0);
     EXPECT_EQ(buttons(page), (ButtonStates{false, false, false}));
 }
 
 TEST(StoredPasswordsPage, RowsShowNumberNameMaskedPasswordAndUrl) {
     StoredPage program;
-    program.storedRecords() = {{"alice", "x", "http://a/"}, {"bob", "a very long password indeed", ""}};
+    program.setStoredRecords({{"alice", "x", "http://a/"}, {"bob", "a very long password indeed", ""}});
     program.window->pages().storedPasswordsPage().refresh();
 
     const std::wstring mask(8, L'\x2022');

@@ -65,10 +65,18 @@ inline void addRecords(StoredPasswordList& list, int count, const std::string& p
             {prefix + std::to_string(i), "pw" + std::to_string(i), "http://site" + std::to_string(i) + "/"});
 }
 
+// The same records added to the program's list.
+inline void addRecords(ProgramWindow& program, int count, const std::string& prefix = "name") {
+    StoredPasswordList more;
+    addRecords(more, count, prefix);
+    for (const StoredPassword& record : more) program.installation.addRecord(record);
+}
+
 // Replaces the list in memory with `count` records "nameN" / "pwN" / "http://siteN/".
-inline void resetRecords(StoredPasswordList& list, int count) {
-    list.clear();
+inline void resetRecords(ProgramWindow& program, int count) {
+    StoredPasswordList list;
     addRecords(list, count);
+    program.setStoredRecords(list);
 }
 
 inline constexpr const wchar_t* kListPassword = L"open sesame";

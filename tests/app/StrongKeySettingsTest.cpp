@@ -88,21 +88,21 @@ TEST_F(StrongKeySettingsTest, AStrongListUnlocksWithItsPasswordAndMovesToTheComp
         establishStrongEncryption(s, keys, "correct horse");
     });
     program.start();
-    ASSERT_TRUE(program.window->store().isLocked());
+    ASSERT_TRUE(program.window->installation().isLocked());
     EXPECT_FALSE(strongBoxShown()) << "the unlock note takes its place while locked";
 
     // A wrong password is refused and the dialog asks again; the right one opens the list.
     bool lockedAfterWrongPassword = false;
     WhenDialogOpens answer(L"Enter password", [&](HWND dialog) {
         submitPassword(dialog, IDC_ENTER_PASSWORD_EDIT, L"wrong horse");
-        lockedAfterWrongPassword = program.window->store().isLocked();
+        lockedAfterWrongPassword = program.window->installation().isLocked();
         answerDialog(dialog, IDC_ENTER_PASSWORD_EDIT, L"correct horse", IDOK);
     });
     page.click(IDC_SETTINGS_UNLOCK);
     EXPECT_TRUE(lockedAfterWrongPassword);
     EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Wrong password."});
     program.boxes.boxes.clear();
-    ASSERT_FALSE(program.window->store().isLocked());
+    ASSERT_FALSE(program.window->installation().isLocked());
     EXPECT_TRUE(strongBoxShown());
     EXPECT_TRUE(page.checked(kStrong));
     EXPECT_FALSE(page.enabled(kStrong));
@@ -224,7 +224,7 @@ TEST_F(StrongKeySettingsTest, AnApplyWhoseRecordCannotBeWrittenChangesNothing) {
     program.boxes.boxes.clear();
     EXPECT_FALSE(strongOnDisk());
     EXPECT_EQ(page.savedSettings().accessPasswordHash, sha256Hex("door"));
-    EXPECT_EQ(appPreferences().value(kAccessPasswordKey), nullptr) << "put back in memory too";
+    EXPECT_EQ(program.preferences().value(kAccessPasswordKey), nullptr) << "put back in memory too";
     EXPECT_TRUE(page.hasUnappliedChanges());
 
     EXPECT_FALSE(opensFromTheTray(program, L"new door"));

@@ -63,7 +63,9 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
     AtDestroy::current() = &atDestroy;
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &AtDestroy::hook, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    program.files().installFolder = program.folder / "gone";  // settings.dat cannot be written there
+    // settings.dat cannot be written: a folder stands in its place.
+    std::filesystem::remove(program.folder / "settings.dat");
+    std::filesystem::create_directory(program.folder / "settings.dat");
     program.boxes.answers = {true};
     program.command(IDM_TOOLBAR_EXIT);
     UnhookWindowsHookEx(hook);
@@ -84,7 +86,7 @@ TEST(TrayIcon, TheProgramShowsItsIconAndTakesItAwayOnExit) {
 TEST(TrayIcon, TheHotKeyAndTheIconComeOnceTheWindowIsPainted) {
     ProgramWindow program;
     program.prepare([](SavedSettings& s) { s.generateHotKey = kStoredHotKey; });
-    program.window = std::make_unique<MainWindow>(program.settings(), program.files(), appPreferences());
+    program.window = std::make_unique<MainWindow>(program.installation);
     program.window->createWindow();
     ASSERT_EQ(program.window->initialize(), 1);
     const HWND hwnd = program.hwnd();

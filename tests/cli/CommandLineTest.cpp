@@ -41,7 +41,7 @@ std::map<std::string, std::string> filesIn(const fs::path& folder) {
 }
 
 // An installation folder with two plain stored passwords and a settings.dat.
-struct TwoRecordFolder : Installation {
+struct TwoRecordFolder : TestInstallation {
     TwoRecordFolder() {
         add({{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});
         save();
@@ -215,11 +215,10 @@ TEST(CliCommandLine, WrongArgumentsExitTwoWithTheCommandsUsage) {
 }
 
 TEST(CliCommandLine, UseSetKeepsEveryPasswordToTheNamedSetsAndMinimums) {
-    Installation installation;
+    TestInstallation installation;
     CharacterSet vowels;
     vowels.name = "Voyelles \xE0 accent";  // Windows-1252, as settings.dat holds it
     vowels.codes = {0xE0, 0xE8, 0xE9};
-    vowels.charCount = 3;
     vowels.minCount = 0;
     installation.settings.characterSets.push_back(vowels);
     installation.save();

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct CsvInstallation : Installation {
+struct CsvInstallation : TestInstallation {
     explicit CsvInstallation(const std::string& password = "") {
         if (!password.empty()) encrypt(password);
         add({{"alice", "s3cret,pw", "https://www.example.org/a"}, {"caf\xE9", "\"q\"", "http://b.example/"}});
@@ -42,7 +42,7 @@ TEST(CliCsv, ExportByTheExtensionThenImportGivesTheSameRecordsOnce) {
                   listed.out);
 
         // Into an empty folder: the same records.
-        Installation empty;
+        TestInstallation empty;
         const CliResult imported =
             runCli({"stored", "import", install.dir() + "/out.Csv", "--folder", empty.dir()});
         EXPECT_EQ(imported.code, 0) << imported.err;
@@ -54,7 +54,7 @@ TEST(CliCsv, ExportByTheExtensionThenImportGivesTheSameRecordsOnce) {
 
 TEST(CliCsv, EachToolsLayoutImports) {
     for (const CsvSample& sample : csvSamples()) {
-        Installation install;
+        TestInstallation install;
         install.folder.write("tool.csv", sample.text);
         const CliResult imported =
             runCli({"stored", "import", install.dir() + "/tool.csv", "--folder", install.dir()});
@@ -69,7 +69,7 @@ TEST(CliCsv, EachToolsLayoutImports) {
 }
 
 TEST(CliCsv, RowsItCannotTakeAreRefusedUnlessYes) {
-    Installation install;
+    TestInstallation install;
     install.folder.write("rows.csv", "name,url,username,password\na,http://a/,ann,p1\nb,http://b/,bob,\n");
     const std::string file = install.dir() + "/rows.csv";
 

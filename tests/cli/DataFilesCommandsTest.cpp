@@ -47,7 +47,7 @@ CliResult runGuarded(const std::vector<std::string>& args, bool& hung) {
 }
 
 // A plain folder with two records, and a file of one record to import.
-struct TwoRecordInstallation : Installation {
+struct TwoRecordInstallation : TestInstallation {
     std::string settingsBytes, formsBytes;
 
     TwoRecordInstallation() {

@@ -44,7 +44,7 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 // An installation folder with two stored passwords, plain or under `password`.
-struct TwoRecordInstallation : Installation {
+struct TwoRecordInstallation : TestInstallation {
     explicit TwoRecordInstallation(const std::string& password = "") {
         if (!password.empty()) encrypt(password);
         add({{"alice", "pw1", "u1"}, {"bob", "pw2", "u2"}});

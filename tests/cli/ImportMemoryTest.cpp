@@ -62,7 +62,7 @@ TEST(CliImportMemory, UnderAnyAddressSpaceLimitAnImportIsWholeOrRefusedWithNothi
 
     bool refused = false, imported = false;
     for (const std::uint64_t megabytes : {64, 128, 192, 256, 320, 400, 1024}) {
-        Installation install;
+        TestInstallation install;
         install.add({{"kept", "pw", "u"}});
         install.save();
         const auto before = folderContents(install.folder);

@@ -42,7 +42,7 @@ void expectPassphrases(const std::string& out, std::size_t count, char separator
 }
 
 // A folder whose preferences.ini holds `preferences`.
-struct PreferencesFolder : Installation {
+struct PreferencesFolder : TestInstallation {
     explicit PreferencesFolder(const Preferences& preferences) {
         PreferencesFile file(folder.path());
         Preferences empty;
@@ -54,7 +54,7 @@ struct PreferencesFolder : Installation {
 }  // namespace
 
 TEST(CliPassphrases, PrintsPassphrasesOfTheListsWords) {
-    const Installation install;
+    const TestInstallation install;
     const CliResult made = runCli({"passphrases", "--folder", install.dir(), "--count", "20"});
     EXPECT_EQ(made.code, 0) << made.err;
     expectPassphrases(made.out, 20, '-', 6, effWords());
@@ -77,7 +77,7 @@ TEST(CliPassphrases, PrintsPassphrasesOfTheListsWords) {
 }
 
 TEST(CliPassphrases, JsonGivesTheStrengthAndAnExcludedRunAsks) {
-    const Installation install;
+    const TestInstallation install;
     const CliResult json = runCli(
         {"passphrases", "--folder", install.dir(), "--words", "4", "--digit", "--count", "2", "--json"});
     EXPECT_EQ(json.code, 0) << json.err;
@@ -96,7 +96,7 @@ TEST(CliPassphrases, JsonGivesTheStrengthAndAnExcludedRunAsks) {
 }
 
 TEST(CliPassphrases, BadInputIsRefusedWithItsReason) {
-    const Installation install;
+    const TestInstallation install;
     install.folder.write("bad.txt",
                          "one\ntwo\nthr\x01"
                          "ee\n");
@@ -155,7 +155,7 @@ TEST(CliPassphrases, PresetsAndThePagesRulesComeFromPreferences) {
 }
 
 TEST(CliPassphrases, StrengthOfWordRules) {
-    const Installation install;
+    const TestInstallation install;
     install.folder.write("run.txt", "a\nab\nb\nba\n");
     struct Case {
         std::vector<std::string> args;
@@ -179,7 +179,7 @@ TEST(CliPassphrases, StrengthOfWordRules) {
 #if !defined(_WIN32)
 // The built tool itself: its passphrases are words of the list.
 TEST(CliPassphrases, TheBuiltToolPrintsWordsOfTheList) {
-    const Installation install;
+    const TestInstallation install;
     const TempFolder io;
     const std::string command = std::string("'") + TOKENWERK_CLI_PATH +
                                 "' passphrases --count 50 --separator ' ' --folder '" + install.dir() +

@@ -27,7 +27,7 @@ TEST(CliSecretWiping, AListedFolderLeavesNoCopyOfThePasswordOrTheListInFreedMemo
     const std::string stored = "stored-pw-5a8c2e4f7b1d0936";
     const std::string shortStored = "Sh0rt!x9";
     for (const bool strong : {false, true}) {
-        Installation install;
+        TestInstallation install;
         install.settings.encryptStoredPasswords = true;
         install.keys.setupParameters = kArgon2Floor;
         if (strong)

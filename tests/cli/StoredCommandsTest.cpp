@@ -18,7 +18,7 @@
 namespace {
 
 // An installation folder as the program leaves it, with two stored passwords.
-struct TwoRecordInstallation : Installation {
+struct TwoRecordInstallation : TestInstallation {
     explicit TwoRecordInstallation(const std::string& password = "") {
         if (!password.empty()) encrypt(password);
         add({{"alice", "s3cret,pw", "https://example.org/"}, {"caf\xE9", "\"q\"", ""}});

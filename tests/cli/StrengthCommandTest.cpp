@@ -13,14 +13,13 @@
 namespace {
 
 // A folder whose settings.dat ticks only the set named `only`, without a minimum.
-struct OneSetFolder : Installation {
+struct OneSetFolder : TestInstallation {
     explicit OneSetFolder(const std::string& only, std::vector<std::int32_t> codes = {}) {
         for (CharacterSet& set : settings.characterSets) {
             set.selected = set.name == only ? 1 : 0;
             set.minCount = 0;
             if (set.name == only && !codes.empty()) {
                 set.codes = codes;
-                set.charCount = static_cast<std::int32_t>(codes.size());
             }
         }
         EXPECT_TRUE(saveSettings(settings, files, prompt));

@@ -13,7 +13,7 @@
 namespace {
 
 // A folder whose list the program keeps in the strong format.
-class CliStrongFormat : public ::testing::Test, protected Installation {
+class CliStrongFormat : public ::testing::Test, protected TestInstallation {
   protected:
     void SetUp() override {
         keys.setupParameters = kArgon2Floor;

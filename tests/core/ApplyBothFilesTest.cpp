@@ -53,7 +53,7 @@ std::string restartLabel(const char* password) {
 
 // An installation whose files hold the records as the switch's old state, and the settings in memory
 // as Apply leaves them before it writes: the new state.
-struct SwitchingInstallation : Installation {
+struct SwitchingInstallation : TestInstallation {
     // Without `applied`, the settings in memory stay as the files hold them.
     explicit SwitchingInstallation(const Switch& s, bool applied = true) {
         add(someRecords());
@@ -323,7 +323,7 @@ std::ostream& operator<<(std::ostream& out, const Reopened& r) {
 const Reopened kOldState{"old", "old", {"forms.dat", "preferences.ini", "settings.dat"}};
 const Reopened kNewState{"new", "new", {"forms.dat", "preferences.ini", "settings.dat"}};
 
-struct AccessInstallation : Installation {
+struct AccessInstallation : TestInstallation {
     Preferences preferences;
 
     explicit AccessInstallation(const AccessMove& move) {
@@ -587,7 +587,7 @@ TEST_F(ApplyBothFiles, ALockedListsKeyCannotChange) {
     for (const bool strongBefore : {false, true}) {
         for (const Change& change : changes) {
             SCOPED_TRACE(std::string(change.name) + (strongBefore ? ", strong key" : ", compatible key"));
-            Installation installation;
+            TestInstallation installation;
             installation.keys.setupParameters = kArgon2Floor;
             installation.add(someRecords());
             installation.settings.encryptStoredPasswords = true;

@@ -26,11 +26,11 @@ const StoredPassword kExisting{"old", "kept", "http://old/"};
 
 TEST(CsvImport, EachLayoutIsToldByItsHeadingAndGivesItsRecords) {
     for (const CsvSample& sample : csvSamples()) {
-        Installation folder;
+        TestInstallation folder;
         folder.add({kExisting});
         writeFile(folder.path("in.csv"), sample.text);
         CsvImportSummary summary;
-        ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("in.csv"),
+        ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("in.csv"),
                                                      folder.prompt, summary))
             << sample.layout;
         StoredPasswordList expected{kExisting};
@@ -70,12 +70,12 @@ TEST(CsvImport, HostileFilesAreRefusedByNameAndNothingChanges) {
         {"dat file", "##QuillbrookTokenwerk: Save Forms##\x01", "is not the heading of a known CSV layout"},
     };
     for (const Case& c : cases) {
-        Installation folder;
+        TestInstallation folder;
         folder.add({kExisting});
         writeFile(folder.path("bad.csv"), c.text);
         CsvImportSummary summary{9, 9, 9};
-        EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("bad.csv"),
-                                                      folder.prompt, summary))
+        EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain,
+                                                      folder.path("bad.csv"), folder.prompt, summary))
             << c.what;
         EXPECT_EQ(folder.records, StoredPasswordList{kExisting}) << c.what;
         EXPECT_EQ(summary.added, 0u) << c.what;
@@ -89,12 +89,12 @@ TEST(CsvImport, HostileFilesAreRefusedByNameAndNothingChanges) {
 }
 
 TEST(CsvImport, MixedLineEndsAndAQuotedFieldAtTheEndAreRead) {
-    Installation folder;
+    TestInstallation folder;
     writeFile(
         folder.path("mixed.csv"),
         "name,url,username,password\r\na,http://a/,l1,p1\nb,http://b/,l2,p2\rc,http://c/,l3,\"p\r\n3\"");
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("mixed.csv"),
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("mixed.csv"),
                                                  folder.prompt, summary));
     EXPECT_EQ(folder.records,
               (StoredPasswordList{
@@ -120,12 +120,12 @@ TEST(CsvImport, RowsItCannotTakeAreListedAndSkippedOnlyWhenTheUserSaysSo) {
     };
     const Case cases[] = {{true, {kExisting, {"ann", "p1", "http://a/"}}, 4}, {false, {kExisting}, 0}};
     for (const Case& c : cases) {
-        Installation folder;
+        TestInstallation folder;
         folder.add({kExisting});
         writeFile(folder.path("rows.csv"), text);
         folder.prompt.answers = {c.yes};
         CsvImportSummary summary;
-        EXPECT_EQ(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("rows.csv"),
+        EXPECT_EQ(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("rows.csv"),
                                                    folder.prompt, summary),
                   c.yes);
         EXPECT_EQ(folder.records, c.expected) << c.yes;
@@ -143,10 +143,10 @@ TEST(CsvImport, RowsItCannotTakeAreListedAndSkippedOnlyWhenTheUserSaysSo) {
 TEST(CsvImport, ALongListOfRowsIsCutShort) {
     std::string text = "name,url,username,password\n";
     for (int i = 0; i < 25; ++i) text += "n,u,l,\n";
-    Installation folder;
+    TestInstallation folder;
     writeFile(folder.path("many.csv"), text);
     CsvImportSummary summary;
-    EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("many.csv"),
+    EXPECT_FALSE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("many.csv"),
                                                   folder.prompt, summary));
     ASSERT_EQ(folder.prompt.boxes.size(), 1u);
     EXPECT_NE(
@@ -157,7 +157,7 @@ TEST(CsvImport, ALongListOfRowsIsCutShort) {
 }
 
 TEST(CsvImport, RecordsAlreadyInTheListOrEarlierInTheFileAreNotAddedAgain) {
-    Installation folder;
+    TestInstallation folder;
     folder.add({{"alice", "pw", "http://a/"}});
     writeFile(folder.path("dup.csv"),
               "name,url,username,password\n"
@@ -166,27 +166,27 @@ TEST(CsvImport, RecordsAlreadyInTheListOrEarlierInTheFileAreNotAddedAgain) {
               "b,http://b/,bob,pw\n"
               "b,http://b/,bob,pw\n");  // twice in the file
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("dup.csv"),
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("dup.csv"),
                                                  folder.prompt, summary));
     EXPECT_EQ(folder.records, (StoredPasswordList{{"alice", "pw", "http://a/"},
                                                   {"alice", "other", "http://a/"},
                                                   {"bob", "pw", "http://b/"}}));
     EXPECT_EQ(csvImportSummaryText(summary), "2 added, 0 skipped, 2 already there");
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, kPlainStorage, folder.path("dup.csv"),
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(folder.records, ListFormat::Plain, folder.path("dup.csv"),
                                                  folder.prompt, summary));
     EXPECT_EQ(csvImportSummaryText(summary), "0 added, 0 skipped, 4 already there");
     EXPECT_EQ(folder.records.size(), 3u);
 }
 
 TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
-    Installation folder;
+    TestInstallation folder;
     // The file itself is within the limit; forms.dat with its record would not be.
     const std::string text = "name,url,username,password\na,http://a/," + std::string(300, 'l') + ",p\n";
     writeFile(folder.path("big.csv"), text);
     folder.disk.fileLimit = text.size();
     CsvImportSummary summary;
     const bool imported = importCsvStoredPasswordsFromFile(
-        folder.records, kPlainStorage, folder.path("big.csv"), folder.prompt, summary, folder.disk);
+        folder.records, ListFormat::Plain, folder.path("big.csv"), folder.prompt, summary, folder.disk);
     folder.disk.fileLimit = 0;
     EXPECT_FALSE(imported);
     EXPECT_TRUE(folder.records.empty());
@@ -196,7 +196,7 @@ TEST(CsvImport, AListTooLargeForFormsDatAfterTheImportIsRefused) {
 }
 
 TEST(CsvImport, AFileThatWouldNotFitInTheMemoryThereIsIsRefusedBeforeItIsRead) {
-    Installation folder;
+    TestInstallation folder;
     folder.add({kExisting});
     std::string text = "name,url,username,password\n";
     for (int i = 0; i < 1000; ++i) text += "n,http://u/,l" + std::to_string(i) + ",p\n";
@@ -204,7 +204,7 @@ TEST(CsvImport, AFileThatWouldNotFitInTheMemoryThereIsIsRefusedBeforeItIsRead) {
     folder.disk.availableMemoryBytes = 2 * text.size();
     CsvImportSummary summary;
     const bool imported = importCsvStoredPasswordsFromFile(
-        folder.records, kPlainStorage, folder.path("large.csv"), folder.prompt, summary, folder.disk);
+        folder.records, ListFormat::Plain, folder.path("large.csv"), folder.prompt, summary, folder.disk);
     folder.disk.availableMemoryBytes = 0;
     EXPECT_FALSE(imported);
     EXPECT_EQ(folder.records, StoredPasswordList{kExisting});
@@ -219,7 +219,7 @@ TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
         {"  spaced  ", "p", "example.net/path"},
         {"carol", "c", ""},
     };
-    Installation folder;
+    TestInstallation folder;
     ASSERT_TRUE(exportStoredPasswordsTo(records, folder.files, folder.path("out.CSV"), folder.prompt));
     EXPECT_TRUE(folder.prompt.boxes.empty());
     const std::string bytes = readFile(folder.path("out.CSV"));
@@ -234,14 +234,14 @@ TEST(CsvExport, WritesTheChromeLayoutAndReadsBackToTheSameRecords) {
 
     StoredPasswordList back;
     CsvImportSummary summary;
-    ASSERT_TRUE(importCsvStoredPasswordsFromFile(back, kPlainStorage, folder.path("out.CSV"), folder.prompt,
-                                                 summary));
+    ASSERT_TRUE(importCsvStoredPasswordsFromFile(back, ListFormat::Plain, folder.path("out.CSV"),
+                                                 folder.prompt, summary));
     EXPECT_EQ(back, records);
     EXPECT_TRUE(folder.prompt.boxes.empty());
 }
 
 TEST(CsvExport, ARecordWithAZeroByteIsRefusedAndNoFileWritten) {
-    Installation folder;
+    TestInstallation folder;
     const StoredPasswordList records = {{"a", std::string("p\0q", 3), "u"}};
     EXPECT_FALSE(exportStoredPasswordsTo(records, folder.files, folder.path("z.csv"), folder.prompt));
     EXPECT_FALSE(std::filesystem::exists(folder.path("z.csv")));

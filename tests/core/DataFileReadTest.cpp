@@ -143,7 +143,7 @@ TEST(DataFileRead, AnImportFileThatCannotBeReadIsSaidAndImportsNothing) {
         InjectedReadError injected("import.dat", u.injected);
         StoredPasswordList list;
         RecordingPrompt prompt;
-        const ImportOptions through{kPlainStorage, nullptr, &injected};
+        const ImportOptions through{ListFormat::Plain, nullptr, &injected};
         EXPECT_FALSE(importPlainStoredPasswords(list, folder / "import.dat", prompt, through)) << u.label;
         EXPECT_FALSE(importVersion1StoredPasswords(list, folder / "import.dat", prompt, through)) << u.label;
         EXPECT_TRUE(list.empty());

@@ -49,7 +49,6 @@ TEST(GeneratorPreset, DeletedAndChangedSetsAreNamedAndWhatIsLeftIsUsed) {
     SavedSettings later = defaults();
     later.characterSets.erase(later.characterSets.begin() + 2);  // "Digits" deleted
     later.characterSets[2].codes.push_back(64);                  // '@' added to the symbols
-    later.characterSets[2].charCount += 1;
     for (CharacterSet& set : later.characterSets) set.selected = 0;
 
     std::int32_t count = 1;

@@ -19,26 +19,26 @@ std::vector<StoredPassword> numbered(int count, const std::string& prefix) {
 }  // namespace
 
 TEST(ImportExport, ImportAppendsAfterTheExistingRecords) {
-    Installation source;
+    TestInstallation source;
     source.add(numbered(3, "new"));
     ASSERT_TRUE(exportStoredPasswordsTo(source.records, source.files, "  " + source.path("three.dat") + " ",
                                         source.prompt));
 
-    Installation target;
+    TestInstallation target;
     target.add(numbered(5, "old"));
-    ASSERT_TRUE(importStoredPasswordsFrom(target.records, kPlainStorage, source.path("three.dat"),
+    ASSERT_TRUE(importStoredPasswordsFrom(target.records, ListFormat::Plain, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 8);
     ASSERT_EQ(target.records.size(), 8u);
     EXPECT_EQ(target.records[5].nameLogin, "new0");
     EXPECT_EQ(target.records[7].nameLogin, "new2");
-    ASSERT_TRUE(importStoredPasswordsFrom(target.records, kPlainStorage, source.path("three.dat"),
+    ASSERT_TRUE(importStoredPasswordsFrom(target.records, ListFormat::Plain, source.path("three.dat"),
                                           ImportLayout::WithHeader, target.prompt));
     EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 11);
 }
 
 TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
-    Installation install;
+    TestInstallation install;
     install.add(numbered(2, "r"));
     ASSERT_TRUE(
         exportStoredPasswordsTo(install.records, install.files, install.path("export.dat"), install.prompt));
@@ -57,9 +57,9 @@ TEST(ImportExport, LayoutsMustMatchTheChosenEntry) {
     for (const Case& c : {Case{"export.dat", ImportLayout::Headerless, false},
                           Case{"old.dat", ImportLayout::WithHeader, false},
                           Case{"old.dat", ImportLayout::Headerless, true}}) {
-        Installation target;
+        TestInstallation target;
         target.add(numbered(1, "mine"));
-        EXPECT_EQ(importStoredPasswordsFrom(target.records, kPlainStorage, install.path(c.file), c.layout,
+        EXPECT_EQ(importStoredPasswordsFrom(target.records, ListFormat::Plain, install.path(c.file), c.layout,
                                             target.prompt),
                   c.ok)
             << c.file;
@@ -81,7 +81,7 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
                           Case{"/tmp/notes.tokenwerk-apply", true}, Case{"/tmp/notes.tokenwerk", false}}) {
         EXPECT_EQ(isReservedExportPath(c.path), c.reserved) << c.path;
     }
-    Installation install;
+    TestInstallation install;
     EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, install.path("my forms.dat"),
                                          install.prompt));
     EXPECT_EQ(install.prompt.boxes.at(0).text, kReservedExportPathMessage);
@@ -89,12 +89,12 @@ TEST(ImportExport, ReservedExportNamesAreCaseSensitiveAndAfterTheFirstCharacter)
 }
 
 TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
-    Installation install;
-    EXPECT_FALSE(importStoredPasswordsFrom(install.records, kPlainStorage, "   ", ImportLayout::WithHeader,
-                                           install.prompt));
+    TestInstallation install;
+    EXPECT_FALSE(importStoredPasswordsFrom(install.records, ListFormat::Plain, "   ",
+                                           ImportLayout::WithHeader, install.prompt));
     EXPECT_FALSE(exportStoredPasswordsTo(install.records, install.files, "", install.prompt));
-    EXPECT_TRUE(refuseWhileLocked(1, install.prompt));
-    EXPECT_FALSE(refuseWhileLocked(-1, install.prompt));
+    EXPECT_TRUE(refuseWhileLocked(LockState::Locked, install.prompt));
+    EXPECT_FALSE(refuseWhileLocked(LockState::Unlocked, install.prompt));
     ASSERT_EQ(install.prompt.boxes.size(), 3u);
     EXPECT_EQ(install.prompt.boxes[0].text, kEmptyImportPathMessage);
     EXPECT_EQ(install.prompt.boxes[0].caption, "Warning");
@@ -104,7 +104,7 @@ TEST(ImportExport, EmptyPathsAndTheLockAreReported) {
 }
 
 TEST(ImportExport, ExportIsPlainEvenWhenEncryptionIsOn) {
-    Installation install;
+    TestInstallation install;
     install.settings.encryptStoredPasswords = true;
     install.add(numbered(2, "secret"));
     ASSERT_TRUE(
@@ -152,7 +152,7 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
     };
     for (const bool dataFilesExist : {true, false}) {
         for (const Case& c : cases) {
-            Installation install;
+            TestInstallation install;
             install.add(numbered(1, "r"));
             const auto sub = install.folder / "sub";
             std::filesystem::create_directory(sub);
@@ -186,36 +186,36 @@ TEST(ImportExport, TheFoldersDataFilesAreRefusedHoweverSpelled) {
 }
 
 TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
-    Installation source;
+    TestInstallation source;
     source.add(numbered(2, "fine"));
     source.add({{"bad", std::string("p\0w", 3), "u"}});
     ASSERT_TRUE(
         exportStoredPasswordsTo(source.records, source.files, source.path("zero-byte.dat"), source.prompt));
-    Installation big;
+    TestInstallation big;
     big.add(numbered(3, std::string(60, 'x')));
     ASSERT_TRUE(exportStoredPasswordsTo(big.records, big.files, big.path("big.dat"), big.prompt));
 
     struct Case {
         const char* label;
         std::string file;
-        std::int32_t storageMode;
+        ListFormat format;
         std::uint64_t limit;
         const char* message;
     };
     for (const Case& c :
-         {Case{"zero byte, plain list", source.path("zero-byte.dat"), -1, 0, "Record 3 of "},
-          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), 1, 0, "Record 3 of "},
-          Case{"over the size limit, plain list", big.path("big.dat"), -1, 300,
+         {Case{"zero byte, plain list", source.path("zero-byte.dat"), ListFormat::Plain, 0, "Record 3 of "},
+          Case{"zero byte, encrypted list", source.path("zero-byte.dat"), ListFormat::Encrypted, 0,
+               "Record 3 of "},
+          Case{"over the size limit, plain list", big.path("big.dat"), ListFormat::Plain, 300,
                "With the imported records the stored passwords would take 1 MB, more than the 1 MB"},
-          Case{"over the size limit, encrypted list", big.path("big.dat"), 1, 300,
+          Case{"over the size limit, encrypted list", big.path("big.dat"), ListFormat::Encrypted, 300,
                "With the imported records the stored passwords would take"}}) {
-        Installation target;
+        TestInstallation target;
         target.add(
             numbered(2, std::string(100, 'm')));  // the file alone fits the limit, the list with it does not
         target.disk.fileLimit = c.limit;
-        const bool imported =
-            importStoredPasswordsFrom(target.records, c.storageMode, c.file, ImportLayout::WithHeader,
-                                      target.prompt, nullptr, target.disk);
+        const bool imported = importStoredPasswordsFrom(
+            target.records, c.format, c.file, ImportLayout::WithHeader, target.prompt, nullptr, target.disk);
         target.disk.fileLimit = 0;
         EXPECT_FALSE(imported) << c.label;
         EXPECT_EQ(static_cast<std::int32_t>(target.records.size()), 2) << c.label;
@@ -230,7 +230,7 @@ TEST(ImportExport, AnImportTheListCannotStoreIsRefusedBeforeAnythingChanges) {
 // memory: the import asks for that memory before it builds anything, and says when it is not there.
 TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges) {
     constexpr std::int32_t kRecords = 100000;
-    Installation install;
+    TestInstallation install;
     install.folder.write("empty-records.dat",
                          std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
     struct Case {
@@ -241,12 +241,12 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
     // The string objects alone take 100,000 x 3 x sizeof(std::string) bytes, more than 2 MB.
     for (const Case& c : {Case{"2 MB free", std::uint64_t{2} << 20, false},
                           Case{"enough free", std::uint64_t{256} << 20, true}}) {
-        Installation target;
+        TestInstallation target;
         target.add(numbered(2, "kept"));
         target.disk.availableMemoryBytes = c.memory;
-        const bool imported =
-            importStoredPasswordsFromFile(target.records, kPlainStorage, install.folder / "empty-records.dat",
-                                          ImportLayout::WithHeader, target.prompt, nullptr, target.disk);
+        const bool imported = importStoredPasswordsFromFile(
+            target.records, ListFormat::Plain, install.folder / "empty-records.dat", ImportLayout::WithHeader,
+            target.prompt, nullptr, target.disk);
         DataFiles atStart;
         atStart.formsFilePath = install.folder / "empty-records.dat";
         atStart.fileSystem = &target.disk;
@@ -284,7 +284,7 @@ TEST(ImportExport, AnImportThatWouldNotFitInMemoryIsRefusedBeforeAnythingChanges
 // the import reports it and the list is as it was.
 TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
     constexpr std::int32_t kRecords = 2000000;  // 24 MB on disk, about 200 MB of records in memory
-    Installation install;
+    TestInstallation install;
     install.folder.write("empty-records.dat",
                          std::string(kFormsHeader) + le32(kRecords) + std::string(12 * kRecords, '\0'));
     const std::filesystem::path file = install.folder / "empty-records.dat";
@@ -294,7 +294,7 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
         StoredPasswordList list = numbered(2, "kept");
         const StoredPasswordList before = list;
         RecordingPrompt prompt;
-        if (importStoredPasswordsFromFile(list, kPlainStorage, file, ImportLayout::WithHeader, prompt,
+        if (importStoredPasswordsFromFile(list, ListFormat::Plain, file, ImportLayout::WithHeader, prompt,
                                           nullptr, plenty))
             return 1;
         if (list != before) return 2;
@@ -309,7 +309,7 @@ TEST(ImportExport, AnImportThatRunsOutOfMemoryAllTheSameChangesNothing) {
 
 // What the system itself names as the file a path opens; nothing for a file that is not there.
 TEST(ImportExport, TheFinalPathIsTheFileThePathOpens) {
-    Installation install;
+    TestInstallation install;
     install.folder.write("file.dat", "x");
     std::filesystem::create_directory(install.folder / "sub");
     const std::optional<std::filesystem::path> final =
@@ -323,9 +323,9 @@ TEST(ImportExport, TheFinalPathIsTheFileThePathOpens) {
 // A link of an ordinary name that leads to another installation's data file: the export would
 // replace that file, so it is refused by the name it leads to.
 TEST(ImportExport, AnExportThroughALinkToAnotherFoldersFileIsRefused) {
-    Installation install;
+    TestInstallation install;
     install.add(numbered(1, "r"));
-    Installation other;
+    TestInstallation other;
     for (const char* name : {"forms.dat", "settings.dat", "preferences.ini"}) {
         other.folder.write(name, "theirs");
         std::error_code noLink;
@@ -349,7 +349,7 @@ TEST(ImportExport, AnExportThroughALinkOnlyTheSystemResolvesIsRefused) {
     const std::filesystem::path folder = TOKENWERK_UNIX_LINK_FIXTURE;
     if (!std::filesystem::exists(folder / "backup.dat")) GTEST_SKIP() << "the host made no link here";
     const std::string before = TempFolder::readFile(folder / "real" / "forms.dat");
-    Installation install;
+    TestInstallation install;
     install.add(numbered(1, "r"));
     EXPECT_FALSE(
         exportStoredPasswordsToFile(install.records, install.files, folder / "backup.dat", install.prompt));

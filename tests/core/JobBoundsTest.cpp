@@ -55,7 +55,7 @@ SavedSettings readBack(const SavedSettings& written) {
 
 CharacterSet set(std::int32_t minCount, std::uint8_t selected, std::int32_t firstCode,
                  std::int32_t lastCode) {
-    CharacterSet s{"set " + std::to_string(firstCode), minCount, 0, selected, {}};
+    CharacterSet s{"set " + std::to_string(firstCode), minCount, selected, {}};
     for (std::int32_t code = firstCode; code <= lastCode; ++code) s.codes.push_back(code);
     return s;
 }

@@ -30,7 +30,7 @@ struct TwoSaves {
 };
 
 TwoSaves twoSavesOf(bool encrypted) {
-    Installation installation;
+    TestInstallation installation;
     installation.add(kOldRecords);
     if (encrypted) installation.encrypt("words");
     Preferences preferences;
@@ -121,7 +121,7 @@ TEST(MissingFileRecovery, AReaderRefusesAMissingFileWhoseReplacementIsBesideIt) 
     for (const char* beside :
          {"settings.dat.tokenwerk-0123456789abcdef.tmp", "settings.dat.tokenwerk-apply"}) {
         SCOPED_TRACE(beside);
-        Installation installation;
+        TestInstallation installation;
         installation.folder.write("forms.dat", saves.before.at("forms.dat"));
         installation.folder.write(beside, saves.after.at("settings.dat"));
         EXPECT_FALSE(loadSettings(installation.settings, installation.files, installation.prompt));
@@ -133,7 +133,7 @@ TEST(MissingFileRecovery, AReaderRefusesAMissingFileWhoseReplacementIsBesideIt) 
                       beside +
                       "): the program's next start, or a stored passwords command, puts it in its place.");
     }
-    Installation installation;
+    TestInstallation installation;
     installation.folder.write("settings.dat", saves.before.at("settings.dat"));
     installation.folder.write("forms.dat.tokenwerk-0123456789abcdef.tmp", saves.after.at("forms.dat"));
     StoredPasswordList list;
@@ -182,7 +182,7 @@ TEST(MissingFileRecovery, ASaveStoppedAtAnyReplacementOpensAsBeforeOrAfter) {
         for (int step = 1; step <= 3; ++step) {
             SCOPED_TRACE(std::string(encrypted ? "encrypted" : "plain") + ", stopped before replacement " +
                          std::to_string(step));
-            Installation installation;
+            TestInstallation installation;
             installation.add(kOldRecords);
             if (encrypted) installation.encrypt("words");
             installation.save();

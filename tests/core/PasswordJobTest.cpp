@@ -18,7 +18,6 @@ CharacterSet makeSet(std::string name, std::int32_t minCount, std::string codes,
     set.minCount = minCount;
     set.selected = selected;
     for (unsigned char c : codes) set.codes.push_back(c);
-    set.charCount = static_cast<std::int32_t>(set.codes.size());
     return set;
 }
 
@@ -43,7 +42,7 @@ std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t 
     for (const CharacterSet& s : o.characterSets) {
         if (s.selected != 1) continue;
         sets.push_back(&s);
-        pool.insert(pool.end(), s.codes.begin(), s.codes.begin() + s.charCount);
+        pool.insert(pool.end(), s.codes.begin(), s.codes.end());
     }
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<std::int32_t> shuffled;
@@ -62,8 +61,8 @@ std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t 
         if (!o.excludeDuplicateCharacters) {
             for (const CharacterSet* s : sets)
                 for (int i = 0; i < s->minCount; ++i) {
-                    const std::int32_t code =
-                        s->codes[static_cast<std::size_t>(r.scaledModulo(s->charCount))];
+                    const std::int32_t code = s->codes[static_cast<std::size_t>(
+                        r.scaledModulo(static_cast<std::int32_t>(s->codes.size())))];
                     const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
                     pw[static_cast<std::size_t>(free[static_cast<std::size_t>(k)])] = code;
                     free.erase(free.begin() + k);
@@ -80,7 +79,7 @@ std::vector<std::string> referenceJob(const PasswordJobOptions& o, std::int32_t 
             for (const CharacterSet* s : sets) {
                 std::map<std::int32_t, std::int32_t> mine;
                 for (int i = 0; i < s->minCount; ++i) {
-                    std::vector<std::int32_t> cands(s->codes.begin(), s->codes.begin() + s->charCount);
+                    std::vector<std::int32_t> cands(s->codes.begin(), s->codes.end());
                     const std::int32_t k = r.scaledClamped(static_cast<std::int32_t>(free.size()));
                     const std::int32_t e = free[static_cast<std::size_t>(k)];
                     std::int32_t removed = -1;

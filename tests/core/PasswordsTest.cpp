@@ -77,7 +77,7 @@ TEST(StoredPasswordsPassword, EstablishedMaterialChecksTheSamePasswordOnly) {
     SavedSettings settings;
     StoredPasswordsKeys keys;
     establishEncryption(settings, keys, "correct horse");
-    EXPECT_EQ(keys.storageMode, 1);
+    EXPECT_EQ(keys.format, ListFormat::Encrypted);
     for (std::int32_t seed : {settings.verifierSeed, settings.keySeed, settings.ivSeed}) {
         EXPECT_GE(seed, 0);
         EXPECT_LE(seed, 32767);

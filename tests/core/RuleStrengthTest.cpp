@@ -18,7 +18,6 @@ CharacterSet makeSet(std::int32_t minCount, std::string codes) {
     set.minCount = minCount;
     set.selected = 1;
     for (unsigned char c : codes) set.codes.push_back(c);
-    set.charCount = static_cast<std::int32_t>(set.codes.size());
     return set;
 }
 
@@ -88,7 +87,7 @@ class EveryDraw final : public IndexSource {
 double enumeratedBits(const PasswordJobOptions& options) {
     std::size_t poolSize = 0;
     for (const CharacterSet& set : options.characterSets)
-        if (set.isSelected()) poolSize += set.usableCount();
+        if (set.isSelected()) poolSize += set.codes.size();
     EveryDraw source(2 * poolSize);
     std::map<std::string, double> chances;
     double total = 0;

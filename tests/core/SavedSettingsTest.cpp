@@ -25,7 +25,6 @@ TEST(SavedSettings, DefaultsHoldTheFourSetsInOrder) {
         EXPECT_EQ(set.name, expected[i].name);
         EXPECT_EQ(set.minCount, expected[i].minCount);
         EXPECT_EQ(set.selected, 1);
-        EXPECT_EQ(set.charCount, static_cast<std::int32_t>(expected[i].codes.size()));
         EXPECT_EQ(std::string(set.codes.begin(), set.codes.end()), expected[i].codes);
     }
 }

@@ -26,7 +26,7 @@ TEST(SecretWiping, AWipedStringLeavesNothingOfWhatItHeld) {
 }
 
 // Opens the list of `install`'s folder as the next start does, saves it and closes it.
-void openSaveAndClose(const Installation& install, RecordingPrompt& prompt) {
+void openSaveAndClose(const TestInstallation& install, RecordingPrompt& prompt) {
     NextStart next = install.restart();
     StoredPasswordsStore store(next.saved, next.files);
     store.start(prompt);
@@ -44,7 +44,7 @@ TEST(SecretWiping, AnOpenedListLeavesNoCopyInFreedMemory) {
     // One secret long enough to live on the heap, one that fits in a string's own small buffer.
     const std::string secrets[] = {"pw-4c1f9e0b7a2d5e83-stored", "Sh0rt!x9"};
     for (const bool strong : {false, true}) {
-        Installation install;
+        TestInstallation install;
         install.settings.encryptStoredPasswords = true;
         install.keys.setupParameters = kArgon2Floor;
         if (strong)

@@ -74,14 +74,12 @@ TEST(SetEditing, AddedSetsComeLastUntickedAndModifiedSetsKeepTheirTick) {
     EXPECT_EQ(hex.minCount, 10) << "kept in 0..10";
     EXPECT_EQ(hex.selected, 0);
     EXPECT_EQ(hex.codes, (std::vector<std::int32_t>{'0', '9', 'A', 'F'}));
-    EXPECT_EQ(hex.charCount, 4);
 
     modifySet(settings.characterSets, 2, {"Digits", 5, {'1', '0'}});
     const CharacterSet& digits = settings.characterSets[2];
     EXPECT_EQ(digits.minCount, 5);
     EXPECT_EQ(digits.selected, 1);
     EXPECT_EQ(digits.codes, (std::vector<std::int32_t>{'0', '1'}));
-    EXPECT_EQ(digits.charCount, 2);
 
     modifySet(settings.characterSets, 9, {"Nothing", 1, {'z'}});
     EXPECT_EQ(settings.characterSets.size(), 5u) << "an index past the end changes nothing";

@@ -108,7 +108,7 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     SettingsPageValues values = typed(0, "", "", 1, "first pw", "first pw");
     applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 1);
-    EXPECT_EQ(keys.storageMode, 1);
+    EXPECT_EQ(keys.format, ListFormat::Encrypted);
     EXPECT_EQ(values.encryptPassword, settings.encryptionVerifier.substr(0, 8));
     EXPECT_FALSE(values.encryptPasswordChanged);
     const std::string firstVerifier = settings.encryptionVerifier;
@@ -133,7 +133,7 @@ TEST(SettingsApply, EncryptionOnNewPasswordAndOff) {
     values.encrypt = 0;
     applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
-    EXPECT_EQ(keys.storageMode, -1);
+    EXPECT_EQ(keys.format, ListFormat::Plain);
     EXPECT_EQ(settings.verifierSalt + settings.keySalt + settings.ivSalt + settings.encryptionVerifier, "");
     EXPECT_EQ(keys.compatibleKey(), "");
     EXPECT_EQ(settings.keySeed, keySeed);
@@ -148,7 +148,7 @@ TEST(SettingsApply, APasswordTypedForAnUntickedEncryptionChangesNothing) {
     SettingsPageValues values = typed(0, "", "", 0, "typed", "typed");
     applyPageValues(settings, keys, preferences, values, source);
     EXPECT_EQ(settings.encryptStoredPasswords, 0);
-    EXPECT_EQ(keys.storageMode, -1);
+    EXPECT_EQ(keys.format, ListFormat::Plain);
     EXPECT_EQ(settings.verifierSalt + settings.encryptionVerifier, "");
     EXPECT_EQ(settings.verifierSeed, 0);
     EXPECT_EQ(values.encryptPassword, "");
@@ -249,7 +249,7 @@ TEST(SettingsApply, AppliedFieldsPutBackEverythingAnApplyChanged) {
     EXPECT_EQ(serializeSettings(settings), before);
     EXPECT_EQ(keys.compatibleKey(), originalKeys.compatibleKey());
     EXPECT_EQ(keys.compatibleIv(), originalKeys.compatibleIv());
-    EXPECT_EQ(keys.storageMode, originalKeys.storageMode);
+    EXPECT_EQ(keys.format, originalKeys.format);
 }
 
 // A new encryption password gets the strong key while its box is ticked, as the page offers it; the

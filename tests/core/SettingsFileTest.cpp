@@ -65,7 +65,7 @@ std::string everyFieldDistinctFile() {
 }  // namespace
 
 TEST(SettingsFile, DefaultsAreWrittenInTheFileLayout) {
-    Installation install;
+    TestInstallation install;
     setDefaultSettings(install.settings);
     ASSERT_TRUE(saveSettings(install.settings, install.files, install.prompt));
     EXPECT_EQ(install.folder.read("settings.dat"), defaultSettingsFile());
@@ -74,7 +74,7 @@ TEST(SettingsFile, DefaultsAreWrittenInTheFileLayout) {
 }
 
 TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
-    Installation first;
+    TestInstallation first;
     std::string file = defaultSettingsFile();
     // Non-default values in every kind of field, reserved ones included.
     SavedSettings edited;
@@ -85,11 +85,12 @@ TEST(SettingsFile, ReadingAndWritingAgainGivesTheSameBytes) {
     edited.encryptStoredPasswords = true;
     edited.verifierSalt = "1Aa2Bb";
     edited.ivSeed = 32767;
-    edited.characterSets.push_back({"Mine", 2, 0, 0, {200, 201}});
+    edited.characterSets.push_back({"Mine", 2, 0, {200, 201}});
     edited.excludeDuplicateNumbers = true;
     edited.numberDigits = 1024;
+    const SavedSettings beforeWriting = edited;
     file = serializeSettings(edited);
-    EXPECT_EQ(edited.characterSets.back().charCount, 2);
+    EXPECT_EQ(edited.characterSets, beforeWriting.characterSets) << "writing changes nothing it writes";
 
     first.folder.write("settings.dat", file);
     ASSERT_TRUE(loadSettings(first.settings, first.files, first.prompt));
@@ -130,7 +131,7 @@ TEST(SettingsFile, EveryFieldIsReadIntoItsPlaceAndWrittenBackFromIt) {
 }
 
 TEST(SettingsFile, AMissingFileGivesDefaultsUntilTheFirstSave) {
-    Installation install;
+    TestInstallation install;
     EXPECT_FALSE(loadSettings(install.settings, install.files, install.prompt));
     EXPECT_TRUE(install.files.settingsFileMissing);
     EXPECT_EQ(install.settings.passwordLength, 12);
@@ -187,7 +188,7 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
     }
 
     // The program's load, twice over the same object.
-    Installation install;
+    TestInstallation install;
     install.folder.write("settings.dat", file);
     ASSERT_TRUE(loadSettings(install.settings, install.files, install.prompt));
     ASSERT_TRUE(loadSettings(install.settings, install.files, install.prompt));
@@ -195,10 +196,9 @@ TEST(SettingsFile, ReadingOrSettingTheDefaultsAgainNeverDoublesTheSets) {
 }
 
 TEST(SettingsFile, SetsAreWrittenWithTheCountOfTheirCodes) {
-    Installation install;
+    TestInstallation install;
     setDefaultSettings(install.settings);
     install.settings.characterSets[2].codes.clear();
-    install.settings.characterSets[2].charCount = 10;
     const std::string bytes = serializeSettings(install.settings);
     EXPECT_NE(bytes.find(lestr("Digits") + le32(3) + le32(0) + '\x01' + lestr("Special symbols")),
               std::string::npos);
@@ -264,7 +264,7 @@ TEST(SettingsFile, UnreadableFilesAreRefusedAndKeptAsideBeforeTheNextSave) {
          {Case{"empty", ""}, Case{"header only, no zero", full.substr(0, 36)},
           Case{"shorter than the header", full.substr(0, 20)}, Case{"changed letter", changedLetter},
           Case{"cut in the sets", full.substr(0, 300)}, Case{"last field cut", full.substr(0, 567)}}) {
-        Installation install;
+        TestInstallation install;
         install.settings.passwordLength = 77;  // no default, so a read that fell back to one shows
         const std::string held = serializeSettings(install.settings);
         install.folder.write("settings.dat", c.bytes);

@@ -84,7 +84,6 @@ TEST(SettingsRanges, SetsKeepValidMinimumsAndCodes) {
         const CharacterSet& set = read.characterSets[1];
         EXPECT_EQ(set.minCount, c.readMinCount) << c.label;
         EXPECT_EQ(set.codes, c.readCodes) << c.label;
-        EXPECT_EQ(set.charCount, static_cast<std::int32_t>(set.codes.size())) << c.label;
     }
 }
 

@@ -11,7 +11,7 @@ const std::string kKey = "000102030405060708090A0B0C0D0E0F101112131415161718191A
 const std::string kIv = "1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050403020100";
 
 // An installation with the list's key and vector in memory.
-struct KeyedInstallation : Installation {
+struct KeyedInstallation : TestInstallation {
     KeyedInstallation() { keys.setCompatible(kKey, kIv); }
     std::string decryptedForms() {
         CipherFile cipher;

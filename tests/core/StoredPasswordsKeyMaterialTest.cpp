@@ -14,7 +14,7 @@ const std::string kIv = "1F1E1D1C1B1A191817161514131211100F0E0D0C0B0A09080706050
 TEST(StoredPasswordsKeyMaterial, ACopyIsItsOwnAndOutlivesTheWipeOfTheOriginal) {
     StoredPasswordsKeys keys;
     keys.setCompatible(kKey, kIv);
-    keys.storageMode = kEncryptedStorage;
+    keys.format = ListFormat::Encrypted;
     keys.strongKey = std::make_shared<const StrongKey>();
 
     StoredPasswordsKeys kept = keys;
@@ -24,12 +24,12 @@ TEST(StoredPasswordsKeyMaterial, ACopyIsItsOwnAndOutlivesTheWipeOfTheOriginal) {
     EXPECT_TRUE(keys.compatibleKey().empty());
     EXPECT_TRUE(keys.compatibleIv().empty());
     EXPECT_FALSE(keys.strongKey);
-    EXPECT_EQ(keys.storageMode, kEncryptedStorage) << "the layout stays";
+    EXPECT_EQ(keys.format, ListFormat::Encrypted) << "the layout stays";
     for (const StoredPasswordsKeys* copy : {&kept, &assigned}) {
         EXPECT_EQ(copy->compatibleKey(), kKey);
         EXPECT_EQ(copy->compatibleIv(), kIv);
         EXPECT_TRUE(copy->strongKey);
-        EXPECT_EQ(copy->storageMode, kEncryptedStorage);
+        EXPECT_EQ(copy->format, ListFormat::Encrypted);
     }
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 // An installation whose list is kept by the store, and its key with it.
-struct StoreInstallation : Installation {
+struct StoreInstallation : TestInstallation {
     StoredPasswordsStore store{settings, files};
 
     void encrypt(std::string_view password) {
@@ -32,8 +32,8 @@ TEST(StoredPasswordsStore, APlainListStartsUnlockedAndLoaded) {
     NextStart next = first.restart();
     StoredPasswordsStore store(next.saved, next.files);
     EXPECT_TRUE(store.start(first.prompt));
-    EXPECT_EQ(store.lockState(), kUnlocked);
-    EXPECT_EQ(store.keys().storageMode, kPlainStorage);
+    EXPECT_EQ(store.lockState(), LockState::Unlocked);
+    EXPECT_EQ(store.keys().format, ListFormat::Plain);
     EXPECT_EQ(nameLogins(store.records()), std::vector<std::string>{"alice"});
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-class StrongStoredPasswords : public ::testing::Test, protected Installation {
+class StrongStoredPasswords : public ::testing::Test, protected TestInstallation {
   protected:
     // New keys at the floor, so the tests spend no half second on each.
     void SetUp() override { keys.setupParameters = kArgon2Floor; }

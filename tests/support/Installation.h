@@ -36,7 +36,7 @@ inline DataFiles dataFilesIn(const std::filesystem::path& folder) {
 inline void saveDataFiles(SavedSettings& settings, DataFiles& files, const StoredPasswordList& list,
                           const StoredPasswordsKeys& keys, UserPrompt& prompt) {
     EXPECT_TRUE(saveSettings(settings, files, prompt));
-    EXPECT_TRUE(keys.storageMode == kEncryptedStorage
+    EXPECT_TRUE(keys.format == ListFormat::Encrypted
                     ? saveEncryptedStoredPasswords(list, settings, files, keys, prompt)
                     : savePlainStoredPasswords(list, files, files.formsFilePath, prompt));
 }
@@ -69,9 +69,10 @@ inline SavedSettings settingsOfNextStart(const std::filesystem::path& folder) {
 }
 
 // An installation folder in a temporary folder: the settings of a fresh installation, its data
+// An installation folder in a temporary folder: the settings of a fresh installation, its data
 // files, reached through `disk` (the real file system, failing where a test says), its stored
 // passwords and their key while it is known, and a prompt that records what the core reports.
-struct Installation {
+struct TestInstallation {
     TempFolder folder;
     FailingFileSystem disk;
     SavedSettings settings = defaultSettings();
