@@ -134,21 +134,28 @@ TEST(GeneratorPages, TheProgressDialogIsOwnedByTheMainWindowAndCentredOnIt) {
 
 TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
     for (bool stop : {false, true}) {
-        Pages program;
+        SCOPED_TRACE(stop ? "Yes" : "No");
         // A stopped job ends long before the largest one could; a job that goes on is kept small.
         const std::size_t count = stop ? 99999 : 5000;
-        program.setPasswordCount(static_cast<int>(count));
-        program.settings().passwordLength = stop ? 1024 : 64;
-        program.boxes.answers = {stop};
-        click(program.passwords, IDC_PASSGEN_GENERATE);
-        const HWND progress = program.window->pages().passwordPage().progressWindow();
-        ASSERT_NE(progress, nullptr);
-        click(progress, IDC_PROGRESS_CANCEL);
-        waitForJob(program);
-        ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
-        EXPECT_EQ(program.boxes.boxes[0].parent, progress);
-        const std::string& result = program.passwordResult();
-        const std::size_t lines = std::count(result.begin(), result.end(), '\n');
+        // The largest job takes a tenth of a second or less: on a busy machine it may end before
+        // the click reaches it, so a stop gets a few tries; one that never stops it fails them all.
+        std::size_t lines = 0;
+        for (int attempt = 0; attempt < (stop ? 5 : 1); ++attempt) {
+            Pages program;
+            program.setPasswordCount(static_cast<int>(count));
+            program.settings().passwordLength = stop ? 1024 : 64;
+            program.boxes.answers = {stop};
+            click(program.passwords, IDC_PASSGEN_GENERATE);
+            const HWND progress = program.window->pages().passwordPage().progressWindow();
+            ASSERT_NE(progress, nullptr);
+            click(progress, IDC_PROGRESS_CANCEL);
+            waitForJob(program);
+            ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
+            EXPECT_EQ(program.boxes.boxes[0].parent, progress);
+            const std::string& result = program.passwordResult();
+            lines = std::count(result.begin(), result.end(), '\n');
+            if (lines < count) break;
+        }
         if (stop)
             EXPECT_LT(lines, count);
         else

@@ -35,7 +35,7 @@ class TypedKeys {
         if (process.hProcess) CloseHandle(process.hProcess);
         if (process.hThread) CloseHandle(process.hThread);
         // The marker says xdotool is done; Wine's desktop then hands the keys on.
-        for (int round = 0; round < 2000; ++round) {
+        for (int round = 0; round < 4000; ++round) {  // 20 s: a busy machine is slow to start xdotool
             pump();
             if (std::filesystem::exists(marker) && arrived()) return true;
             Sleep(5);
