@@ -2,8 +2,11 @@
 // job also streamed (as the command line tool runs it, its text handed on in pieces and dropped),
 // beside the yardstick of the machine's limit: the secure source's bytes for as much text.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <sys/resource.h>
 
+#include <ctime>
+#include <memory>
 #include <vector>
 
 #include "core/JobOptions.h"
@@ -75,6 +78,61 @@ void secureBytes(benchmark::State& state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The processor time OpenSSL's ChaCha20 takes for `bytes` of keystream on this thread.
+double openSslKeystreamSeconds(std::uint64_t bytes) {
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                                  EVP_CIPHER_CTX_free);
+    const unsigned char key[32] = {1, 2, 3}, counterAndNonce[16] = {};
+    EVP_EncryptInit_ex(context.get(), EVP_chacha20(), nullptr, key, counterAndNonce);
+    std::vector<unsigned char> zeros(std::size_t{1} << 16), keystream(zeros.size() + 64);
+    const double start = processSeconds();
+    for (std::uint64_t done = 0; done < bytes; done += zeros.size()) {
+        int written = 0;
+        EVP_EncryptUpdate(context.get(), keystream.data(), &written, zeros.data(),
+                          static_cast<int>(zeros.size()));
+        benchmark::DoNotOptimize(keystream.data());
+    }
+    return processSeconds() - start;
+}
+
+// The largest plain job as the command line tool runs it, beside its yardstick: OpenSSL's
+// ChaCha20 (EVP_chacha20) making as much keystream as the job consumes, in processor time (all
+// of the job's threads against one core). The job's consumption is counted on one run first.
+void passwordsAgainstOpenSsl(benchmark::State& state, std::int32_t count, std::int32_t length) {
+    SavedSettings settings;
+    setDefaultSettings(settings);
+    settings.passwordLength = length;
+    const PasswordJobOptions options = passwordJobOptions(settings, count);
+    SilentHost host;
+    std::uint64_t consumed = 0;
+    {
+        SecureRandom counted;
+        runPasswordJob(options, counted, host, kDiscardingOutput);
+        consumed = counted.bytesDrawn();
+    }
+    SecureRandom source;
+    double jobSeconds = 0, yardstickSeconds = 0;
+    for (auto _ : state) {
+        const double start = processSeconds();
+        runPasswordJob(options, source, host, kDiscardingOutput);
+        jobSeconds += processSeconds() - start;
+        state.PauseTiming();
+        yardstickSeconds += openSslKeystreamSeconds(consumed);
+        state.ResumeTiming();
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["keystream_MB"] = static_cast<double>(consumed) / 1e6;
+    state.counters["job_cpu_ms"] = 1e3 * jobSeconds / runs;
+    state.counters["openssl_cpu_ms"] = 1e3 * yardstickSeconds / runs;
+    state.counters["ratio"] = jobSeconds / yardstickSeconds;  // target: at most 3
+}
+
 void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
     SavedSettings settings;
     setDefaultSettings(settings);
@@ -101,6 +159,9 @@ BENCHMARK_CAPTURE(passwordsStreamed, largest_no_duplicates, 99999, 1024, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK_CAPTURE(secureBytes, as_much_as_the_largest_text, std::size_t{99999} * 1026)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain, 99999, 1024)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);

@@ -105,6 +105,9 @@ class SecureRandom final : public IndexSource {
     template <class Take>
     void forEachUniform(std::uint32_t n, std::size_t count, Take take);
 
+    // How many keystream bytes this source has taken so far, for the benchmarks' yardstick.
+    std::uint64_t bytesDrawn() const { return bytesDrawn_; }
+
   private:
     std::uint64_t redrawFromTwoBytes(std::uint64_t n, std::uint64_t product);
     // Ranges above 65536: Lemire's method on 32 bits, or rejection on 64.
@@ -137,6 +140,7 @@ class SecureRandom final : public IndexSource {
     std::array<std::uint8_t, kBufferSize> buffer_{};
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the bytes in buffer_[pos_, end_) are unread
+    std::uint64_t bytesDrawn_ = 0;
     ChaCha20Stream stream_;
 };
 
