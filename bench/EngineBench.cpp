@@ -13,7 +13,7 @@
 #include "core/SavedSettings.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 #include "core/storage/SettingsFile.h"
 
 namespace {

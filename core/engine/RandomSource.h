@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 
 // What generation code draws from: a fraction in [0, 1) and three ways of turning draws into an
 // index. Generation code calls only the index rules, so the same code runs on either source.

@@ -1,4 +1,4 @@
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/platform/ChaCha20Blocks.h"
+#include "core/crypto/ChaCha20Blocks.h"
 
 TEST(ChaCha20Stream, BlockFunctionMatchesThePublishedTestVector) {
     // Key 00..1f, nonce 00:00:00:09:00:00:00:4a:00:00:00:00, block counter 1.

@@ -1,9 +1,9 @@
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/platform/ChaCha20Blocks.h"
+#include "core/crypto/ChaCha20Blocks.h"
 #include "core/platform/SystemRandom.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/platform/ChaCha20Blocks.h"
+#include "core/crypto/ChaCha20Blocks.h"
 
 #include <cstring>
 
