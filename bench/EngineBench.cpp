@@ -11,9 +11,9 @@
 
 #include "core/JobOptions.h"
 #include "core/SavedSettings.h"
+#include "core/crypto/ChaCha20Stream.h"
 #include "core/engine/NumberJob.h"
 #include "core/engine/PasswordJob.h"
-#include "core/crypto/ChaCha20Stream.h"
 #include "core/storage/SettingsFile.h"
 
 namespace {
@@ -66,9 +66,11 @@ void passwordsStreamed(benchmark::State& state, std::int32_t count, std::int32_t
     for (auto _ : state) runPasswordJob(options, source, host, kDiscardingOutput);
 }
 
-// The yardstick: as many bytes as the largest password job's text, from the secure source.
-void secureBytes(benchmark::State& state, std::size_t bytes) {
-    ChaCha20Stream stream;
+// The yardstick: as many bytes as the largest password job's text, from the secure source, by
+// each of the keystream's vector paths.
+void secureBytes(benchmark::State& state, std::size_t bytes, chacha20::Path path) {
+    if (!chacha20::supported(path)) return state.SkipWithError("this processor lacks the path");
+    ChaCha20Stream stream(path);
     std::vector<std::uint8_t> buffer(std::size_t{1} << 16);
     for (auto _ : state) {
         for (std::size_t done = 0; done < bytes; done += buffer.size())
@@ -158,9 +160,16 @@ BENCHMARK_CAPTURE(passwordsStreamed, largest_plain, 99999, 1024, false)
 BENCHMARK_CAPTURE(passwordsStreamed, largest_no_duplicates, 99999, 1024, true)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
-BENCHMARK_CAPTURE(secureBytes, as_much_as_the_largest_text, std::size_t{99999} * 1026)
+BENCHMARK_CAPTURE(secureBytes, as_much_as_the_largest_text, std::size_t{99999} * 1026,
+                  chacha20::fastestPath())
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+BENCHMARK_CAPTURE(secureBytes, avx512, std::size_t{99999} * 1026, chacha20::Path::Avx512)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(secureBytes, avx2, std::size_t{99999} * 1026, chacha20::Path::Avx2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(secureBytes, sse2, std::size_t{99999} * 1026, chacha20::Path::Sse2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain, 99999, 1024)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);

@@ -69,6 +69,8 @@ class RandomSource final : public IndexSource {
 // of draws (digits: 256 mod 9 = 4), and two bytes otherwise (74 codes: 0.05% instead of 13%).
 class SecureRandom final : public IndexSource {
   public:
+    // `path`: the keystream's vector code, the fastest by default (tests choose each one).
+    explicit SecureRandom(chacha20::Path path = chacha20::fastestPath()) : stream_(path) {}
     double next() override;
     std::int32_t scaledModulo(std::int32_t n) override { return scaledClamped(n < 32767 ? n : 32767); }
     [[gnu::always_inline]] std::int32_t scaledClamped(std::int32_t n) override {
