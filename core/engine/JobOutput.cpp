@@ -1,5 +1,7 @@
 #include "core/engine/JobOutput.h"
 
+#include <algorithm>
+
 #include "core/platform/LargePages.h"
 
 void reserveJobOutput(std::string& text, std::size_t bytes) {
@@ -13,9 +15,9 @@ JobText::JobText(std::size_t expectedBytes) {
     reserveJobOutput(text_, expectedBytes);
 }
 
-JobText::JobText(const JobOutput& output) : output_(&output) {
+JobText::JobText(const JobOutput& output, std::size_t expectedBytes) : output_(&output) {
     // One value more than a piece: the longest is 1,024 characters and CR LF.
-    text_.reserve(kChunkBytes + 2048);
+    text_.reserve(std::min(expectedBytes, kChunkBytes) + 2048);
 }
 
 void JobText::flush() {

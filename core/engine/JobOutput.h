@@ -20,8 +20,8 @@ class JobText {
 
     // The whole text, `expectedBytes` reserved up front.
     explicit JobText(std::size_t expectedBytes);
-    // Pieces to `output`.
-    explicit JobText(const JobOutput& output);
+    // Pieces to `output`; a job that makes fewer than a piece's bytes reserves only those.
+    explicit JobText(const JobOutput& output, std::size_t expectedBytes = kChunkBytes);
 
     void append(std::string_view value) {
         text_.append(value);

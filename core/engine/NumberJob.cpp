@@ -176,19 +176,24 @@ void runInto(const NumberJobOptions& options, IndexSource& source, JobHost& host
     runWith(options, source, host, text);
 }
 
+// The longest text a job can make: every number as wide as the rules allow, with its CR LF.
+std::size_t longestText(const NumberJobOptions& options) {
+    const std::size_t widest =
+        options.rangeMode ? 11 : static_cast<std::size_t>(std::max(options.numberDigits, 1));
+    return static_cast<std::size_t>(std::max(options.numberCount, 0)) * (widest + 2);
+}
+
 }  // namespace
 
 std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host) {
-    const std::size_t widest =
-        options.rangeMode ? 11 : static_cast<std::size_t>(std::max(options.numberDigits, 1));
-    JobText text(static_cast<std::size_t>(std::max(options.numberCount, 0)) * (widest + 2));
+    JobText text(longestText(options));
     runInto(options, source, host, text);
     return text.finish();
 }
 
 void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host,
                   const JobOutput& output) {
-    JobText text(output);
+    JobText text(output, longestText(options));
     runInto(options, source, host, text);
     text.finish();
 }

@@ -454,7 +454,9 @@ std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& sourc
 
 void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
                     const JobOutput& output) {
-    JobText text(output);
+    const auto count = static_cast<std::size_t>(std::max(options.passwordCount, 0));
+    const auto length = static_cast<std::size_t>(std::max(options.passwordLength, 0));
+    JobText text(output, count * (length + 2));
     runInto(options, source, host, text);
     text.finish();
 }

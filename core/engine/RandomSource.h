@@ -139,7 +139,7 @@ class SecureRandom final : public IndexSource {
     // for twice as much as the last, up to the whole buffer, where a system call's fixed cost is lost.
     static constexpr std::size_t kBufferSize = 65536;
     static constexpr std::size_t kFirstFill = 256;
-    std::array<std::uint8_t, kBufferSize> buffer_{};
+    std::array<std::uint8_t, kBufferSize> buffer_;  // filled before it is read: a short job touches one page
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the bytes in buffer_[pos_, end_) are unread
     std::uint64_t bytesDrawn_ = 0;
