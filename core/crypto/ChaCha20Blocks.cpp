@@ -3,6 +3,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(_M_X64)
+#include <cpuid.h>
 #include <immintrin.h>
 #define TOKENWERK_CHACHA_X86 1
 // GCC for Windows cannot align the stack to 32 bytes, and may spill an AVX2 register with an
@@ -200,9 +201,33 @@ __attribute__((target("avx2"))) void avx2Blocks(const Input& input, std::uint8_t
     sse2Blocks(rest, out + 64 * done, count - done);
 }
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+// What the processor and the system offer, asked of the processor itself when a path is first
+// chosen: the compiler's own check would have a constructor ask a dozen questions at every start,
+// each a trip to the hypervisor on a virtual machine.
+struct VectorSupport {
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
+VectorSupport askProcessor() {
+    VectorSupport support;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx) || eax < 7) return support;
+    __get_cpuid(1, &eax, &ebx, &ecx, &edx);
+    const bool osSavesVectors = (ecx >> 27) & 1, avx = (ecx >> 28) & 1;
+    if (!osSavesVectors || !avx) return support;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx);
+    // The system saves the YMM halves (bits 1, 2), and for AVX-512 the mask and upper ZMM state (5-7).
+    support.avx2 = (low & 0x6) == 0x6 && ((ebx >> 5) & 1);
+    support.avx512 = support.avx2 && (low & 0xE0) == 0xE0 && ((ebx >> 16) & 1);
+    return support;
+}
+
+const VectorSupport& vectorSupport() {
+    static const VectorSupport support = askProcessor();
+    return support;
 }
 
 #if defined(TOKENWERK_CHACHA_AVX512)
@@ -269,10 +294,6 @@ __attribute__((target("avx512f"))) void avx512Blocks(const Input& input, std::ui
     avx2Blocks(rest, out + 64 * done, count - done);
 }
 
-bool hasAvx512() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
-}
 #endif
 #endif
 
@@ -292,16 +313,14 @@ bool supported(Path path) {
             return true;
         case Path::Avx2: {
 #if defined(TOKENWERK_CHACHA_AVX2)
-            static const bool avx2 = hasAvx2();
-            return avx2;
+            return vectorSupport().avx2;
 #else
             return false;
 #endif
         }
         case Path::Avx512: {
 #if defined(TOKENWERK_CHACHA_AVX512)
-            static const bool avx512 = hasAvx512();
-            return avx512;
+            return vectorSupport().avx512;
 #else
             return false;
 #endif
