@@ -20,6 +20,7 @@ class ChaCha20Stream {
     ChaCha20Stream& operator=(const ChaCha20Stream&) = delete;
 
     void fill(std::uint8_t* data, std::size_t size);
+    chacha20::Path path() const { return path_; }
 
     // One 64-byte block of the keystream, by the plain scalar code.
     static std::array<std::uint8_t, 64> block(const std::array<std::uint32_t, 8>& key, std::uint32_t counter,

@@ -20,6 +20,15 @@ JobText::JobText(const JobOutput& output, std::size_t expectedBytes) : output_(&
     text_.reserve(std::min(expectedBytes, kChunkBytes) + 2048);
 }
 
+void JobText::appendLines(std::string_view lines) {
+    if (!output_) {
+        text_.append(lines);
+        return;
+    }
+    flush();
+    if (good_) good_ = (*output_)(lines);
+}
+
 void JobText::flush() {
     if (good_ && !text_.empty()) good_ = (*output_)(text_);
     text_.clear();

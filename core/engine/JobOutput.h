@@ -28,6 +28,9 @@ class JobText {
         text_.append("\r\n");
         if (output_ && text_.size() >= kChunkBytes) flush();
     }
+    // Whole values, each already followed by CR LF (a piece another thread made): handed on as
+    // they are when streaming.
+    void appendLines(std::string_view lines);
     // False once the output has refused a piece.
     bool good() const { return good_; }
     // Hands over what is left (streaming); returns the whole text otherwise.

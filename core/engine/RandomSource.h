@@ -71,6 +71,7 @@ class SecureRandom final : public IndexSource {
   public:
     // `path`: the keystream's vector code, the fastest by default (tests choose each one).
     explicit SecureRandom(chacha20::Path path = chacha20::fastestPath()) : stream_(path) {}
+    chacha20::Path path() const { return stream_.path(); }
     double next() override;
     std::int32_t scaledModulo(std::int32_t n) override { return scaledClamped(n < 32767 ? n : 32767); }
     [[gnu::always_inline]] std::int32_t scaledClamped(std::int32_t n) override {
