@@ -160,7 +160,7 @@ int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::o
     const PasswordJobOptions options = passwordJobOptions(settings, count);
     auto source = makeSource(given.insecureSeed);
     if (!given.json) {
-        runPasswordJob(options, *source, prompt, jobLinesOutput(out));
+        runPasswordJob(options, *source, prompt, jobLinesConverted(out));
         return finishJob(prompt, out);
     }
     out << '{';
@@ -172,7 +172,7 @@ int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::o
             out << "\"runBitsPerPassword\":" << hundredths(strength.runBitsPerPassword) << ',';
     }
     out << "\"passwords\":[";
-    runPasswordJob(options, *source, prompt, jobJsonOutput(out));
+    runPasswordJob(options, *source, prompt, jobJsonConverted(out));
     out << "]}\n";
     return finishJob(prompt, out);
 }

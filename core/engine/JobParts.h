@@ -68,11 +68,12 @@ namespace jobparts {
 // (duplicates excluded) each one's digest. Piece `index` may take the slot once piece
 // `index - slots` has been written.
 struct Slot {
-    std::string text;
+    std::string text, converted;
     std::vector<std::uint32_t> ends;
     std::vector<Digest128> digests;
-    std::int64_t allowed = 0;  // the piece that may take the slot next
-    std::int64_t ready = -1;   // the piece the slot holds, finished
+    std::int64_t allowed = 0;      // the piece that may take the slot next
+    std::int64_t ready = -1;       // the piece the slot holds, finished
+    std::condition_variable free;  // the part that waits for the slot: one at most
 };
 
 // About 128 KB of text a piece: small enough to stay in the cache between being made and written,
@@ -83,8 +84,10 @@ constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
 constexpr std::size_t kSmallestSplitJob = std::size_t{1} << 20;
 
 template <class Builder>
-void makePiece(Builder& builder, const ProducedSet* produced, std::int32_t count, Slot& slot) {
+void makePiece(Builder& builder, const ProducedSet* produced, const PieceConversion* convert,
+               std::int32_t count, Slot& slot) {
     slot.text.clear();
+    slot.converted.clear();
     slot.ends.clear();
     slot.digests.clear();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -94,6 +97,8 @@ void makePiece(Builder& builder, const ProducedSet* produced, std::int32_t count
         slot.ends.push_back(static_cast<std::uint32_t>(slot.text.size()));
         if (produced) slot.digests.push_back(produced->digestOf(value));
     }
+    // With duplicates excluded the job's thread may still replace a value: it converts then.
+    if (convert && !produced) (*convert)(slot.text, slot.converted);
 }
 
 }  // namespace jobparts
@@ -127,12 +132,14 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
     const unsigned parts = static_cast<unsigned>(std::min<std::int64_t>(split.resolved(), pieces));
     std::vector<Slot> slots(2 * parts);
     for (std::size_t s = 0; s < slots.size(); ++s) slots[s].allowed = static_cast<std::int64_t>(s);
-    // Only the job's thread waits for a piece; only the parts wait for a slot.
+    // Only the job's thread waits for a piece, and each part for its own slot: no wake-up is in vain.
     std::mutex mutex;
-    std::condition_variable pieceReady, slotFree;
+    std::condition_variable pieceReady;
     std::int64_t nextPiece = 0;
+    std::int64_t writing = 0;  // the piece the job's thread waits for
     bool stop = false, failed = false;
     const chacha20::Path path = source.path();
+    const PieceConversion* convert = text.conversion();
 
     const auto work = [&] {
         try {
@@ -143,13 +150,13 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
                 if (stop || nextPiece >= pieces) return;
                 const std::int64_t piece = nextPiece++;
                 Slot& slot = slots[static_cast<std::size_t>(piece) % slots.size()];
-                slotFree.wait(lock, [&] { return stop || slot.allowed == piece; });
+                slot.free.wait(lock, [&] { return stop || slot.allowed == piece; });
                 if (stop) return;
                 lock.unlock();
-                jobparts::makePiece(*builder, digests, piecesOf(piece), slot);
+                jobparts::makePiece(*builder, digests, convert, piecesOf(piece), slot);
                 lock.lock();
                 slot.ready = piece;
-                pieceReady.notify_one();
+                if (piece == writing) pieceReady.notify_one();
             }
         } catch (const std::bad_alloc&) {
             // The job's own thread makes what is left.
@@ -169,7 +176,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
             const std::lock_guard lock(mutex);
             stop = true;
         }
-        slotFree.notify_all();
+        for (Slot& slot : slots) slot.free.notify_all();
         for (std::thread& thread : threads) thread.join();
         threads.clear();
     };
@@ -180,6 +187,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
         Slot* slot = &slots[static_cast<std::size_t>(piece) % slots.size()];
         if (!threads.empty()) {
             std::unique_lock lock(mutex);
+            writing = piece;
             pieceReady.wait(lock, [&] { return failed || slot->ready == piece; });
             if (slot->ready != piece) {
                 lock.unlock();
@@ -187,13 +195,13 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
             }
         }
         if (threads.empty()) {
-            jobparts::makePiece(own, digests, piecesOf(piece), local);
+            jobparts::makePiece(own, digests, convert, piecesOf(piece), local);
             slot = &local;
         }
         host.setProgressPosition(static_cast<std::int32_t>(piece * perPiece));
         if (host.stopRequested()) break;
         if (!produced) {
-            text.appendLines(slot->text);
+            text.appendLines(slot->text, slot->converted);
         } else {
             bool goOn = true;
             for (std::size_t i = 0, start = 0; i < slot->ends.size() && goOn; start = slot->ends[i++]) {
@@ -213,7 +221,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
             const std::lock_guard lock(mutex);
             slot->ready = -1;
             slot->allowed = piece + static_cast<std::int64_t>(slots.size());
-            slotFree.notify_all();
+            slot->free.notify_all();
         }
     }
     stopWorkers();

@@ -470,9 +470,14 @@ std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& sourc
 
 void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
                     const JobOutput& output, JobSplit split) {
+    runPasswordJob(options, source, host, ConvertingOutput{{}, output}, split);
+}
+
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    const ConvertingOutput& output, JobSplit split) {
     const auto count = static_cast<std::size_t>(std::max(options.passwordCount, 0));
     const auto length = static_cast<std::size_t>(std::max(options.passwordLength, 0));
-    JobText text(output, count * (length + 2));
+    JobText text(output.write, count * (length + 2), &output.convert);
     runInto(options, source, host, text, split);
     text.finish();
 }

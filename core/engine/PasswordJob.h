@@ -43,3 +43,6 @@ std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& sourc
 // grow with the number of passwords (beyond 16 bytes of digest each when duplicates are excluded).
 void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
                     const JobOutput& output, JobSplit split = {});
+// The same, each piece converted as the output asks before it is written.
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    const ConvertingOutput& output, JobSplit split = {});
