@@ -20,10 +20,16 @@
 
 // How a large job drawn from the secure source shares out its work: `parts` threads make pieces of
 // it side by side, each from its own independently keyed secure source, while the job's own
-// thread writes the finished pieces in order (0: one part per core). Tests choose the count; the
-// exact generator's jobs are never split, so their draws stay the description's.
+// thread writes the finished pieces in order (0: one part per core). Tests choose the count and
+// may split small jobs into small pieces; the exact generator's jobs are never split, so their
+// draws stay the description's.
 struct JobSplit {
     unsigned parts = 0;
+    // About 128 KB of text a piece: small enough to stay in the cache between being made and
+    // written, large enough that handing pieces over costs nothing measurable.
+    std::size_t pieceBytes = std::size_t{128} << 10;
+    // Smaller jobs are made on the job's thread alone: starting threads costs more than they take.
+    std::size_t smallestSplitJob = std::size_t{1} << 20;
 
     unsigned resolved() const {
         if (parts != 0) return parts;
@@ -76,13 +82,6 @@ struct Slot {
     std::condition_variable free;  // the part that waits for the slot: one at most
 };
 
-// About 128 KB of text a piece: small enough to stay in the cache between being made and written,
-// large enough that handing pieces over costs nothing measurable.
-constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
-// A job is split only when it makes at least this much text: starting threads costs more than a
-// smaller job takes.
-constexpr std::size_t kSmallestSplitJob = std::size_t{1} << 20;
-
 template <class Builder>
 void makePiece(Builder& builder, const ProducedSet* produced, const PieceConversion* convert,
                std::int32_t count, Slot& slot) {
@@ -107,7 +106,7 @@ void makePiece(Builder& builder, const ProducedSet* produced, const PieceConvers
 inline bool worthSplitting(const PartedJob& job, JobSplit split) {
     return split.resolved() > 1 &&
            static_cast<std::size_t>(std::max(job.total, 0)) * (job.longestValue + 2) >=
-               jobparts::kSmallestSplitJob;
+               split.smallestSplitJob;
 }
 
 // Runs a job in parts. `makeBuilder(SecureRandom&)` returns a ready builder (a unique_ptr) whose
@@ -120,7 +119,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
     using jobparts::Slot;
     const std::int32_t total = job.total;
     const auto perPiece =
-        static_cast<std::int32_t>(std::max<std::size_t>(1, jobparts::kPieceBytes / (job.longestValue + 2)));
+        static_cast<std::int32_t>(std::max<std::size_t>(1, split.pieceBytes / (job.longestValue + 2)));
     const std::int64_t pieces = (static_cast<std::int64_t>(total) + perPiece - 1) / perPiece;
     const auto piecesOf = [&](std::int64_t piece) {
         return static_cast<std::int32_t>(std::min<std::int64_t>(perPiece, total - piece * perPiece));
@@ -221,7 +220,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
             const std::lock_guard lock(mutex);
             slot->ready = -1;
             slot->allowed = piece + static_cast<std::int64_t>(slots.size());
-            slot->free.notify_all();
+            slot->free.notify_one();
         }
     }
     stopWorkers();
