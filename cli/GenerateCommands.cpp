@@ -267,6 +267,6 @@ int runNumbersCommand(const NumbersOptions& given, std::ostream& out, std::ostre
 
     auto source = makeSource(given.insecureSeed);
     runNumberJob(numberJobOptions(settings, given.count.value_or(1), given.low.has_value()), *source, prompt,
-                 jobLinesOutput(out));
+                 jobLinesConverted(out));
     return finishJob(prompt, out);
 }

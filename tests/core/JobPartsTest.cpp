@@ -188,3 +188,49 @@ TEST(JobParts, StreamedPiecesAreConvertedOnceEachInOrder) {
         EXPECT_GE(pieces, parts == 1 ? 1u : 50u) << parts << " parts";
     }
 }
+
+TEST(JobParts, NumbersKeepTheirRulesForEveryPathAndPartCount) {
+    NumberJobOptions digits;
+    digits.rangeMode = false;
+    digits.numberDigits = 30;
+    digits.numberCount = 2000;
+    digits.excludeDuplicateDigits = true;
+    for (chacha20::Path path : supportedPaths()) {
+        for (unsigned parts : kPartCounts) {
+            SCOPED_TRACE(testing::Message()
+                         << "path " << static_cast<int>(path) << ", " << parts << " parts");
+            ScriptedHost host;
+            SecureRandom source(path);
+            const auto numbers = splitLines(runNumberJob(digits, source, host, splitInto(parts)));
+            ASSERT_EQ(numbers.size(), 2000u);
+            std::vector<double> counts(10, 0);
+            for (const std::string& n : numbers) {
+                ASSERT_EQ(n.size(), 30u);
+                ASSERT_NE(n[0], '0') << n;
+                for (std::size_t i = 1; i < n.size(); ++i) {
+                    ASSERT_NE(n[i], n[i - 1]) << n;
+                    counts[static_cast<std::size_t>(n[i] - '0')] += 1;
+                }
+            }
+            // After the first, each digit differs from the one before: still every digit alike overall.
+            double chiSquare = 0;
+            for (double c : counts)
+                chiSquare += (c - 2000.0 * 29 / 10) * (c - 2000.0 * 29 / 10) / (2000.0 * 29 / 10);
+            EXPECT_LT(chiSquare, 48.0);  // 9 degrees of freedom, p about 1e-6
+        }
+    }
+
+    NumberJobOptions range;
+    range.lowerLimit = 0;
+    range.upperLimit = 99;
+    range.numberCount = 60;
+    range.excludeDuplicateNumbers = true;
+    for (unsigned parts : kPartCounts) {
+        ScriptedHost host;
+        SecureRandom source;
+        const auto numbers = splitLines(runNumberJob(range, source, host, splitInto(parts, 16)));
+        EXPECT_EQ(numbers.size(), 60u) << parts << " parts";
+        EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), 60u) << parts << " parts";
+        EXPECT_EQ(host.questionCount(), 0) << parts << " parts";
+    }
+}

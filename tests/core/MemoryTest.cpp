@@ -84,7 +84,8 @@ TEST(Memory, AnAddressSpaceLimitBoundsTheAvailableMemory) {
     // 200 MB more than the child maps: the memory available is that, less what it maps meanwhile.
     const int status = exitStatusUnderAddressLimit(200 * kMiB, [] {
         const std::uint64_t available = platform::availableMemory();
-        if (available > 200 * kMiB) return 1;
+        // A little slack: the heap may give back a page or two it had while the limit was measured.
+        if (available > 201 * kMiB) return 1;
         if (available < 150 * kMiB) return 2;
         return 0;
     });
