@@ -25,9 +25,9 @@
 // draws stay the description's.
 struct JobSplit {
     unsigned parts = 0;
-    // About 128 KB of text a piece: small enough to stay in the cache between being made and
-    // written, large enough that handing pieces over costs nothing measurable.
-    std::size_t pieceBytes = std::size_t{128} << 10;
+    // About 256 KB of text a piece: small enough to stay in the cache between being made and
+    // written, large enough that the job's thread writes in large steps.
+    std::size_t pieceBytes = std::size_t{256} << 10;
     // Smaller jobs are made on the job's thread alone: starting threads costs more than they take.
     std::size_t smallestSplitJob = std::size_t{1} << 20;
 
@@ -82,22 +82,27 @@ struct Slot {
     std::condition_variable free;  // the part that waits for the slot: one at most
 };
 
+// Makes the next `count` values into `slot`, converted if the output wants it. Without a duplicate
+// test (after which the job's thread may still replace a value) the slot keeps only the converted
+// text: the job text is made in `scratch`, the part's own.
 template <class Builder>
 void makePiece(Builder& builder, const ProducedSet* produced, const PieceConversion* convert,
-               std::int32_t count, Slot& slot) {
-    slot.text.clear();
+               std::int32_t count, Slot& slot, std::string& scratch) {
+    std::string& text = convert && !produced ? scratch : slot.text;
+    text.clear();
     slot.converted.clear();
     slot.ends.clear();
     slot.digests.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         const std::string_view value = builder.build();
-        slot.text.append(value);
-        slot.text.append("\r\n");
-        slot.ends.push_back(static_cast<std::uint32_t>(slot.text.size()));
-        if (produced) slot.digests.push_back(produced->digestOf(value));
+        text.append(value);
+        text.append("\r\n");
+        if (produced) {
+            slot.ends.push_back(static_cast<std::uint32_t>(text.size()));
+            slot.digests.push_back(produced->digestOf(value));
+        }
     }
-    // With duplicates excluded the job's thread may still replace a value: it converts then.
-    if (convert && !produced) (*convert)(slot.text, slot.converted);
+    if (convert) (*convert)(text, slot.converted);
 }
 
 }  // namespace jobparts
@@ -129,7 +134,8 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
     const ProducedSet* digests = produced ? &*produced : nullptr;
 
     const unsigned parts = static_cast<unsigned>(std::min<std::int64_t>(split.resolved(), pieces));
-    std::vector<Slot> slots(2 * parts);
+    // A slot or two more than parts: a part need not wait while the job's thread writes.
+    std::vector<Slot> slots(parts + 2);
     for (std::size_t s = 0; s < slots.size(); ++s) slots[s].allowed = static_cast<std::int64_t>(s);
     // Only the job's thread waits for a piece, and each part for its own slot: no wake-up is in vain.
     std::mutex mutex;
@@ -144,6 +150,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
         try {
             SecureRandom random(path);
             const auto builder = makeBuilder(random);
+            std::string scratch;
             for (;;) {
                 std::unique_lock lock(mutex);
                 if (stop || nextPiece >= pieces) return;
@@ -152,7 +159,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
                 slot.free.wait(lock, [&] { return stop || slot.allowed == piece; });
                 if (stop) return;
                 lock.unlock();
-                jobparts::makePiece(*builder, digests, convert, piecesOf(piece), slot);
+                jobparts::makePiece(*builder, digests, convert, piecesOf(piece), slot, scratch);
                 lock.lock();
                 slot.ready = piece;
                 if (piece == writing) pieceReady.notify_one();
@@ -180,8 +187,18 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
         threads.clear();
     };
 
+    // A written piece's slot goes to the piece that comes as many slots later.
+    const auto releaseSlot = [&](std::int64_t piece, Slot* slot) {
+        if (threads.empty()) return;
+        const std::lock_guard lock(mutex);
+        slot->ready = -1;
+        slot->allowed = piece + static_cast<std::int64_t>(slots.size());
+        slot->free.notify_one();
+    };
+
     bool questionAsked = false;
     Slot local;
+    std::string localScratch;
     for (std::int64_t piece = 0; piece < pieces; ++piece) {
         Slot* slot = &slots[static_cast<std::size_t>(piece) % slots.size()];
         if (!threads.empty()) {
@@ -194,7 +211,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
             }
         }
         if (threads.empty()) {
-            jobparts::makePiece(own, digests, convert, piecesOf(piece), local);
+            jobparts::makePiece(own, digests, convert, piecesOf(piece), local, localScratch);
             slot = &local;
         }
         host.setProgressPosition(static_cast<std::int32_t>(piece * perPiece));
@@ -202,9 +219,26 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
         if (!produced) {
             text.appendLines(slot->text, slot->converted);
         } else {
+            // Most pieces repeat nothing: their digests go in and the piece out whole, converted
+            // where it was made. From the first repeat on, value by value.
+            const std::vector<std::uint32_t>& ends = slot->ends;
+            const auto valueAt = [slot, &ends](std::size_t i) {
+                const std::size_t start = i == 0 ? 0 : ends[i - 1];
+                return std::string_view(slot->text.data() + start, ends[i] - start - 2);
+            };
+            std::size_t fresh = 0;
+            while (fresh < ends.size() && !produced->contains(slot->digests[fresh]))
+                produced->add(slot->digests[fresh++]);
+            if (fresh == ends.size()) {
+                text.appendLines(slot->text, slot->converted);
+                if (!text.good()) break;
+                releaseSlot(piece, slot);
+                continue;
+            }
+            for (std::size_t i = 0; i < fresh; ++i) text.append(valueAt(i));
             bool goOn = true;
-            for (std::size_t i = 0, start = 0; i < slot->ends.size() && goOn; start = slot->ends[i++]) {
-                std::string_view value(slot->text.data() + start, slot->ends[i] - start - 2);
+            for (std::size_t i = fresh; i < ends.size() && goOn; ++i) {
+                std::string_view value = valueAt(i);
                 Digest128 digest = slot->digests[i];
                 goOn = admitDistinct(
                     *produced, digest, value, [&own] { return own.build(); }, job, host, questionAsked);
@@ -216,12 +250,7 @@ void runInParts(const PartedJob& job, SecureRandom& source, Builder& own, MakeBu
             if (!goOn) break;
         }
         if (!text.good()) break;
-        if (slot != &local) {
-            const std::lock_guard lock(mutex);
-            slot->ready = -1;
-            slot->allowed = piece + static_cast<std::int64_t>(slots.size());
-            slot->free.notify_one();
-        }
+        releaseSlot(piece, slot);
     }
     stopWorkers();
 }

@@ -159,7 +159,9 @@ TEST(JobParts, StreamedPiecesAreConvertedOnceEachInOrder) {
     o.characterSets = {makeSet("Digits", 0, "0123456789")};
     o.passwordLength = 8;
     o.passwordCount = 5000;
-    for (unsigned parts : kPartCounts) {
+    for (const auto [parts, noDuplicates] : {std::pair{1u, false}, std::pair{2u, false}, std::pair{8u, false},
+                                             std::pair{1u, true}, std::pair{3u, true}, std::pair{8u, true}}) {
+        o.excludeDuplicatePasswords = noDuplicates;
         std::string written;
         const ConvertingOutput output{[](std::string_view piece, std::string& out) {
                                           out += '<';
@@ -184,7 +186,9 @@ TEST(JobParts, StreamedPiecesAreConvertedOnceEachInOrder) {
             ++pieces;
             at = close + 1;
         }
-        EXPECT_EQ(splitLines(unbracketed).size(), 5000u) << parts << " parts";
+        const auto lines = splitLines(unbracketed);
+        EXPECT_EQ(lines.size(), 5000u) << parts << " parts";
+        if (noDuplicates) EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
         EXPECT_GE(pieces, parts == 1 ? 1u : 50u) << parts << " parts";
     }
 }
