@@ -104,9 +104,11 @@ double openSslKeystreamSeconds(std::uint64_t bytes) {
 }
 
 // The largest plain job as the command line tool runs it, beside its yardstick: OpenSSL's
-// ChaCha20 (EVP_chacha20) making as much keystream as the job consumes, in processor time (all
-// of the job's threads against one core). The job's consumption is counted on one run first.
-void passwordsAgainstOpenSsl(benchmark::State& state, std::int32_t count, std::int32_t length) {
+// ChaCha20 (EVP_chacha20) making as much keystream as the job consumes, in processor time on one
+// core. `parts`: 1 measures the engine on one core; 0 (one part per core) adds what sharing the
+// job out costs, the processor time of all its threads. The consumption is counted on one run first.
+void passwordsAgainstOpenSsl(benchmark::State& state, std::int32_t count, std::int32_t length,
+                             unsigned parts) {
     SavedSettings settings;
     setDefaultSettings(settings);
     settings.passwordLength = length;
@@ -115,14 +117,14 @@ void passwordsAgainstOpenSsl(benchmark::State& state, std::int32_t count, std::i
     std::uint64_t consumed = 0;
     {
         SecureRandom counted;
-        runPasswordJob(options, counted, host, kDiscardingOutput);
+        runPasswordJob(options, counted, host, kDiscardingOutput, JobSplit{1});
         consumed = counted.bytesDrawn();
     }
     SecureRandom source;
     double jobSeconds = 0, yardstickSeconds = 0;
     for (auto _ : state) {
         const double start = processSeconds();
-        runPasswordJob(options, source, host, kDiscardingOutput);
+        runPasswordJob(options, source, host, kDiscardingOutput, JobSplit{parts});
         jobSeconds += processSeconds() - start;
         state.PauseTiming();
         yardstickSeconds += openSslKeystreamSeconds(consumed);
@@ -132,7 +134,7 @@ void passwordsAgainstOpenSsl(benchmark::State& state, std::int32_t count, std::i
     state.counters["keystream_MB"] = static_cast<double>(consumed) / 1e6;
     state.counters["job_cpu_ms"] = 1e3 * jobSeconds / runs;
     state.counters["openssl_cpu_ms"] = 1e3 * yardstickSeconds / runs;
-    state.counters["ratio"] = jobSeconds / yardstickSeconds;  // target: at most 3
+    state.counters["ratio"] = jobSeconds / yardstickSeconds;  // target: at most 3 on one core
 }
 
 void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, bool duplicates) {
@@ -170,7 +172,10 @@ BENCHMARK_CAPTURE(secureBytes, avx2, std::size_t{99999} * 1026, chacha20::Path::
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(secureBytes, sse2, std::size_t{99999} * 1026, chacha20::Path::Sse2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain, 99999, 1024)
+BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain_one_core, 99999, 1024, 1u)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
+BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain_every_core, 99999, 1024, 0u)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);
