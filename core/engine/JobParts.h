@@ -20,10 +20,14 @@
 
 // How a large job drawn from the secure source shares out its work: `parts` threads make pieces of
 // it side by side, each from its own independently keyed secure source, while the job's own
-// thread writes the finished pieces in order (0: one part per core). Tests choose the count and
+// thread writes the finished pieces in order (0: as below). Tests choose the count and
 // may split small jobs into small pieces; the exact generator's jobs are never split, so their
 // draws stay the description's.
 struct JobSplit {
+    // By default one part a core, up to four: four make text faster than the job's thread can
+    // write it (measured: the largest job to a file took 53 ms with three or four parts, 61 ms
+    // with fifteen, whose threads only compete for the memory the writing needs).
+    static constexpr unsigned kMostDefaultParts = 4;
     unsigned parts = 0;
     // About 256 KB of text a piece: small enough to stay in the cache between being made and
     // written, large enough that the job's thread writes in large steps.
@@ -34,7 +38,7 @@ struct JobSplit {
     unsigned resolved() const {
         if (parts != 0) return parts;
         const unsigned cores = std::thread::hardware_concurrency();
-        return cores == 0 ? 1 : cores;
+        return cores == 0 ? 1 : std::min(cores, kMostDefaultParts);
     }
 };
 
