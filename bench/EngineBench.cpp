@@ -151,16 +151,24 @@ void numbers(benchmark::State& state, std::int32_t count, std::int32_t digits, b
 
 }  // namespace
 
-// The peak stays meaningful when the largest job is measured first, in a fresh process.
-BENCHMARK_CAPTURE(passwords, largest_plain, 99999, 1024, false)->Unit(benchmark::kMillisecond)->MinTime(3);
+// The peak stays meaningful when the largest job is measured first, in a fresh process. A large
+// job runs on several threads: its time is the wall's (the processor time of the benchmark's own
+// thread would count only the writing).
+BENCHMARK_CAPTURE(passwords, largest_plain, 99999, 1024, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 BENCHMARK_CAPTURE(passwords, largest_no_duplicates, 99999, 1024, true)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwordsStreamed, largest_plain, 99999, 1024, false)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwordsStreamed, largest_no_duplicates, 99999, 1024, true)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(3);
 BENCHMARK_CAPTURE(secureBytes, as_much_as_the_largest_text, std::size_t{99999} * 1026,
                   chacha20::fastestPath())
@@ -177,10 +185,12 @@ BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain_one_core, 99999, 1024, 
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwordsAgainstOpenSsl, largest_plain_every_core, 99999, 1024, 0u)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(3);
 BENCHMARK_CAPTURE(passwords, one_default, 1, 12, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(numbers, largest_no_duplicates, 99999, 1024, true)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(3);
 // Longer than the bitmap holds: the free positions fall back to the Fenwick tree.
 BENCHMARK_CAPTURE(passwords, beyond_the_bitmap, 2000, 4096, false)->Unit(benchmark::kMillisecond);
