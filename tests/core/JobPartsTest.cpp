@@ -159,8 +159,9 @@ TEST(JobParts, StreamedPiecesAreConvertedOnceEachInOrder) {
     o.characterSets = {makeSet("Digits", 0, "0123456789")};
     o.passwordLength = 8;
     o.passwordCount = 5000;
-    for (const auto [parts, noDuplicates] : {std::pair{1u, false}, std::pair{2u, false}, std::pair{8u, false},
-                                             std::pair{1u, true}, std::pair{3u, true}, std::pair{8u, true}}) {
+    for (const auto& [parts, noDuplicates] :
+         {std::pair{1u, false}, std::pair{2u, false}, std::pair{8u, false}, std::pair{1u, true},
+          std::pair{3u, true}, std::pair{8u, true}}) {
         o.excludeDuplicatePasswords = noDuplicates;
         std::string written;
         const ConvertingOutput output{[](std::string_view piece, std::string& out) {
