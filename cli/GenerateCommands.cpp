@@ -161,7 +161,7 @@ int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::o
     const PasswordJobOptions options = passwordJobOptions(settings, count);
     auto source = makeSource(given.insecureSeed);
     if (!given.json) {
-        runPasswordJob(options, *source, prompt, jobLinesOutput(out));
+        runPasswordJob(options, *source, prompt, jobLinesConverted(out));
         return finishJob(prompt, out);
     }
     out << '{';
@@ -173,7 +173,7 @@ int runPasswordsCommand(const PasswordsOptions& given, std::ostream& out, std::o
             out << "\"runBitsPerPassword\":" << hundredths(strength.runBitsPerPassword) << ',';
     }
     out << "\"passwords\":[";
-    runPasswordJob(options, *source, prompt, jobJsonOutput(out));
+    runPasswordJob(options, *source, prompt, jobJsonConverted(out));
     out << "]}\n";
     return finishJob(prompt, out);
 }
@@ -270,6 +270,6 @@ int runNumbersCommand(const NumbersOptions& given, std::ostream& out, std::ostre
 
     auto source = makeSource(given.insecureSeed);
     runNumberJob(numberJobOptions(settings, given.count.value_or(1), given.low.has_value()), *source, prompt,
-                 jobLinesOutput(out));
+                 jobLinesConverted(out));
     return finishJob(prompt, out);
 }

@@ -1,5 +1,6 @@
 #include "cli/StandardOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
@@ -47,8 +48,9 @@ StandardOutput::StandardOutput() {
 
 StandardOutput::~StandardOutput() {
     drain();
-    // The buffer held what was printed: stored passwords among it.
-    wipeBytes(buffer_.data(), buffer_.size());
+    // The buffer held what was printed: stored passwords among it. Only what was written to is
+    // wiped: a short run never touches the rest of its pages.
+    wipeBytes(buffer_.data(), used_);
 }
 
 bool StandardOutput::writeAll(const char* data, std::size_t size) {
@@ -68,6 +70,7 @@ bool StandardOutput::writeAll(const char* data, std::size_t size) {
 }
 
 bool StandardOutput::drain() {
+    used_ = std::max(used_, static_cast<std::size_t>(pptr() - pbase()));
     const bool written = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return written;

@@ -26,7 +26,8 @@ class StandardOutput final : public std::streambuf {
     bool writeAll(const char* data, std::size_t size);
     bool drain();
 
-    std::array<char, 1 << 16> buffer_{};
+    std::array<char, 1 << 16> buffer_;  // written before it is read: left unset, its pages untouched
+    std::size_t used_ = 0;              // how far the buffer was ever filled
     int error_ = 0;
 };
 

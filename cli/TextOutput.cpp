@@ -194,6 +194,76 @@ void writeJobLines(std::string_view jobText, std::ostream& out) {
     out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
+void appendJobLines(std::string_view jobText, std::string& out) {
+    const char* p = jobText.data();
+    const char* const end = p + jobText.size();
+    while (p != end) {
+        const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+        const char* const lineEnd = cr ? cr : end;
+        appendWindows1252AsUtf8(out, p, lineEnd);
+        p = lineEnd;
+        if (cr) {
+            // CR LF becomes LF; a lone CR is kept.
+            if (cr + 1 == end || cr[1] != '\n') out.push_back('\r');
+            ++p;
+        }
+    }
+}
+
+namespace {
+
+// Writes converted pieces to `out` as they come.
+JobOutput convertedWriter(std::ostream& out) {
+    return [&out](std::string_view converted) {
+        out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
+        return out.good();
+    };
+}
+
+// Whether `value` goes into a JSON string as it is: printable ASCII without a quote or backslash.
+bool plainJson(std::string_view value) {
+    bool plain = true;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        plain &= byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\';
+    }
+    return plain;
+}
+
+}  // namespace
+
+ConvertingOutput jobLinesConverted(std::ostream& out) {
+    return {appendJobLines, convertedWriter(out)};
+}
+
+void appendJsonElements(std::string_view jobText, std::string& out) {
+    for (std::size_t start = 0, end; (end = jobText.find("\r\n", start)) != std::string_view::npos;
+         start = end + 2) {
+        const std::string_view value = jobText.substr(start, end - start);
+        out += ',';
+        if (plainJson(value)) {
+            out += '"';
+            out.append(value);
+            out += '"';
+        } else {
+            out += jsonString(value);
+        }
+    }
+}
+
+ConvertingOutput jobJsonConverted(std::ostream& out) {
+    // Every element comes with a comma before it; the array's first goes without.
+    auto first = std::make_shared<bool>(true);
+    return {appendJsonElements, [&out, first](std::string_view converted) {
+                if (*first && !converted.empty()) {
+                    converted.remove_prefix(1);
+                    *first = false;
+                }
+                out.write(converted.data(), static_cast<std::streamsize>(converted.size()));
+                return out.good();
+            }};
+}
+
 JobOutput jobLinesOutput(std::ostream& out) {
     return [&out](std::string_view text) {
         writeJobLines(text, out);

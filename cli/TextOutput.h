@@ -31,6 +31,14 @@ std::string jsonString(std::string_view text);
 // A running job's values printed to `out` as the elements of a JSON array, without its brackets.
 JobOutput jobJsonOutput(std::ostream& out);
 
+// The two conversions as a job applies them to its pieces (on the threads that made them, when it
+// is made in parts), the pieces then printed to `out`: lines, and JSON array elements.
+void appendJobLines(std::string_view jobText, std::string& out);
+ConvertingOutput jobLinesConverted(std::ostream& out);
+// Each value as `,"value"`; the output drops the first comma.
+void appendJsonElements(std::string_view jobText, std::string& out);
+ConvertingOutput jobJsonConverted(std::ostream& out);
+
 // A stored field for the tab-separated listing: control characters (a line break, a tab, ESC,
 // DEL and the C1 controls the code page leaves undefined) and the backslash are written as
 // \t, \n, \r, \\ or \xHH, so a field is always one column of one line and sends nothing to the

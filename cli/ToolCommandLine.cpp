@@ -41,22 +41,34 @@ std::string helpOf(const CLI::App& command) {
 
 }  // namespace
 
-ToolCommandLine::ToolCommandLine() : tool_(std::make_unique<CLI::App>(kToolAbout, "tokenwerk")) {
+ToolCommandLine::ToolCommandLine(std::string_view first)
+    : tool_(std::make_unique<CLI::App>(kToolAbout, "tokenwerk")) {
     describeCommand(*tool_, "Usage: tokenwerk COMMAND [OPTION]...\n", "");
     tool_->footer(kExitStatus);
     tool_->require_subcommand(0, 1);
-    addPasswordsCommand(*tool_, passwords_, typed_);
-    addPassphrasesCommand(*tool_, passphrases_, typed_);
-    addStrengthCommand(*tool_, strength_, typed_);
-    addNumbersCommand(*tool_, numbers_, typed_);
-    addPresetsCommand(*tool_, presets_, typed_);
-    addStoredCommand(*tool_, stored_, typed_);
-    CLI::App* help = addCommand(*tool_, "help", "show the help of the tool or of a command",
-                                "Usage: tokenwerk help [COMMAND [ACTION]]\n", "");
-    help->add_option("COMMAND", helpTopic_, "the command (and the action of 'stored')")
-        ->type_name("")
-        ->expected(0, 2);
+    constexpr std::string_view kCommands[] = {"passwords", "passphrases", "strength",
+                                              "numbers",   "presets",     "stored"};
+    const bool all = std::ranges::find(kCommands, first) == std::end(kCommands);
+    const auto wanted = [all, first](std::string_view name) { return all || first == name; };
+    if (wanted("passwords")) addPasswordsCommand(*tool_, passwords_, typed_);
+    if (wanted("passphrases")) addPassphrasesCommand(*tool_, passphrases_, typed_);
+    if (wanted("strength")) addStrengthCommand(*tool_, strength_, typed_);
+    if (wanted("numbers")) addNumbersCommand(*tool_, numbers_, typed_);
+    if (wanted("presets")) addPresetsCommand(*tool_, presets_, typed_);
+    if (wanted("stored")) addStoredCommand(*tool_, stored_, typed_);
+    if (all) {
+        CLI::App* help = addCommand(*tool_, "help", "show the help of the tool or of a command",
+                                    "Usage: tokenwerk help [COMMAND [ACTION]]\n", "");
+        help->add_option("COMMAND", helpTopic_, "the command (and the action of 'stored')")
+            ->type_name("")
+            ->expected(0, 2);
+    }
     for (CLI::App* command : tool_->get_subcommands({})) command->group("Commands");
+}
+
+bool ToolCommandLine::chose(const std::string& name) const {
+    const CLI::App* command = commandNamed(*tool_, name);
+    return command && command->parsed();
 }
 
 ToolCommandLine::~ToolCommandLine() = default;
@@ -93,7 +105,7 @@ std::optional<int> ToolCommandLine::parse(const std::vector<std::string>& args, 
                           {commandPathOf(command), usageOf(command)});
     }
     if (tool_->get_subcommands().empty()) return usageError(err, "give a command", tool);
-    if (tool_->got_subcommand("help")) return showHelpFor(helpTopic_, out, err);
+    if (chose("help")) return showHelpFor(helpTopic_, out, err);
     return std::nullopt;
 }
 
@@ -114,11 +126,10 @@ std::optional<int> ToolCommandLine::showHelpFor(const std::vector<std::string>& 
 
 int ToolCommandLine::run(std::istream& in, std::ostream& out, std::ostream& err,
                          FileSystemAccess& fileSystem) const {
-    if (tool_->got_subcommand("passwords")) return runPasswordsCommand(passwords_, out, err, fileSystem);
-    if (tool_->got_subcommand("passphrases"))
-        return runPassphrasesCommand(passphrases_, out, err, fileSystem);
-    if (tool_->got_subcommand("strength")) return runStrengthCommand(strength_, out, err, fileSystem);
-    if (tool_->got_subcommand("numbers")) return runNumbersCommand(numbers_, out, err, fileSystem);
-    if (tool_->got_subcommand("presets")) return runPresetsCommand(presets_, out, err, fileSystem);
+    if (chose("passwords")) return runPasswordsCommand(passwords_, out, err, fileSystem);
+    if (chose("passphrases")) return runPassphrasesCommand(passphrases_, out, err, fileSystem);
+    if (chose("strength")) return runStrengthCommand(strength_, out, err, fileSystem);
+    if (chose("numbers")) return runNumbersCommand(numbers_, out, err, fileSystem);
+    if (chose("presets")) return runPresetsCommand(presets_, out, err, fileSystem);
     return runStoredCommand(stored_, in, out, err, fileSystem);
 }

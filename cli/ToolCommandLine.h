@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliCommands.h"
@@ -13,7 +14,10 @@
 // version, and what the parse filled in.
 class ToolCommandLine {
   public:
-    ToolCommandLine();
+    // `first`: the first argument. When it names a command, only that command's options are set
+    // up: a short run would spend more on the other commands' parsers than on its password.
+    // Anything else (none, help, the version, a mistake) gets every command.
+    explicit ToolCommandLine(std::string_view first = {});
     ~ToolCommandLine();
     ToolCommandLine(const ToolCommandLine&) = delete;
     ToolCommandLine& operator=(const ToolCommandLine&) = delete;
@@ -30,6 +34,8 @@ class ToolCommandLine {
     const CLI::App& parser() const { return *tool_; }
 
   private:
+    // Whether the parse chose the command `name` (one that was not set up was not chosen).
+    bool chose(const std::string& name) const;
     std::optional<int> showHelpFor(const std::vector<std::string>& names, std::ostream& out,
                                    std::ostream& err);
 

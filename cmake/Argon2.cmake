@@ -19,7 +19,12 @@ if(WIN32)
     add_library(tokenwerk::argon2 ALIAS argon2_reference)
 else()
     find_path(ARGON2_INCLUDE_DIR argon2.h REQUIRED)
-    find_library(ARGON2_LIBRARY argon2 REQUIRED)
+    # The archive where Debian's libargon2-dev has one, for the statically linked command line tool.
+    if(TOKENWERK_SANITIZE)
+        find_library(ARGON2_LIBRARY argon2 REQUIRED)
+    else()
+        find_library(ARGON2_LIBRARY NAMES libargon2.a argon2 REQUIRED)
+    endif()
     add_library(tokenwerk::argon2 UNKNOWN IMPORTED GLOBAL)
     set_target_properties(tokenwerk::argon2 PROPERTIES
         IMPORTED_LOCATION "${ARGON2_LIBRARY}" INTERFACE_INCLUDE_DIRECTORIES "${ARGON2_INCLUDE_DIR}")

@@ -11,6 +11,18 @@
 // stop).
 using JobOutput = std::function<bool(std::string_view piece)>;
 
+// How a caller wants a piece of job text converted before it takes it (the command line tool's
+// terminal lines or JSON elements): appends the converted form of the piece's values to `out`. It
+// must be safe to call from several threads at once: a job made in parts converts each piece on
+// the thread that made it, so the job's own thread only writes.
+using PieceConversion = std::function<void(std::string_view piece, std::string& out)>;
+
+// A streaming destination: each piece converted (`convert`; empty: as it is), then written.
+struct ConvertingOutput {
+    PieceConversion convert;
+    JobOutput write;
+};
+
 // A job's text as it grows: either all of it, returned at the end, or pieces of about
 // kChunkBytes, each passed to a JobOutput as soon as it is full.
 class JobText {
@@ -20,14 +32,20 @@ class JobText {
 
     // The whole text, `expectedBytes` reserved up front.
     explicit JobText(std::size_t expectedBytes);
-    // Pieces to `output`.
-    explicit JobText(const JobOutput& output);
+    // Pieces to `output`, converted by `convert` if there is one; a job that makes fewer than a
+    // piece's bytes reserves only those.
+    explicit JobText(const JobOutput& output, std::size_t expectedBytes = kChunkBytes,
+                     const PieceConversion* convert = nullptr);
 
     void append(std::string_view value) {
         text_.append(value);
         text_.append("\r\n");
         if (output_ && text_.size() >= kChunkBytes) flush();
     }
+    // Whole values, each already followed by CR LF (a piece another thread made), with their
+    // conversion when the output wants one: handed on as they are when streaming.
+    void appendLines(std::string_view lines, std::string_view converted);
+    const PieceConversion* conversion() const { return convert_; }
     // False once the output has refused a piece.
     bool good() const { return good_; }
     // Hands over what is left (streaming); returns the whole text otherwise.
@@ -38,6 +56,8 @@ class JobText {
 
     std::string text_;
     const JobOutput* output_ = nullptr;
+    const PieceConversion* convert_ = nullptr;
+    std::string converted_;
     bool good_ = true;
 };
 

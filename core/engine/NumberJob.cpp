@@ -9,6 +9,7 @@
 
 #include "core/engine/GeneratorLimits.h"
 #include "core/engine/JobOutput.h"
+#include "core/engine/JobParts.h"
 #include "core/engine/ProducedSet.h"
 
 namespace {
@@ -27,48 +28,21 @@ constexpr auto kDigitOfSum = [] {
 template <class Source>
 class NumberBuilder {
   public:
-    NumberBuilder(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text)
-        : options_(options), source_(source), host_(host), text_(text) {
-        if (options.excludeDuplicateNumbers)
-            produced_.emplace(static_cast<std::size_t>(std::max(options.numberCount, 0)));
+    NumberBuilder(const NumberJobOptions& options, Source& source) : options_(options), source_(source) {}
+
+    // The warning that stops the job before it starts, else null.
+    const char* check() const {
+        return options_.rangeMode && options_.lowerLimit >= options_.upperLimit ? kWrongNumberRangeWarning
+                                                                                : nullptr;
     }
 
-    void run() {
-        const std::int32_t total = options_.numberCount;
-        host_.setProgressRange(total);
-        host_.setProgressPosition(0);
-        if (options_.rangeMode && options_.lowerLimit >= options_.upperLimit) {
-            host_.report(Severity::warning, kWrongNumberRangeWarning);
-        } else {
-            generate(total);
-        }
-        host_.setProgressPosition(total);
+    // The next number; its text stays valid until the next one is made.
+    std::string_view build() {
+        makeNumber();
+        return numberText_;
     }
 
   private:
-    void generate(std::int32_t total) {
-        bool questionAsked = false;
-        for (std::int32_t n = 0; n < total; ++n) {
-            makeNumber();
-            host_.setProgressPosition(n);
-            if (host_.stopRequested()) return;
-            if (options_.excludeDuplicateNumbers && !isNewNumber()) {
-                bool isNew = false;
-                for (int attempt = 0; attempt < kRetryAttempts && !isNew; ++attempt) {
-                    makeNumber();
-                    if (host_.stopRequested()) return;
-                    isNew = isNewNumber();
-                }
-                if (!isNew && !questionAsked) {
-                    questionAsked = true;
-                    if (!host_.confirm(kDuplicateNumbersQuestion)) return;
-                }
-            }
-            emit();
-            if (!text_.good()) return;
-        }
-    }
-
     void makeNumber() {
         if (options_.rangeMode)
             makeRangeNumber();
@@ -145,50 +119,108 @@ class NumberBuilder {
         }
     }
 
-    // Keeps the digest for emit(), which records the number this test has just passed.
-    bool isNewNumber() {
-        digest_ = produced_->digestOf(numberText_);
-        return !produced_->contains(digest_);
-    }
-
-    void emit() {
-        text_.append(numberText_);
-        if (options_.excludeDuplicateNumbers) produced_->add(digest_);
-    }
-
     const NumberJobOptions& options_;
     Source& source_;
-    JobHost& host_;
-    JobText& text_;
-    std::optional<ProducedSet> produced_;  // only when duplicates are excluded: its keys cost a system call
-    Digest128 digest_;                     // of the number made last, when duplicates are excluded
     std::string numberText_;
 };
 
-template <class Source>
-void runWith(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text) {
-    NumberBuilder<Source>(options, source, host, text).run();
+std::size_t longestNumber(const NumberJobOptions& options) {
+    return options.rangeMode ? 10 : static_cast<std::size_t>(std::max(options.numberDigits, 1));
 }
 
-void runInto(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobText& text) {
-    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host, text);
-    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host, text);
-    runWith(options, source, host, text);
+PartedJob partedJob(const NumberJobOptions& options) {
+    PartedJob job;
+    job.total = options.numberCount;
+    job.longestValue = longestNumber(options);
+    job.excludeDuplicates = options.excludeDuplicateNumbers;
+    job.duplicateQuestion = kDuplicateNumbersQuestion;
+    job.rebuildAttempts = kRetryAttempts;
+    return job;
+}
+
+// One number after another, on this thread: the exact generator's draws in the description's order.
+template <class Source>
+void makeInOrder(const NumberJobOptions& options, NumberBuilder<Source>& builder, JobHost& host,
+                 JobText& text) {
+    const PartedJob job = partedJob(options);
+    // Only when duplicates are excluded: its keys cost a system call.
+    std::optional<ProducedSet> produced;
+    if (job.excludeDuplicates) produced.emplace(static_cast<std::size_t>(std::max(job.total, 0)));
+    bool questionAsked = false;
+    for (std::int32_t n = 0; n < job.total; ++n) {
+        std::string_view number = builder.build();
+        host.setProgressPosition(n);
+        if (host.stopRequested()) return;
+        Digest128 digest;
+        if (produced) {
+            digest = produced->digestOf(number);
+            if (!admitDistinct(
+                    *produced, digest, number, [&builder] { return builder.build(); }, job, host,
+                    questionAsked))
+                return;
+        }
+        text.append(number);
+        if (produced) produced->add(digest);
+        if (!text.good()) return;
+    }
+}
+
+template <class Source>
+void runWith(const NumberJobOptions& options, Source& source, JobHost& host, JobText& text, JobSplit split) {
+    const std::int32_t total = options.numberCount;
+    host.setProgressRange(total);
+    host.setProgressPosition(0);
+    NumberBuilder<Source> builder(options, source);
+    if (const char* warning = builder.check()) {
+        host.report(Severity::warning, warning);
+    } else {
+        const PartedJob job = partedJob(options);
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            if (worthSplitting(job, split)) {
+                const auto makeBuilder = [&options](SecureRandom& random) {
+                    return std::make_unique<NumberBuilder<SecureRandom>>(options, random);
+                };
+                runInParts(job, source, builder, makeBuilder, host, text, split);
+                host.setProgressPosition(total);
+                return;
+            }
+        }
+        makeInOrder(options, builder, host, text);
+    }
+    host.setProgressPosition(total);
+}
+
+void runInto(const NumberJobOptions& options, IndexSource& source, JobHost& host, JobText& text,
+             JobSplit split) {
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source))
+        return runWith(options, *secure, host, text, split);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source))
+        return runWith(options, *exact, host, text, split);
+    runWith(options, source, host, text, split);
+}
+
+// The longest text a job can make: every number as wide as the rules allow, with its CR LF.
+std::size_t longestText(const NumberJobOptions& options) {
+    return static_cast<std::size_t>(std::max(options.numberCount, 0)) * (longestNumber(options) + 3);
 }
 
 }  // namespace
 
-std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host) {
-    const std::size_t widest =
-        options.rangeMode ? 11 : static_cast<std::size_t>(std::max(options.numberDigits, 1));
-    JobText text(static_cast<std::size_t>(std::max(options.numberCount, 0)) * (widest + 2));
-    runInto(options, source, host, text);
+std::string runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host,
+                         JobSplit split) {
+    JobText text(longestText(options));
+    runInto(options, source, host, text, split);
     return text.finish();
 }
 
 void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host,
-                  const JobOutput& output) {
-    JobText text(output);
-    runInto(options, source, host, text);
+                  const JobOutput& output, JobSplit split) {
+    runNumberJob(options, source, host, ConvertingOutput{{}, output}, split);
+}
+
+void runNumberJob(const NumberJobOptions& options, IndexSource& source, JobHost& host,
+                  const ConvertingOutput& output, JobSplit split) {
+    JobText text(output.write, longestText(options), &output.convert);
+    runInto(options, source, host, text, split);
     text.finish();
 }

@@ -10,6 +10,7 @@
 #include "core/engine/CandidateList.h"
 #include "core/engine/FreePositions.h"
 #include "core/engine/JobOutput.h"
+#include "core/engine/JobParts.h"
 #include "core/engine/ProducedSet.h"
 
 namespace {
@@ -39,30 +40,11 @@ std::int32_t firstEqualNeighbours(const char* text, std::int32_t from, std::int3
 template <class Source>
 class PasswordBuilder {
   public:
-    PasswordBuilder(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text)
-        : options_(options), source_(source), host_(host), text_(text) {
-        if (options.excludeDuplicatePasswords)
-            produced_.emplace(static_cast<std::size_t>(std::max(options.passwordCount, 0)));
-    }
+    PasswordBuilder(const PasswordJobOptions& options, Source& source) : options_(options), source_(source) {}
 
-    void run() {
-        const std::int32_t total = options_.passwordCount;
-        host_.setProgressRange(total);
-        host_.setProgressPosition(0);
-        if (collectSets()) {
-            generate(total);
-        }
-        host_.setProgressPosition(total);
-    }
-
-  private:
-    struct MandatorySet {
-        std::int32_t minCount;
-        CandidateList candidates;
-    };
-
-    // Gathers the pool and the sets that force characters in; false after a warning.
-    bool collectSets() {
+    // Gathers the pool and the sets that force characters in; the warning that stops the job,
+    // else null.
+    const char* collectSets() {
         std::int64_t minimumSum = 0;
         bool anySelected = false;
         std::vector<std::int32_t> pool;
@@ -79,20 +61,15 @@ class PasswordBuilder {
                 mandatory_.push_back(
                     {minCount, CandidateList({set.codes.begin(), set.codes.begin() + usable})});
         }
-        if (minimumSum > options_.passwordLength) {
-            host_.report(Severity::warning, kPasswordTooShortWarning);
-            return false;
-        }
+        if (minimumSum > options_.passwordLength) return kPasswordTooShortWarning;
         // A selected set whose codes are all missing leaves an empty pool: nothing to draw from.
-        if ((minimumSum == 0 && !anySelected) || pool.empty()) {
-            host_.report(Severity::warning, kNoSetSelectedWarning);
-            return false;
-        }
+        if ((minimumSum == 0 && !anySelected) || pool.empty()) return kNoSetSelectedWarning;
         pool_ = std::move(pool);
-        return true;
+        return nullptr;
     }
 
-    void generate(std::int32_t total) {
+    // The job's first draws: the pool shuffled twice; then the tables every password uses.
+    void prepare() {
         shufflePool();
         shufflePool();
         poolCandidates_ = CandidateList(pool_);
@@ -101,34 +78,19 @@ class PasswordBuilder {
         choosePlacement();
         passwordCodes_.assign(static_cast<std::size_t>(length_), ' ');
         owner_.assign(static_cast<std::size_t>(length_), -1);
-        bool questionAsked = false;
-
-        for (std::int32_t n = 0; n < total; ++n) {
-            host_.setProgressPosition(n);
-            if (host_.stopRequested()) return;
-            buildPassword();
-            if (options_.excludeDuplicatePasswords && !isNewPassword()) {
-                int attempt = 0;
-                bool isNew = false;
-                while (attempt < kPasswordRebuildAttempts && !isNew) {
-                    buildPassword();
-                    ++attempt;
-                    if (host_.stopRequested()) return;
-                    isNew = isNewPassword();
-                }
-                if (!isNew && !questionAsked) {
-                    questionAsked = true;
-                    const char* question = options_.excludeDuplicateCharacters
-                                               ? kDuplicatePasswordsOrCharactersQuestion
-                                               : kDuplicatePasswordsQuestion;
-                    if (!host_.confirm(question)) return;
-                }
-            }
-            if (!options_.excludeDuplicatePasswords && host_.stopRequested()) return;
-            emit();
-            if (!text_.good()) return;
-        }
     }
+
+    // The next password; its text stays valid until the next one is built.
+    std::string_view build() {
+        buildPassword();
+        return passwordText();
+    }
+
+  private:
+    struct MandatorySet {
+        std::int32_t minCount;
+        CandidateList candidates;
+    };
 
     void buildPassword() {
         textReady_ = false;
@@ -396,23 +358,8 @@ class PasswordBuilder {
         return password_;
     }
 
-    // Keeps the digest for emit(), which records the password this test has just passed.
-    bool isNewPassword() {
-        digest_ = produced_->digestOf(passwordText());
-        return !produced_->contains(digest_);
-    }
-
-    void emit() {
-        text_.append(passwordText());
-        if (options_.excludeDuplicatePasswords) produced_->add(digest_);
-    }
-
     const PasswordJobOptions& options_;
     Source& source_;
-    JobHost& host_;
-    JobText& text_;
-    std::optional<ProducedSet> produced_;  // only when duplicates are excluded: its keys cost a system call
-    Digest128 digest_;                     // of the password built last, when duplicates are excluded
     std::vector<std::int32_t> pool_;
     CandidateList poolCandidates_;
     std::vector<MandatorySet> mandatory_;
@@ -430,31 +377,107 @@ class PasswordBuilder {
     std::int32_t length_ = 0;
 };
 
-template <class Source>
-void runWith(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text) {
-    PasswordBuilder<Source>(options, source, host, text).run();
+PartedJob partedJob(const PasswordJobOptions& options) {
+    PartedJob job;
+    job.total = options.passwordCount;
+    job.longestValue = static_cast<std::size_t>(std::max(options.passwordLength, 0));
+    job.excludeDuplicates = options.excludeDuplicatePasswords;
+    job.duplicateQuestion = options.excludeDuplicateCharacters ? kDuplicatePasswordsOrCharactersQuestion
+                                                               : kDuplicatePasswordsQuestion;
+    job.rebuildAttempts = kPasswordRebuildAttempts;
+    return job;
 }
 
-void runInto(const PasswordJobOptions& options, IndexSource& source, JobHost& host, JobText& text) {
+// One password after another, on this thread: the exact generator's draws in the description's order.
+template <class Source>
+void makeInOrder(const PasswordJobOptions& options, PasswordBuilder<Source>& builder, JobHost& host,
+                 JobText& text) {
+    const PartedJob job = partedJob(options);
+    // Only when duplicates are excluded: its keys cost a system call.
+    std::optional<ProducedSet> produced;
+    if (job.excludeDuplicates) produced.emplace(static_cast<std::size_t>(std::max(job.total, 0)));
+    bool questionAsked = false;
+    for (std::int32_t n = 0; n < job.total; ++n) {
+        host.setProgressPosition(n);
+        if (host.stopRequested()) return;
+        std::string_view password = builder.build();
+        Digest128 digest;
+        if (produced) {
+            digest = produced->digestOf(password);
+            if (!admitDistinct(
+                    *produced, digest, password, [&builder] { return builder.build(); }, job, host,
+                    questionAsked))
+                return;
+        } else if (host.stopRequested()) {
+            return;
+        }
+        text.append(password);
+        if (produced) produced->add(digest);
+        if (!text.good()) return;
+    }
+}
+
+template <class Source>
+void runWith(const PasswordJobOptions& options, Source& source, JobHost& host, JobText& text,
+             JobSplit split) {
+    const std::int32_t total = options.passwordCount;
+    host.setProgressRange(total);
+    host.setProgressPosition(0);
+    PasswordBuilder<Source> builder(options, source);
+    if (const char* warning = builder.collectSets()) {
+        host.report(Severity::warning, warning);
+    } else {
+        builder.prepare();
+        const PartedJob job = partedJob(options);
+        if constexpr (std::is_same_v<Source, SecureRandom>) {
+            if (worthSplitting(job, split)) {
+                const auto makeBuilder = [&options](SecureRandom& random) {
+                    auto part = std::make_unique<PasswordBuilder<SecureRandom>>(options, random);
+                    part->collectSets();
+                    part->prepare();
+                    return part;
+                };
+                runInParts(job, source, builder, makeBuilder, host, text, split);
+                host.setProgressPosition(total);
+                return;
+            }
+        }
+        makeInOrder(options, builder, host, text);
+    }
+    host.setProgressPosition(total);
+}
+
+void runInto(const PasswordJobOptions& options, IndexSource& source, JobHost& host, JobText& text,
+             JobSplit split) {
     // The concrete sources get their own copy of the algorithm, with every draw inlined.
-    if (auto* secure = dynamic_cast<SecureRandom*>(&source)) return runWith(options, *secure, host, text);
-    if (auto* exact = dynamic_cast<RandomSource*>(&source)) return runWith(options, *exact, host, text);
-    runWith(options, source, host, text);
+    if (auto* secure = dynamic_cast<SecureRandom*>(&source))
+        return runWith(options, *secure, host, text, split);
+    if (auto* exact = dynamic_cast<RandomSource*>(&source))
+        return runWith(options, *exact, host, text, split);
+    runWith(options, source, host, text, split);
 }
 
 }  // namespace
 
-std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host) {
+std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                           JobSplit split) {
     const auto count = static_cast<std::size_t>(std::max(options.passwordCount, 0));
     const auto length = static_cast<std::size_t>(std::max(options.passwordLength, 0));
     JobText text(count * (length + 2));
-    runInto(options, source, host, text);
+    runInto(options, source, host, text, split);
     return text.finish();
 }
 
 void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
-                    const JobOutput& output) {
-    JobText text(output);
-    runInto(options, source, host, text);
+                    const JobOutput& output, JobSplit split) {
+    runPasswordJob(options, source, host, ConvertingOutput{{}, output}, split);
+}
+
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    const ConvertingOutput& output, JobSplit split) {
+    const auto count = static_cast<std::size_t>(std::max(options.passwordCount, 0));
+    const auto length = static_cast<std::size_t>(std::max(options.passwordLength, 0));
+    JobText text(output.write, count * (length + 2), &output.convert);
+    runInto(options, source, host, text, split);
     text.finish();
 }

@@ -7,6 +7,7 @@
 #include "core/engine/CharacterSet.h"
 #include "core/engine/JobHost.h"
 #include "core/engine/JobOutput.h"
+#include "core/engine/JobParts.h"
 #include "core/engine/RandomSource.h"
 
 // What a password job reads, copied when the job starts so that edits made while it runs
@@ -34,9 +35,14 @@ inline constexpr const char* kDuplicatePasswordsOrCharactersQuestion =
 
 // Runs a whole password job and returns its text: every password followed by CR LF. After a
 // warning the text is empty; after a stop or a No it holds the passwords produced so far. The
-// last progress position reported is the total.
-std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host);
+// last progress position reported is the total. A large job from the secure source is made in
+// parts on the processor's cores (`split`), in the same order and under the same rules.
+std::string runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                           JobSplit split = {});
 // The same job, its text handed to `output` in pieces as it is made: the memory it needs does not
 // grow with the number of passwords (beyond 16 bytes of digest each when duplicates are excluded).
 void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
-                    const JobOutput& output);
+                    const JobOutput& output, JobSplit split = {});
+// The same, each piece converted as the output asks before it is written.
+void runPasswordJob(const PasswordJobOptions& options, IndexSource& source, JobHost& host,
+                    const ConvertingOutput& output, JobSplit split = {});

@@ -40,4 +40,5 @@ void SecureRandom::refill() {
     stream_.fill(buffer_.data(), wanted);
     pos_ = 0;
     end_ = wanted;
+    bytesDrawn_ += wanted;
 }

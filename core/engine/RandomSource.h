@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 
 // What generation code draws from: a fraction in [0, 1) and three ways of turning draws into an
 // index. Generation code calls only the index rules, so the same code runs on either source.
@@ -69,6 +69,9 @@ class RandomSource final : public IndexSource {
 // of draws (digits: 256 mod 9 = 4), and two bytes otherwise (74 codes: 0.05% instead of 13%).
 class SecureRandom final : public IndexSource {
   public:
+    // `path`: the keystream's vector code, the fastest by default (tests choose each one).
+    explicit SecureRandom(chacha20::Path path = chacha20::fastestPath()) : stream_(path) {}
+    chacha20::Path path() const { return stream_.path(); }
     double next() override;
     std::int32_t scaledModulo(std::int32_t n) override { return scaledClamped(n < 32767 ? n : 32767); }
     [[gnu::always_inline]] std::int32_t scaledClamped(std::int32_t n) override {
@@ -105,6 +108,9 @@ class SecureRandom final : public IndexSource {
     template <class Take>
     void forEachUniform(std::uint32_t n, std::size_t count, Take take);
 
+    // How many keystream bytes this source has taken so far, for the benchmarks' yardstick.
+    std::uint64_t bytesDrawn() const { return bytesDrawn_; }
+
   private:
     std::uint64_t redrawFromTwoBytes(std::uint64_t n, std::uint64_t product);
     // Ranges above 65536: Lemire's method on 32 bits, or rejection on 64.
@@ -134,9 +140,10 @@ class SecureRandom final : public IndexSource {
     // for twice as much as the last, up to the whole buffer, where a system call's fixed cost is lost.
     static constexpr std::size_t kBufferSize = 65536;
     static constexpr std::size_t kFirstFill = 256;
-    std::array<std::uint8_t, kBufferSize> buffer_{};
+    std::array<std::uint8_t, kBufferSize> buffer_;  // filled before it is read: a short job touches one page
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the bytes in buffer_[pos_, end_) are unread
+    std::uint64_t bytesDrawn_ = 0;
     ChaCha20Stream stream_;
 };
 

@@ -74,3 +74,40 @@ TEST(TextOutput, OnlyACarriageReturnBeforeALineFeedIsDropped) {
         EXPECT_EQ(out.str(), lines);
     }
 }
+
+// A job made in parts converts its pieces on other threads: each conversion must give what the
+// one-piece-at-a-time outputs print, the plain values copied whole and the rest escaped.
+TEST(TextOutput, PieceConversionsPrintWhatTheStreamingOutputsPrint) {
+    struct Case {
+        const char* label;
+        std::string jobText;
+    };
+    for (const Case& c : {
+             Case{"plain values", "x7#kQ\r\n!()-_=+\r\n"},
+             Case{"quotes and backslashes", "a\"b\r\nC:\\dir\r\n"},
+             Case{"control and high bytes", "\x01tab\t\r\ncaf\xE9 \x80\r\n"},
+             Case{"a lone carriage return", "a\rb\r\n"},
+             Case{"no values", ""},
+         }) {
+        std::ostringstream lines, json;
+        jobLinesOutput(lines)(c.jobText);
+        jobJsonOutput(json)(c.jobText);
+
+        std::ostringstream convertedLines, convertedJson;
+        const ConvertingOutput linesOutput = jobLinesConverted(convertedLines);
+        const ConvertingOutput jsonOutput = jobJsonConverted(convertedJson);
+        for (const ConvertingOutput* output : {&linesOutput, &jsonOutput}) {
+            // The text in two pieces, split after its first value, as two parts would make it.
+            const std::size_t firstEnd = c.jobText.find("\r\n");
+            const std::size_t split = firstEnd == std::string::npos ? c.jobText.size() : firstEnd + 2;
+            for (const std::string_view piece :
+                 {std::string_view(c.jobText).substr(0, split), std::string_view(c.jobText).substr(split)}) {
+                std::string converted;
+                output->convert(piece, converted);
+                EXPECT_TRUE(output->write(converted));
+            }
+        }
+        EXPECT_EQ(convertedLines.str(), lines.str()) << c.label;
+        EXPECT_EQ(convertedJson.str(), json.str()) << c.label;
+    }
+}

@@ -1,4 +1,4 @@
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/platform/ChaCha20Blocks.h"
+#include "core/crypto/ChaCha20Blocks.h"
 
 TEST(ChaCha20Stream, BlockFunctionMatchesThePublishedTestVector) {
     // Key 00..1f, nonce 00:00:00:09:00:00:00:4a:00:00:00:00, block counter 1.
@@ -68,7 +68,8 @@ std::string hexOf(const std::uint8_t* bytes, std::size_t size) {
 
 std::vector<chacha20::Path> supportedPaths() {
     std::vector<chacha20::Path> paths;
-    for (auto path : {chacha20::Path::Scalar, chacha20::Path::Sse2, chacha20::Path::Avx2})
+    for (auto path :
+         {chacha20::Path::Scalar, chacha20::Path::Sse2, chacha20::Path::Avx2, chacha20::Path::Avx512})
         if (chacha20::supported(path)) paths.push_back(path);
     return paths;
 }
@@ -107,7 +108,8 @@ TEST(ChaCha20Blocks, EveryVectorPathGivesThePublishedKeystream) {
 }
 
 TEST(ChaCha20Blocks, EveryPathMatchesTheBlockFunctionOverLongRuns) {
-    // Runs that fill whole groups of four and eight blocks and leave tails of each size.
+    // Runs that fill whole groups of four, eight and sixteen blocks and leave tails of each size,
+    // and a long run (256 KiB) as the stream asks for at once.
     chacha20::Input input{};
     for (std::uint32_t i = 0; i < 8; ++i) input.key[i] = 0x9e3779b9u * (i + 1);
     input.nonce[0] = 0xdeadbeef;
@@ -117,7 +119,7 @@ TEST(ChaCha20Blocks, EveryPathMatchesTheBlockFunctionOverLongRuns) {
     std::copy(std::begin(input.key), std::end(input.key), key.begin());
     const std::array<std::uint32_t, 3> nonce{input.nonce[0], input.nonce[1], input.nonce[2]};
     for (chacha20::Path path : supportedPaths()) {
-        for (std::size_t count : {1u, 3u, 4u, 7u, 8u, 9u, 19u, 64u}) {
+        for (std::size_t count : {1u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 19u, 31u, 33u, 64u, 4096u}) {
             std::vector<std::uint8_t> out(64 * count);
             chacha20::blocks(path, input, out.data(), count);
             for (std::size_t b = 0; b < count; ++b) {
@@ -130,8 +132,9 @@ TEST(ChaCha20Blocks, EveryPathMatchesTheBlockFunctionOverLongRuns) {
     }
 }
 
-TEST(ChaCha20Blocks, TheFastestPathIsOneThisProcessorRuns) {
+TEST(ChaCha20Blocks, TheFastestPathIsTheWidestThisProcessorRuns) {
     EXPECT_TRUE(chacha20::supported(chacha20::fastestPath()));
+    EXPECT_EQ(chacha20::fastestPath(), supportedPaths().back());
 #if defined(__x86_64__)
     EXPECT_NE(chacha20::fastestPath(), chacha20::Path::Scalar);
 #endif

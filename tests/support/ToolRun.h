@@ -30,8 +30,14 @@ inline ToolResult runTool(const std::vector<std::string>& args, const std::files
                           const std::filesystem::path& inputPath = {}) {
     const TempFolder io;
     io.write("in", input);
+    // The statically linked tool cannot take a preloaded library: a run that preloads one runs
+    // the tool's twin, the same objects linked against the shared C library.
+    std::string tool = TOKENWERK_CLI_PATH;
+#if defined(TOKENWERK_PRELOADABLE_CLI_PATH)
+    if (environment.find("LD_PRELOAD=") != std::string::npos) tool = TOKENWERK_PRELOADABLE_CLI_PATH;
+#endif
     std::string command =
-        "cd " + shellQuoted(folder.string()) + " && " + environment + " " + shellQuoted(TOKENWERK_CLI_PATH);
+        "cd " + shellQuoted(folder.string()) + " && " + environment + " " + shellQuoted(tool);
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += " <" + shellQuoted((inputPath.empty() ? io / "in" : inputPath).string()) + " >" +
                shellQuoted((io / "out").string()) + " 2>" + shellQuoted((io / "err").string());

@@ -1,8 +1,9 @@
-#include "core/platform/ChaCha20Blocks.h"
+#include "core/crypto/ChaCha20Blocks.h"
 
 #include <cstring>
 
 #if defined(__x86_64__) || defined(_M_X64)
+#include <cpuid.h>
 #include <immintrin.h>
 #define TOKENWERK_CHACHA_X86 1
 // GCC for Windows cannot align the stack to 32 bytes, and may spill an AVX2 register with an
@@ -11,6 +12,7 @@
 #if !(defined(_WIN32) && defined(__GNUC__) && !defined(__clang__)) || \
     defined(TOKENWERK_CHACHA_UNALIGNED_MOVES)
 #define TOKENWERK_CHACHA_AVX2 1
+#define TOKENWERK_CHACHA_AVX512 1
 #endif
 #endif
 
@@ -130,16 +132,23 @@ void sse2Blocks(const Input& input, std::uint8_t* out, std::size_t count) {
 }
 
 #if defined(TOKENWERK_CHACHA_AVX2)
-// Eight blocks side by side, as above, with byte shuffles for the rotations by 16 and 8.
-__attribute__((target("avx2"), always_inline)) inline __m256i rotate256(__m256i v, int count) {
-    if (count == 16)
-        return _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13,
-                                                       2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
-    if (count == 8)
-        return _mm256_shuffle_epi8(v, _mm256_setr_epi8(3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14,
-                                                       3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14));
-    return _mm256_or_si256(_mm256_slli_epi32(v, count), _mm256_srli_epi32(v, 32 - count));
-}
+// Eight blocks side by side, as above, with one byte shuffle for each rotation by 16 or 8. The
+// masks are read through a pointer the compiler cannot see through: knowing them, it would make
+// the rotation by 16 two word shuffles, and keep both masks in registers the state needs.
+alignas(32) constexpr std::uint8_t kRotationMasks[2][32] = {
+    {2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13,
+     2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13},
+    {3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14,
+     3, 0, 1, 2, 7, 4, 5, 6, 11, 8, 9, 10, 15, 12, 13, 14}};
+
+struct Avx2Rotate {
+    const __m256i* masks;
+    __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256i v, int count) const {
+        if (count == 16) return _mm256_shuffle_epi8(v, _mm256_load_si256(masks));
+        if (count == 8) return _mm256_shuffle_epi8(v, _mm256_load_si256(masks + 1));
+        return _mm256_or_si256(_mm256_slli_epi32(v, count), _mm256_srli_epi32(v, 32 - count));
+    }
+};
 
 __attribute__((target("avx2"))) void avx2EightBlocks(const Input& input, std::uint32_t counter,
                                                      std::uint8_t* out) {
@@ -149,6 +158,9 @@ __attribute__((target("avx2"))) void avx2EightBlocks(const Input& input, std::ui
     for (int i = 0; i < 16; ++i) initial[i] = _mm256_set1_epi32(static_cast<int>(state[i]));
     initial[12] = _mm256_add_epi32(initial[12], _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     for (int i = 0; i < 16; ++i) x[i] = initial[i];
+    const __m256i* masks = reinterpret_cast<const __m256i*>(kRotationMasks);
+    __asm__("" : "+r"(masks));
+    const Avx2Rotate rotate256{masks};
     for (int round = 0; round < 10; ++round) {
         TOKENWERK_DOUBLE_ROUND(_mm256_add_epi32, _mm256_xor_si256, rotate256, x)
     }
@@ -189,10 +201,100 @@ __attribute__((target("avx2"))) void avx2Blocks(const Input& input, std::uint8_t
     sse2Blocks(rest, out + 64 * done, count - done);
 }
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+// What the processor and the system offer, asked of the processor itself when a path is first
+// chosen: the compiler's own check would have a constructor ask a dozen questions at every start,
+// each a trip to the hypervisor on a virtual machine.
+struct VectorSupport {
+    bool avx2 = false;
+    bool avx512 = false;
+};
+
+VectorSupport askProcessor() {
+    VectorSupport support;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx) || eax < 7) return support;
+    __get_cpuid(1, &eax, &ebx, &ecx, &edx);
+    const bool osSavesVectors = (ecx >> 27) & 1, avx = (ecx >> 28) & 1;
+    if (!osSavesVectors || !avx) return support;
+    unsigned low = 0, high = 0;
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+    __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx);
+    // The system saves the YMM halves (bits 1, 2), and for AVX-512 the mask and upper ZMM state (5-7).
+    support.avx2 = (low & 0x6) == 0x6 && ((ebx >> 5) & 1);
+    support.avx512 = support.avx2 && (low & 0xE0) == 0xE0 && ((ebx >> 16) & 1);
+    return support;
 }
+
+const VectorSupport& vectorSupport() {
+    static const VectorSupport support = askProcessor();
+    return support;
+}
+
+#if defined(TOKENWERK_CHACHA_AVX512)
+// Sixteen blocks side by side, one a lane of each of the 32 registers' worth of state: every
+// rotation is one instruction (vprold) and nothing leaves the registers.
+__attribute__((target("avx512f"), always_inline)) inline __m512i rotate512(__m512i v, int count) {
+    switch (count) {
+        case 16:
+            return _mm512_rol_epi32(v, 16);
+        case 12:
+            return _mm512_rol_epi32(v, 12);
+        case 8:
+            return _mm512_rol_epi32(v, 8);
+        default:
+            return _mm512_rol_epi32(v, 7);
+    }
+}
+
+__attribute__((target("avx512f"))) void avx512SixteenBlocks(const Input& input, std::uint32_t counter,
+                                                            std::uint8_t* out) {
+    std::uint32_t state[16];
+    initialState(input, counter, state);
+    __m512i initial[16], x[16];
+    for (int i = 0; i < 16; ++i) initial[i] = _mm512_set1_epi32(static_cast<int>(state[i]));
+    initial[12] = _mm512_add_epi32(initial[12],
+                                   _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    for (int i = 0; i < 16; ++i) x[i] = initial[i];
+    for (int round = 0; round < 10; ++round) {
+        TOKENWERK_DOUBLE_ROUND(_mm512_add_epi32, _mm512_xor_si512, rotate512, x)
+    }
+    for (int i = 0; i < 16; ++i) x[i] = _mm512_add_epi32(x[i], initial[i]);
+    // Transpose: first within each 128-bit lane, so that lane L of rows[g][r] holds words
+    // 4g..4g+3 of block 4L + r; then the lanes, so that block 4L + r gathers its four groups.
+    __m512i rows[4][4];
+    for (int g = 0; g < 4; ++g) {
+        const __m512i* w = x + 4 * g;
+        const __m512i t0 = _mm512_unpacklo_epi32(w[0], w[1]);
+        const __m512i t1 = _mm512_unpackhi_epi32(w[0], w[1]);
+        const __m512i t2 = _mm512_unpacklo_epi32(w[2], w[3]);
+        const __m512i t3 = _mm512_unpackhi_epi32(w[2], w[3]);
+        rows[g][0] = _mm512_unpacklo_epi64(t0, t2);
+        rows[g][1] = _mm512_unpackhi_epi64(t0, t2);
+        rows[g][2] = _mm512_unpacklo_epi64(t1, t3);
+        rows[g][3] = _mm512_unpackhi_epi64(t1, t3);
+    }
+    for (int r = 0; r < 4; ++r) {
+        const __m512i b0 = _mm512_shuffle_i32x4(rows[0][r], rows[1][r], 0x44);
+        const __m512i b1 = _mm512_shuffle_i32x4(rows[0][r], rows[1][r], 0xEE);
+        const __m512i b2 = _mm512_shuffle_i32x4(rows[2][r], rows[3][r], 0x44);
+        const __m512i b3 = _mm512_shuffle_i32x4(rows[2][r], rows[3][r], 0xEE);
+        const __m512i lanes[4] = {_mm512_shuffle_i32x4(b0, b2, 0x88), _mm512_shuffle_i32x4(b0, b2, 0xDD),
+                                  _mm512_shuffle_i32x4(b1, b3, 0x88), _mm512_shuffle_i32x4(b1, b3, 0xDD)};
+        for (int lane = 0; lane < 4; ++lane) _mm512_storeu_si512(out + 64 * (4 * lane + r), lanes[lane]);
+    }
+}
+
+__attribute__((target("avx512f"))) void avx512Blocks(const Input& input, std::uint8_t* out,
+                                                     std::size_t count) {
+    std::size_t done = 0;
+    for (; done + 16 <= count; done += 16)
+        avx512SixteenBlocks(input, input.counter + static_cast<std::uint32_t>(done), out + 64 * done);
+    Input rest = input;
+    rest.counter += static_cast<std::uint32_t>(done);
+    avx2Blocks(rest, out + 64 * done, count - done);
+}
+
+#endif
 #endif
 
 #undef TOKENWERK_DOUBLE_ROUND
@@ -211,8 +313,14 @@ bool supported(Path path) {
             return true;
         case Path::Avx2: {
 #if defined(TOKENWERK_CHACHA_AVX2)
-            static const bool avx2 = hasAvx2();
-            return avx2;
+            return vectorSupport().avx2;
+#else
+            return false;
+#endif
+        }
+        case Path::Avx512: {
+#if defined(TOKENWERK_CHACHA_AVX512)
+            return vectorSupport().avx512;
 #else
             return false;
 #endif
@@ -226,7 +334,8 @@ bool supported(Path path) {
 }
 
 Path fastestPath() {
-    static const Path chosen = supported(Path::Avx2)   ? Path::Avx2
+    static const Path chosen = supported(Path::Avx512) ? Path::Avx512
+                               : supported(Path::Avx2) ? Path::Avx2
                                : supported(Path::Sse2) ? Path::Sse2
                                                        : Path::Scalar;
     return chosen;
@@ -234,6 +343,9 @@ Path fastestPath() {
 
 void blocks(Path path, const Input& input, std::uint8_t* out, std::size_t count) {
 #if defined(TOKENWERK_CHACHA_X86)
+#if defined(TOKENWERK_CHACHA_AVX512)
+    if (path == Path::Avx512) return avx512Blocks(input, out, count);
+#endif
 #if defined(TOKENWERK_CHACHA_AVX2)
     if (path == Path::Avx2) return avx2Blocks(input, out, count);
 #endif

@@ -1,9 +1,8 @@
-#include "core/platform/ChaCha20Stream.h"
+#include "core/crypto/ChaCha20Stream.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/platform/ChaCha20Blocks.h"
 #include "core/platform/SystemRandom.h"
 
 namespace {
@@ -24,7 +23,7 @@ std::array<std::uint8_t, 64> ChaCha20Stream::block(const std::array<std::uint32_
     return out;
 }
 
-ChaCha20Stream::ChaCha20Stream() {
+ChaCha20Stream::ChaCha20Stream(chacha20::Path path) : path_(path) {
     reseed();
 }
 
@@ -47,7 +46,7 @@ void ChaCha20Stream::generate(std::uint8_t* out, std::size_t count) {
     std::memcpy(input.key, key_.data(), sizeof input.key);
     input.counter = counter_;
     std::memcpy(input.nonce, nonce_.data(), sizeof input.nonce);
-    chacha20::blocks(input, out, count);
+    chacha20::blocks(path_, input, out, count);
     counter_ += static_cast<std::uint32_t>(count);
     volatile std::uint32_t* wipe = input.key;
     for (std::size_t i = 0; i < 8; ++i) wipe[i] = 0;

@@ -4,11 +4,12 @@
 #include <cstdint>
 
 // The ChaCha20 block function (RFC 8439) over a run of consecutive counters, with the widest
-// vector unit the processor has: eight blocks at once with AVX2, four with SSE2 (always there on
-// x86-64), one at a time elsewhere. Every path gives the same bytes.
+// vector unit the processor has, chosen when the program runs: sixteen blocks at once with
+// AVX-512, eight with AVX2, four with SSE2 (always there on x86-64), one at a time elsewhere.
+// Every path gives the same bytes.
 namespace chacha20 {
 
-enum class Path { Scalar, Sse2, Avx2 };
+enum class Path { Scalar, Sse2, Avx2, Avx512 };
 
 struct Input {
     std::uint32_t key[8];
