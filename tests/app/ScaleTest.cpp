@@ -67,7 +67,7 @@ constexpr const wchar_t* kChecksAtEachScale =
     L"PageSize.*:ScaledPages.AtOneAndAHalf*:PageLook.EveryVisibleControlLiesInsideTheClientArea*:"
     L"PageLook.EveryNumberBoxShowsItsWidestValue*:MainWindow."
     L"TheNavigationTreeShowsEveryItemWholeAtTheDefaultWidth:ListColumns.EveryHeadingAndCellFits*:"
-    L"SplitterAtScale.ASavedPosition*";
+    L"SplitterAtScale.ASavedPosition*:ScrolledPages.*";
 
 }  // namespace
 
