@@ -107,8 +107,8 @@ int MainWindow::initialize() {
 
     placeAtStart();
     showAtStart();
-    // Only now has the navigation panel its width, so only now does the minimum size count in full:
-    // a saved size below it (the first run's default among them) would cut the page off.
+    // Once more as shown, with the panes laid out: a saved size below the minimum (the first run's
+    // default among them) would cut the page off.
     applyMinimumSize();
     starting_ = false;
     return 1;
