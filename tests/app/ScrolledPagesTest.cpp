@@ -292,8 +292,15 @@ TEST(ScrolledPages, TheFocusMovingToAControlOutOfViewScrollsItIntoView) {
         const HWND host = window.pageHost();
         const std::vector<HWND> order = tabOrder(page);
         if (order.empty()) continue;  // a page of text alone
+        // The part of the page in view and on the screen.
+        const auto shown = [&] {
+            RECT both{};
+            const RECT view = pageViewOf(host), work = workAreaOf(window.hwnd());
+            IntersectRect(&both, &view, &work);
+            return both;
+        };
         const auto inView = [&](HWND control) {
-            return showsInView(screenRectOf(childOfPage(page, control)), pageViewOf(host));
+            return showsInView(screenRectOf(childOfPage(page, control)), shown());
         };
 
         // The program's own move: the last tab stop, then the first.
@@ -310,7 +317,7 @@ TEST(ScrolledPages, TheFocusMovingToAControlOutOfViewScrollsItIntoView) {
                 << GetDlgCtrlID(GetFocus()) << ", not " << GetDlgCtrlID(next);
             EXPECT_TRUE(inView(GetFocus()))
                 << "page " << pageId << ", control " << GetDlgCtrlID(GetFocus()) << " at "
-                << rectText(screenRectOf(GetFocus())) << ", view " << rectText(pageViewOf(host));
+                << rectText(screenRectOf(GetFocus())) << ", shown " << rectText(shown());
         }
     }
 }
