@@ -385,10 +385,12 @@ void MainWindow::minimumSize(MINMAXINFO& info) const {
     const RECT work = workAreaOf(hwnd());
     const SIZE room{work.right - work.left, work.bottom - work.top};
     // A page that scrolls one way is given its scroll bar's room the other way, where there is
-    // some, so that the bar alone does not make it scroll that way too.
+    // some, so that the bar alone does not make it scroll that way too. The system draws the bars
+    // at the window's own scale.
     const bool narrow = needed.cx > room.cx, low = needed.cy > room.cy;
-    if (narrow) needed.cy += GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_);
-    if (low) needed.cx += GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
+    const UINT barScale = dpiOfWindow(hwnd());
+    if (narrow) needed.cy += GetSystemMetricsForDpi(SM_CYHSCROLL, barScale);
+    if (low) needed.cx += GetSystemMetricsForDpi(SM_CXVSCROLL, barScale);
     info.ptMinTrackSize.x = std::min(needed.cx, room.cx);
     info.ptMinTrackSize.y = std::min(needed.cy, room.cy);
 }

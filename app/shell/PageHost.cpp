@@ -60,7 +60,8 @@ LRESULT CALLBACK PageHost::focusHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 // A bar is shown only for a direction the page does not fit in; a bar along one edge takes room
-// from the other direction, so each is decided again until neither changes.
+// from the other direction, which may then need its bar too. Decided from the host's outer size, so
+// that a bar already shown is not taken away and put back on every size change.
 void PageHost::fit(HWND page, SIZE needed) {
     if (!exists() || !page || fitting_) return;
     fitting_ = true;
@@ -70,18 +71,17 @@ void PageHost::fit(HWND page, SIZE needed) {
     }
     page_ = page;
     needed_ = needed;
+    RECT outer{};
+    GetWindowRect(hwnd(), &outer);
+    const SIZE room{outer.right - outer.left, outer.bottom - outer.top};
+    const UINT dpi = dpiOfWindow(hwnd());
+    bool horizontal = needed.cx > room.cx, vertical = needed.cy > room.cy;
+    if (horizontal && !vertical) vertical = needed.cy > room.cy - GetSystemMetricsForDpi(SM_CYHSCROLL, dpi);
+    if (vertical && !horizontal) horizontal = needed.cx > room.cx - GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
+    showBar(hwnd(), SB_HORZ, horizontal);
+    showBar(hwnd(), SB_VERT, vertical);
     RECT client{};
-    bool horizontal = false, vertical = false;
-    for (int round = 0; round < 3; ++round) {
-        showBar(hwnd(), SB_HORZ, horizontal);
-        showBar(hwnd(), SB_VERT, vertical);
-        GetClientRect(hwnd(), &client);
-        const bool wantsHorizontal = horizontal || needed.cx > client.right;
-        const bool wantsVertical = vertical || needed.cy > client.bottom;
-        if (wantsHorizontal == horizontal && wantsVertical == vertical) break;
-        horizontal = wantsHorizontal;
-        vertical = wantsVertical;
-    }
+    GetClientRect(hwnd(), &client);
     view_ = {client.right, client.bottom};
     position_ = {keptBetween(position_.x, 0, std::max<LONG>(0, needed.cx - view_.cx)),
                  keptBetween(position_.y, 0, std::max<LONG>(0, needed.cy - view_.cy))};
