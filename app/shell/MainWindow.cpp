@@ -15,6 +15,25 @@ constexpr int kSplitterWidth = 3;
 constexpr int kSplitterRangeMin = 190;
 // The page a start shows; the only one created before the window appears.
 constexpr int kFirstPage = kPageSettings;
+
+// The work area of the monitor the rectangle is on, or nearest to.
+RECT workAreaAt(const RECT& rect) {
+    MONITORINFO monitor{sizeof monitor};
+    GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork;
+}
+
+RECT workAreaOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return workAreaAt(rect);
+}
+
+// The show commands that put the window on screen neither minimised nor maximised.
+bool showsRestored(int command) {
+    return command == SW_SHOWNORMAL || command == SW_SHOWNOACTIVATE || command == SW_SHOW ||
+           command == SW_SHOWNA || command == SW_RESTORE || command == SW_SHOWDEFAULT;
+}
 }  // namespace
 
 UINT MainWindow::showRequestMessage() {
@@ -51,7 +70,7 @@ int MainWindow::initialize() {
         settings_.windowHeight = scaledToDpi(settings_.windowHeight, dpi_);
     }
     toolbar_.create(hwnd(), dpi_);
-    pageHost_.create(0, L"", WS_CHILD | WS_VISIBLE, RECT{}, hwnd(), 0);
+    pageHost_.create(hwnd());
 
     pages_.create(pageHost_.hwnd(), kFirstPage);
 
@@ -71,14 +90,34 @@ int MainWindow::initialize() {
     showPage(kFirstPage);
     SetFocus(navigation_.hwnd());
 
-    SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
-                 settings_.windowHeight, SWP_NOZORDER);
+    placeAtStart();
     showAtStart();
-    // Only now has the navigation panel its width, so only now does the minimum size count in full:
-    // a saved size below it (the first run's default among them) would cut the page off.
+    // Once more as shown, with the panes laid out: a saved size below the minimum (the first run's
+    // default among them) would cut the page off.
     applyMinimumSize();
     starting_ = false;
     return 1;
+}
+
+// The saved place, made large enough for the page, never larger than the work area of its monitor,
+// and moved inside it. Where the page's need is more than the work area, the window opens
+// maximised (and the page scrolls) instead of going off the screen.
+void MainWindow::placeAtStart() {
+    // First the saved place itself, where the window's frame is measured.
+    SetWindowPos(hwnd(), nullptr, settings_.windowLeft, settings_.windowTop, settings_.windowWidth,
+                 settings_.windowHeight, SWP_NOZORDER);
+    RECT place{};
+    GetWindowRect(hwnd(), &place);
+    const RECT work = workAreaAt(place);
+    const SIZE room{work.right - work.left, work.bottom - work.top};
+    const SIZE needed = neededWindowSize();
+    const LONG width = std::min(std::max(place.right - place.left, needed.cx), room.cx);
+    const LONG height = std::min(std::max(place.bottom - place.top, needed.cy), room.cy);
+    const LONG left = std::max(work.left, std::min(place.left, work.right - width));
+    const LONG top = std::max(work.top, std::min(place.top, work.bottom - height));
+    SetWindowPos(hwnd(), nullptr, left, top, width, height, SWP_NOZORDER);
+    if ((needed.cx > room.cx || needed.cy > room.cy) && showsRestored(settings_.windowShowCommand))
+        settings_.windowShowCommand = SW_SHOWMAXIMIZED;
 }
 
 // The saved show command 0 starts the program in the notification area. Any other shows the window,
@@ -279,21 +318,21 @@ void MainWindow::layout(int clientWidth) {
     updateSplitterRange();
 }
 
+// The page fills the host, or scrolls in it where the window is held to less than it needs.
 void MainWindow::fitCurrentPage() {
     Page* shown = page(currentPage_);
     if (!shown || !pageHost_.exists()) return;
-    RECT host{};
-    GetClientRect(pageHost_.hwnd(), &host);
-    MoveWindow(shown->hwnd(), 0, 0, host.right, host.bottom, TRUE);
+    pageHost_.fit(shown->hwnd(), {pageMinWidth_, pageMinHeight_});
 }
 
 void MainWindow::updateSplitterRange() {
     if (!splitter_.exists()) return;
     RECT client{};
     GetClientRect(hwnd(), &client);
+    const int minimum = std::max(scaledToDpi(kSplitterRangeMin, dpi_), narrowestPanel());
     const int maximum = client.right - pageMinWidth_ - splitterWidth();
-    splitter_.setRange(std::max(scaledToDpi(kSplitterRangeMin, dpi_), narrowestPanel()),
-                       maximum < 5 ? 5 : maximum);
+    // A page that scrolls (the window held inside the work area) leaves the bar no room to move.
+    splitter_.setRange(minimum, std::max({maximum, minimum, 5}));
 }
 
 // The navigation panel never cuts off an item of its trees.
@@ -301,26 +340,44 @@ int MainWindow::narrowestPanel() const {
     return navigation_.widestItem();
 }
 
-// Room for the page the window shows beside the navigation panel and the splitter bar, below the
-// toolbar, and for the window's own frame and caption, so that nothing of the page is cut off.
-void MainWindow::minimumSize(MINMAXINFO& info) const {
+// Room for the page the window shows beside the navigation panel (as wide as the splitter bar puts
+// it) and the bar, below the toolbar, and for the window's own frame and caption, so that nothing
+// of the page is cut off.
+SIZE MainWindow::neededWindowSize() const {
     RECT window{}, client{};
     GetWindowRect(hwnd(), &window);
     GetClientRect(hwnd(), &client);
-    int width = pageMinWidth_ + (window.right - window.left) - client.right;
-    if (navigation_.exists()) {
-        RECT panel{};
-        GetWindowRect(navigation_.hwnd(), &panel);
-        width += panel.right - panel.left + splitterWidth();
+    LONG width = pageMinWidth_ + (window.right - window.left) - client.right;
+    if (splitter_.exists()) {
+        RECT bar{};
+        GetWindowRect(splitter_.hwnd(), &bar);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&bar), 2);
+        width += bar.left + splitterWidth();
     }
-    int height = pageMinHeight_ + (window.bottom - window.top) - client.bottom;
+    LONG height = pageMinHeight_ + (window.bottom - window.top) - client.bottom;
     if (toolbar_.hwnd() && IsWindow(toolbar_.hwnd())) {
         RECT bar{};
         GetWindowRect(toolbar_.hwnd(), &bar);
         height += bar.bottom - bar.top;
     }
-    info.ptMinTrackSize.x = width;
-    info.ptMinTrackSize.y = height;
+    return {width, height};
+}
+
+// The room the page needs, as far as the monitor's work area has it: beyond that the page scrolls
+// (PageHost), so the smallest window is never larger than the screen, maximised or not.
+void MainWindow::minimumSize(MINMAXINFO& info) const {
+    SIZE needed = neededWindowSize();
+    const RECT work = workAreaOf(hwnd());
+    const SIZE room{work.right - work.left, work.bottom - work.top};
+    // A page that scrolls one way is given its scroll bar's room the other way, where there is
+    // some, so that the bar alone does not make it scroll that way too. The system draws the bars
+    // at the window's own scale.
+    const bool narrow = needed.cx > room.cx, low = needed.cy > room.cy;
+    const UINT barScale = dpiOfWindow(hwnd());
+    if (narrow) needed.cy += GetSystemMetricsForDpi(SM_CYHSCROLL, barScale);
+    if (low) needed.cx += GetSystemMetricsForDpi(SM_CXVSCROLL, barScale);
+    info.ptMinTrackSize.x = std::min(needed.cx, room.cx);
+    info.ptMinTrackSize.y = std::min(needed.cy, room.cy);
 }
 
 void MainWindow::splitterMoved(int distance) {

@@ -83,6 +83,7 @@ class MainWindow : public Window, private SettingsPageHost {
     void layout(int clientWidth);
     void fitCurrentPage();
     void updateSplitterRange();
+    SIZE neededWindowSize() const;
     void minimumSize(MINMAXINFO& info) const;
     void splitterMoved(int distance);
     void repaintPanes();
@@ -103,6 +104,7 @@ class MainWindow : public Window, private SettingsPageHost {
     void removeTray();
     void releaseHotKeyAndHook();
     void askAccessPasswordThenRedrawToolbar();
+    void placeAtStart();
     void showAtStart();
     // True when nothing stands between the user and the window's content: protection is off, the
     // window is on screen (the user was let in), or the access password was just given.

@@ -12,6 +12,7 @@
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
 #include "core/engine/GeneratorLimits.h"
+#include "tests/app/ScrolledPage.h"
 #include "tests/app/StoredPasswordsTestSupport.h"
 
 namespace {
@@ -42,10 +43,11 @@ void maximise(ProgramWindow& program) {
     pumpMessages(50);
 }
 
-// The smallest size the window allows.
+// The smallest size the window allows, at the top left of the work area.
 void shrink(ProgramWindow& program) {
     ShowWindow(program.hwnd(), SW_RESTORE);
-    SetWindowPos(program.hwnd(), nullptr, 10, 10, 100, 100, SWP_NOZORDER);
+    const RECT work = workAreaOf(program.hwnd());
+    SetWindowPos(program.hwnd(), nullptr, work.left, work.top, 100, 100, SWP_NOZORDER);
     pumpMessages(50);
 }
 
@@ -116,18 +118,10 @@ TEST(PageLook, EveryVisibleControlLiesInsideTheClientAreaAtTheSmallestSizeAndMax
                 shrink(program);
             else
                 maximise(program);
-            RECT client{};
-            GetClientRect(window.hwnd(), &client);
-            MapWindowPoints(window.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
             for (HWND child : childrenOf(window.page(pageId)->hwnd())) {
                 if (!IsWindowVisible(child)) continue;
-                RECT control{};
-                GetWindowRect(child, &control);
-                RECT inside{};
-                IntersectRect(&inside, &control, &client);
-                EXPECT_TRUE(EqualRect(&inside, &control))
-                    << size << ": page " << pageId << ", control " << GetDlgCtrlID(child) << " at "
-                    << where(control) << "; client " << where(client);
+                EXPECT_EQ(unreachableReason(window, child), "")
+                    << size << ": page " << pageId << ", control " << GetDlgCtrlID(child);
             }
         }
     }

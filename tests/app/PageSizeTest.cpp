@@ -1,5 +1,6 @@
 // Nothing of a page is cut off: the room a page needs is the larger of its described size and its
-// template's real size in pixels, and the main window makes that room.
+// template's real size in pixels, and the main window makes that room, or as much of it as the
+// screen has and scrolls the page to the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/ProgramWindow.h"
+#include "tests/app/ScrolledPage.h"
 
 namespace {
 
@@ -56,20 +58,16 @@ TEST(PageSize, EveryVisibleControlOfEveryPageLiesInsideTheMainWindowOnAFreshStar
             ASSERT_EQ(window.dpi(), static_cast<UINT>(_wtoi(expectedDpi)));
         ASSERT_EQ(program.switchTo(c.pageId), 0);
         pumpMessages(20);
-        RECT client{};
-        GetClientRect(window.hwnd(), &client);
-        MapWindowPoints(window.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        // The window's inside is on the screen, maximised or not.
+        EXPECT_TRUE(liesInside(clientOnScreen(window.hwnd()), workAreaOf(window.hwnd())))
+            << "page " << c.pageId << ": client " << rectText(clientOnScreen(window.hwnd())) << ", work area "
+            << rectText(workAreaOf(window.hwnd()));
         const HWND page = window.page(c.pageId)->hwnd();
         for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if (!IsWindowVisible(child)) continue;
-            RECT control{};
-            GetWindowRect(child, &control);
-            const bool inside = control.left >= client.left && control.top >= client.top &&
-                                control.right <= client.right && control.bottom <= client.bottom;
-            EXPECT_TRUE(inside) << "page " << c.pageId << ", control " << GetDlgCtrlID(child) << " ("
-                                << windowText(child).c_str() << ") at " << control.left << "," << control.top
-                                << "-" << control.right << "," << control.bottom << "; client " << client.left
-                                << "," << client.top << "-" << client.right << "," << client.bottom;
+            EXPECT_EQ(unreachableReason(window, child), "")
+                << "page " << c.pageId << ", control " << GetDlgCtrlID(child) << " ("
+                << windowText(child).c_str() << ")";
         }
     }
 }

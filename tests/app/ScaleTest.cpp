@@ -21,6 +21,7 @@
 #include "app/shell/AppMessages.h"
 #include "tests/app/ProcessSupport.h"
 #include "tests/app/ProgramWindow.h"
+#include "tests/app/ScrolledPage.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ constexpr const wchar_t* kChecksAtEachScale =
     L"PageSize.*:ScaledPages.AtOneAndAHalf*:PageLook.EveryVisibleControlLiesInsideTheClientArea*:"
     L"PageLook.EveryNumberBoxShowsItsWidestValue*:MainWindow."
     L"TheNavigationTreeShowsEveryItemWholeAtTheDefaultWidth:ListColumns.EveryHeadingAndCellFits*:"
-    L"SplitterAtScale.ASavedPosition*";
+    L"SplitterAtScale.ASavedPosition*:ScrolledPages.*";
 
 }  // namespace
 
@@ -155,15 +156,10 @@ TEST(ScaledPages, AMoveToAMonitorOfAnotherScaleLaysEveryPageOutForIt) {
             << "page " << pageId;
         for (const auto& [box, width] : before[pageId].boxWidths)
             EXPECT_GE(widthOf(GetDlgItem(page, box)), rescaled(width, from, to) - 1) << "box " << box;
-        RECT client{};
-        GetClientRect(window.hwnd(), &client);
-        MapWindowPoints(window.hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        // In the client area, or where the page scrolls, reached by its scroll bars.
         for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
             if (!IsWindowVisible(child)) continue;
-            RECT control{};
-            GetWindowRect(child, &control);
-            EXPECT_TRUE(control.left >= client.left && control.top >= client.top &&
-                        control.right <= client.right && control.bottom <= client.bottom)
+            EXPECT_EQ(unreachableReason(window, child), "")
                 << "page " << pageId << ", control " << GetDlgCtrlID(child);
         }
     }
