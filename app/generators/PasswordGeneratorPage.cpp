@@ -77,8 +77,9 @@ BOOL PasswordGeneratorPage::onInitDialog() {
          {IDC_PASSGEN_PRESET_LABEL, IDC_PASSGEN_PRESET, IDC_PASSGEN_PRESET_SAVE, IDC_PASSGEN_PRESET_DELETE})
         anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
     anchors_.anchor(hwnd(), item(IDC_PASSGEN_STRENGTH), Anchors::Rule::followBottom);
-    for (int id : {IDC_PASSGEN_KIND_CHARACTERS, IDC_PASSGEN_KIND_WORDS, IDC_PASSGEN_WORD_LIST_LABEL,
-                   IDC_PASSGEN_WORD_LIST, IDC_PASSGEN_WORD_LIST_CHOOSE, IDC_PASSGEN_WORD_LIST_BUILT_IN})
+    for (int id : {IDC_PASSGEN_KIND_LABEL, IDC_PASSGEN_KIND_CHARACTERS, IDC_PASSGEN_KIND_WORDS,
+                   IDC_PASSGEN_WORD_LIST_LABEL, IDC_PASSGEN_WORD_LIST, IDC_PASSGEN_WORD_LIST_CHOOSE,
+                   IDC_PASSGEN_WORD_LIST_BUILT_IN})
         anchors_.anchor(hwnd(), item(id), Anchors::Rule::followBottom);
     SendDlgItemMessageW(hwnd(), IDC_PASSGEN_SEPARATOR, EM_LIMITTEXT, 1, 0);
     showWordRules();

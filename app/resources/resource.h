@@ -51,6 +51,7 @@
 #define IDC_PASSGEN_WORD_LIST 3050           // the list's name: the built-in one or the file's path
 #define IDC_PASSGEN_WORD_LIST_CHOOSE 3051    // "Choose file..."
 #define IDC_PASSGEN_WORD_LIST_BUILT_IN 3052  // "Built-in"
+#define IDC_PASSGEN_KIND_LABEL 3053          // "Use", before the two radios
 
 // ---- Dialog 3010: the name of a new preset ------------------------------------------
 #define IDD_PRESET_NAME 3010

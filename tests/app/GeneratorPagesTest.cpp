@@ -5,6 +5,8 @@
 #include <psapi.h>
 
 #include "app/engine/GenerationMessages.h"
+#include "app/engine/GenerationWorker.h"
+#include "app/engine/ProgressDialog.h"
 #include "app/resources/resource.h"
 #include "app/shell/AppMessages.h"
 #include "tests/app/ProgramWindow.h"
@@ -22,6 +24,23 @@ void typeAndLeave(HWND dialog, int id, const wchar_t* text) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
+
+// A job of kLines lines that takes a few seconds unless it is stopped, checking for a stop before
+// each line as the real jobs check between their pieces.
+class SlowJob : public GenerationWorker {
+  public:
+    static constexpr std::size_t kLines = 2000;
+
+  protected:
+    std::string runJob(IndexSource&) override {
+        std::string text;
+        for (std::size_t line = 0; line < kLines && !stopRequested(); ++line) {
+            text += "line\r\n";
+            Sleep(2);
+        }
+        return text;
+    }
+};
 
 bool jobDone(const ProgramWindow& program) {
     return !program.jobRunning() && !program.window->pages().passwordPage().progressWindow() &&
@@ -135,32 +154,41 @@ TEST(GeneratorPages, TheProgressDialogIsOwnedByTheMainWindowAndCentredOnIt) {
 TEST(GeneratorPages, CancelAsksAndOnlyYesStopsTheJob) {
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "Yes" : "No");
-        // A stopped job ends long before the largest one could; a job that goes on is kept small.
-        const std::size_t count = stop ? 99999 : 5000;
-        // The largest job takes a tenth of a second or less: on a busy machine it may end before
-        // the click reaches it, so a stop gets a few tries; one that never stops it fails them all.
-        std::size_t lines = 0;
-        for (int attempt = 0; attempt < (stop ? 5 : 1); ++attempt) {
-            Pages program;
-            program.setPasswordCount(static_cast<int>(count));
-            program.settings().passwordLength = stop ? 1024 : 64;
-            program.boxes.answers = {stop};
-            click(program.passwords, IDC_PASSGEN_GENERATE);
-            const HWND progress = program.window->pages().passwordPage().progressWindow();
-            ASSERT_NE(progress, nullptr);
-            click(progress, IDC_PROGRESS_CANCEL);
-            waitForJob(program);
-            ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
-            EXPECT_EQ(program.boxes.boxes[0].parent, progress);
-            const std::string& result = program.passwordResult();
-            lines = std::count(result.begin(), result.end(), '\n');
-            if (lines < count) break;
-        }
+        Pages program;
+        program.boxes.answers = {stop};
+        GeneratorPage& page = program.window->pages().passwordPage();
+        GeneratorPage& numbers = program.window->pages().numberPage();
+        // The largest real job ends in a tenth of a second or less, before a click could reach it;
+        // this one takes a few seconds unless stopped, and checks for a stop as the jobs do.
+        ProgressDialog progress;
+        ASSERT_TRUE(progress.startJob(std::make_unique<SlowJob>(), page, {&page, &numbers}, program.hwnd()));
+        click(progress.hwnd(), IDC_PROGRESS_CANCEL);
+        for (int round = 0; round < 3000 && progress.jobRunning(); ++round) pumpMessages(10);
+        ASSERT_FALSE(progress.jobRunning()) << "the job did not end";
+        ASSERT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
+        const std::string& result = page.resultBoxText();
+        const auto lines = static_cast<std::size_t>(std::count(result.begin(), result.end(), '\n'));
         if (stop)
-            EXPECT_LT(lines, count);
+            EXPECT_LT(lines, SlowJob::kLines) << "Yes stops it";
         else
-            EXPECT_EQ(lines, count);
+            EXPECT_EQ(lines, SlowJob::kLines) << "No lets it go on to its end";
     }
+    // The page's own job asks the same question, in a box the progress window owns.
+    Pages program;
+    program.setPasswordCount(99999);
+    program.settings().passwordLength = 1024;
+    program.boxes.answers = {false};
+    click(program.passwords, IDC_PASSGEN_GENERATE);
+    const HWND progress = program.window->pages().passwordPage().progressWindow();
+    ASSERT_NE(progress, nullptr);
+    click(progress, IDC_PROGRESS_CANCEL);
+    waitForJob(program);
+    if (!program.boxes.boxes.empty()) {  // unless the job was over before the click
+        EXPECT_EQ(program.boxes.texts(), std::vector<std::wstring>{L"Do you want to stop the process?"});
+        EXPECT_EQ(program.boxes.boxes[0].parent, progress);
+    }
+    const std::string& result = program.passwordResult();
+    EXPECT_EQ(std::count(result.begin(), result.end(), '\n'), 99999);
 }
 
 // Enter as the message loop hands it to the dialog manager: with the focus off the Cancel button it

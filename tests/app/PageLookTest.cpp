@@ -299,6 +299,13 @@ TEST(PageLook, EveryNumberBoxShowsItsWidestValueAndNothingOnItsLineOverlaps) {
     clickButton(window.page(kPagePasswordGenerator)->hwnd(), IDC_PASSGEN_KIND_WORDS);
     program.chooseNumberLengthMode();
     for (int pageId : {kPagePasswordGenerator, kPageNumberGenerator}) checkOverlaps(pageId);
+    // A larger window grows the result boxes: what lies under them, the labels too, moves down.
+    ShowWindow(window.hwnd(), SW_MAXIMIZE);
+    for (int pageId : {kPagePasswordGenerator, kPageNumberGenerator}) {
+        ASSERT_EQ(program.switchTo(pageId), 0);
+        pumpMessages(50);
+        checkOverlaps(pageId);
+    }
 }
 
 // A box far too narrow for its range, its up-down, a label after them and a box and label further
