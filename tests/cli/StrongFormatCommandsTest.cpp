@@ -9,7 +9,9 @@
 #include "core/storage/StrongStoredPasswords.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Installation.h"
+#if !defined(_WIN32)
 #include "tests/support/ToolRun.h"
+#endif
 
 namespace {
 
@@ -60,6 +62,7 @@ TEST_F(CliStrongFormat, ExportIsPlainAndImportKeepsTheStrongFormat) {
               "1\talice\ts3cret,pw\thttps://example.org/\n2\talice\ts3cret,pw\thttps://example.org/\n");
 }
 
+#if !defined(_WIN32)
 // The built tool, linked as it ships (its start-up leaves libcrypto's set-up to the first cipher),
 // opens, seals and reopens the list through AES-GCM, and still tells a wrong password.
 TEST_F(CliStrongFormat, TheBuiltToolSealsAndOpensTheList) {
@@ -80,6 +83,7 @@ TEST_F(CliStrongFormat, TheBuiltToolSealsAndOpensTheList) {
     EXPECT_TRUE(wrong.out.empty());
     EXPECT_NE(wrong.err.find("Wrong password."), std::string::npos) << wrong.err;
 }
+#endif
 
 // Parameters beyond what any setup writes are refused before a derivation, by name; the file is
 // kept, never read as an empty list.
