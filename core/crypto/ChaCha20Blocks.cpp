@@ -2,8 +2,9 @@
 
 #include <cstring>
 
+#include "core/platform/ProcessorFeatures.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
-#include <cpuid.h>
 #include <immintrin.h>
 #define TOKENWERK_CHACHA_X86 1
 // GCC for Windows cannot align the stack to 32 bytes, and may spill an AVX2 register with an
@@ -201,35 +202,6 @@ __attribute__((target("avx2"))) void avx2Blocks(const Input& input, std::uint8_t
     sse2Blocks(rest, out + 64 * done, count - done);
 }
 
-// What the processor and the system offer, asked of the processor itself when a path is first
-// chosen: the compiler's own check would have a constructor ask a dozen questions at every start,
-// each a trip to the hypervisor on a virtual machine.
-struct VectorSupport {
-    bool avx2 = false;
-    bool avx512 = false;
-};
-
-VectorSupport askProcessor() {
-    VectorSupport support;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx) || eax < 7) return support;
-    __get_cpuid(1, &eax, &ebx, &ecx, &edx);
-    const bool osSavesVectors = (ecx >> 27) & 1, avx = (ecx >> 28) & 1;
-    if (!osSavesVectors || !avx) return support;
-    unsigned low = 0, high = 0;
-    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
-    __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx);
-    // The system saves the YMM halves (bits 1, 2), and for AVX-512 the mask and upper ZMM state (5-7).
-    support.avx2 = (low & 0x6) == 0x6 && ((ebx >> 5) & 1);
-    support.avx512 = support.avx2 && (low & 0xE0) == 0xE0 && ((ebx >> 16) & 1);
-    return support;
-}
-
-const VectorSupport& vectorSupport() {
-    static const VectorSupport support = askProcessor();
-    return support;
-}
-
 #if defined(TOKENWERK_CHACHA_AVX512)
 // Sixteen blocks side by side, one a lane of each of the 32 registers' worth of state: every
 // rotation is one instruction (vprold) and nothing leaves the registers.
@@ -313,14 +285,14 @@ bool supported(Path path) {
             return true;
         case Path::Avx2: {
 #if defined(TOKENWERK_CHACHA_AVX2)
-            return vectorSupport().avx2;
+            return processorFeatures().avx2;
 #else
             return false;
 #endif
         }
         case Path::Avx512: {
 #if defined(TOKENWERK_CHACHA_AVX512)
-            return vectorSupport().avx512;
+            return processorFeatures().avx512f;
 #else
             return false;
 #endif

@@ -111,11 +111,12 @@ void makePiece(Builder& builder, const ProducedSet* produced, const PieceConvers
 
 }  // namespace jobparts
 
-// Whether a job of `job.total` values is worth splitting into parts.
+// Whether a job of `job.total` values is worth splitting into parts. The size first: counting the
+// cores reads a file of the system, a cost a short run need not pay.
 inline bool worthSplitting(const PartedJob& job, JobSplit split) {
-    return split.resolved() > 1 &&
-           static_cast<std::size_t>(std::max(job.total, 0)) * (job.longestValue + 2) >=
-               split.smallestSplitJob;
+    return static_cast<std::size_t>(std::max(job.total, 0)) * (job.longestValue + 2) >=
+               split.smallestSplitJob &&
+           split.resolved() > 1;
 }
 
 // Runs a job in parts. `makeBuilder(SecureRandom&)` returns a ready builder (a unique_ptr) whose

@@ -1,5 +1,6 @@
 #include "core/platform/AuthenticatedCipher.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <climits>
@@ -18,6 +19,9 @@ const unsigned char* bytesOf(std::string_view text) {
 // Starts AES-256-GCM with the 12-byte nonce and feeds the associated data.
 CipherContext start(bool encrypt, std::span<const std::uint8_t, kGcmKeyBytes> key,
                     std::span<const std::uint8_t, kGcmNonceBytes> nonce, std::string_view associated) {
+    // Sets libcrypto up (once) with its probe of the processor, which the statically linked tool
+    // leaves out of its start-up (cli/DeferredCpuProbe.cpp).
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS, nullptr);
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context || associated.size() > INT_MAX) return CipherContext(nullptr, &EVP_CIPHER_CTX_free);
     int ignored = 0;

@@ -9,6 +9,9 @@
 #include "core/storage/StrongStoredPasswords.h"
 #include "tests/support/CliRun.h"
 #include "tests/support/Installation.h"
+#if !defined(_WIN32)
+#include "tests/support/ToolRun.h"
+#endif
 
 namespace {
 
@@ -58,6 +61,29 @@ TEST_F(CliStrongFormat, ExportIsPlainAndImportKeepsTheStrongFormat) {
     EXPECT_EQ(listed.out,
               "1\talice\ts3cret,pw\thttps://example.org/\n2\talice\ts3cret,pw\thttps://example.org/\n");
 }
+
+#if !defined(_WIN32)
+// The built tool, linked as it ships (its start-up leaves libcrypto's set-up to the first cipher),
+// opens, seals and reopens the list through AES-GCM, and still tells a wrong password.
+TEST_F(CliStrongFormat, TheBuiltToolSealsAndOpensTheList) {
+    const ToolResult exported =
+        runTool({"stored", "export", "export.dat", "--password-stdin"}, dir(), "correct horse\n");
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    const ToolResult imported =
+        runTool({"stored", "import", "export.dat", "--password-stdin"}, dir(), "correct horse\n");
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    ASSERT_TRUE(hasStrongFormsHeader(folder.read("forms.dat")));
+
+    const ToolResult listed = runTool({"stored", "list", "--password-stdin"}, dir(), "correct horse\n");
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "1\talice\ts3cret,pw\thttps://example.org/\n2\talice\ts3cret,pw\thttps://example.org/\n");
+    const ToolResult wrong = runTool({"stored", "list", "--password-stdin"}, dir(), "correct horsE\n");
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_TRUE(wrong.out.empty());
+    EXPECT_NE(wrong.err.find("Wrong password."), std::string::npos) << wrong.err;
+}
+#endif
 
 // Parameters beyond what any setup writes are refused before a derivation, by name; the file is
 // kept, never read as an empty list.
