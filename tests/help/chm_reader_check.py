@@ -33,8 +33,7 @@ SMALLEST_PICTURE = (400, 300)  # a picture of the main window is at least this l
 def help_checker():
     """help/check-help as a module, for its reader of topics and sitemaps."""
     loader = importlib.machinery.SourceFileLoader('check_help', str(ROOT / 'help' / 'check-help'))
-    spec = importlib.util.spec_from_loader('check_help', loader)
-    module = importlib.util.module_from_spec(spec)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader('check_help', loader))
     loader.exec_module(module)
     return module
 
